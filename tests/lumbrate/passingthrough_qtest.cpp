@@ -22,6 +22,9 @@
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/editors/ui/resetwindows.h"
+#include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -144,6 +147,50 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       };
       Trigger("mnuEditDefaults");
     };
+    // Tools > Sun position: the place and offset stored, Okay computes and
+    // stores them again.
+    c["sun position"] = [this](bool walk) {
+      for (const auto& [key, value] : {std::pair{"GMTOffset", "6"}, std::pair{"Latitude", "39-30-15"},
+                                       std::pair{"Longitude", "104-50-30"}, std::pair{"Elev", "1609.3"}})
+        SaveSetting(kWalkTitle, "frmSunPos", key, value);
+      Trigger("mnuCompSun");
+      auto* f = w->findChild<frmSunPos*>("frmSunPos");
+      QVERIFY(f);
+      WalkAndConfirm(f, walk, [f](QWidget*) { QTest::mouseClick(f->cmdOkay, Qt::LeftButton); });
+      QVERIFY(s->asked.empty());
+      f->close();
+    };
+    // Tools > Time zone: a county stored, Exit stores the place shown.
+    c["time zone"] = [this](bool walk) {
+      SaveSetting(kWalkTitle, "frmTimeZoneInfo", "Country", "US");
+      SaveSetting(kWalkTitle, "frmTimeZoneInfo", "State", "IN");
+      SaveSetting(kWalkTitle, "frmTimeZoneInfo", "County", "LAKE");
+      Trigger("mnuTZCalc");
+      auto* tz = w->findChild<frmTimeZoneInfo*>("frmTimeZoneInfo");
+      QVERIFY(tz);
+      tz->Timer1->stop();
+      QCOMPARE(tz->cboCounty->currentText(), QString("LAKE"));
+      WalkAndConfirm(tz, walk, [tz](QWidget*) { tz->cmdExit->click(); });
+      QTRY_VERIFY(!w->findChild<frmTimeZoneInfo*>("frmTimeZoneInfo"));
+    };
+    // Create > Transmittal: the letter of the open job, Okay writes it.
+    c["transmittal"] = [this](bool walk) {
+      pvtest::WriteBytes(job / "t.hgz",
+                         "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n"
+                         "000020*11*TEST COUNTY LINES\r\n000030*A *\r\n");
+      pvtest::WriteBytes(job / "marks", "");
+      OpenObsWithProject((job / "t.hgz").string(), (job / "marks").string());
+      w->showModal = [walk](QDialog& d) {
+        auto* t = qobject_cast<frmTrans*>(&d);
+        QVERIFY(t);
+        d.show();
+        WalkAndConfirm(t, walk, [t](QWidget*) { t->cmdOkay->click(); });
+        QCOMPARE(t->Tag, QString("Okay"));
+        if (d.isVisible()) d.hide();
+      };
+      Trigger("mnuCreTrans");
+      QCOMPARE(s->messages().back(), std::string("Transmittal created!"));
+    };
     return c;
   }
 
@@ -151,7 +198,10 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
   // setting it must still hold.
   std::multimap<std::pair<std::string, std::string>, std::string> Kept() {
     return {{{"reset general information", "job/Mark1.rpt"}, "AGENCY NAME: FIELD PARTY ONE"},
-            {{"edit defaults", "job/proj.des"}, "FIELD PARTY ONE"}};
+            {{"edit defaults", "job/proj.des"}, "FIELD PARTY ONE"},
+            {{"sun position", "settings"}, "Latitude=39-30-15"},
+            {{"time zone", "settings"}, "County=LAKE"},
+            {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"}};
   }
 
  private slots:
@@ -178,7 +228,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
     FreshJob();
     command(false);
     const auto confirmed = Snapshot();
-    QVERIFY(confirmed.size() > 1);
+    QVERIFY(confirmed.count("settings"));
     FreshJob();
     s->asked.clear();
     command(true);
