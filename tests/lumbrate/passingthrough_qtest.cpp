@@ -191,6 +191,28 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       Trigger("mnuCreTrans");
       QCOMPARE(s->messages().back(), std::string("Transmittal created!"));
     };
+    // Create > Project Report: each section's window, the statistics it
+    // offers among them, confirmed with Okay.
+    c["project report"] = [this](bool walk) {
+      const fs::path fixtures = pvtest::FixturesDir() / "leveling" / "products" / "projrpt";
+      for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
+        fs::copy_file(fixtures / f, job / f);
+      pvtest::WriteBytes(job / "marks", "");
+      s->textAnswers = {(job / "line.hgz").string(), (job / "marks").string()};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      w->mnuFileOpenhgz_Click();
+      s->asked.clear();
+      w->showModal = [walk](QDialog& d) {
+        QCOMPARE(d.objectName(), QString("frmRptData"));
+        d.show();
+        WalkAndConfirm(&d, walk, [&d](QWidget*) { d.findChild<QAction*>("mnuOkay")->trigger(); });
+        QVERIFY(!d.isVisible());
+      };
+      s->textAnswers = {"jane q public "};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+      Trigger("mnuCreProjRpt");
+      QCOMPARE(s->asked.back().text, std::string("Project report created!"));
+    };
     return c;
   }
 
@@ -201,7 +223,8 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"edit defaults", "job/proj.des"}, "FIELD PARTY ONE"},
             {{"sun position", "settings"}, "Latitude=39-30-15"},
             {{"time zone", "settings"}, "County=LAKE"},
-            {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"}};
+            {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"},
+            {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"}};
   }
 
  private slots:
