@@ -19,6 +19,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/common/marktable.h"
+#include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/editors/ui/resetwindows.h"
@@ -212,6 +213,19 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
       Trigger("mnuCreProjRpt");
       QCOMPARE(s->asked.back().text, std::string("Project report created!"));
+    };
+    // Create > Running List: the sort options, OK lists the open job's
+    // runnings.
+    c["sort options"] = [this](bool walk) {
+      OpenLevelingJob();
+      s->textAnswers = {(job / "LINE1.hgz").string()};
+      pvtest::WhenModal([walk](QWidget* m) {
+        auto* d = qobject_cast<dlgSortOpt*>(m);
+        QVERIFY(d);
+        WalkAndConfirm(d, walk, [d](QWidget*) { d->OKButton->click(); });
+      });
+      Trigger("mnuCreateRunList");
+      QVERIFY(fs::exists(job / "LINE1.rlst"));
     };
     return c;
   }
