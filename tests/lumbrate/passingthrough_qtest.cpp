@@ -19,6 +19,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/common/marktable.h"
+#include "leveling/build/ui/frmAbstract.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
@@ -27,6 +28,7 @@
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -227,6 +229,28 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       Trigger("mnuCreateRunList");
       QVERIFY(fs::exists(job / "LINE1.rlst"));
     };
+    // Create > Abstract: the part and its marks chosen, the starting
+    // elevation the mark offers, Okay.
+    c["abstract"] = [this](bool walk) {
+      OpenLevelingJob();
+      w->showModal = [walk](QDialog& d) {
+        auto* a = qobject_cast<frmAbstract*>(&d);
+        QVERIFY(a);
+        a->cboLevLineNumber->setEditText("1");
+        a->cboStartMk->setEditText("0001 A 1");
+        a->cboStartMk_LostFocus();
+        QCOMPARE(a->txtStartEl->text().trimmed(), QString("100.000"));
+        a->txtStartEl->setText("100.125");  // the user's own over the one offered
+        a->cboEndMk->setEditText("0002 B 2");
+        d.show();
+        WalkAndConfirm(a, walk, [a](QWidget*) { a->cmdOkay_Click(); });
+        if (d.isVisible()) d.hide();
+      };
+      w->now = [] { return DateSerial(2026, 6, 12) + 0.5; };
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+      Trigger("mnuCreateAbs");
+      QVERIFY2(fs::exists(job / "LINE1.abs"), s->messages().empty() ? "" : s->messages().back().c_str());
+    };
     return c;
   }
 
@@ -238,7 +262,8 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"sun position", "settings"}, "Latitude=39-30-15"},
             {{"time zone", "settings"}, "County=LAKE"},
             {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"},
-            {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"}};
+            {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"},
+            {{"abstract", "job/LINE1.abs"}, "100.125"}};
   }
 
  private slots:
