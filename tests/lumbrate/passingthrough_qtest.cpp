@@ -17,12 +17,15 @@
 #include <string>
 
 #include "support/qtestmain.h"
+#include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
 #include "leveling/common/marktable.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
+#include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
@@ -99,6 +102,26 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
                                                         {kHdrTitle.start, "EXAMPLE LINE TITLE"}}),
                                 {a, b}));
     OpenObsWithProject(obs, des);
+  }
+
+  // Edit > VertObs > Line-by-line on an observation file whose second line
+  // is `record`: Edit Line on it, the record editor passed through when
+  // `walk` and confirmed by `confirm`, then the viewer's File > Save.
+  void EditObservationLine(const std::string& record, bool walk, const Confirm& confirm) {
+    const fs::path hgz = job / "LINE1.hgz";
+    pvtest::WriteBytes(hgz, pvtest::kTvlHeader + "\r\n" + record + "\r\n000150*AB*\r\n");
+    strVertObsFileName = hgz.string();
+    Trigger("mnuEditLbyL");
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    pvtest::SelectViewerLines(2, 2);
+    pvtest::WhenModal([walk, confirm](QWidget* m) {
+      QVERIFY(qobject_cast<frmTVLEditor*>(m));
+      WalkAndConfirm(m, walk, confirm);
+    });
+    v->mnuEditLine_Click();
+    if (v->ChangesNotSaved) v->mnuSaveFile_Click();
+    v->hide();
   }
 
   // Each window the table walks: its command run once, with the window
@@ -251,6 +274,35 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       Trigger("mnuCreateAbs");
       QVERIFY2(fs::exists(job / "LINE1.abs"), s->messages().empty() ? "" : s->messages().back().c_str());
     };
+    // The observation file's record editor: records as the file holds them
+    // (a correction's partial refraction of 0.000 or 0.012, a difference
+    // right-justified, a running that ends early), confirmed as shown, and a
+    // running whose starting time the user edits.
+    const auto okay = [](QWidget* m) { m->findChild<QPushButton*>("cmdSave")->click(); };
+    c["record editor, correction 0.000"] = [this, okay](bool walk) {
+      std::string r = pvtest::kTvl43;
+      r.replace(70, 10, "     0.000");
+      EditObservationLine(r, walk, okay);
+    };
+    c["record editor, correction 0.012"] = [this, okay](bool walk) {
+      std::string r = pvtest::kTvl43;
+      r.replace(70, 10, "     0.012");
+      EditObservationLine(r, walk, okay);
+    };
+    c["record editor, running ending early"] = [this, okay](bool walk) {
+      EditObservationLine(pvtest::kTvl41.substr(0, 72), walk, okay);
+    };
+    c["record editor, running edited"] = [this](bool walk) {
+      std::string r = pvtest::kTvl41;
+      r.replace(67, 10, "  -1.23456");
+      EditObservationLine(r, walk, [](QWidget* m) {
+        auto* start = m->findChild<QLineEdit*>("txtItem(5)");
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "0931");
+        m->findChild<QPushButton*>("cmdSave")->click();
+      });
+    };
     return c;
   }
 
@@ -263,7 +315,12 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"time zone", "settings"}, "County=LAKE"},
             {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"},
             {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"},
-            {{"abstract", "job/LINE1.abs"}, "100.125"}};
+            {{"abstract", "job/LINE1.abs"}, "100.125"},
+            {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
+            {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
+            {{"record editor, running ending early", "job/LINE1.hgz"}, pvtest::kTvl41.substr(0, 72) + "\r\n"},
+            {{"record editor, running edited", "job/LINE1.hgz"}, "R0931"},
+            {{"record editor, running edited", "job/LINE1.hgz"}, "MT  -1.23456ABC\r\n"}};
   }
 
  private slots:
