@@ -20,7 +20,9 @@
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/obsfile.h"
 #include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
@@ -39,6 +41,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/headerrecord.h"
 #include "store/programwide.h"
+#include "support/columns.h"
 #include "support/passthrough.h"
 #include "support/projectrecords.h"
 #include "support/whenmodal.h"
@@ -303,6 +306,38 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
         m->findChild<QPushButton*>("cmdSave")->click();
       });
     };
+    // File > Import .lvl into a new part: the level line information form
+    // as its user fills it, Okay writes the part's header records.
+    c["level line information"] = [this](bool walk) {
+      const fs::path fixtures = pvtest::FixturesDir() / "lumbrate" / "import";
+      for (const char* name : {"A.lvl", "C.lvl"}) fs::copy_file(fixtures / name, job / name);
+      fs::copy_file(fixtures / "new.hgz", job / "LINE1.hgz");
+      pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+      pvtest::WriteBytes(folders.support / "Rods.dat",
+                         pvtest::RodsDatLine("335", "R1001", "  10.0") + pvtest::RodsDatLine("335", "R1002", "  20.0") +
+                             pvtest::RodsDatLine("316", "3161", "   0.0") + pvtest::RodsDatLine("316", "3162", "   0.0"));
+      SaveSetting(kWalkTitle, "Settings", "TvlDirectory", job.string() + "/");
+      w->today = [] { return QDate(2026, 12, 12); };
+      DataSetForm(w.get())->cboAgency->setEditText("QZV");
+      strVertObsFileName = (job / "LINE1.hgz").string();
+      SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+      w->showModal = [walk](QDialog& d) {
+        auto* form = qobject_cast<frmLineInfo*>(&d);
+        QVERIFY(form);
+        LineInfoBoxes b = form->Boxes();
+        b.txtState = "VA";
+        b.txtChief = "ABC";
+        b.txtLineTitle[0] = "EXAMPLE LINE";
+        form->SetBoxes(b);
+        d.show();
+        WalkAndConfirm(form, walk, [form](QWidget*) { form->cmdOkay_Click(); });
+        if (d.isVisible()) d.hide();
+      };
+      s->textAnswers = {(job / "A.lvl").string() + "\n" + (job / "C.lvl").string(), "1"};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Trigger("mnuImportLvl");
+      QCOMPARE(s->messages().back(), std::string("Processing Complete!"));
+    };
     return c;
   }
 
@@ -316,6 +351,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"transmittal", "job/Transmit.txt"}, "SAMPLE AGENCY"},
             {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"},
             {{"abstract", "job/LINE1.abs"}, "100.125"},
+            {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
             {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
             {{"record editor, running ending early", "job/LINE1.hgz"}, pvtest::kTvl41.substr(0, 72) + "\r\n"},
