@@ -31,6 +31,7 @@
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
@@ -338,6 +339,26 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       Trigger("mnuImportLvl");
       QCOMPARE(s->messages().back(), std::string("Processing Complete!"));
     };
+    // Translate > .hgz to Tarvel6: the open job's paths and a datum picked,
+    // Convert writes the output.
+    c["tarvel6"] = [this](bool walk) {
+      SaveSetting(kWalkTitle, "Settings", "Tarvel6Library", PV_FAKE_TARVEL6_COPY);
+      pvtest::WriteBytes(job / "LINE1.hgz", "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n000020*15*NOTE\r\n");
+      pvtest::WriteBytes(job / "marks", "");
+      s->textAnswers = {(job / "LINE1.hgz").string(), (job / "marks").string()};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      w->mnuFileOpenhgz_Click();
+      s->asked.clear();
+      Trigger("mnuHgzToTarvel6");
+      auto* t = w->findChild<frmTarvel6*>("frmTarvel6");
+      QVERIFY(t);
+      t->Combo1->setCurrentText("GUVD04");
+      s->messageAnswers = {MsgResult::Ok};
+      WalkAndConfirm(t, walk, [t](QWidget*) { t->Command2->click(); });
+      QCOMPARE(s->messages(), std::vector<std::string>{"Done!"});
+      t->cmdExit->click();
+      QTRY_VERIFY(!w->findChild<frmTarvel6*>("frmTarvel6"));
+    };
     return c;
   }
 
@@ -352,6 +373,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"project report", "job/ProjRpt.txt"}, "Kilometers/Day:        2.5"},
             {{"abstract", "job/LINE1.abs"}, "100.125"},
             {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
+            {{"tarvel6", "job/LINE1.d6in"}, "DATUM GU\n"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
             {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
             {{"record editor, running ending early", "job/LINE1.hgz"}, pvtest::kTvl41.substr(0, 72) + "\r\n"},
