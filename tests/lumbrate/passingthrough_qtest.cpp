@@ -58,9 +58,42 @@ const char* const kWalkTitle = "Lumbrate";
 // What a window is confirmed with.
 using Confirm = std::function<void(QWidget*)>;
 
-// Passes through `window` when `walk`, then confirms it.
+// Enter from box to box where Enter moves on: from the first stop, Enter
+// in each one-line box and list, Tab past the rest (a text of several lines
+// takes Enter as a new line) and past a box where Enter leaves the focus
+// where it was; it stops when the window closes.
+void EnterThrough(QWidget* window) {
+  QPointer<QWidget> alive = window;
+  const QList<QWidget*> stops = pvtest::TabStops(window);
+  if (stops.isEmpty()) return;
+  stops.first()->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  for (qsizetype i = 0; i < stops.size() && alive && alive->isVisible(); ++i) {
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != window) break;
+    if (!qobject_cast<QLineEdit*>(from) && !qobject_cast<QComboBox*>(from)) {
+      pvtest::TabOn(window);
+      QApplication::processEvents();
+      continue;
+    }
+    QTest::keyClick(from, Qt::Key_Return);
+    QApplication::processEvents();
+    if (alive && alive->isVisible() && QApplication::focusWidget() == from) {
+      pvtest::TabOn(window);
+      QApplication::processEvents();
+    }
+  }
+}
+
+// Passes through `window` when `walk` (Tab twice round, and Enter where it
+// moves on), then confirms it.
 void WalkAndConfirm(QWidget* window, bool walk, const Confirm& confirm) {
-  if (walk) pvtest::PassThrough(window);
+  if (walk) {
+    pvtest::PassThrough(window);
+    QPointer<QWidget> alive = window;
+    if (alive && alive->isVisible()) EnterThrough(window);
+    if (!alive) return;
+  }
   confirm(window);
 }
 
