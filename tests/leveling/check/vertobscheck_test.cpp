@@ -613,6 +613,12 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
        {}},
       {{{59, "   "}}, {}, {"E 9 Invalid distance units"}},
       {{{59, "XX"}}, {"E 9 Invalid distance units"}, {}},
+      // A number field holding no number (a lone point or sign) is listed.
+      {{{35, "   ."}}, {"E 9 Invalid starting temperature"}, {}},
+      {{{39, " -  "}}, {"E 9 Invalid ending temperature"}, {"E 9 Invalid starting temperature"}},
+      {{{39, "-2.5"}}, {}, {"E 9 Invalid ending temperature"}},
+      {{{61, "    ."}}, {"E 9 Invalid length of running"}, {}},
+      {{{61, "0.850"}}, {}, {"E 9 Invalid length of running"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = CleanLines();
