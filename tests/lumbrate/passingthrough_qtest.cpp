@@ -26,6 +26,7 @@
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/common/programwide.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/frmRIEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/resetwindows.h"
@@ -392,6 +393,25 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       t->cmdExit->click();
       QTRY_VERIFY(!w->findChild<frmTarvel6*>("frmTarvel6"));
     };
+    // Edit > RI Load Script: the script's rod record in its editor from the
+    // viewer, Okay, the viewer's File > Save.
+    c["ri load script editor"] = [this](bool walk) {
+      const fs::path script = job / "LINE1RI.txt";
+      pvtest::WriteBytes(script, "TX, 301, A1, NOTE\r\nRI, 305, R2002, MAKER, MODEL, CM, 2\r\n");
+      strRILoadFileName = script.string();
+      Trigger("mnuEditRILoad");
+      frmEdit* v = EditWindow();
+      QVERIFY(v->isVisible());
+      pvtest::SelectViewerLines(2, 2);
+      pvtest::WhenModal([walk](QWidget* m) {
+        auto* ed = qobject_cast<frmRIEdit*>(m);
+        QVERIFY(ed);
+        WalkAndConfirm(ed, walk, [ed](QWidget*) { ed->cmdSave->click(); });
+      });
+      v->mnuEditLine_Click();
+      if (v->ChangesNotSaved) v->mnuSaveFile_Click();
+      v->hide();
+    };
     return c;
   }
 
@@ -407,6 +427,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"abstract", "job/LINE1.abs"}, "100.125"},
             {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
             {{"tarvel6", "job/LINE1.d6in"}, "DATUM GU\n"},
+            {{"ri load script editor", "job/LINE1RI.txt"}, "R2002, MAKER, MODEL, CM, 2\r\n"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
             {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
             {{"record editor, running ending early", "job/LINE1.hgz"}, pvtest::kTvl41.substr(0, 72) + "\r\n"},
