@@ -393,6 +393,37 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       t->cmdExit->click();
       QTRY_VERIFY(!w->findChild<frmTarvel6*>("frmTarvel6"));
     };
+    // The reset's running windows: the forward and the backward running with
+    // a reading of the field book each, passed through and confirmed.
+    c["reset runnings"] = [this](bool walk) {
+      const auto running = [walk](QWidget* m, const char* diff, const std::function<void()>& next) {
+        auto* r = qobject_cast<frmRstObs*>(m);
+        QVERIFY(r);
+        r->txtObs->setText("J OBSERVER");
+        r->cboUnits->setEditText("F");
+        r->txtPlus[0]->setText("1.500");
+        r->txtBSDist[0]->setText("30");
+        r->txtElevDiff->setText(diff);
+        WalkAndConfirm(r, walk, [r, next](QWidget*) {
+          if (next) next();
+          r->cmdOkay->click();
+        });
+      };
+      // Each window is watched from the Okay of the one before.
+      pvtest::WhenModal([running](QWidget* m) {
+        pvtest::WhenModal([running](QWidget* f) {
+          running(f, "1.234", [running] {
+            pvtest::WhenModal([running](QWidget* b) { running(b, "-1.226", {}); });
+          });
+        });
+        pvtest::RstFillGeneral(m, "K 123");
+      });
+      s->textAnswers = {(job / "Mark1.hgz88").string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+      w->action("mnuFileNewRst")->trigger();
+      QCOMPARE(QString::fromStdString(s->messages().back()),
+               QString("Reset observation and reset report files created."));
+    };
     // Edit > RI Load Script: the script's rod record in its editor from the
     // viewer, Okay, the viewer's File > Save.
     c["ri load script editor"] = [this](bool walk) {
@@ -427,6 +458,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"abstract", "job/LINE1.abs"}, "100.125"},
             {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
             {{"tarvel6", "job/LINE1.d6in"}, "DATUM GU\n"},
+            {{"reset runnings", "job/Mark1.hgz88"}, "F+  1.230"},
             {{"ri load script editor", "job/LINE1RI.txt"}, "R2002, MAKER, MODEL, CM, 2\r\n"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
             {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
