@@ -43,6 +43,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/headerrecord.h"
 #include "store/programwide.h"
+#include "store/ui/frmWebSettings.h"
 #include "support/columns.h"
 #include "support/passthrough.h"
 #include "support/projectrecords.h"
@@ -424,6 +425,20 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(QString::fromStdString(s->messages().back()),
                QString("Reset observation and reset report files created."));
     };
+    // Tools > Web Hosts and Library: the hosts and the library stored, OK.
+    c["web hosts and library"] = [this](bool walk) {
+      SaveSetting(kWalkTitle, "Settings", "AgencyHost", "http://127.0.0.1:8080/marks");
+      SaveSetting(kWalkTitle, "Settings", "NamesHost", "https://names.example/find");
+      SaveSetting(kWalkTitle, "Settings", "Tarvel6Library", PV_FAKE_TARVEL6_COPY);
+      pvtest::WhenModal([walk](QWidget* m) {
+        auto* box = qobject_cast<frmWebSettings*>(m);
+        QVERIFY(box);
+        WalkAndConfirm(box, walk, [box](QWidget*) { box->cmdOK->click(); });
+        if (box->isVisible()) box->cmdCancel->click();
+      });
+      Trigger("mnuWebHosts");
+      QVERIFY(s->messages().empty());
+    };
     // Edit > RI Load Script: the script's rod record in its editor from the
     // viewer, Okay, the viewer's File > Save.
     c["ri load script editor"] = [this](bool walk) {
@@ -459,6 +474,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
             {{"tarvel6", "job/LINE1.d6in"}, "DATUM GU\n"},
             {{"reset runnings", "job/Mark1.hgz88"}, "F+  1.230"},
+            {{"web hosts and library", "settings"}, "AgencyHost=http://127.0.0.1:8080/marks"},
             {{"ri load script editor", "job/LINE1RI.txt"}, "R2002, MAKER, MODEL, CM, 2\r\n"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},
             {{"record editor, correction 0.012", "job/LINE1.hgz"}, "     0.012\r\n"},
