@@ -189,6 +189,39 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(QString::fromStdString(s->messages().back()),
                QString("Reset observation and reset report files created."));
     };
+    // The same form filled as its user fills it, then passed through, then
+    // Okay: the agency's own name stays beside the untouched agency symbol.
+    c["reset general information, filled first"] = [this](bool walk) {
+      SaveSetting(kWalkTitle, "Settings", "Agency", "QZV");
+      SaveSetting(kWalkTitle, "Settings", "AgencyFullName", "FIELD PARTY ONE");
+      SaveSetting(kWalkTitle, "Settings", "Accession", "L12345");
+      pvtest::WhenModal([walk](QWidget* m) {
+        auto* g = qobject_cast<frmRstGenInfo*>(m);
+        QVERIFY(g);
+        g->cboState->setEditText("MD");
+        g->cboState_LostFocus();
+        g->txtCOP->setText("ABC");
+        g->txtProjTitle->setText("RESET OF K 123");
+        g->cboOrigDesig->setEditText("K 123");
+        g->txtPID->setText("AB1234");
+        g->txtYrSet->setText("1934");
+        g->txtOrigElev->setText("100.000");
+        g->cboUnits->setEditText("F");
+        g->cboDesig->setEditText("K 123 RESET");
+        g->txtNewYrSet->setText("2026");
+        g->txtNewElev->setText("101.230");
+        WalkAndConfirm(m, walk, [g](QWidget*) {
+          QCOMPARE(g->txtAgcyName->text(), QString("FIELD PARTY ONE"));
+          pvtest::RstRunnings("F", "1.234", "-1.226");
+          g->cmdOkay->click();
+        });
+      });
+      s->textAnswers = {(job / "Mark1.hgz88").string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+      w->action("mnuFileNewRst")->trigger();
+      QCOMPARE(QString::fromStdString(s->messages().back()),
+               QString("Reset observation and reset report files created."));
+    };
     // Edit > Defaults: Data Set Information, Additional Project Data and the
     // leveling defaults, each passed through and confirmed.
     c["edit defaults"] = [this](bool walk) {
@@ -465,6 +498,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
   // setting it must still hold.
   std::multimap<std::pair<std::string, std::string>, std::string> Kept() {
     return {{{"reset general information", "job/Mark1.rpt"}, "AGENCY NAME: FIELD PARTY ONE"},
+            {{"reset general information, filled first", "job/Mark1.rpt"}, "AGENCY NAME: FIELD PARTY ONE"},
             {{"edit defaults", "job/proj.des"}, "FIELD PARTY ONE"},
             {{"sun position", "settings"}, "Latitude=39-30-15"},
             {{"time zone", "settings"}, "County=LAKE"},
