@@ -376,6 +376,9 @@ void VertObsChecker::CheckRunningRecord() {
     Error(35, 8, "Difference between starting and ending temps exceeds 20 deg C");
   if (Blank(35, 4)) Error(35, 4, "Temperature at starting time blank");
   if (Blank(39, 4)) Error(39, 4, "Temperature at ending time blank");
+  // A temperature that holds no number (a lone "." or "-") reads as 0 above.
+  if (!Blank(35, 4) && !IsNumericText(TrimmedView(35, 4))) Error(35, 4, "Invalid starting temperature");
+  if (!Blank(39, 4) && !IsNumericText(TrimmedView(39, 4))) Error(39, 4, "Invalid ending temperature");
 
   // Wind and sun (rules 33-36).
   for (const auto& [col, what, lower] : {std::tuple{43, "Wind", "wind"}, std::tuple{44, "Sun", "sun"}}) {
@@ -426,6 +429,7 @@ void VertObsChecker::CheckRunningRecord() {
   else
     dblRunDistance = 0, haveDistance = false;
   if (dblRunDistance == 0) Error(49, 17, "Running distance cannot be zero");
+  if (!lengthBlank && !IsNumericText(TrimmedView(61, 5))) Error(61, 5, "Invalid length of running");
   if (haveDistance) {
     if (dblRunDistance > 5000) Warning(49, 17, "Running distance exceeds 5 km");
     InverseDistanceRule(fromIx, toIx);
@@ -679,4 +683,14 @@ void VertObsChecker::CheckCorrectionRecord() {
   else if (code != "O" && code != "P")
     Error(60, 1, "Invalid temperature code");
   if (!Blank(61, 11)) Error(61, 11, "Non-blank");
+
+  // The number fields: a field that holds something other than a number (a
+  // lone "." or "-") reads as 0 in the rules above and is listed here.
+  for (const auto& [col, width, what] :
+       {std::tuple{29, 7, "refraction correction"}, std::tuple{37, 7, "rod correction"},
+        std::tuple{45, 5, "mean upper probe temperature"}, std::tuple{50, 5, "mean lower probe temperature"},
+        std::tuple{55, 5, "mean middle probe temperature"}, std::tuple{72, 9, "partial refraction correction"}}) {
+    const std::string_view field = TrimmedView(col, width);
+    if (!field.empty() && !IsNumericText(field)) Error(col, width, std::string("Invalid ") + what);
+  }
 }

@@ -1,10 +1,12 @@
 #include "leveling/editors/tvleditorlayout.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "leveling/build/vertobsrecord.h"
 #include "platform/disk.h"
+#include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -548,4 +550,47 @@ std::string RebuildTvlRecord(const TvlEditorLayout& layout, std::string_view lin
     line += piece;
   }
   return line;
+}
+
+std::string EditedTvlRecord(const TvlEditorLayout& layout, std::string_view code,
+                            std::string_view stored, const std::vector<std::string>& shown,
+                            const std::vector<std::string>& items, std::string rebuilt,
+                            std::string& refusal) {
+  refusal.clear();
+  if (code == "41") {
+    const std::vector<const TvlEditorRow*> rows = TvlEditorItems(layout);
+    for (std::size_t i = 0; i < rows.size() && i < items.size(); ++i) {
+      const TvlEditorRow& r = *rows[i];
+      if (r.caption != "Elevation Difference") continue;
+      const auto at = static_cast<std::size_t>(r.start - 1);
+      const auto width = static_cast<std::size_t>(r.width);
+      if (rebuilt.size() < at + width) break;
+      std::string piece;
+      if (i < shown.size() && items[i] == shown[i]) {
+        // Left as shown: the columns as the record held them.
+        piece = std::string(MidText(stored, r.start, r.width));
+      } else {
+        const std::string t = TrimBlanks(BlankNuls(items[i]));
+        if (!t.empty()) {
+          if (!IsNumericText(t) || t.find_first_of("0123456789") == std::string::npos) {
+            refusal = std::string(r.caption) + ": \"" + t + "\" is not a number.";
+            return "";
+          }
+          piece = FormatNumberText(t, "###0.00000");
+          if (piece.size() > width) {
+            refusal = std::string(r.caption) + ": \"" + t + "\" does not fit in " + ColumnsText(r) + ".";
+            return "";
+          }
+        }
+      }
+      piece.resize(width, ' ');
+      rebuilt.replace(at, width, piece);
+    }
+  }
+  // No blanks added at the end: the record ends where it ended, or after
+  // the last character now written.
+  const std::size_t used = rebuilt.find_last_not_of(' ');
+  const std::size_t keep = std::max(stored.size(), used == std::string::npos ? 0 : used + 1);
+  if (rebuilt.size() > keep) rebuilt.resize(keep);
+  return rebuilt;
 }

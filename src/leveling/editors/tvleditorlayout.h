@@ -94,3 +94,16 @@ std::vector<std::string> TvlEditorItemTexts(const TvlEditorLayout& layout, std::
 std::string RebuildTvlRecord(const TvlEditorLayout& layout, std::string_view lineNumber,
                              std::string_view code, const std::vector<std::string>& items,
                              std::string& refusal);
+
+// A stored record the user edited, rebuilt (`rebuilt`, RebuildTvlRecord) in
+// the observation file's own form: a running's elevation difference that
+// the user changed is written as the file's writer writes it ("###0.00000",
+// left-justified in columns 68-77; a value that is no number, or does not
+// fit, is refused by caption), one left as shown keeps its columns as
+// stored; and the record gains no blanks at its end beyond its stored
+// length. `shown` and `items` are the items' texts (item 1 first) as shown
+// at load and as they stand. Returns "" and sets `refusal` on a refusal.
+std::string EditedTvlRecord(const TvlEditorLayout& layout, std::string_view code,
+                            std::string_view stored, const std::vector<std::string>& shown,
+                            const std::vector<std::string>& items, std::string rebuilt,
+                            std::string& refusal);

@@ -613,6 +613,12 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
        {}},
       {{{59, "   "}}, {}, {"E 9 Invalid distance units"}},
       {{{59, "XX"}}, {"E 9 Invalid distance units"}, {}},
+      // A number field holding no number (a lone point or sign) is listed.
+      {{{35, "   ."}}, {"E 9 Invalid starting temperature"}, {}},
+      {{{39, " -  "}}, {"E 9 Invalid ending temperature"}, {"E 9 Invalid starting temperature"}},
+      {{{39, "-2.5"}}, {}, {"E 9 Invalid ending temperature"}},
+      {{{61, "    ."}}, {"E 9 Invalid length of running"}, {}},
+      {{{61, "0.850"}}, {}, {"E 9 Invalid length of running"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = CleanLines();
@@ -701,6 +707,19 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
       {{{29, "       "}}, {"W 10 The refraction correction is blank on line 10"}},
       {{{37, "   0.05"}}, {"W 10 Leave blank for digital leveling"}},
       {{{11, "150613"}}, {"E 10 Date of running/river crossing does not match date of correction/rejection"}},
+      // A number field holding no number (a lone point or sign) is listed;
+      // a partial refraction correction of 0.000 or .012 is a number.
+      {{{72, "        ."}}, {"E 10 Invalid partial refraction correction"}, {"E 10 Non-blank"}},
+      {{{72, "   -     "}}, {"E 10 Invalid partial refraction correction"}},
+      {{{72, "    0.000"}}, {}, {"E 10 Invalid partial refraction correction", "E 10 Non-blank"}},
+      {{{72, "     .012"}}, {}, {"E 10 Invalid partial refraction correction"}},
+      {{{29, "      ."}}, {"E 10 Invalid refraction correction"}},
+      {{{29, "  -0.12"}}, {}, {"E 10 Invalid refraction correction"}},
+      {{{37, "   -   "}}, {"E 10 Invalid rod correction"}},
+      {{{45, "  .  "}}, {"E 10 Invalid mean upper probe temperature"}},
+      {{{50, "  -  "}}, {"E 10 Invalid mean lower probe temperature"}},
+      {{{55, " 2.0."}}, {"E 10 Invalid mean middle probe temperature"}},
+      {{{55, "     "}}, {}, {"E 10 Invalid mean middle probe temperature"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = CleanLines();

@@ -16,7 +16,9 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
+#include "support/passthrough.h"
 #include "support/testenv.h"
+#include "support/whenmodal.h"
 #include "support/windowrules.h"
 #include "editorharness.h"
 
@@ -102,6 +104,32 @@ class RIEditTest : public QObject, pvtest::EditorHarness<frmRIEdit> {
     std::string expected = "TX";
     for (int i = 1; i <= 22; ++i) expected += ", F" + std::to_string(i);
     QCOMPARE(pvtest::EditorBytes(ed_->Tag), pvtest::EditorBytes(expected));
+  }
+
+  // A record of each type opened, every item passed through twice with Tab,
+  // away to another program and back, Okay: the record Okay writes at once.
+  void passingThroughWritesWhatOkayWrites_data() {
+    QTest::addColumn<QString>("record");
+    for (const char* r : {"II, 250, SN1, MAKER, MODEL, OWNER, 20200115, 100",
+                          "RI, 302, R1001, MAKER, MODEL, CM, 1",
+                          "RC,302,R1001,OWNER,LAB1,20200115,20.0,C,.12,A,,,,,,,.05",
+                          "RO,302,R1001,LAB1,20200115,20.0,F,MT,L,1,2,10,A,,,,,,,",
+                          "TX, 301, A1, NOTE"})
+      QTest::newRow(r) << QString::fromLatin1(r);
+  }
+  void passingThroughWritesWhatOkayWrites() {
+    QFETCH(QString, record);
+    QVERIFY(ed_->SetUpForm(record.toStdString()));
+    ed_->cmdSave->click();
+    const std::string atOnce = ed_->Tag;
+    QVERIFY(!atOnce.empty());
+    QVERIFY(ed_->SetUpForm(record.toStdString()));
+    pvtest::WhenModal([&](QWidget* w) {
+      pvtest::PassThrough(w);
+      ed_->cmdSave->click();
+    });
+    ed_->ShowModal();
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), pvtest::EditorBytes(atOnce));
   }
 
   void anEmptyRecordShowsItsMessage() {

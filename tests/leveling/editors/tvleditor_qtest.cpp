@@ -211,6 +211,55 @@ class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
     QCOMPARE(QString::fromLatin1(ed_->ShowModal()), record);
   }
 
+  // A running the user edited keeps the observation file's own form: the
+  // difference left as shown stays right-justified, one typed anew takes
+  // five decimals on the left, a record that ended early ends there still,
+  // and a lone "." is refused with the editor left open.
+  void anEditedRunningKeepsTheFilesOwnForm_data() {
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");  // "" : refused, nothing written
+    std::string right = pvtest::kTvl41;
+    right.replace(67, 10, "  -1.23456");
+    std::string rightEdited = right;
+    rightEdited.replace(25, 4, "0931");
+    std::string typed = pvtest::kTvl41;
+    typed.replace(67, 10, "2.50000   ");
+    const std::string shortRecord = pvtest::kTvl41.substr(0, 75);
+    std::string shortEdited = shortRecord;
+    shortEdited.replace(25, 4, "0931");
+    QTest::newRow("time edited") << QString::fromLatin1(right) << 5 << "0931"
+                                 << QString::fromLatin1(rightEdited);
+    QTest::newRow("difference typed") << QString::fromLatin1(pvtest::kTvl41) << 19 << "2.5"
+                                      << QString::fromLatin1(typed);
+    QTest::newRow("record ended early") << QString::fromLatin1(shortRecord) << 5 << "0931"
+                                        << QString::fromLatin1(shortEdited);
+    QTest::newRow("lone point") << QString::fromLatin1(pvtest::kTvl41) << 19 << "." << QString();
+  }
+  void anEditedRunningKeepsTheFilesOwnForm() {
+    QFETCH(QString, record);
+    QFETCH(int, item);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QVERIFY(ed_->SetUpForm(record.toStdString(), 0));
+    script_->messageAnswers = {MsgResult::Ok};
+    bool stayed = false;
+    pvtest::WhenModal([&](QWidget* w) {
+      Item(item)->setFocus();
+      Item(item)->selectAll();
+      QTest::keyClicks(Item(item), typed);
+      ed_->cmdSave->click();
+      stayed = w->isVisible();
+      if (stayed) ed_->cmdExit->click();
+    });
+    QCOMPARE(QString::fromLatin1(ed_->ShowModal()), written);
+    QCOMPARE(stayed, written.isEmpty());
+    if (written.isEmpty())
+      QCOMPARE(QString::fromStdString(script_->messages().at(0)),
+               QString("\r\nElevation Difference: \".\" is not a number."));
+  }
+
   void escCancelsAndTheHeightSpringsBack() {
     QVERIFY(ed_->SetUpForm(pvtest::kTvl10, 0));
     bool shortened = false;

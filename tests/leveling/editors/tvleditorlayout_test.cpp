@@ -293,3 +293,74 @@ TEST(TvlEditorLayout, BadLinesAreShownAndRebuiltWithoutHarm) {
   letters.replace(16, 4, "12ab");
   EXPECT_EQ(EditedTvl(letters, 0, ""), letters);
 }
+
+// A stored running edited by the user is written in the observation file's
+// own form: a difference the user changed as the file's writer writes it
+// (five decimals, left-justified in 68-77), one left as shown as it stood
+// (right-justified stays right-justified), and no blanks added at the end
+// of a record that ended early. A difference that is no number is refused.
+TEST(TvlEditorLayout, AnEditedRunningKeepsTheFilesOwnForm) {
+  struct Case {
+    const char* what;
+    std::string stored;
+    int item;  // the item the user changed (from 1)
+    std::string typed;
+    std::string expected;  // "" : refused
+    std::string refusal;
+  };
+  const std::string right = [] {
+    std::string l = kTvl41;
+    l.replace(67, 10, "  -1.23456");
+    return l;
+  }();
+  const std::string shortRecord = kTvl41.substr(0, 75);  // ends after the difference
+  const std::string noInitials = kTvl41.substr(0, 77);
+  const auto with = [](std::string line, int first, const std::string& text) {
+    if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
+    line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
+    return line;
+  };
+  const Case cases[] = {
+      {"a right-justified difference kept when the time is edited", right, 5, "0931",
+       with(right, 26, "0931"), ""},
+      {"a difference typed anew is written with five decimals", kTvl41, 19, "2.5",
+       with(kTvl41, 68, "2.50000   "), ""},
+      {"a difference typed right-justified goes left", right, 19, "   -1.2",
+       with(kTvl41, 68, "-1.20000  "), ""},
+      {"a difference below 1 keeps its leading zero", kTvl41, 19, "-.5",
+       with(kTvl41, 68, "-0.50000  "), ""},
+      {"a difference emptied is blank", kTvl41, 19, "", with(kTvl41, 68, std::string(10, ' ')),
+       ""},
+      {"a record that ended early gains no blanks", shortRecord, 5, "0931",
+       with(shortRecord, 26, "0931"), ""},
+      {"nor one without initials", noInitials, 5, "0931", with(noInitials, 26, "0931"), ""},
+      {"initials typed into a short record are written", shortRecord, 20, "XYZ",
+       with(shortRecord, 76, "  XYZ"), ""},
+      {"a lone point is refused", kTvl41, 19, ".", "",
+       "Elevation Difference: \".\" is not a number."},
+      {"a lone minus is refused", kTvl41, 19, "-", "",
+       "Elevation Difference: \"-\" is not a number."},
+      {"a difference too wide is refused", kTvl41, 19, "12345.6", "",
+       "Elevation Difference: \"12345.6\" does not fit in columns 68-77."},
+  };
+  for (const Case& c : cases) {
+    const TvlShown shown = ShowTvl(c.stored);
+    TvlShown s = shown;
+    s.items.at(static_cast<std::size_t>(c.item - 1)) = c.typed;
+    std::string refusal;
+    std::string line = RebuildTvlRecord(*s.layout, c.stored.substr(0, 6), s.code, s.items, refusal);
+    ASSERT_EQ(refusal, "") << c.what;
+    line = EditedTvlRecord(*s.layout, s.code, c.stored, shown.items, s.items, line, refusal);
+    EXPECT_EQ(line, c.expected) << c.what;
+    EXPECT_EQ(refusal, c.refusal) << c.what;
+  }
+  // Other records gain no blanks at their end either; their columns are
+  // rebuilt as before.
+  const std::string title = "000030*11*A SHORT TITLE";
+  TvlShown s = ShowTvl(title);
+  s.items[0] = "A SHORTER";
+  std::string refusal;
+  const std::string rebuilt = RebuildTvlRecord(*s.layout, "000030", "11", s.items, refusal);
+  EXPECT_EQ(EditedTvlRecord(*s.layout, "11", title, ShowTvl(title).items, s.items, rebuilt, refusal),
+            "000030*11*A SHORTER    ");
+}

@@ -157,6 +157,12 @@ void frmTVLEditor::cmdSave_Click() {
   std::string refusal;
   std::string line =
       RebuildTvlRecord(*layout_, ItemText(kLineNumberItem), ItemText(0), items, refusal);
+  if (refusal.empty() && !itemsShown_.empty()) {
+    // A stored record keeps the observation file's own form.
+    const std::vector<std::string> shown(itemsShown_.begin() + 2, itemsShown_.end());
+    line = EditedTvlRecord(*layout_, ItemText(0), recordShown_, shown, items, std::move(line),
+                           refusal);
+  }
   if (!refusal.empty()) {
     MsgBox("\r\n" + refusal, MsgButtons::Ok, MsgIcon::None, "Save");
     return;
