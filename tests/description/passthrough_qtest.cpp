@@ -1,0 +1,306 @@
+// A user who only passes through the windows of a mark changes nothing:
+// Parvane on a project of three marks, the description window holding a
+// mark with codes, a logo agency the agency table does not list, a setting
+// phrase with its units and a historical text; one window of the mark
+// walked (every box and list entered and left by Tab twice round, each tab
+// clicked, away to another program and back), confirmed, and the mark
+// saved. The project file, the settings and every other file under the
+// test's home are byte for byte as before.
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/qtestmain.h"
+#include "support/answerprompts.h"
+#include "support/passthrough.h"
+#include "support/whenmodal.h"
+#include "descwindowfixture.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "desctext/ui/picklists.h"
+#include "gpsmap/ui/frmImage.h"
+#include "gpsmap/ui/viewphoto.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WalkBytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+DescRecord WalkHeader() {
+  DescRecord h;
+  ClearRecord(h);
+  h.SSN = "0000";
+  return h;
+}
+
+// The mark the windows are walked on: a recovery of a disk with its codes,
+// a logo agency the agency table does not list, a setting phrase whose
+// units the window would add, an underground mark, a reset, a historical
+// text.
+DescRecord WalkedMark() {
+  DescRecord r = pvtest::SavedRecovery("0002", "BRAVO");
+  r.PID = "AB1234";
+  r.Alias = "BRAVO RESET";
+  r.Stamping = "BRAVO 1985";
+  r.QuadName = "CUMBERLAND";
+  r.AppCodes = "T";
+  r.SatUse = "Y";
+  r.SatUseDate = "20200505";
+  r.SurfStability = "C";
+  r.LogoAgency = "ZZXQ";
+  r.SetAgency = "QZV";
+  r.SetCOP = "ABC";
+  r.DateSet = "19850412";
+  r.SetPhrase = "SET 2 FT BELOW";
+  r.UdgCategory = "A";
+  r.UdgType = "DD";
+  r.UdgSetCode = "00";
+  r.UdgDateSet = "19850412";
+  r.UdgMagCode = "N";
+  r.UdgStability = "C";
+  r.ResetOldPID = "AB1200";
+  r.ResetOldDesig = "BRAVO 1950";
+  r.FourCharID = "BRV1";
+  r.Latitude = "393512.12345";
+  r.Longitude = "0784512.12345";
+  r.History = "MARK FOUND IN 1950 AS DESCRIBED. 2 FT BELOW THE ROAD.";
+  r.NewText = "RECOVERED AS DESCRIBED. THE DISK IS 2 FT BELOW THE ROAD.";
+  r.SpellChecked = "Y";
+  return r;
+}
+
+std::string WalkProject() {
+  DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA");
+  DescRecord charlie = pvtest::SavedRecovery("0003", "CHARLIE");
+  charlie.PID = "AB1236";
+  return WalkBytes(WalkHeader()) + WalkBytes(alpha) + WalkBytes(WalkedMark()) + WalkBytes(charlie);
+}
+
+std::string WalkTownLine(const std::string& name, const std::string& rest) {
+  return name + std::string(29 - name.size(), ' ') + rest;
+}
+
+// A small towns file, in the order the editor writes it (sorted).
+const std::string kWalkTowns = WalkTownLine("CUMBERLAND", "3939010784545 S MD ALLEGANY") + "\r\n" +
+                               WalkTownLine("DOVER", "3909290753128 S DE KENT") + "\r\n" +
+                               WalkTownLine("FROSTBURG", "3939310785543   MD ALLEGANY") + "\r\n";
+
+// The fields of two records that differ, each with its value before and
+// after.
+std::string WalkFieldsThatDiffer(const std::string& was, const std::string& now) {
+  if (was == now) return {};
+  DescRecord a, b;
+  SetRecordBytes(a, was);
+  SetRecordBytes(b, now);
+  std::string out;
+#define PV_WALK_DIFF(name, width)          \
+  if (a.name.str() != b.name.str())        \
+    out += std::string(#name) + ": \"" + a.name.str() + "\" became \"" + b.name.str() + "\"\n";
+  PV_DESC_RECORD_FIELDS(PV_WALK_DIFF)
+#undef PV_WALK_DIFF
+  return out;
+}
+
+void WriteWalkJpeg(const fs::path& path) {
+  QImage image(160, 120, QImage::Format_RGB32);
+  image.fill(qRgb(30, 40, 70));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  pvtest::WriteBytes(path, bytes.toStdString());
+}
+
+}  // namespace
+
+class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts> {
+  Q_OBJECT
+
+  // What to do with each modal window in turn; once they run out, a
+  // dialog is rejected.
+  std::deque<std::function<void(QWidget*)>> steps;
+  std::unique_ptr<pvtest::ModalAnswerer> answerer;
+  QStringList walked;  // the windows the steps walked
+
+  void AnswerModals() {
+    answerer = std::make_unique<pvtest::ModalAnswerer>([this](QWidget* modal) {
+      if (!steps.empty()) {
+        auto step = steps.front();
+        steps.pop_front();
+        step(modal);
+      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+        d->reject();
+      }
+    });
+  }
+  // Walks `window` and remembers it was walked.
+  bool walking = true;
+  void Walk(QWidget* window) {
+    if (!walking) return;
+    walked << window->objectName();
+    pvtest::PassThrough(window);
+  }
+  // The description window holding the walked mark.
+  void OpenTheMark() {
+    f = ExistingDescriptionForm();
+    if (!f || !f->isVisible()) {
+      OpenWindow();
+    } else {
+      f->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+    }
+    Type(f->cboSSN, "2");
+    QCOMPARE(f->txtDesignation->text(), QString("BRAVO"));
+    QCOMPARE(f->txtSetPhrase->text(), QString("SET 2 FT BELOW"));
+  }
+  // The text window from the Text button: walked from the tab `shown`,
+  // then closed.
+  void WalkTextWindow(int shown) {
+    steps.push_back([this, shown](QWidget* modal) {
+      auto* t = qobject_cast<frmDescText*>(modal);
+      if (!t) return;
+      t->SSTab1->setCurrentIndex(shown);
+      Walk(t);
+      t->cmdClose->click();
+    });
+    AnswerModals();
+    f->cmdTextForm->click();
+    answerer.reset();
+  }
+  void SaveTheMark() {
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    QCOMPARE(f->txtDesignation->text(), QString());  // saved and emptied
+  }
+
+  // The road to `window` and its confirmation, the window walked when
+  // `walking`.
+  void Road(const QString& window) {
+    if (window == "description") {
+      OpenTheMark();
+      Walk(f);
+      SaveTheMark();
+    } else if (window.startsWith("text")) {
+      OpenTheMark();
+      WalkTextWindow(window.endsWith("historical") ? 0 : 1);
+      SaveTheMark();
+    } else if (window == "photo") {
+      OpenTheMark();
+      steps.push_back([this](QWidget* modal) {
+        auto* viewer = qobject_cast<frmImage*>(modal);
+        if (!viewer) return;
+        Walk(viewer);
+        viewer->action("mnuExit")->trigger();
+      });
+      AnswerModals();
+      f->cmdPhoto[0]->click();
+      answerer.reset();
+      SaveTheMark();
+    } else if (window == "town") {
+      steps.push_back([](QWidget* modal) {
+        auto* picker = qobject_cast<frmSelectPoints*>(modal);
+        if (!picker) return;
+        picker->lstPoints->setCurrentRow(0);  // CUMBERLAND
+        picker->lstPoints->item(0)->setSelected(true);
+        picker->cmdOkay->click();
+      });
+      steps.push_back([this](QWidget* modal) {
+        auto* town = qobject_cast<frmTwnsEdit*>(modal);
+        if (!town) return;
+        Walk(town);
+        town->cmdSave->click();
+      });
+      AnswerModals();
+      w->action("mnuEdtTwns")->trigger();
+      answerer.reset();
+    }
+  }
+
+
+ private slots:
+  void init() {
+    LoadMainWindow("passthrough");
+    // The project's folder is its photo folder.
+    WriteWalkJpeg(dir / "AB1234-BRAVO-1-20200505.jpg");
+    pvtest::WriteBytes(SupportFile("Towns.txt"), kWalkTowns);
+    SuppressPhotoRenamePrompt = [] { return true; };
+    OpenProject(WalkProject());
+    steps.clear();
+    walked.clear();
+  }
+  void cleanup() {
+    answerer.reset();
+    SuppressPhotoRenamePrompt = nullptr;
+    if (IsImageWindowLoaded()) delete ImageWindow();
+    delete ExistingTownsEditForm();
+    CloseMainWindow();
+  }
+
+  void walkedAndConfirmedChangesNoFile_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("description window") << "description";
+    QTest::newRow("text window, new text shown") << "text new";
+    QTest::newRow("text window, historical text shown") << "text historical";
+    QTest::newRow("picture viewer") << "photo";
+    QTest::newRow("town form") << "town";
+  }
+  void walkedAndConfirmedChangesNoFile() {
+    QFETCH(QString, window);
+    // The road once without the walk: the project and the towns file stay
+    // as they were, and the settings take what a save keeps of the mark.
+    const std::string project = pvtest::ReadBytes(Des());
+    const std::string towns = pvtest::ReadBytes(SupportFile("Towns.txt"));
+    walking = false;
+    Road(window);
+    for (const std::string& m : prompts->messages()) qWarning("asked: %s", m.c_str());
+    QCOMPARE(walked.size(), 0);
+    QVERIFY(pvtest::ReadBytes(Des()) == project);
+    QCOMPARE(QString::fromLatin1(pvtest::ReadBytes(SupportFile("Towns.txt"))), QString::fromLatin1(towns));
+    prompts->asked.clear();
+
+    SyncSettings("Parvane");
+    const fs::path home = dir.parent_path();
+    const auto before = pvtest::FilesUnder(home);
+    QVERIFY(before.count(Des()));
+    walking = true;
+    Road(window);
+    QCOMPARE(walked.size(), 1);
+
+    SyncSettings("Parvane");
+    const auto after = pvtest::FilesUnder(home);
+    QCOMPARE(after.size(), before.size());
+    for (const auto& [path, bytes] : before) {
+      QVERIFY2(after.count(path), path.c_str());
+      if (after.at(path) == bytes) continue;
+      if (path == Des() && bytes.size() == after.at(path).size()) {
+        std::string fields;
+        for (std::size_t at = 0; at < bytes.size(); at += kDescRecordLength)
+          fields += WalkFieldsThatDiffer(bytes.substr(at, kDescRecordLength),
+                                         after.at(path).substr(at, kDescRecordLength));
+        QVERIFY2(false, ("the project's records changed:\n" + fields).c_str());
+      }
+      QVERIFY2(false, (path + " changed:\n" + after.at(path)).c_str());
+    }
+    for (const std::string& m : prompts->messages()) qWarning("asked: %s", m.c_str());
+  }
+};
+
+PV_QTEST_MAIN(PassThroughWalk)
+#include "passthrough_qtest.moc"
