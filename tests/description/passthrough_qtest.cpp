@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -28,12 +29,15 @@
 #include "support/whenmodal.h"
 #include "descwindowfixture.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmRefObj.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/viewphoto.h"
 #include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -53,8 +57,8 @@ DescRecord WalkHeader() {
 
 // The mark the windows are walked on: a recovery of a disk with its codes,
 // a logo agency the agency table does not list, a setting phrase whose
-// units the window would add, an underground mark, a reset, a historical
-// text.
+// units the window would add, an underground mark, a reset, a height
+// without its vertical datum, a historical text.
 DescRecord WalkedMark() {
   DescRecord r = pvtest::SavedRecovery("0002", "BRAVO");
   r.PID = "AB1234";
@@ -81,6 +85,10 @@ DescRecord WalkedMark() {
   r.FourCharID = "BRV1";
   r.Latitude = "393512.12345";
   r.Longitude = "0784512.12345";
+  r.HDatum = "83";
+  r.HSource = "A";
+  r.HOrder = "B";
+  r.OrthoHeight = "712.345";  // a height with no vertical datum
   r.History = "MARK FOUND IN 1950 AS DESCRIBED. 2 FT BELOW THE ROAD.";
   r.NewText = "RECOVERED AS DESCRIBED. THE DISK IS 2 FT BELOW THE ROAD.";
   r.SpellChecked = "Y";
@@ -153,10 +161,14 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   }
   // Walks `window` and remembers it was walked.
   bool walking = true;
+  bool byEnter = false;  // boxes left with Enter, not Tab
   void Walk(QWidget* window) {
     if (!walking) return;
     walked << window->objectName();
-    pvtest::PassThrough(window);
+    if (byEnter)
+      pvtest::EnterThrough(window);
+    else
+      pvtest::PassThrough(window);
   }
   // The description window holding the walked mark.
   void OpenTheMark() {
@@ -164,8 +176,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     if (!f || !f->isVisible()) {
       OpenWindow();
     } else {
-      f->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(f));
+      BackToTheWindow();
     }
     Type(f->cboSSN, "2");
     QCOMPARE(f->txtDesignation->text(), QString("BRAVO"));
@@ -185,7 +196,15 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     f->cmdTextForm->click();
     answerer.reset();
   }
+  // The description window made the active one again, as a window manager
+  // does when a window it opened closes (the offscreen platform leaves it).
+  void BackToTheWindow() {
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+  }
   void SaveTheMark() {
+    BackToTheWindow();
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     QCOMPARE(f->txtDesignation->text(), QString());  // saved and emptied
   }
@@ -193,14 +212,58 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   // The road to `window` and its confirmation, the window walked when
   // `walking`.
   void Road(const QString& window) {
-    if (window == "description") {
+    byEnter = window.endsWith("enter");
+    if (window.startsWith("description")) {
       OpenTheMark();
       Walk(f);
+      SaveTheMark();
+    } else if (window == "position") {
+      steps.push_back([this](QWidget* modal) {
+        auto* p = qobject_cast<frmPosition*>(modal);
+        if (!p) return;
+        Walk(p);
+        p->cmdClose->click();
+      });
+      OpenTheMark();
+      AnswerModals();
+      f->cmdPos->click();
+      answerer.reset();
+      SaveTheMark();
+    } else if (window == "text search" || window == "text refobj") {
+      // From the text window's menu, the tool walked and confirmed.
+      const bool search = window == "text search";
+      steps.push_back([search](QWidget* modal) {
+        auto* t = qobject_cast<frmDescText*>(modal);
+        if (!t) return;
+        // Run after this answer returns: the answerer then answers the
+        // tool's window too.
+        QTimer::singleShot(0, t, [t, search] {
+          t->action(search ? "mnuSearchNReplace" : "mnuInsRefObj")->trigger();
+          t->cmdClose->click();
+        });
+      });
+      steps.push_back([this, search](QWidget* modal) {
+        Walk(modal);
+        const char* confirm = search ? "CancelButton" : "cmdOkay";
+        if (auto* b = modal->findChild<QPushButton*>(confirm)) b->click();
+      });
+      OpenTheMark();
+      AnswerModals();
+      f->cmdTextForm->click();
+      answerer.reset();
       SaveTheMark();
     } else if (window.startsWith("text")) {
       OpenTheMark();
       WalkTextWindow(window.endsWith("historical") ? 0 : 1);
       SaveTheMark();
+    } else if (window == "all search") {
+      steps.push_back([this](QWidget* modal) {
+        Walk(modal);
+        if (auto* b = modal->findChild<QPushButton*>("CancelButton")) b->click();
+      });
+      AnswerModals();
+      w->action("mnuRepText")->trigger();
+      answerer.reset();
     } else if (window == "photo") {
       OpenTheMark();
       steps.push_back([this](QWidget* modal) {
@@ -213,7 +276,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       f->cmdPhoto[0]->click();
       answerer.reset();
       SaveTheMark();
-    } else if (window == "town") {
+    } else if (window.startsWith("town")) {
       steps.push_back([](QWidget* modal) {
         auto* picker = qobject_cast<frmSelectPoints*>(modal);
         if (!picker) return;
@@ -236,6 +299,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
 
  private slots:
   void init() {
+    InstallSearchAndReplace();
+    InstallRefObjComposer();
     LoadMainWindow("passthrough");
     // The project's folder is its photo folder.
     WriteWalkJpeg(dir / "AB1234-BRAVO-1-20200505.jpg");
@@ -247,6 +312,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   }
   void cleanup() {
     answerer.reset();
+    CurrentDescTextTools() = {};
+    delete ExistingRefObjForm();
     SuppressPhotoRenamePrompt = nullptr;
     if (IsImageWindowLoaded()) delete ImageWindow();
     delete ExistingTownsEditForm();
@@ -256,10 +323,16 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   void walkedAndConfirmedChangesNoFile_data() {
     QTest::addColumn<QString>("window");
     QTest::newRow("description window") << "description";
+    QTest::newRow("description window, Enter") << "description enter";
+    QTest::newRow("position window") << "position";
     QTest::newRow("text window, new text shown") << "text new";
     QTest::newRow("text window, historical text shown") << "text historical";
     QTest::newRow("picture viewer") << "photo";
+    QTest::newRow("search and replace in the text") << "text search";
+    QTest::newRow("reference objects") << "text refobj";
+    QTest::newRow("search and replace in all descriptions") << "all search";
     QTest::newRow("town form") << "town";
+    QTest::newRow("town form, Enter") << "town enter";
   }
   void walkedAndConfirmedChangesNoFile() {
     QFETCH(QString, window);
@@ -269,7 +342,6 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     const std::string towns = pvtest::ReadBytes(SupportFile("Towns.txt"));
     walking = false;
     Road(window);
-    for (const std::string& m : prompts->messages()) qWarning("asked: %s", m.c_str());
     QCOMPARE(walked.size(), 0);
     QVERIFY(pvtest::ReadBytes(Des()) == project);
     QCOMPARE(QString::fromLatin1(pvtest::ReadBytes(SupportFile("Towns.txt"))), QString::fromLatin1(towns));
@@ -298,7 +370,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       }
       QVERIFY2(false, (path + " changed:\n" + after.at(path)).c_str());
     }
-    for (const std::string& m : prompts->messages()) qWarning("asked: %s", m.c_str());
+    // Nothing to ask either.
+    QVERIFY2(prompts->messages().empty(), prompts->messages().empty() ? "" : prompts->messages()[0].c_str());
   }
 };
 
