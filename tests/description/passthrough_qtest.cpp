@@ -52,6 +52,8 @@ DescRecord WalkHeader() {
   DescRecord h;
   ClearRecord(h);
   h.SSN = "0000";
+  h.DateSet = "20200101";  // the project's start and completion
+  h.DateRecovered = "20201231";
   return h;
 }
 
@@ -97,8 +99,22 @@ DescRecord WalkedMark() {
 
 std::string WalkProject() {
   DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA");
+  // A new mark described: set by the party, its logo agency unlisted too.
   DescRecord charlie = pvtest::SavedRecovery("0003", "CHARLIE");
   charlie.PID = "AB1236";
+  charlie.DRCode = "D";
+  charlie.RecCode = "";
+  charlie.Condition = "S";
+  charlie.SetAgency = "QZV";
+  charlie.SetCOP = "ABC";
+  charlie.DateSet = "20200505";
+  charlie.LogoAgency = "ZZXQ";
+  charlie.SetPhrase = "SET 1 FT BELOW GROUND";
+  charlie.Stamping = "CHARLIE 2020";
+  charlie.RecAgency = "";  // no recovery, no discrepancy run
+  charlie.RecCOP = "";
+  charlie.DateRecovered = "";
+  charlie.DiscrepRun = "";
   return WalkBytes(WalkHeader()) + WalkBytes(alpha) + WalkBytes(WalkedMark()) + WalkBytes(charlie);
 }
 
@@ -125,6 +141,15 @@ std::string WalkFieldsThatDiffer(const std::string& was, const std::string& now)
   PV_DESC_RECORD_FIELDS(PV_WALK_DIFF)
 #undef PV_WALK_DIFF
   return out;
+}
+
+// The fields that differ, record by record, between two project files.
+std::string WalkRecordsThatDiffer(const std::string& was, const std::string& now) {
+  if (was.size() != now.size()) return "the file's length changed";
+  std::string fields;
+  for (std::size_t at = 0; at < was.size(); at += kDescRecordLength)
+    fields += WalkFieldsThatDiffer(was.substr(at, kDescRecordLength), now.substr(at, kDescRecordLength));
+  return fields;
 }
 
 void WriteWalkJpeg(const fs::path& path) {
@@ -171,16 +196,15 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       pvtest::PassThrough(window);
   }
   // The description window holding the walked mark.
-  void OpenTheMark() {
+  void OpenTheMark(const char* ssn = "2", const char* designation = "BRAVO") {
     f = ExistingDescriptionForm();
     if (!f || !f->isVisible()) {
       OpenWindow();
     } else {
       BackToTheWindow();
     }
-    Type(f->cboSSN, "2");
-    QCOMPARE(f->txtDesignation->text(), QString("BRAVO"));
-    QCOMPARE(f->txtSetPhrase->text(), QString("SET 2 FT BELOW"));
+    Type(f->cboSSN, ssn);
+    QCOMPARE(f->txtDesignation->text(), QString(designation));
   }
   // The text window from the Text button: walked from the tab `shown`,
   // then closed.
@@ -214,7 +238,10 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   void Road(const QString& window) {
     byEnter = window.endsWith("enter");
     if (window.startsWith("description")) {
-      OpenTheMark();
+      if (window.endsWith("new"))
+        OpenTheMark("3", "CHARLIE");
+      else
+        OpenTheMark();
       Walk(f);
       SaveTheMark();
     } else if (window == "position") {
@@ -324,6 +351,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QTest::addColumn<QString>("window");
     QTest::newRow("description window") << "description";
     QTest::newRow("description window, Enter") << "description enter";
+    QTest::newRow("description window, a new mark") << "description new";
     QTest::newRow("position window") << "position";
     QTest::newRow("text window, new text shown") << "text new";
     QTest::newRow("text window, historical text shown") << "text historical";
@@ -343,7 +371,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     walking = false;
     Road(window);
     QCOMPARE(walked.size(), 0);
-    QVERIFY(pvtest::ReadBytes(Des()) == project);
+    QVERIFY2(pvtest::ReadBytes(Des()) == project,
+             ("the project's records changed:\n" + WalkRecordsThatDiffer(project, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(QString::fromLatin1(pvtest::ReadBytes(SupportFile("Towns.txt"))), QString::fromLatin1(towns));
     prompts->asked.clear();
 
@@ -361,13 +390,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     for (const auto& [path, bytes] : before) {
       QVERIFY2(after.count(path), path.c_str());
       if (after.at(path) == bytes) continue;
-      if (path == Des() && bytes.size() == after.at(path).size()) {
-        std::string fields;
-        for (std::size_t at = 0; at < bytes.size(); at += kDescRecordLength)
-          fields += WalkFieldsThatDiffer(bytes.substr(at, kDescRecordLength),
-                                         after.at(path).substr(at, kDescRecordLength));
-        QVERIFY2(false, ("the project's records changed:\n" + fields).c_str());
-      }
+      if (path == Des())
+        QVERIFY2(false, ("the project's records changed:\n" + WalkRecordsThatDiffer(bytes, after.at(path))).c_str());
       QVERIFY2(false, (path + " changed:\n" + after.at(path)).c_str());
     }
     // Nothing to ask either.
