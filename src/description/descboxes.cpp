@@ -414,7 +414,10 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   } else if (box == "txtSetCOP") {
     b.fore = DescFore::Black;
   } else if (box == "txtRecCOP") {
-    SaveSetting(strProgramTitle, "Settings", "RecCOP", b.text);
+    // The chief of party the user typed (or emptied) becomes the one a
+    // double-click offers next; passing through another party's recovery
+    // keeps the stored one.
+    if (!LeftUnchanged(box)) SaveSetting(strProgramTitle, "Settings", "RecCOP", b.text);
   }
   return out;
 }

@@ -763,6 +763,15 @@ TEST_F(DescBoxesTest, DoubleClicksFillDatesChiefsOfPartyAndTheQuad) {
   m.SetText("txtRecCOP", "X");
   m.DoubleClickBox("txtRecCOP");
   EXPECT_EQ(m.Text("txtRecCOP"), "");
+  // Passing through a recovery of another party's (entered and left as it
+  // was) stores nothing: the next double-click still offers the stored one.
+  SaveSetting("Parvane", "Settings", "RecCOP", "JKL");
+  m.SetText("txtRecCOP", "XYZ");
+  Type("txtRecCOP", "XYZ");
+  EXPECT_EQ(GetSetting("Parvane", "Settings", "RecCOP"), "JKL");
+  m.SetText("txtRecCOP", "");
+  m.DoubleClickBox("txtRecCOP");
+  EXPECT_EQ(m.Text("txtRecCOP"), "JKL");
   SaveSetting("Parvane", "Settings", "SetCop", "DEF");
   SaveSetting("Parvane", "Settings", "Quad", "ST. LOUIS");
   m.DoubleClickBox("txtSetCOP");

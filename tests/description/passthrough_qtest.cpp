@@ -227,10 +227,22 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QApplication::setActiveWindow(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
   }
+  // How the mark is left after the walk: Save, Exit, or Next (a save, and
+  // the list's next entry loaded, then left with Exit).
+  QString leave = "Save";
   void SaveTheMark() {
     BackToTheWindow();
-    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
-    QCOMPARE(f->txtDesignation->text(), QString());  // saved and emptied
+    if (leave == "Next") {
+      // Saved, and the list's next entry loaded.
+      QTest::mouseClick(f->cmdNextSSN, Qt::LeftButton);
+      QTRY_VERIFY(!f->txtDesignation->text().isEmpty());
+      leave = "Exit";
+      SaveTheMark();
+      leave = "Next";
+      return;
+    }
+    QTest::mouseClick(leave == "Exit" ? f->cmdCancel : f->cmdSave, Qt::LeftButton);
+    QCOMPARE(f->txtDesignation->text(), QString());  // saved or left, and emptied
   }
 
   // The road to `window` and its confirmation, the window walked when
@@ -349,21 +361,28 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
 
   void walkedAndConfirmedChangesNoFile_data() {
     QTest::addColumn<QString>("window");
-    QTest::newRow("description window") << "description";
-    QTest::newRow("description window, Enter") << "description enter";
-    QTest::newRow("description window, a new mark") << "description new";
-    QTest::newRow("position window") << "position";
-    QTest::newRow("text window, new text shown") << "text new";
-    QTest::newRow("text window, historical text shown") << "text historical";
-    QTest::newRow("picture viewer") << "photo";
-    QTest::newRow("search and replace in the text") << "text search";
-    QTest::newRow("reference objects") << "text refobj";
-    QTest::newRow("search and replace in all descriptions") << "all search";
-    QTest::newRow("town form") << "town";
-    QTest::newRow("town form, Enter") << "town enter";
+    QTest::addColumn<QString>("leave");  // the description window's command after the walk
+    QTest::newRow("description window") << "description" << "Save";
+    QTest::newRow("description window, Exit") << "description" << "Exit";
+    QTest::newRow("description window, Next") << "description" << "Next";
+    QTest::newRow("description window, Enter") << "description enter" << "Save";
+    QTest::newRow("description window, a new mark") << "description new" << "Save";
+    QTest::newRow("position window") << "position" << "Save";
+    QTest::newRow("position window, Exit") << "position" << "Exit";
+    QTest::newRow("text window, new text shown") << "text new" << "Save";
+    QTest::newRow("text window, historical text shown") << "text historical" << "Save";
+    QTest::newRow("text window, Exit") << "text historical" << "Exit";
+    QTest::newRow("picture viewer") << "photo" << "Save";
+    QTest::newRow("search and replace in the text") << "text search" << "Save";
+    QTest::newRow("reference objects") << "text refobj" << "Save";
+    QTest::newRow("search and replace in all descriptions") << "all search" << "";
+    QTest::newRow("town form") << "town" << "";
+    QTest::newRow("town form, Enter") << "town enter" << "";
   }
   void walkedAndConfirmedChangesNoFile() {
     QFETCH(QString, window);
+    QFETCH(QString, leave);
+    this->leave = leave;
     // The road once without the walk: the project and the towns file stay
     // as they were, and the settings take what a save keeps of the mark.
     const std::string project = pvtest::ReadBytes(Des());
