@@ -91,8 +91,9 @@ DescRecord WalkedMark() {
   r.HSource = "A";
   r.HOrder = "B";
   r.OrthoHeight = "712.345";  // a height with no vertical datum
-  r.History = "MARK FOUND IN 1950 AS DESCRIBED. 2 FT BELOW THE ROAD.";
-  r.NewText = "RECOVERED AS DESCRIBED. THE DISK IS 2 FT BELOW THE ROAD.";
+  r.History = "1950 MONUMENTED BY QZV\r\n1985 RESET";
+  r.HistText = "MARK FOUND IN 1950 AS DESCRIBED.\r\nIT IS 2 FT BELOW THE ROAD.";
+  r.NewText = "RECOVERED AS DESCRIBED.\r\nTHE DISK IS 2 FT BELOW THE ROAD.";
   r.SpellChecked = "Y";
   return r;
 }
