@@ -185,9 +185,9 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       }
     });
   }
-  // Walks `window` and remembers it was walked.
-  bool walking = true;
+  bool walking = true;   // the road walks its window (else only goes and confirms)
   bool byEnter = false;  // boxes left with Enter, not Tab
+  // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
     walked << window->objectName();
@@ -231,14 +231,14 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   // How the mark is left after the walk: Save, Exit, or Next (a save, and
   // the list's next entry loaded, then left with Exit).
   QString leave = "Save";
-  void SaveTheMark() {
+  void LeaveTheMark() {
     BackToTheWindow();
     if (leave == "Next") {
       // Saved, and the list's next entry loaded.
       QTest::mouseClick(f->cmdNextSSN, Qt::LeftButton);
       QTRY_VERIFY(!f->txtDesignation->text().isEmpty());
       leave = "Exit";
-      SaveTheMark();
+      LeaveTheMark();
       leave = "Next";
       return;
     }
@@ -256,7 +256,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       else
         OpenTheMark();
       Walk(f);
-      SaveTheMark();
+      LeaveTheMark();
     } else if (window == "position") {
       steps.push_back([this](QWidget* modal) {
         auto* p = qobject_cast<frmPosition*>(modal);
@@ -268,7 +268,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       AnswerModals();
       f->cmdPos->click();
       answerer.reset();
-      SaveTheMark();
+      LeaveTheMark();
     } else if (window == "text search" || window == "text refobj") {
       // From the text window's menu, the tool walked and confirmed.
       const bool search = window == "text search";
@@ -291,11 +291,11 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       AnswerModals();
       f->cmdTextForm->click();
       answerer.reset();
-      SaveTheMark();
+      LeaveTheMark();
     } else if (window.startsWith("text")) {
       OpenTheMark();
       WalkTextWindow(window.endsWith("historical") ? 0 : 1);
-      SaveTheMark();
+      LeaveTheMark();
     } else if (window == "all search") {
       steps.push_back([this](QWidget* modal) {
         Walk(modal);
@@ -315,7 +315,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       AnswerModals();
       f->cmdPhoto[0]->click();
       answerer.reset();
-      SaveTheMark();
+      LeaveTheMark();
     } else if (window.startsWith("town")) {
       steps.push_back([](QWidget* modal) {
         auto* picker = qobject_cast<frmSelectPoints*>(modal);
