@@ -99,7 +99,11 @@ DescRecord WalkedMark() {
 }
 
 std::string WalkProject() {
+  // A mark searched for and not recovered.
   DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA");
+  alpha.PID = "AB1230";
+  alpha.RecCode = "N";
+  alpha.Condition = "N";
   // A new mark described: set by the party, its logo agency unlisted too.
   DescRecord charlie = pvtest::SavedRecovery("0003", "CHARLIE");
   charlie.PID = "AB1236";
@@ -253,6 +257,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     if (window.startsWith("description")) {
       if (window.endsWith("new"))
         OpenTheMark("3", "CHARLIE");
+      else if (window.endsWith("lost"))
+        OpenTheMark("1", "ALPHA");
       else
         OpenTheMark();
       Walk(f);
@@ -368,6 +374,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QTest::newRow("description window, Next") << "description" << "Next";
     QTest::newRow("description window, Enter") << "description enter" << "Save";
     QTest::newRow("description window, a new mark") << "description new" << "Save";
+    QTest::newRow("description window, a mark not recovered") << "description lost" << "Save";
     QTest::newRow("position window") << "position" << "Save";
     QTest::newRow("position window, Exit") << "position" << "Exit";
     QTest::newRow("text window, new text shown") << "text new" << "Save";
