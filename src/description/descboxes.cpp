@@ -384,18 +384,20 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   } else if (box == "cboSurfType") {
     b.text.erase(std::remove(b.text.begin(), b.text.end(), ';'), b.text.end());
   } else if (box == "cboFPRCode") {
-    if (b.text == "F") {
+    // The conversions below are the user's own entry settled; a stored
+    // record passed through keeps what it holds.
+    if (b.text == "F" && !LeftUnchanged(box)) {
       SetText("txtFPRHt", "");
       SetText("cboFPRUnits", "");
     }
   } else if (box == "cboFPRUnits") {
     const double height = Val(Text("txtFPRHt"));
-    if ((b.text == "F" || b.text == "FT") && height > 0) {
+    if ((b.text == "F" || b.text == "FT") && height > 0 && !LeftUnchanged(box)) {
       SetText("txtFPRHt", FormatNumber(height * 12, "##0"));
       SetText("cboFPRUnits", "IN");
     }
   } else if (box == "txtSleve") {
-    if (b.text == "0") {
+    if (b.text == "0" && !LeftUnchanged(box)) {
       SetText("txtSleve", "");
       SetText("cboSleeveUnits", "");
     }
@@ -414,7 +416,10 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   } else if (box == "txtSetCOP") {
     b.fore = DescFore::Black;
   } else if (box == "txtRecCOP") {
-    SaveSetting(strProgramTitle, "Settings", "RecCOP", b.text);
+    // The chief of party the user typed (or emptied) becomes the one a
+    // double-click offers next; passing through another party's recovery
+    // keeps the stored one.
+    if (!LeftUnchanged(box)) SaveSetting(strProgramTitle, "Settings", "RecCOP", b.text);
   }
   return out;
 }

@@ -542,6 +542,33 @@ TEST_F(DescBoxesTest, FlushProjectingRecessedHeightUnitsAndSleeve) {
   }
 }
 
+// A stored record passed through (each box entered and left as it was)
+// keeps its values: the conversions are for what the user types.
+TEST_F(DescBoxesTest, PassingThroughTheHeightAndSleeveBoxesConvertsNothing) {
+  struct Stored {
+    const char* box;
+    const char* code;
+    const char* height;
+    const char* units;
+    const char* sleeve;
+  };
+  for (const Stored& c : {Stored{"cboFPRUnits", "P", "2", "FT", "1"}, Stored{"cboFPRCode", "F", "3", "IN", "1"},
+                          Stored{"txtSleve", "R", "2", "IN", "0"}}) {
+    m.SetText("cboFPRCode", c.code);
+    m.SetText("txtFPRHt", c.height);
+    m.SetText("cboFPRUnits", c.units);
+    m.SetText("txtSleve", c.sleeve);
+    m.SetText("cboSleeveUnits", "FT");
+    m.EnterBox(c.box);
+    m.LeaveBox(c.box, rec);
+    EXPECT_EQ(m.Text("cboFPRCode"), c.code) << c.box;
+    EXPECT_EQ(m.Text("txtFPRHt"), c.height) << c.box;
+    EXPECT_EQ(m.Text("cboFPRUnits"), c.units) << c.box;
+    EXPECT_EQ(m.Text("txtSleve"), c.sleeve) << c.box;
+    EXPECT_EQ(m.Text("cboSleeveUnits"), "FT") << c.box;
+  }
+}
+
 TEST_F(DescBoxesTest, ConditionXEmptiesTheMonumentAndNSwitchesToModeN) {
   const char* emptied[] = {"cboSurfCat", "txtDepth", "txtSleve", "cboDepthUnits",
                            "cboFPRCode", "txtFPRHt", "cboFPRUnits"};
@@ -763,6 +790,15 @@ TEST_F(DescBoxesTest, DoubleClicksFillDatesChiefsOfPartyAndTheQuad) {
   m.SetText("txtRecCOP", "X");
   m.DoubleClickBox("txtRecCOP");
   EXPECT_EQ(m.Text("txtRecCOP"), "");
+  // Passing through a recovery of another party's (entered and left as it
+  // was) stores nothing: the next double-click still offers the stored one.
+  SaveSetting("Parvane", "Settings", "RecCOP", "JKL");
+  m.SetText("txtRecCOP", "XYZ");
+  Type("txtRecCOP", "XYZ");
+  EXPECT_EQ(GetSetting("Parvane", "Settings", "RecCOP"), "JKL");
+  m.SetText("txtRecCOP", "");
+  m.DoubleClickBox("txtRecCOP");
+  EXPECT_EQ(m.Text("txtRecCOP"), "JKL");
   SaveSetting("Parvane", "Settings", "SetCop", "DEF");
   SaveSetting("Parvane", "Settings", "Quad", "ST. LOUIS");
   m.DoubleClickBox("txtSetCOP");

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/modalprompts.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "datasheet/webrequest.h"
@@ -297,6 +298,34 @@ class FrmDescTextTest : public QObject {
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(w->SSTab1->currentIndex() != historical);
+  }
+
+  // The message refusing "@" in the historical text is the window's own, no
+  // return from another window of the program: the historical tab stays and
+  // the caret goes on where the user left it, in the text as they left it.
+  void recordEndRefusalKeepsTheHistoricalTextAsTyped() {
+    auto modal = std::make_shared<pvtest::ModalMessagePrompts>();
+    InstallPrompts(modal);
+    frmDescText* w = Open("RECOVERED AS DESCRIBED.");
+    w->SetHistText("MARK FOUND IN 1950.");
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int historical = w->SSTab1->indexOf(w->txtViewHist->parentWidget());
+    w->SSTab1->setCurrentIndex(historical);
+    w->txtViewHist->setFocus();
+    QTextCursor start = w->txtViewHist->textCursor();
+    start.movePosition(QTextCursor::Start);
+    w->txtViewHist->setTextCursor(start);
+    for (QChar c : QStringLiteral("OLD ")) QTest::keyClick(w->txtViewHist, c.toLatin1());
+    QTest::keyClick(w->txtViewHist, '@');
+    QCOMPARE(modal->messages(), std::vector<std::string>{kMsgRecordEndRefused});
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QApplication::processEvents();
+    QCOMPARE(w->SSTab1->currentIndex(), historical);
+    for (QChar c : QStringLiteral("ABC")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCOMPARE(w->HistText(), std::string("OLD ABCMARK FOUND IN 1950."));
+    QCOMPARE(w->NewText(), std::string("RECOVERED AS DESCRIBED."));
+    InstallPrompts(prompts);
   }
 
   void f7ShowsThePublishedHistoricalText() {

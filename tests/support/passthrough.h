@@ -97,6 +97,32 @@ inline void PassThrough(QWidget* window, int rounds = 2) {
   if (alive && alive->isVisible()) ElsewhereAndBack(window);
 }
 
+// The walk by Enter, over a window whose boxes move on with Enter: a line
+// edit or editable combo box that has the focus is left with Enter, any
+// other control with Tab; `rounds` times round its tab stops, away to
+// another program and back half way.
+inline void EnterThrough(QWidget* window, int rounds = 2) {
+  QPointer<QWidget> alive = window;
+  window->show();
+  QApplication::setActiveWindow(window);
+  if (!QTest::qWaitForWindowActive(window)) return;
+  QApplication::processEvents();
+  const int stops = static_cast<int>(TabStops(window).size());
+  for (int i = 0; i < rounds * (stops + 1) && alive && alive->isVisible(); ++i) {
+    QWidget* from = QApplication::focusWidget();
+    const auto* combo = qobject_cast<QComboBox*>(from);
+    if (from && from->window() == window && (qobject_cast<QLineEdit*>(from) || (combo && combo->isEditable()))) {
+      QTest::keyClick(from, Qt::Key_Return);
+      QApplication::processEvents();
+      if (alive && alive->isVisible() && QApplication::focusWidget() == from) TabOn(window);  // Enter stayed
+    } else {
+      TabOn(window);
+    }
+    QApplication::processEvents();
+    if (i == stops / 2 && alive && alive->isVisible()) ElsewhereAndBack(window);
+  }
+}
+
 // Every file under `root` with its bytes (the settings and the project, to
 // compare byte for byte before and after a walk).
 inline std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root) {

@@ -1,0 +1,430 @@
+// A user who only passes through the windows of a mark changes nothing:
+// Parvane on a project of three marks, the description window holding a
+// mark with codes, a logo agency the agency table does not list, a setting
+// phrase with its units and a historical text; one window of the mark
+// walked (every box and list entered and left by Tab twice round, each tab
+// clicked, away to another program and back), confirmed, and the mark
+// saved. The project file, the settings and every other file under the
+// test's home are byte for byte as before.
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/qtestmain.h"
+#include "support/answerprompts.h"
+#include "support/passthrough.h"
+#include "support/whenmodal.h"
+#include "descwindowfixture.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmRefObj.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "desctext/ui/picklists.h"
+#include "gpsmap/ui/frmImage.h"
+#include "gpsmap/ui/viewphoto.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WalkBytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+DescRecord WalkHeader() {
+  DescRecord h;
+  ClearRecord(h);
+  h.SSN = "0000";
+  h.DateSet = "20200101";  // the project's start and completion
+  h.DateRecovered = "20201231";
+  return h;
+}
+
+// The mark the windows are walked on: a recovery of a disk with its codes,
+// a logo agency the agency table does not list, a setting phrase whose
+// units the window would add, an underground mark, a reset, a height
+// without its vertical datum, a historical text.
+DescRecord WalkedMark() {
+  DescRecord r = pvtest::SavedRecovery("0002", "BRAVO");
+  r.PID = "AB1234";
+  r.Alias = "BRAVO RESET";
+  r.Stamping = "BRAVO 1985";
+  r.QuadName = "CUMBERLAND";
+  r.AppCodes = "T";
+  r.SatUse = "Y";
+  r.SatUseDate = "20200505";
+  r.SurfStability = "C";
+  r.LogoAgency = "ZZXQ";
+  r.SetAgency = "QZV";
+  r.SetCOP = "ABC";
+  r.DateSet = "19850412";
+  r.SetPhrase = "SET 2 FT BELOW";
+  r.UdgCategory = "A";
+  r.UdgType = "DD";
+  r.UdgSetCode = "00";
+  r.UdgDateSet = "19850412";
+  r.UdgMagCode = "N";
+  r.UdgStability = "C";
+  r.ResetOldPID = "AB1200";
+  r.ResetOldDesig = "BRAVO 1950";
+  r.FourCharID = "BRV1";
+  r.Latitude = "393512.12345";
+  r.Longitude = "0784512.12345";
+  r.HDatum = "83";
+  r.HSource = "A";
+  r.HOrder = "B";
+  r.OrthoHeight = "712.345";  // a height with no vertical datum
+  r.History = "1950 MONUMENTED BY QZV\r\n1985 RESET";
+  r.HistText = "MARK FOUND IN 1950 AS DESCRIBED.\r\nIT IS 2 FT BELOW THE ROAD.";
+  r.NewText = "RECOVERED AS DESCRIBED.\r\nTHE DISK IS 2 FT BELOW THE ROAD.";
+  r.SpellChecked = "Y";
+  return r;
+}
+
+std::string WalkProject() {
+  // A mark searched for and not recovered.
+  DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA");
+  alpha.PID = "AB1230";
+  alpha.RecCode = "N";
+  alpha.Condition = "N";
+  // A new mark described: set by the party, its logo agency unlisted too.
+  DescRecord charlie = pvtest::SavedRecovery("0003", "CHARLIE");
+  charlie.PID = "AB1236";
+  charlie.DRCode = "D";
+  charlie.RecCode = "";
+  charlie.Condition = "S";
+  charlie.SetAgency = "QZV";
+  charlie.SetCOP = "ABC";
+  charlie.DateSet = "20200505";
+  charlie.LogoAgency = "ZZXQ";
+  charlie.SetPhrase = "SET 1 FT BELOW GROUND";
+  charlie.Stamping = "CHARLIE 2020";
+  charlie.RecAgency = "";  // no recovery, no discrepancy run
+  charlie.RecCOP = "";
+  charlie.DateRecovered = "";
+  charlie.DiscrepRun = "";
+  return WalkBytes(WalkHeader()) + WalkBytes(alpha) + WalkBytes(WalkedMark()) + WalkBytes(charlie);
+}
+
+std::string WalkTownLine(const std::string& name, const std::string& rest) {
+  return name + std::string(29 - name.size(), ' ') + rest;
+}
+
+// A small towns file, in the order the editor writes it (sorted).
+const std::string kWalkTowns = WalkTownLine("CUMBERLAND", "3939010784545 S MD ALLEGANY") + "\r\n" +
+                               WalkTownLine("DOVER", "3909290753128 S DE KENT") + "\r\n" +
+                               WalkTownLine("FROSTBURG", "3939310785543   MD ALLEGANY") + "\r\n";
+
+// The fields of two records that differ, each with its value before and
+// after.
+std::string WalkFieldsThatDiffer(const std::string& was, const std::string& now) {
+  if (was == now) return {};
+  DescRecord a, b;
+  SetRecordBytes(a, was);
+  SetRecordBytes(b, now);
+  std::string out;
+#define PV_WALK_DIFF(name, width)          \
+  if (a.name.str() != b.name.str())        \
+    out += std::string(#name) + ": \"" + a.name.str() + "\" became \"" + b.name.str() + "\"\n";
+  PV_DESC_RECORD_FIELDS(PV_WALK_DIFF)
+#undef PV_WALK_DIFF
+  return out;
+}
+
+// The fields that differ, record by record, between two project files.
+std::string WalkRecordsThatDiffer(const std::string& was, const std::string& now) {
+  if (was.size() != now.size()) return "the file's length changed";
+  std::string fields;
+  for (std::size_t at = 0; at < was.size(); at += kDescRecordLength)
+    fields += WalkFieldsThatDiffer(was.substr(at, kDescRecordLength), now.substr(at, kDescRecordLength));
+  return fields;
+}
+
+void WriteWalkJpeg(const fs::path& path) {
+  QImage image(160, 120, QImage::Format_RGB32);
+  image.fill(qRgb(30, 40, 70));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  pvtest::WriteBytes(path, bytes.toStdString());
+}
+
+}  // namespace
+
+class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts> {
+  Q_OBJECT
+
+  // What to do with each modal window in turn; once they run out, a
+  // dialog is rejected.
+  std::deque<std::function<void(QWidget*)>> steps;
+  std::unique_ptr<pvtest::ModalAnswerer> answerer;
+  QStringList walked;  // the windows the steps walked
+
+  void AnswerModals() {
+    answerer = std::make_unique<pvtest::ModalAnswerer>([this](QWidget* modal) {
+      if (!steps.empty()) {
+        auto step = steps.front();
+        steps.pop_front();
+        step(modal);
+      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+        d->reject();
+      }
+    });
+  }
+  bool walking = true;   // the road walks its window (else only goes and confirms)
+  bool byEnter = false;  // boxes left with Enter, not Tab
+  // Walks `window` and remembers it was walked.
+  void Walk(QWidget* window) {
+    if (!walking) return;
+    walked << window->objectName();
+    if (byEnter)
+      pvtest::EnterThrough(window);
+    else
+      pvtest::PassThrough(window);
+  }
+  // The description window holding the walked mark.
+  void OpenTheMark(const char* ssn = "2", const char* designation = "BRAVO") {
+    f = ExistingDescriptionForm();
+    if (!f || !f->isVisible()) {
+      OpenWindow();
+    } else {
+      BackToTheWindow();
+    }
+    Type(f->cboSSN, ssn);
+    QCOMPARE(f->txtDesignation->text(), QString(designation));
+  }
+  // The text window from the Text button: walked from the tab `shown`,
+  // then closed.
+  void WalkTextWindow(int shown) {
+    steps.push_back([this, shown](QWidget* modal) {
+      auto* t = qobject_cast<frmDescText*>(modal);
+      if (!t) return;
+      t->SSTab1->setCurrentIndex(shown);
+      Walk(t);
+      t->cmdClose->click();
+    });
+    AnswerModals();
+    f->cmdTextForm->click();
+    answerer.reset();
+  }
+  // The description window made the active one again, as a window manager
+  // does when a window it opened closes (the offscreen platform leaves it).
+  void BackToTheWindow() {
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+  }
+  // How the mark is left after the walk: Save, Exit, or Next (a save, and
+  // the list's next entry loaded, then left with Exit).
+  QString leave = "Save";
+  void LeaveTheMark() {
+    BackToTheWindow();
+    if (leave == "Next") {
+      // Saved, and the list's next entry loaded.
+      QTest::mouseClick(f->cmdNextSSN, Qt::LeftButton);
+      QTRY_VERIFY(!f->txtDesignation->text().isEmpty());
+      leave = "Exit";
+      LeaveTheMark();
+      leave = "Next";
+      return;
+    }
+    QTest::mouseClick(leave == "Exit" ? f->cmdCancel : f->cmdSave, Qt::LeftButton);
+    QCOMPARE(f->txtDesignation->text(), QString());  // saved or left, and emptied
+  }
+
+  // The road to `window` and its confirmation, the window walked when
+  // `walking`.
+  void Road(const QString& window) {
+    byEnter = window.endsWith("enter");
+    if (window.startsWith("description")) {
+      if (window.endsWith("new"))
+        OpenTheMark("3", "CHARLIE");
+      else if (window.endsWith("lost"))
+        OpenTheMark("1", "ALPHA");
+      else
+        OpenTheMark();
+      Walk(f);
+      LeaveTheMark();
+    } else if (window == "position") {
+      steps.push_back([this](QWidget* modal) {
+        auto* p = qobject_cast<frmPosition*>(modal);
+        if (!p) return;
+        Walk(p);
+        p->cmdClose->click();
+      });
+      OpenTheMark();
+      AnswerModals();
+      f->cmdPos->click();
+      answerer.reset();
+      LeaveTheMark();
+    } else if (window == "text search" || window == "text refobj") {
+      // From the text window's menu, the tool walked and confirmed.
+      const bool search = window == "text search";
+      steps.push_back([search](QWidget* modal) {
+        auto* t = qobject_cast<frmDescText*>(modal);
+        if (!t) return;
+        // Run after this answer returns: the answerer then answers the
+        // tool's window too.
+        QTimer::singleShot(0, t, [t, search] {
+          t->action(search ? "mnuSearchNReplace" : "mnuInsRefObj")->trigger();
+          t->cmdClose->click();
+        });
+      });
+      steps.push_back([this, search](QWidget* modal) {
+        Walk(modal);
+        const char* confirm = search ? "CancelButton" : "cmdOkay";
+        if (auto* b = modal->findChild<QPushButton*>(confirm)) b->click();
+      });
+      OpenTheMark();
+      AnswerModals();
+      f->cmdTextForm->click();
+      answerer.reset();
+      LeaveTheMark();
+    } else if (window.startsWith("text")) {
+      OpenTheMark();
+      WalkTextWindow(window.endsWith("historical") ? 0 : 1);
+      LeaveTheMark();
+    } else if (window == "all search") {
+      steps.push_back([this](QWidget* modal) {
+        Walk(modal);
+        if (auto* b = modal->findChild<QPushButton*>("CancelButton")) b->click();
+      });
+      AnswerModals();
+      w->action("mnuRepText")->trigger();
+      answerer.reset();
+    } else if (window == "photo") {
+      OpenTheMark();
+      steps.push_back([this](QWidget* modal) {
+        auto* viewer = qobject_cast<frmImage*>(modal);
+        if (!viewer) return;
+        Walk(viewer);
+        viewer->action("mnuExit")->trigger();
+      });
+      AnswerModals();
+      f->cmdPhoto[0]->click();
+      answerer.reset();
+      LeaveTheMark();
+    } else if (window.startsWith("town")) {
+      steps.push_back([](QWidget* modal) {
+        auto* picker = qobject_cast<frmSelectPoints*>(modal);
+        if (!picker) return;
+        picker->lstPoints->setCurrentRow(0);  // CUMBERLAND
+        picker->lstPoints->item(0)->setSelected(true);
+        picker->cmdOkay->click();
+      });
+      steps.push_back([this](QWidget* modal) {
+        auto* town = qobject_cast<frmTwnsEdit*>(modal);
+        if (!town) return;
+        Walk(town);
+        town->cmdSave->click();
+      });
+      AnswerModals();
+      w->action("mnuEdtTwns")->trigger();
+      answerer.reset();
+    }
+  }
+
+
+ private slots:
+  void init() {
+    InstallSearchAndReplace();
+    InstallRefObjComposer();
+    LoadMainWindow("passthrough");
+    // The project's folder is its photo folder.
+    WriteWalkJpeg(dir / "AB1234-BRAVO-1-20200505.jpg");
+    pvtest::WriteBytes(SupportFile("Towns.txt"), kWalkTowns);
+    SuppressPhotoRenamePrompt = [] { return true; };
+    OpenProject(WalkProject());
+    steps.clear();
+    walked.clear();
+  }
+  void cleanup() {
+    answerer.reset();
+    CurrentDescTextTools() = {};
+    delete ExistingRefObjForm();
+    SuppressPhotoRenamePrompt = nullptr;
+    if (IsImageWindowLoaded()) delete ImageWindow();
+    delete ExistingTownsEditForm();
+    CloseMainWindow();
+  }
+
+  void walkedAndConfirmedChangesNoFile_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("leave");  // the description window's command after the walk
+    QTest::newRow("description window") << "description" << "Save";
+    QTest::newRow("description window, Exit") << "description" << "Exit";
+    QTest::newRow("description window, Next") << "description" << "Next";
+    QTest::newRow("description window, Enter") << "description enter" << "Save";
+    QTest::newRow("description window, a new mark") << "description new" << "Save";
+    QTest::newRow("description window, a mark not recovered") << "description lost" << "Save";
+    QTest::newRow("position window") << "position" << "Save";
+    QTest::newRow("position window, Exit") << "position" << "Exit";
+    QTest::newRow("text window, new text shown") << "text new" << "Save";
+    QTest::newRow("text window, historical text shown") << "text historical" << "Save";
+    QTest::newRow("text window, Exit") << "text historical" << "Exit";
+    QTest::newRow("picture viewer") << "photo" << "Save";
+    QTest::newRow("search and replace in the text") << "text search" << "Save";
+    QTest::newRow("reference objects") << "text refobj" << "Save";
+    QTest::newRow("search and replace in all descriptions") << "all search" << "";
+    QTest::newRow("town form") << "town" << "";
+    QTest::newRow("town form, Enter") << "town enter" << "";
+  }
+  void walkedAndConfirmedChangesNoFile() {
+    QFETCH(QString, window);
+    QFETCH(QString, leave);
+    this->leave = leave;
+    // The road once without the walk: the project and the towns file stay
+    // as they were, and the settings take what a save keeps of the mark.
+    const std::string project = pvtest::ReadBytes(Des());
+    const std::string towns = pvtest::ReadBytes(SupportFile("Towns.txt"));
+    walking = false;
+    Road(window);
+    QCOMPARE(walked.size(), 0);
+    QVERIFY2(pvtest::ReadBytes(Des()) == project,
+             ("the project's records changed:\n" + WalkRecordsThatDiffer(project, pvtest::ReadBytes(Des()))).c_str());
+    QCOMPARE(QString::fromLatin1(pvtest::ReadBytes(SupportFile("Towns.txt"))), QString::fromLatin1(towns));
+    prompts->asked.clear();
+
+    SyncSettings("Parvane");
+    const fs::path home = dir.parent_path();
+    const auto before = pvtest::FilesUnder(home);
+    QVERIFY(before.count(Des()));
+    walking = true;
+    Road(window);
+    QCOMPARE(walked.size(), 1);
+
+    SyncSettings("Parvane");
+    const auto after = pvtest::FilesUnder(home);
+    QCOMPARE(after.size(), before.size());
+    for (const auto& [path, bytes] : before) {
+      QVERIFY2(after.count(path), path.c_str());
+      if (after.at(path) == bytes) continue;
+      if (path == Des())
+        QVERIFY2(false, ("the project's records changed:\n" + WalkRecordsThatDiffer(bytes, after.at(path))).c_str());
+      QVERIFY2(false, (path + " changed:\n" + after.at(path)).c_str());
+    }
+    // Nothing to ask either.
+    QVERIFY2(prompts->messages().empty(), prompts->messages().empty() ? "" : prompts->messages()[0].c_str());
+  }
+};
+
+PV_QTEST_MAIN(PassThroughWalk)
+#include "passthrough_qtest.moc"
