@@ -431,6 +431,13 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
 
     // What the open announces is what the writer does.
     QVERIFY2((opened.find(notice) != std::string::npos) == ordinary, opened.c_str());
+    // The editors say at their open what their Save will do.
+    if (which == "line-by-line Save" || which == "Edit > Lvl File Save") {
+      const std::string edited = which == "line-by-line Save" ? obs : lvl.string();
+      QVERIFY2((wrote.find(edited + "\r\nis read-only: changes to it cannot be saved.") != std::string::npos) ==
+                   ordinary,
+               wrote.c_str());
+    }
     if (ordinary) {
       QVERIFY2(after == before, wrote.c_str());
       if (!changes.isEmpty()) {
