@@ -288,7 +288,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // "Changes saved to VERTOBS (.hgz) file." and changed the file.
   void aJobInAFolderOfMode555IsTheSystemsToJudge_data() {
     QTest::addColumn<QString>("writer");
-    QTest::addColumn<QString>("mark");     // SSN and designation of the *30* record
+    QTest::addColumn<QString>("mark");     // the *30* record's sequence number, SSN and designation
     QTest::addColumn<QString>("changes");  // the file the writer changes
     QTest::addColumn<QString>("success");  // what it says when it has
     QTest::addColumn<bool>("ordinary");    // run as an ordinary user
@@ -296,15 +296,17 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       const char *writer, *mark, *changes, *success;
     };
     const Row rows[] = {
-        {"open only", "0012BM TWELVE", "", ""},
-        {"Compare Elevations", "0012BM TWELVE", "LINE2.hgz", "Changes saved to VERTOBS (.hgz) file."},
-        {"Change SSNs", "0044BM TWELVE", "LINE2.hgz", "1 SSNs changed!"},
-        {"Add/Change Designations", "0012OLD NAME", "LINE2.hgz", "1 designations changed!"},
-        {"Add Pids from .des", "0012BM TWELVE", "LINE2.hgz", "1 PIDs added!"},
-        {"Add Pids from .restart", "0012BM TWELVE", "LINE2.hgz", "1 PIDs added to .hgz file."},
-        {"Edit > Defaults", "0012BM TWELVE", "p.des", ""},
-        {"line-by-line Save", "0012BM TWELVE", "LINE2.hgz", ""},
-        {"Edit > Lvl File Save", "0012BM TWELVE", "LINE2.lvl", ""},
+        {"open only", "0000200012BM TWELVE", "", ""},
+        {"Compare Elevations", "0000200012BM TWELVE", "LINE2.hgz", "Changes saved to VERTOBS (.hgz) file."},
+        {"Change SSNs", "0000200044BM TWELVE", "LINE2.hgz", "1 SSNs changed!"},
+        {"Add/Change Designations", "0000200012OLD NAME", "LINE2.hgz", "1 designations changed!"},
+        {"Add Pids from .des", "0000200012BM TWELVE", "LINE2.hgz", "1 PIDs added!"},
+        {"Add Pids from .restart", "0000200012BM TWELVE", "LINE2.hgz", "1 PIDs added to .hgz file."},
+        {"Add/Change Pos", "0000200012BM TWELVE", "LINE2.hgz", "Positions added/changed!"},
+        {"Renumber Lines in .hgz", "0000250012BM TWELVE", "LINE2.hgz", "VERTOBS Renumbered!"},
+        {"Edit > Defaults", "0000200012BM TWELVE", "p.des", ""},
+        {"line-by-line Save", "0000200012BM TWELVE", "LINE2.hgz", ""},
+        {"Edit > Lvl File Save", "0000200012BM TWELVE", "LINE2.lvl", ""},
     };
     for (const Row& r : rows)
       for (const bool ordinary : {false, true})
@@ -318,10 +320,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     QFETCH(QString, success);
     QFETCH(bool, ordinary);
     if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
-    const std::string ssnDesig = mark.toStdString();
+    const std::string rec = mark.toStdString();
     pvtest::WriteBytes(obs_ = (dir_ / "LINE2.hgz").string(),
                        kReadOnlyHeader + "\r\n" +
-                           ReadOnlyRec30("000020", ssnDesig.substr(0, 4), ssnDesig.substr(4)) + "\r\n");
+                           ReadOnlyRec30(rec.substr(0, 6), rec.substr(6, 4), rec.substr(10)) + "\r\n");
     DescRecord twelve = marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931");
     twelve.OrthoHeight = "100.01";
     twelve.VSource = "A";
@@ -366,6 +368,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       } else if (which == "Add Pids from .des") {
         s->messageAnswers = {MsgResult::Yes};  // the job's own description file
         w->action("mnuAddPIDsdes")->trigger();
+      } else if (which == "Add/Change Pos") {
+        w->action("mnuAddPos")->trigger();
+      } else if (which == "Renumber Lines in .hgz") {
+        w->action("mnuRenumber")->trigger();
       } else if (which == "Add Pids from .restart") {
         s->textAnswers = {restart.string()};
         s->messageAnswers = {MsgResult::No};  // the .hgz file only
