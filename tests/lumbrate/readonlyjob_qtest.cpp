@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "support/lockedtarget.h"
 #include "support/filecase.h"
 #include "support/whenmodal.h"
+#include "resetfixture.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +88,10 @@ OrdinaryUserRun RunAsOrdinaryUser(const fs::path& data, const std::function<std:
   if (child == 0) {
     ::close(fds[0]);
     if (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) _exit(kCouldNotDropRoot);
+    alarm(60);  // a child left waiting on a window nobody answers ends
+    // The threads of Qt's painting pool stayed in the parent: a style that
+    // hands its frames to that pool would wait on them for ever here.
+    QApplication::setStyle(QStyleFactory::create("Windows"));
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::string said;
     int code = 0;
@@ -123,6 +129,22 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     std::string out;
     for (const auto& a : s->asked) out += a.text + " | ";
     return out;
+  }
+
+  // `run` in a child process as the ordinary user, the test's home opened
+  // to it for the while (the program's folders lie there) and a recycle bin
+  // of its own.
+  OrdinaryUserRun AsOrdinaryUser(const std::function<std::string()>& run) {
+    const fs::path data = dir_.string() + "-data";
+    const fs::path home = folders.program.parent_path();
+    for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0755);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    OrdinaryUserRun child;
+    if (::chown(data.c_str(), kOrdinaryUser, kOrdinaryUser) == 0) child = RunAsOrdinaryUser(data, run);
+    for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0700);
+    fs::remove_all(data, ec);
+    return child;
   }
 
  private slots:
@@ -407,18 +429,8 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     };
 
     std::string said;
-    const fs::path data = dir_.string() + "-data";
-    const fs::path home = folders.program.parent_path();
     if (ordinary) {
-      // The test's home lets the ordinary user reach the program's folders
-      // while the child runs.
-      for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0755);
-      fs::create_directories(data);
-      QVERIFY(::chown(data.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
-      const OrdinaryUserRun child = RunAsOrdinaryUser(data, run);
-      for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0700);
-      std::error_code ec;
-      fs::remove_all(data, ec);
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
       if (child.status == kCouldNotDropRoot) {
         ::chmod(dir_.c_str(), 0755);
         QSKIP("this machine lets no process drop root");
@@ -461,6 +473,66 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       const bool changed = after.count(name) == 0 || after.at(name) != bytes;
       QVERIFY2(changed == (name == changes.toStdString()), (name + ": " + wrote).c_str());
     }
+  }
+
+  // A reset file and its report in a folder of mode 555, a mark added by
+  // File > Open .hgz88: the super-user appends to both; an ordinary user
+  // whose files they are is told so at the open, and nothing is written.
+  void aResetInAFolderOfMode555IsTheSystemsToJudge_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void aResetInAFolderOfMode555IsTheSystemsToJudge() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    w->today = [] { return QDate(2026, 6, 12); };
+    const fs::path file = dir_ / "Mark1.hgz88";
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    pvtest::WhenModal([](QWidget* m) { pvtest::RstFillGeneral(m, "K 123"); });
+    pvtest::RstRunnings("F", "1.234", "-1.226");
+    Trigger("mnuFileNewRst");
+    QVERIFY2(Said().find("Reset observation and reset report files created.") != std::string::npos, Said().c_str());
+    for (const fs::path& f : {file, dir_ / "Mark1.rpt"}) QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+
+    auto run = [&]() -> std::string {
+      s->asked.clear();
+      s->textAnswers = {file.string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+      pvtest::WhenModal([](QWidget* m) { pvtest::RstFillGeneral(m, "L 5"); });
+      pvtest::RstRunnings("F", "0.500", "-0.500", "L 5");
+      w->action("mnuFileOpenRst")->trigger();
+      return Said();
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::string notice =
+        file.string() + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.";
+    QVERIFY2((said.find(notice) != std::string::npos) == ordinary, said.c_str());
+    if (ordinary) {
+      // Said before a mark is typed: the question to add one is not asked.
+      QVERIFY2(after == before, said.c_str());
+      QVERIFY2(said.find("Add another reset mark to file?") == std::string::npos, said.c_str());
+      return;
+    }
+    QVERIFY2(said.find("Reset observation and reset report files appended.") != std::string::npos, said.c_str());
+    QVERIFY(after.at("Mark1.hgz88") != before.at("Mark1.hgz88"));
+    QVERIFY(after.at("Mark1.rpt") != before.at("Mark1.rpt"));
   }
 };
 
