@@ -326,6 +326,8 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
         {"Add Pids from .restart", "0000200012BM TWELVE", "LINE2.hgz", "1 PIDs added to .hgz file."},
         {"Add/Change Pos", "0000200012BM TWELVE", "LINE2.hgz", "Positions added/changed!"},
         {"Renumber Lines in .hgz", "0000250012BM TWELVE", "LINE2.hgz", "VERTOBS Renumbered!"},
+        {"File > Sort", "0000250012BM TWELVE", "LINE2.hgz", "Sorting complete!"},
+        {"File > Delete Error (.err) Files", "0000200012BM TWELVE", "LINE2.err", "Error files deleted."},
         {"Edit > Defaults", "0000200012BM TWELVE", "p.des", ""},
         {"line-by-line Save", "0000200012BM TWELVE", "LINE2.hgz", ""},
         {"Edit > Lvl File Save", "0000200012BM TWELVE", "LINE2.lvl", ""},
@@ -353,8 +355,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     const fs::path restart = dir_ / "new.restart", lvl = dir_ / "LINE2.lvl";
     pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
     pvtest::WriteBytes(lvl, "FIRST LINE\r\nSECOND LINE\r\n");
+    const fs::path listing = dir_ / "LINE2.err";
+    pvtest::WriteBytes(listing, "AN EARLIER CHECK\r\n");
     // The files are the user's own; the folder is the super-user's.
-    for (const std::string& f : {obs_, des_, restart.string(), lvl.string()})
+    for (const std::string& f : {obs_, des_, restart.string(), lvl.string(), listing.string()})
       QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
     QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
@@ -394,6 +398,11 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
         w->action("mnuAddPos")->trigger();
       } else if (which == "Renumber Lines in .hgz") {
         w->action("mnuRenumber")->trigger();
+      } else if (which == "File > Sort") {
+        w->action("mnuSortFile")->trigger();
+      } else if (which == "File > Delete Error (.err) Files") {
+        s->messageAnswers = {MsgResult::Yes};
+        w->action("mnuDeleteErrFiles")->trigger();
       } else if (which == "Add Pids from .restart") {
         s->textAnswers = {restart.string()};
         s->messageAnswers = {MsgResult::No};  // the .hgz file only
