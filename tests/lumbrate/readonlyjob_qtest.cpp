@@ -1,18 +1,28 @@
 // Read-only files in Lumbrate, from the main window through the prompts
 // seam: a file whose write bits are all off is read-only for every user,
-// the super-user too; the open says so, and no writer changes it. A listing
-// that cannot be removed is said, not passed over.
+// the super-user too; the open says so, and no writer changes it. A job in
+// a folder the user may not write into is the system's to judge: read-only
+// for an ordinary user, writable for the super-user, the same at the open
+// and at every writer. A listing that cannot be removed is said, not passed
+// over.
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -24,6 +34,8 @@
 #include "support/columns.h"
 #include "support/lockedtarget.h"
 #include "support/filecase.h"
+#include "support/whenmodal.h"
+#include "resetfixture.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +63,60 @@ std::string ReadOnlyRec40(const std::string& seq, const std::string& inst, const
   return rec;
 }
 
+// The ordinary user the job's writers are tried as.
+constexpr uid_t kOrdinaryUser = 65534;
+
+// What a child process run as kOrdinaryUser reported: `said` what it wrote
+// to its pipe, `status` its exit status (kCouldNotDropRoot when the machine
+// lets no process drop root).
+constexpr int kCouldNotDropRoot = 90;
+struct OrdinaryUserRun {
+  int status = -1;
+  std::string said;
+};
+
+// Runs `body` in a forked child as kOrdinaryUser, with a recycle bin of its
+// own in `data`; what `body` returns comes back through a pipe. The child
+// ends with _exit whatever happens, so it never runs the rest of the test
+// program (its clean-up would remove the parent's files as the wrong user).
+OrdinaryUserRun RunAsOrdinaryUser(const fs::path& data, const std::function<std::string()>& body) {
+  OrdinaryUserRun run;
+  int fds[2];
+  if (::pipe(fds) != 0) return run;
+  const pid_t child = fork();
+  if (child == -1) return run;
+  if (child == 0) {
+    ::close(fds[0]);
+    if (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0) _exit(kCouldNotDropRoot);
+    alarm(60);  // a child left waiting on a window nobody answers ends
+    // The threads of Qt's painting pool stayed in the parent: a style that
+    // hands its frames to that pool would wait on them for ever here.
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::string said;
+    int code = 0;
+    try {
+      said = body();
+    } catch (const std::exception& e) {
+      said = std::string("exception: ") + e.what();
+      code = 1;
+    }
+    for (std::size_t at = 0; at < said.size();) {
+      const ssize_t n = ::write(fds[1], said.data() + at, said.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    _exit(code);
+  }
+  ::close(fds[1]);
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.said.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) == child) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
 }  // namespace
 
 class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
@@ -63,6 +129,22 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     std::string out;
     for (const auto& a : s->asked) out += a.text + " | ";
     return out;
+  }
+
+  // `run` in a child process as the ordinary user, the test's home opened
+  // to it for the while (the program's folders lie there) and a recycle bin
+  // of its own.
+  OrdinaryUserRun AsOrdinaryUser(const std::function<std::string()>& run) {
+    const fs::path data = dir_.string() + "-data";
+    const fs::path home = folders.program.parent_path();
+    for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0755);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    OrdinaryUserRun child;
+    if (::chown(data.c_str(), kOrdinaryUser, kOrdinaryUser) == 0) child = RunAsOrdinaryUser(data, run);
+    for (const fs::path& d : {home, folders.program, folders.support}) ::chmod(d.c_str(), 0700);
+    fs::remove_all(data, ec);
+    return child;
   }
 
  private slots:
@@ -216,6 +298,306 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(said.size(), std::size_t(1));
     QVERIFY2(said[0].starts_with("All equipment in Rods.dat and Inst.dat files.\r\n"), said[0].c_str());
     QVERIFY2(said[0].find(listing) != std::string::npos, said[0].c_str());
+  }
+
+  // Each writer of the open job's files with the job in a folder of mode
+  // 555: the super-user may write there, so the open announces nothing and
+  // each writer writes; an ordinary user whose files they are may not
+  // replace a file there, so the open says the file is read-only and each
+  // writer is refused, says so, and leaves the folder as it was. As the
+  // super-user the open said "... is read-only: it is open for viewing, and
+  // changes to it cannot be saved." and then Compare Elevations said
+  // "Changes saved to VERTOBS (.hgz) file." and changed the file.
+  void aJobInAFolderOfMode555IsTheSystemsToJudge_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("mark");     // the *30* record's sequence number, SSN and designation
+    QTest::addColumn<QString>("changes");  // the file the writer changes
+    QTest::addColumn<QString>("success");  // what it says when it has
+    QTest::addColumn<bool>("ordinary");    // run as an ordinary user
+    struct Row {
+      const char *writer, *mark, *changes, *success;
+    };
+    const Row rows[] = {
+        {"open only", "0000200012BM TWELVE", "", ""},
+        {"Compare Elevations", "0000200012BM TWELVE", "LINE2.hgz", "Changes saved to VERTOBS (.hgz) file."},
+        {"Change SSNs", "0000200044BM TWELVE", "LINE2.hgz", "1 SSNs changed!"},
+        {"Add/Change Designations", "0000200012OLD NAME", "LINE2.hgz", "1 designations changed!"},
+        {"Add Pids from .des", "0000200012BM TWELVE", "LINE2.hgz", "1 PIDs added!"},
+        {"Add Pids from .restart", "0000200012BM TWELVE", "LINE2.hgz", "1 PIDs added to .hgz file."},
+        {"Add/Change Pos", "0000200012BM TWELVE", "LINE2.hgz", "Positions added/changed!"},
+        {"Renumber Lines in .hgz", "0000250012BM TWELVE", "LINE2.hgz", "VERTOBS Renumbered!"},
+        {"File > Sort", "0000250012BM TWELVE", "LINE2.hgz", "Sorting complete!"},
+        {"File > Delete Error (.err) Files", "0000200012BM TWELVE", "LINE2.err", "Error files deleted."},
+        {"Edit > Defaults", "0000200012BM TWELVE", "p.des", ""},
+        {"line-by-line Save", "0000200012BM TWELVE", "LINE2.hgz", ""},
+        {"Edit > Lvl File Save", "0000200012BM TWELVE", "LINE2.lvl", ""},
+    };
+    for (const Row& r : rows)
+      for (const bool ordinary : {false, true})
+        QTest::newRow((std::string(r.writer) + (ordinary ? ", as an ordinary user" : ", as the super-user")).c_str())
+            << r.writer << r.mark << r.changes << r.success << ordinary;
+  }
+  void aJobInAFolderOfMode555IsTheSystemsToJudge() {
+    QFETCH(QString, writer);
+    QFETCH(QString, mark);
+    QFETCH(QString, changes);
+    QFETCH(QString, success);
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const std::string rec = mark.toStdString();
+    pvtest::WriteBytes(obs_ = (dir_ / "LINE2.hgz").string(),
+                       kReadOnlyHeader + "\r\n" +
+                           ReadOnlyRec30(rec.substr(0, 6), rec.substr(6, 4), rec.substr(10)) + "\r\n");
+    DescRecord twelve = marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931");
+    twelve.OrthoHeight = "100.01";
+    twelve.VSource = "A";
+    marktabletest::WriteProject(des_, marktabletest::Header(), {twelve});
+    const fs::path restart = dir_ / "new.restart", lvl = dir_ / "LINE2.lvl";
+    pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
+    pvtest::WriteBytes(lvl, "FIRST LINE\r\nSECOND LINE\r\n");
+    const fs::path listing = dir_ / "LINE2.err";
+    pvtest::WriteBytes(listing, "AN EARLIER CHECK\r\n");
+    // The files are the user's own; the folder is the super-user's.
+    for (const std::string& f : {obs_, des_, restart.string(), lvl.string(), listing.string()})
+      QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+
+    const std::string obs = obs_, des = des_;
+    const std::string which = writer.toStdString();
+    // The open, then the writer; what each said, apart.
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs, des};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      s->messageAnswers.clear();
+      s->textAnswers.clear();
+      if (strVertObsFileName != obs) return opened + "\n--\nnot opened";
+      if (which == "Compare Elevations") {
+        pvtest::WhenModal([](QWidget* modal) {
+          auto* list = qobject_cast<frmListView*>(modal);
+          if (!list) return modal->close(), void();
+          QTreeWidgetItem* item = list->ListView1->topLevelItem(0);
+          if (item)
+            QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
+                              list->ListView1->visualItemRect(item).center());
+          list->cmdOkay->click();
+        });
+        w->action("mnuChangeElev")->trigger();
+      } else if (which == "Change SSNs") {
+        s->messageAnswers = {MsgResult::Yes};
+        w->action("mnuChgSSN")->trigger();
+      } else if (which == "Add/Change Designations") {
+        w->action("mnuAddDesigToHgz")->trigger();
+      } else if (which == "Add Pids from .des") {
+        s->messageAnswers = {MsgResult::Yes};  // the job's own description file
+        w->action("mnuAddPIDsdes")->trigger();
+      } else if (which == "Add/Change Pos") {
+        w->action("mnuAddPos")->trigger();
+      } else if (which == "Renumber Lines in .hgz") {
+        w->action("mnuRenumber")->trigger();
+      } else if (which == "File > Sort") {
+        w->action("mnuSortFile")->trigger();
+      } else if (which == "File > Delete Error (.err) Files") {
+        s->messageAnswers = {MsgResult::Yes};
+        w->action("mnuDeleteErrFiles")->trigger();
+      } else if (which == "Add Pids from .restart") {
+        s->textAnswers = {restart.string()};
+        s->messageAnswers = {MsgResult::No};  // the .hgz file only
+        w->action("mnuAddPIDsRestart")->trigger();
+      } else if (which == "Edit > Defaults") {
+        w->showModal = [](QDialog& d) {
+          if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+            ds->txtComment->setFocus();
+            ds->txtComment->selectAll();
+            QTest::keyClicks(ds->txtComment, "A NEW COMMENT");
+            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+          } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+          }
+        };
+        w->showLevelingDefaults = [] { return QString(); };
+        w->action("mnuEditDefaults")->trigger();
+      } else if (which == "line-by-line Save" || which == "Edit > Lvl File Save") {
+        if (which == "line-by-line Save") {
+          w->action("mnuEditLbyL")->trigger();
+        } else {
+          s->textAnswers = {lvl.string()};
+          w->action("mnuEditLvl")->trigger();
+        }
+        frmEdit* v = EditWindow();
+        if (!v || !v->isVisible()) return opened + "\n--\nno viewer";
+        v->SetSelection(0, 0);
+        v->SetSelText("000005*  *\r\n");
+        v->ChangesNotSaved = true;
+        v->mnuSaveFile_Click();
+      }
+      return opened + "\n--\n" + Said();
+    };
+
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const std::string notice = obs + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.";
+
+    // What the open announces is what the writer does.
+    QVERIFY2((opened.find(notice) != std::string::npos) == ordinary, opened.c_str());
+    // The editors say at their open what their Save will do.
+    if (which == "line-by-line Save" || which == "Edit > Lvl File Save") {
+      const std::string edited = which == "line-by-line Save" ? obs : lvl.string();
+      QVERIFY2((wrote.find(edited + "\r\nis read-only: changes to it cannot be saved.") != std::string::npos) ==
+                   ordinary,
+               wrote.c_str());
+    }
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      if (!changes.isEmpty()) {
+        QVERIFY2(wrote.find("Permission denied") != std::string::npos ||
+                     wrote.find("read-only") != std::string::npos,
+                 wrote.c_str());
+        if (!success.isEmpty()) QVERIFY2(wrote.find(success.toStdString()) == std::string::npos, wrote.c_str());
+      }
+      return;
+    }
+    QVERIFY2(wrote.find("Permission denied") == std::string::npos && wrote.find("read-only") == std::string::npos,
+             wrote.c_str());
+    if (!success.isEmpty()) QVERIFY2(wrote.find(success.toStdString()) != std::string::npos, wrote.c_str());
+    for (const auto& [name, bytes] : before) {
+      const bool changed = after.count(name) == 0 || after.at(name) != bytes;
+      QVERIFY2(changed == (name == changes.toStdString()), (name + ": " + wrote).c_str());
+    }
+  }
+
+  // A reset file and its report in a folder of mode 555, a mark added by
+  // File > Open .hgz88: the super-user appends to both; an ordinary user
+  // whose files they are is told so at the open, and nothing is written.
+  void aResetInAFolderOfMode555IsTheSystemsToJudge_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void aResetInAFolderOfMode555IsTheSystemsToJudge() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    w->today = [] { return QDate(2026, 6, 12); };
+    const fs::path file = dir_ / "Mark1.hgz88";
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    pvtest::WhenModal([](QWidget* m) { pvtest::RstFillGeneral(m, "K 123"); });
+    pvtest::RstRunnings("F", "1.234", "-1.226");
+    Trigger("mnuFileNewRst");
+    QVERIFY2(Said().find("Reset observation and reset report files created.") != std::string::npos, Said().c_str());
+    for (const fs::path& f : {file, dir_ / "Mark1.rpt"}) QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+
+    auto run = [&]() -> std::string {
+      s->asked.clear();
+      s->textAnswers = {file.string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+      pvtest::WhenModal([](QWidget* m) { pvtest::RstFillGeneral(m, "L 5"); });
+      pvtest::RstRunnings("F", "0.500", "-0.500", "L 5");
+      w->action("mnuFileOpenRst")->trigger();
+      return Said();
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::string notice =
+        file.string() + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.";
+    QVERIFY2((said.find(notice) != std::string::npos) == ordinary, said.c_str());
+    if (ordinary) {
+      // Said before a mark is typed: the question to add one is not asked.
+      QVERIFY2(after == before, said.c_str());
+      QVERIFY2(said.find("Add another reset mark to file?") == std::string::npos, said.c_str());
+      return;
+    }
+    QVERIFY2(said.find("Reset observation and reset report files appended.") != std::string::npos, said.c_str());
+    QVERIFY(after.at("Mark1.hgz88") != before.at("Mark1.hgz88"));
+    QVERIFY(after.at("Mark1.rpt") != before.at("Mark1.rpt"));
+  }
+
+  // Create > Statistics beside the open job in a folder of mode 555: the
+  // listing is made as the super-user; as an ordinary user the command says
+  // it cannot make it and the folder is as it was.
+  void statisticsBesideAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void statisticsBesideAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path obs = dir_ / "LINE1.hgz";
+    pvtest::WriteCheckableLine(obs);
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+      s->textAnswers.clear();
+      w->action("mnuStats")->trigger();
+      return opened + "\n--\n" + Said();
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
+             opened.c_str());
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      QVERIFY2(wrote.find("Permission denied") != std::string::npos, wrote.c_str());
+      return;
+    }
+    QVERIFY2(wrote.find("Permission denied") == std::string::npos, wrote.c_str());
+    QVERIFY2(after.count("LINE1.stt") == 1 && before.count("LINE1.stt") == 0, wrote.c_str());
   }
 };
 

@@ -119,6 +119,10 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
       FitViewerWidth(*viewer, kLvlViewerTwips, screenWidthTwips());
       viewer->show();
       viewer->raise();
+      // Said at the open, as the other editors say it, not first at its Save.
+      if (ProjectIsReadOnly(lvlFile))
+        MsgBox(lvlFile + "\r\nis read-only: changes to it cannot be saved.", MsgButtons::Ok,
+               MsgIcon::Information, kTitle);
     }
     // The listing of the file's last check goes into the record editor; a
     // file without one leaves the box empty, so no other file's listing is

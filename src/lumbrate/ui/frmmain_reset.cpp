@@ -180,6 +180,15 @@ void frmMain::mnuFileOpenRst_Click() {
     SetItemEnabled("mnuView", true);
     std::string ext, dfile;
     ChooseResetDescription(this, ext, dfile);
+    // A reset that cannot be written is said to be so now, not after a whole
+    // mark has been typed: it is open for viewing.
+    for (const std::string& f : {strRstFileName, strRstRptFileName}) {
+      if (IsReadOnlyFile(f)) {
+        MsgBox(f + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.", MsgButtons::Ok,
+               MsgIcon::Information, kTitle);
+        return;
+      }
+    }
     if (MsgBox("Add another reset mark to file?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
         MsgResult::Yes)
       return;
