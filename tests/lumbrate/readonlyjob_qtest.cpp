@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/typing.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
@@ -131,9 +132,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     } else if (writer == "Edit > Defaults") {
       w->showModal = [](QDialog& d) {
         if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-          ds->txtComment->setFocus();
-          ds->txtComment->selectAll();
-          QTest::keyClicks(ds->txtComment, "A NEW COMMENT");
+          pvtest::TypeOver(ds->txtComment, "A NEW COMMENT");
           QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
         } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
           QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);

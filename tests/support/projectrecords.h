@@ -1,7 +1,9 @@
 #pragma once
 // Project records as the leveling tests write them: a header whose text
 // block holds the project fields at their columns, marks with a position,
-// and the bytes of a whole project file.
+// and the bytes of a whole project file; a project's header as stored, and
+// a header's bytes with one field changed.
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
+#include "support/testenv.h"
 
 namespace pvtest {
 
@@ -57,6 +60,24 @@ inline std::string ProjectBytes(const DescRecord& header, const std::vector<Desc
   std::string bytes(RecordBytes(header));
   for (const DescRecord& m : marks) bytes += RecordBytes(m);
   return bytes;
+}
+
+// The header record of the project file at `path`, as stored.
+inline std::string HeaderBytes(const std::filesystem::path& path) {
+  return ReadBytes(path).substr(0, kDescRecordLength);
+}
+
+// `record` (a header's bytes) with its text block's `span` holding `text`,
+// padded with blanks.
+inline std::string WithHeaderSpan(const std::string& record, HeaderSpan span, const std::string& text) {
+  DescRecord r;
+  SetRecordBytes(r, record);
+  std::string block = r.NewText.str();
+  std::string value = text;
+  value.resize(static_cast<std::size_t>(span.width), ' ');
+  block.replace(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.width), value);
+  r.NewText = block;
+  return std::string(RecordBytes(r));
 }
 
 }  // namespace pvtest
