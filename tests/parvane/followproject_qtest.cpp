@@ -35,6 +35,7 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "support/pdftext.h"
+#include "support/typing.h"
 
 namespace fs = std::filesystem;
 
@@ -162,15 +163,7 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
     return f;
   }
   // Types `text` over the box's text and leaves it with Tab.
-  static void Type(QWidget* box, const char* text) {
-    box->setFocus();
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
+  static void Type(QWidget* box, const char* text) { pvtest::TypeAndTab(box, text); }
 
   // Edit > Towns.txt File, each modal window in turn given to the next
   // step; the picker is cancelled once the steps run out.
