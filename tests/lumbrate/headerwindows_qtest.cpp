@@ -206,16 +206,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     std::function<void(frmDataSet*)> type;
     auto throughTheWindows = [&] {
       if (lumbrate) {
-        w->showModal = [&](QDialog& d) {
-          if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-            if (type) type(ds);
-            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-          } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-          }
-        };
-        w->showLevelingDefaults = [] { return QString(); };  // Cancel
-        Trigger("mnuEditDefaults");
+        EditDefaultsConfirmed(type);
       } else {
         pvtest::ModalAnswerer answer([&](QWidget* modal) {
           if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
@@ -452,14 +443,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
       // rather than refusing for ever.
       Trigger("mnuBySpn");  // the project as Lumbrate's own write left it, read again
       const std::string stored = pvtest::ReadBytes(des);
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-          TypeComment(ds, "AGAIN");
-          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-        }
-      };
+      ConfirmProjectForms([](frmDataSet* ds) { TypeComment(ds, "AGAIN"); });
       s->asked.clear();
       {
         FileFault fault(FileCall::Open, 1);

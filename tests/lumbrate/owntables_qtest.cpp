@@ -169,12 +169,7 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
       s->messageAnswers = {MsgResult::Yes};  // the .des file too
       Trigger("mnuAddPIDsRestart");
     } else if (c == "defaults") {
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-      };
-      w->showLevelingDefaults = [] { return QString(); };
-      Trigger("mnuEditDefaults");
+      EditDefaultsConfirmed();
     } else if (c == "compare") {
       // BM THREE's row, then Save.
       pvtest::WhenModal([](QWidget* modal) {

@@ -60,12 +60,6 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   fs::path dir_;
   std::string obs_, des_;
 
-  std::string Said() const {
-    std::string out;
-    for (const auto& a : s->asked) out += a.text + " | ";
-    return out;
-  }
-
  private slots:
   void init() {
     LoadMainWindow("Lumbrate");
@@ -130,16 +124,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};  // the .des file also
       Trigger("mnuAddPIDsRestart");
     } else if (writer == "Edit > Defaults") {
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-          pvtest::TypeOver(ds->txtComment, "A NEW COMMENT");
-          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-        }
-      };
-      w->showLevelingDefaults = [] { return QString(); };
-      Trigger("mnuEditDefaults");
+      EditDefaultsConfirmed([](frmDataSet* ds) { pvtest::TypeOver(ds->txtComment, "A NEW COMMENT"); });
     }
     const std::string said = Said();
     const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
 #include "support/meanwhileprompts.h"
 #include "support/testenv.h"
@@ -162,6 +165,26 @@ class LumbrateMainWindow {
     ResetProgramState();
     std::filesystem::remove_all(folders.program);
     std::filesystem::remove_all(folders.support);
+  }
+
+  // The project forms a command shows confirmed: `inDataSet` done in Data
+  // Set Information, then its OK clicked, and Additional Project Data's Okay.
+  void ConfirmProjectForms(const std::function<void(frmDataSet*)>& inDataSet = {}) {
+    w->showModal = [inDataSet](QDialog& d) {
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        if (inDataSet) inDataSet(ds);
+        QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+      }
+    };
+  }
+  // Edit > Defaults through the project forms confirmed (as
+  // ConfirmProjectForms), the defaults window then cancelled.
+  void EditDefaultsConfirmed(const std::function<void(frmDataSet*)>& inDataSet = {}) {
+    ConfirmProjectForms(inDataSet);
+    w->showLevelingDefaults = [] { return QString(); };
+    Trigger("mnuEditDefaults");
   }
 
   // Whether a prompt's text was `text`, or held `part`.
