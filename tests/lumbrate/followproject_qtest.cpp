@@ -65,19 +65,9 @@ std::vector<DescRecord> ProjectMarks() {
 
 using pvtest::MeanwhilePrompts;
 
-// The test project of the table: ALPHA 0011 and BRAVO 0014 with published
-// heights (vertical source A), DELTA 0012 and CHARLIE 0013; a line over the
-// four marks in that order.
-std::vector<DescRecord> FourMarks() {
-  DescRecord alpha = marktabletest::Mark("0011", "AB0011", "ALPHA", "384400", "0770830");
-  alpha.OrthoHeight = "100.01";
-  alpha.VSource = "A";
-  DescRecord bravo = marktabletest::Mark("0014", "AB0014", "BRAVO", "384700", "0771130");
-  bravo.OrthoHeight = "103.24";
-  bravo.VSource = "A";
-  return {alpha, marktabletest::Mark("0012", "AB0012", "DELTA", "384500", "0770930"),
-          marktabletest::Mark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
-}
+// The test project of the table (pvtest::FourMarks) and a line over the
+// four marks in that order (pvtest::FourMarkLine).
+using pvtest::FourMarks;
 
 }  // namespace
 
@@ -97,10 +87,7 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     obs_ = (dir_ / "LINE4.hgz").string();
     des_ = marktabletest::WriteProject(dir_ / "four.des", marktabletest::Header(), FourMarks()).string();
     pvtest::AgeFile(des_);
-    pvtest::WriteBytes(obs_, pvtest::CrlfLines({kHeader, Rec30("000020", "0011", "ALPHA"),
-                                                Rec30("000030", "0012", "DELTA"), Rec30("000040", "0013", "CHARLIE"),
-                                                Rec30("000050", "0014", "BRAVO"), Running("000060", "0011", "0012"),
-                                                Running("000070", "0012", "0013"), Running("000080", "0013", "0014")}));
+    pvtest::WriteBytes(obs_, pvtest::CrlfLines(pvtest::FourMarkLine(kHeader)));
     OpenObsWithProject(obs_, des_);
   }
 
@@ -396,13 +383,7 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
           otherProgram([] { return pvtest::RewriteMark(12, [](DescRecord& r) { r.Designation = "BM TWELVE RESET"; }); });
         // The point number typed again (13, then its own 12): the
         // designation follows mark 12.
-        auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
-        const QString own = number->text();
-        for (const QString& typed : {QString("13"), own}) {
-          number->setFocus();
-          number->setText(typed);
-          ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
-        }
+        pvtest::RetypePointNumber(ed, "13");
         ed->findChild<QPushButton*>("cmdSave")->click();
       });
       v->mnuEditLine_Click();

@@ -49,18 +49,7 @@ QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_ca
 
 const std::string kIdent = "000010*A *VERTOBS ABC   SAMPLE AGENCY                             88    20090305";
 
-// ALPHA 0011 and BRAVO 0014 with published heights (vertical source A),
-// DELTA 0012 and CHARLIE 0013 without; all four positioned.
-std::vector<DescRecord> FourMarks() {
-  DescRecord alpha = marktabletest::Mark("0011", "AB0011", "ALPHA", "384400", "0770830");
-  alpha.OrthoHeight = "100.01";
-  alpha.VSource = "A";
-  DescRecord bravo = marktabletest::Mark("0014", "AB0014", "BRAVO", "384700", "0771130");
-  bravo.OrthoHeight = "103.24";
-  bravo.VSource = "A";
-  return {alpha, marktabletest::Mark("0012", "AB0012", "DELTA", "384500", "0770930"),
-          marktabletest::Mark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
-}
+using pvtest::FourMarks;
 
 fs::path ImportFixture(const char* name) { return pvtest::FixturesDir() / "lumbrate" / "import" / name; }
 
@@ -381,10 +370,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string how = change.toStdString();
     FreshRun();
     const fs::path line = dir_ / "LINE4.hgz";
-    pvtest::WriteBytes(line, pvtest::CrlfLines({kIdent, Rec30("000020", "0011", "ALPHA"),
-                                                Rec30("000030", "0012", "DELTA"), Rec30("000040", "0013", "CHARLIE"),
-                                                Rec30("000050", "0014", "BRAVO"), Running("000060", "0011", "0012"),
-                                                Running("000070", "0012", "0013"), Running("000080", "0013", "0014")}));
+    pvtest::WriteBytes(line, pvtest::CrlfLines(pvtest::FourMarkLine(kIdent)));
     Open(line, des_);
     std::string named = des_, lineAsLeft, projectAsLeft;
     // What the other program does meanwhile.

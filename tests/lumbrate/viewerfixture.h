@@ -9,6 +9,7 @@
 // Base of a Qt Test class (after QObject): init() calls LoadMainWindow(),
 // cleanup() calls CloseMainWindow().
 #include <QAction>
+#include <QLineEdit>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
@@ -112,6 +114,19 @@ inline std::vector<std::string> WriteCheckableLine(const std::filesystem::path& 
   strMarkPos[2] = "3831000770100";
   blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
   return lines;
+}
+
+// In the field-file record editor: the point number typed again, first
+// `other` and then its own, each left for the next box, as a user who
+// corrects it brings the designation of its mark.
+inline void RetypePointNumber(frmlvlEditor* ed, const QString& other) {
+  auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
+  const QString own = number->text();
+  for (const QString& typed : {other, own}) {
+    number->setFocus();
+    number->setText(typed);
+    ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
+  }
 }
 
 class LumbrateMainWindow {

@@ -55,6 +55,20 @@ inline DescRecord PositionedMark(const std::string& ssn, const std::string& pid,
   return m;
 }
 
+// The four marks of the leveling tests' project, in file order: ALPHA 0011
+// and BRAVO 0014 with published heights (vertical source A), DELTA 0012 and
+// CHARLIE 0013 without; all four positioned.
+inline std::vector<DescRecord> FourMarks() {
+  DescRecord alpha = PositionedMark("0011", "AB0011", "ALPHA", "384400", "0770830");
+  alpha.OrthoHeight = "100.01";
+  alpha.VSource = "A";
+  DescRecord bravo = PositionedMark("0014", "AB0014", "BRAVO", "384700", "0771130");
+  bravo.OrthoHeight = "103.24";
+  bravo.VSource = "A";
+  return {alpha, PositionedMark("0012", "AB0012", "DELTA", "384500", "0770930"),
+          PositionedMark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
+}
+
 // The bytes of a project file: the header, then the marks.
 inline std::string ProjectBytes(const DescRecord& header, const std::vector<DescRecord>& marks) {
   std::string bytes(RecordBytes(header));
