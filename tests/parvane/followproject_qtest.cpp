@@ -18,6 +18,7 @@
 #include <set>
 
 #include "support/qtestmain.h"
+#include "support/columns.h"
 #include "../projectedit/walkfixture.h"
 #include "../support/answerprompts.h"
 #include "../support/otherprogram.h"
@@ -66,12 +67,6 @@ const std::vector<std::string> kTowns = {
 };
 const std::string kSpringfield = Pad29("SPRINGFIELD") + "3947550893900 S IL SANGAMON";
 const std::string kDenverCity = Pad29("DENVER CITY") + "3944211045907   CO DENVER";
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
 
 }  // namespace
 
@@ -414,32 +409,33 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
         {"Towns.txt File, nothing between",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
            EditDenver({}, true);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want), "Towns, nothing between: the file");
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want), "Towns, nothing between: the file");
          }},
         {"Towns.txt File, SPRINGFIELD added by another writer while the picker is up",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
-           EditDenver([this] { pvtest::WriteBytes(Towns(), Joined(kTowns) + kSpringfield + "\r\n"); }, true);
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
+           EditDenver([this] { pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns) + kSpringfield + "\r\n"); }, true);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
            want.push_back(kSpringfield);
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want),
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want),
                   "Towns, added during the picker: " + QByteArray::fromStdString(pvtest::ReadBytes(Towns())));
          }},
         {"Towns.txt File, SPRINGFIELD added first by another writer while the town form is up",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
-           EditDenver([this] { pvtest::WriteBytes(Towns(), kSpringfield + "\r\n" + Joined(kTowns)); }, false);
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
+           EditDenver([this] { pvtest::WriteBytes(Towns(), kSpringfield + "\r\n" + pvtest::CrlfLines(kTowns)); },
+                      false);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
            want.push_back(kSpringfield);
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want),
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want),
                   "Towns, added during the form: " + QByteArray::fromStdString(pvtest::ReadBytes(Towns())));
          }},
     };
@@ -535,7 +531,7 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
          }},
         {"Towns.txt File, Edit, while the picker is up",
          [this](const std::function<void()>& damage) {
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
            const fs::path towns = Towns();
            EditDenver(damage, true);
            Expect(Said("DENVER CITY"), "Towns: the town entered is not named");
