@@ -19,6 +19,7 @@
 
 #include "support/qtestmain.h"
 #include "support/columns.h"
+#include "support/commandwindows.h"
 #include "../projectedit/walkfixture.h"
 #include "../support/answerprompts.h"
 #include "../support/otherprogram.h"
@@ -164,17 +165,7 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
   // step; the picker is cancelled once the steps run out.
   fs::path Towns() const { return SupportFile("Towns.txt"); }
   void EditTowns(std::deque<std::function<void(QWidget*)>> steps) {
-    pvtest::ModalAnswerer answerer([&](QWidget* modal) {
-      if (!steps.empty()) {
-        auto step = steps.front();
-        steps.pop_front();
-        step(modal);
-      } else if (modal == SelectPointsForm()) {
-        SelectPointsForm()->cmdCancel->click();
-      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-        d->reject();
-      }
-    });
+    pvtest::ModalAnswerer answerer([&](QWidget* modal) { pvtest::NextStepElseCancel(steps, modal); });
     Trigger("mnuEdtTwns");
     delete ExistingTownsEditForm();
   }
@@ -209,18 +200,8 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
                }});
   }
 
-  struct Row {
-    const char* name;
-    std::function<void()> run;
-  };
   void RunRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-      StartRow("follow");
-      frmDescEdit::ResetRunState();
-      row.run();
-      delete ExistingDescriptionForm();
-      h.Stop();
-    }
+    RunRowsIn("follow", rows, [] { frmDescEdit::ResetRunState(); }, [] { delete ExistingDescriptionForm(); });
   }
 
  private slots:

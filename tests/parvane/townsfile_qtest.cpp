@@ -15,6 +15,7 @@
 
 #include "support/qtestmain.h"
 #include "support/columns.h"
+#include "support/commandwindows.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "mainwindowharness.h"
@@ -81,15 +82,7 @@ class TownsFileTest : public QObject {
   void Run() {
     answerer = std::make_unique<pvtest::ModalAnswerer>([this](QWidget* modal) {
       if (modal == Picker()) pickerCaptions << modal->windowTitle();
-      if (!steps.empty()) {
-        auto step = steps.front();
-        steps.pop_front();
-        step(modal);
-      } else if (modal == Picker()) {
-        Picker()->cmdCancel->click();
-      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-        d->reject();
-      }
+      pvtest::NextStepElseCancel(steps, modal);
     });
     h.w->action("mnuEdtTwns")->trigger();
     answerer.reset();
