@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/answerprompts.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
@@ -39,15 +40,7 @@ namespace {
 
 // Answers every question Yes (or OK) unless an answer is queued, and
 // records what was asked.
-class YesPrompts : public ScriptedPrompts {
- public:
-  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                    const std::string& title) override {
-    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
-    asked.push_back({"message", text, title});
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-  }
-};
+using pvtest::YesPrompts;
 
 std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
 

@@ -31,6 +31,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "support/typing.h"
 
 namespace pvtest {
 
@@ -125,15 +126,7 @@ class DescMainWindow {
   }
   // Types `text` over what `box` holds (a combo box's edit line) and leaves
   // it with Tab, as a user fills a box.
-  void Type(QWidget* box, const char* text) {
-    box->setFocus();
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
+  void Type(QWidget* box, const char* text) { TypeAndTab(box, text); }
 };
 
 class DescFormAlone {

@@ -47,12 +47,7 @@ QStringList Items(const QComboBox* c) {
 class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
   Q_OBJECT
 
-  void Type(const char* ssn) {
-    f->cboSSN->setFocus();
-    f->cboSSN->lineEdit()->selectAll();
-    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
-    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
-  }
+  void Type(const char* ssn) { pvtest::TypeAndTab(f->cboSSN, ssn); }
 
  private slots:
   void init() {

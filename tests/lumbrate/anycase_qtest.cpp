@@ -428,15 +428,10 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string before = pvtest::ReadBytes(OnDisk("job/proj.des"));
     prompts->answers = {{"Use this description file", MsgResult::Yes}};
     w->mnuFileMRUItem_Click(1);
-    w->showModal = [](QDialog& d) {
-      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-        ds->txtJobCode->selectAll();
-        QTest::keyClicks(ds->txtJobCode, "QJ");
-        QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-        QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-      }
-    };
+    ConfirmProjectForms([](frmDataSet* ds) {
+      ds->txtJobCode->selectAll();
+      QTest::keyClicks(ds->txtJobCode, "QJ");
+    });
     Trigger("mnuEditDefaults");
     NothingNotFound();
     const std::map<std::string, std::string> files = FilesBelow(root);

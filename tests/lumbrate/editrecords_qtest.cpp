@@ -108,13 +108,7 @@ class EditRecordsTest : public QObject, pvtest::LumbrateMainWindow {
       ed->findChild<QLineEdit*>("txtItem(5)")->setText("-99");
       // The point number typed again (13, then its own 12): the designation
       // follows mark 12.
-      auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
-      const QString own = number->text();
-      for (const QString& typed : {QString("13"), own}) {
-        number->setFocus();
-        number->setText(typed);
-        ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
-      }
+      pvtest::RetypePointNumber(ed, "13");
       ed->findChild<QPushButton*>("cmdSave")->click();
     });
     v->mnuEditLine_Click();

@@ -37,6 +37,7 @@
 #include "store/projectopen.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/commandwindows.h"
 #include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
@@ -64,19 +65,9 @@ std::vector<DescRecord> ProjectMarks() {
 
 using pvtest::MeanwhilePrompts;
 
-// The test project of the table: ALPHA 0011 and BRAVO 0014 with published
-// heights (vertical source A), DELTA 0012 and CHARLIE 0013; a line over the
-// four marks in that order.
-std::vector<DescRecord> FourMarks() {
-  DescRecord alpha = marktabletest::Mark("0011", "AB0011", "ALPHA", "384400", "0770830");
-  alpha.OrthoHeight = "100.01";
-  alpha.VSource = "A";
-  DescRecord bravo = marktabletest::Mark("0014", "AB0014", "BRAVO", "384700", "0771130");
-  bravo.OrthoHeight = "103.24";
-  bravo.VSource = "A";
-  return {alpha, marktabletest::Mark("0012", "AB0012", "DELTA", "384500", "0770930"),
-          marktabletest::Mark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
-}
+// The test project of the table (pvtest::FourMarks) and a line over the
+// four marks in that order (pvtest::FourMarkLine).
+using pvtest::FourMarks;
 
 }  // namespace
 
@@ -87,39 +78,16 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
   std::string obs_, des_;
   std::vector<std::string> opened_;
 
-  bool Asked(const std::string& text) const {
-    for (const auto& a : s->asked)
-      if (a.text == text) return true;
-    return false;
-  }
-  std::string Said() const {
-    std::string all;
-    for (const auto& a : s->asked) all += a.text + " | ";
-    return all;
-  }
-
   std::shared_ptr<MeanwhilePrompts> mp_;
 
   // A fresh main window with the four-mark line LINE4.hgz open on its
   // project four.des (written long before it is opened, as a project is).
   void OpenFourMarkLine() {
-    if (IsEditWindowLoaded()) EditWindow()->hide();
-    CloseMainWindow();
-    fs::remove_all(dir_);
-    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
-    mp_ = std::make_shared<MeanwhilePrompts>();
-    s = mp_;
-    InstallPrompts(s);
-    dir_ = pvtest::MakeTempDir("follow");
+    mp_ = FreshJobWindow(dir_, "follow");
     obs_ = (dir_ / "LINE4.hgz").string();
     des_ = marktabletest::WriteProject(dir_ / "four.des", marktabletest::Header(), FourMarks()).string();
     pvtest::AgeFile(des_);
-    pvtest::WriteBytes(obs_, kHeader + "\r\n" + Rec30("000020", "0011", "ALPHA") + "\r\n" +
-                                 Rec30("000030", "0012", "DELTA") + "\r\n" + Rec30("000040", "0013", "CHARLIE") +
-                                 "\r\n" + Rec30("000050", "0014", "BRAVO") + "\r\n" +
-                                 Running("000060", "0011", "0012") + "\r\n" + Running("000070", "0012", "0013") +
-                                 "\r\n" + Running("000080", "0013", "0014") + "\r\n");
-    fs::create_directories(ScratchFolder());
+    pvtest::WriteBytes(obs_, pvtest::CrlfLines(pvtest::FourMarkLine(kHeader)));
     OpenObsWithProject(obs_, des_);
   }
 
@@ -147,16 +115,10 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
         auto* picker = qobject_cast<frmSelectPoints*>(&d);
         if (!picker) return;
         if (meanwhile) meanwhile();
-        for (int i = 0; i < picker->lstPoints->count(); ++i)
-          picker->lstPoints->item(i)->setSelected(picker->lstPoints->item(i)->text().contains("BRAVO"));
-        picker->cmdOkay->click();
+        pvtest::PickPointsWhere(picker, [](const QString& line) { return line.contains("BRAVO"); });
       };
       s->messageAnswers = {MsgResult::No, MsgResult::Yes};
-      if (done)
-        pvtest::WhenModal([](QWidget* modal) {
-          if (auto* editor = qobject_cast<frmEdit*>(modal)) editor->hide();
-          else modal->close();
-        });
+      if (done) pvtest::WhenModal(pvtest::HideViewerElseClose);
       Trigger("mnuGAdjust");
     } else if (c == "compare") {
       // ALPHA's row clicked, then Save.
@@ -167,11 +129,7 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
           return;
         }
         if (meanwhile) meanwhile();
-        list->ListView1->doItemsLayout();
-        QTreeWidgetItem* item = list->ListView1->topLevelItem(0);
-        QVERIFY(item);
-        QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
-                          list->ListView1->visualItemRect(item).center());
+        pvtest::ClickListRow(list, 0);
         list->cmdOkay->click();
       });
       Trigger("mnuChangeElev");
@@ -212,13 +170,8 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     std::string o;
     const std::pair<const char*, std::string> files[] = {
         {"hgz", obs_}, {"des", des_}, {"adj", strAdjFileName}, {"pilvor", PilvorPath()}};
-    for (const auto& [name, path] : files)
-      o += std::string(name) + ":\n" + (fs::exists(path) ? pvtest::ReadBytes(path) : "<none>") + "\n";
-    for (std::string m : s->messages()) {
-      for (std::size_t at; (at = m.find(dir_.string())) != std::string::npos;) m.replace(at, dir_.string().size(), "<job>");
-      o += "said: " + m + "\n";
-    }
-    return o;
+    for (const auto& [name, path] : files) o += FileText(name, path);
+    return o + SaidIn(dir_);
   }
   // The bytes and modification times of the files a command may write.
   std::string Written() const {
@@ -242,9 +195,9 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     des_ = marktabletest::WriteProject(dir_ / "p.des", marktabletest::Header(), ProjectMarks()).string();
     // Written well before it is opened, as a project is.
     pvtest::AgeFile(des_);
-    pvtest::WriteBytes(obs_, kHeader + "\r\n" + Rec30("000020", "0012", "BM TWELVE") + "\r\n" +
-                                 Rec30("000030", "0003", "BM THREE") + "\r\n" +
-                                 Running("000040", "0003", "0012") + "\r\n");
+    pvtest::WriteBytes(
+        obs_, pvtest::CrlfLines({kHeader, Rec30("000020", "0012", "BM TWELVE"), Rec30("000030", "0003", "BM THREE"),
+                                 Running("000040", "0003", "0012")}));
     SaveSetting("Lumbrate", "Settings", "AgencyHost", "https://agency.example");
     CurrentWebHooks().wait = [](int) {};
     opened_.clear();
@@ -252,10 +205,8 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
   }
   void cleanup() {
     // A row stopped half-way leaves no viewer text to ask about in the next.
-    if (IsEditWindowLoaded()) EditWindow()->hide();
     InstallFileOpener({});
-    CloseMainWindow();
-    fs::remove_all(dir_);
+    CloseJobWindow(dir_);
   }
 
   void commandsTakeTheProjectAsItIsNow_data() {
@@ -432,13 +383,7 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
           otherProgram([] { return pvtest::RewriteMark(12, [](DescRecord& r) { r.Designation = "BM TWELVE RESET"; }); });
         // The point number typed again (13, then its own 12): the
         // designation follows mark 12.
-        auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
-        const QString own = number->text();
-        for (const QString& typed : {QString("13"), own}) {
-          number->setFocus();
-          number->setText(typed);
-          ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
-        }
+        pvtest::RetypePointNumber(ed, "13");
         ed->findChild<QPushButton*>("cmdSave")->click();
       });
       v->mnuEditLine_Click();

@@ -12,11 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../store/startupfixture.h"
-#include "lumbrate/ui/frmmain.h"
-#include "platform/programstate.h"
-#include "platform/prompts.h"
-#include "platform/settings.h"
+#include "viewerfixture.h"
 #include "platform/ui/programapplication.h"
 #include "store/programwide.h"
 
@@ -34,38 +30,17 @@ bool Stopped(const std::vector<std::string>& messages, const std::string& what) 
 
 }  // namespace
 
-class HandlerStopsTest : public QObject {
+class HandlerStopsTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedPrompts> prompts;
-  pvtest::StartupFolders folders;
-  std::unique_ptr<frmMain> w;
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = kStopsTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kStopsTitle, section);
-    SyncSettings(kStopsTitle);
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
+    LoadStartedMainWindow(kStopsTitle);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
 
-  void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-    fs::remove_all(folders.program);
-    fs::remove_all(folders.support);
-  }
+  void cleanup() { CloseMainWindow(); }
 
   // A command of the menu bar, reached by its key, that throws after
   // writing a file; then the same key again, and a command of the program's
@@ -82,31 +57,30 @@ class HandlerStopsTest : public QObject {
       (void)std::string().substr(1);
     });
     for (int round = 1; round <= 2; ++round) {
-      prompts->asked.clear();
+      s->asked.clear();
       QTest::keyClick(w.get(), Qt::Key_F11, Qt::ControlModifier);
       QCOMPARE(runs, round);
-      QCOMPARE(prompts->messages().size(), std::size_t(1));
-      QVERIFY2(prompts->messages()[0].starts_with("The command stopped: basic_string::substr"),
-               prompts->messages()[0].c_str());
-      QCOMPARE(prompts->asked[0].title, std::string(kStopsTitle));
+      QCOMPARE(s->messages().size(), std::size_t(1));
+      QVERIFY2(s->messages()[0].starts_with("The command stopped: basic_string::substr"), s->messages()[0].c_str());
+      QCOMPARE(s->asked[0].title, std::string(kStopsTitle));
     }
     // Clicked in its open menu, twice: the menu still acts after a stop.
     for (int round = 3; round <= 4; ++round) {
-      prompts->asked.clear();
+      s->asked.clear();
       tools->popup(w->mapToGlobal(QPoint(10, 10)));
       QVERIFY(QTest::qWaitForWindowExposed(tools));
       QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(odd).center());
       QTRY_COMPARE(runs, round);
-      QCOMPARE(prompts->messages().size(), std::size_t(1));
+      QCOMPARE(s->messages().size(), std::size_t(1));
     }
     QCOMPARE(pvtest::ReadBytes(kept), std::string("work so far\r\n"));
     // The program's own commands go on: File > Open asks for its file.
-    prompts->asked.clear();
-    prompts->fileRequests.clear();
-    prompts->textAnswers = {"\x18"};
+    s->asked.clear();
+    s->fileRequests.clear();
+    s->textAnswers = {"\x18"};
     w->action("mnuFileOpenhgz")->trigger();
-    QCOMPARE(prompts->fileRequests.size(), std::size_t(1));
-    QVERIFY(!Stopped(prompts->messages(), ""));
+    QCOMPARE(s->fileRequests.size(), std::size_t(1));
+    QVERIFY(!Stopped(s->messages(), ""));
   }
 
   // A button and a key of a window: the same.
@@ -123,13 +97,13 @@ class HandlerStopsTest : public QObject {
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
-    QCOMPARE(prompts->messages(), (std::vector<std::string>{HandlerStoppedMessage("an odd value"),
-                                                            HandlerStoppedMessage("an odd value")}));
-    prompts->asked.clear();
+    QCOMPARE(s->messages(),
+             (std::vector<std::string>{HandlerStoppedMessage("an odd value"), HandlerStoppedMessage("an odd value")}));
+    s->asked.clear();
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     QCOMPARE(clicks, 3);
-    QCOMPARE(prompts->messages(), std::vector<std::string>{HandlerStoppedMessage("an odd value")});
+    QCOMPARE(s->messages(), std::vector<std::string>{HandlerStoppedMessage("an odd value")});
   }
 };
 

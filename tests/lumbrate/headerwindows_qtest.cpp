@@ -27,6 +27,7 @@
 #include "store/projectfile.h"
 #include "platform/filecalls.h"
 #include "support/projectrecords.h"
+#include "support/typing.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -80,21 +81,8 @@ DescRecord FullHeader() {
   return h;
 }
 
-std::string Record1(const std::string& path) {
-  return pvtest::ReadBytes(path).substr(0, kDescRecordLength);
-}
-
-// `rec` with the text block's `span` holding `text` (padded).
-std::string WithSpan(std::string rec, HeaderSpan span, const std::string& text) {
-  DescRecord r;
-  SetRecordBytes(r, rec);
-  std::string block = r.NewText.str();
-  std::string value = text;
-  value.resize(static_cast<std::size_t>(span.width), ' ');
-  block.replace(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.width), value);
-  r.NewText = block;
-  return std::string(RecordBytes(r));
-}
+using pvtest::HeaderBytes;
+using pvtest::WithHeaderSpan;
 
 // Where two records differ, for the failure message.
 std::string Differences(const std::string& got, const std::string& want) {
@@ -114,11 +102,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
   Q_OBJECT
 
   // The comment box of Data Set Information as a user retypes it.
-  static void TypeComment(frmDataSet* ds, const char* text) {
-    ds->txtComment->setFocus();
-    ds->txtComment->selectAll();
-    QTest::keyClicks(ds->txtComment, text);
-  }
+  static void TypeComment(frmDataSet* ds, const char* text) { pvtest::TypeOver(ds->txtComment, text); }
 
  private slots:
   void init() { LoadMainWindow("Lumbrate"); }
@@ -222,16 +206,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     std::function<void(frmDataSet*)> type;
     auto throughTheWindows = [&] {
       if (lumbrate) {
-        w->showModal = [&](QDialog& d) {
-          if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-            if (type) type(ds);
-            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-          } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-          }
-        };
-        w->showLevelingDefaults = [] { return QString(); };  // Cancel
-        Trigger("mnuEditDefaults");
+        EditDefaultsConfirmed(type);
       } else {
         pvtest::ModalAnswerer answer([&](QWidget* modal) {
           if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
@@ -245,7 +220,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
       }
     };
 
-    std::string expected = Record1(des);
+    std::string expected = HeaderBytes(des);
     if (!lumbrate) {
       // Parvane's user confirms a title of their own: it is written and
       // remembered.
@@ -254,8 +229,8 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
         QTest::keyClicks(ds->txtProjTitle, "PARVANE TITLE");
       };
       throughTheWindows();
-      expected = WithSpan(expected, kHdrTitle, "PARVANE TITLE");
-      QCOMPARE(QString::fromStdString(Differences(Record1(des), expected)), QString());
+      expected = WithHeaderSpan(expected, kHdrTitle, "PARVANE TITLE");
+      QCOMPARE(QString::fromStdString(Differences(HeaderBytes(des), expected)), QString());
     }
     if (lumbrate) {
       // What the window shows is the header's (step 6 of the open).
@@ -268,8 +243,8 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     }
     if (otherWrote) {
       // The other program renames the agency and retitles the project.
-      expected = WithSpan(expected, kHdrAgcyName, "SECOND FIELD PARTY");
-      expected = WithSpan(expected, kHdrTitle, "TITLE FROM THE OTHER PROGRAM");
+      expected = WithHeaderSpan(expected, kHdrAgcyName, "SECOND FIELD PARTY");
+      expected = WithHeaderSpan(expected, kHdrTitle, "TITLE FROM THE OTHER PROGRAM");
       std::string bytes = pvtest::ReadBytes(des);
       bytes.replace(0, kDescRecordLength, expected);
       pvtest::WriteBytes(des, bytes);
@@ -279,11 +254,11 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     if (!typed.isEmpty()) {
       const std::string text = typed.toStdString();
       type = [text](frmDataSet* ds) { TypeComment(ds, text.c_str()); };
-      expected = WithSpan(expected, kHdrComment, text);
+      expected = WithHeaderSpan(expected, kHdrComment, text);
     }
     const std::string marks = pvtest::ReadBytes(des).substr(kDescRecordLength);
     throughTheWindows();
-    QCOMPARE(QString::fromStdString(Differences(Record1(des), expected)), QString());
+    QCOMPARE(QString::fromStdString(Differences(HeaderBytes(des), expected)), QString());
     QCOMPARE(pvtest::ReadBytes(des).substr(kDescRecordLength), marks);
     if (otherWrote && lumbrate)
       QCOMPARE(DataSetForm(w.get())->txtAgcyName->text(), QString("SECOND FIELD PARTY"));
@@ -392,7 +367,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
 
     std::string other;  // record 1 as the other program wrote it
     auto atDataSet = [&](frmDataSet* ds) {
-      other = WithSpan(Record1(des), kHdrAgcyName, "SECOND FIELD PARTY");
+      other = WithHeaderSpan(HeaderBytes(des), kHdrAgcyName, "SECOND FIELD PARTY");
       std::string bytes = pvtest::ReadBytes(des);
       bytes.replace(0, kDescRecordLength, other);
       pvtest::WriteBytes(des, bytes);
@@ -439,10 +414,10 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
         fired = fault.fired();
       }
       if (!fired) break;
-      const std::string now = Record1(des);
+      const std::string now = HeaderBytes(des);
       bool unread = false;
       for (const std::string& m : s->messages()) unread = unread || m.rfind("Could not read " + des + ".", 0) == 0;
-      const std::string written = other.empty() ? "" : WithSpan(other, kHdrComment, "NEW COMMENT");
+      const std::string written = other.empty() ? "" : WithHeaderSpan(other, kHdrComment, "NEW COMMENT");
       const std::string where = "open #" + std::to_string(n);
       if (now == written) continue;  // the failed open came after the write
       // Nothing written: the header is as the other program left it (or as
@@ -460,7 +435,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     // header.
     pvtest::WriteBytes(des, original);
     throughTheWindows();
-    QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(other, kHdrComment, "NEW COMMENT"))),
+    QCOMPARE(QString::fromStdString(Differences(HeaderBytes(des), WithHeaderSpan(other, kHdrComment, "NEW COMMENT"))),
              QString());
     if (lumbrate && !fileNew) {
       // The refill failed with the file as it stands: the next Edit >
@@ -468,14 +443,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
       // rather than refusing for ever.
       Trigger("mnuBySpn");  // the project as Lumbrate's own write left it, read again
       const std::string stored = pvtest::ReadBytes(des);
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-          TypeComment(ds, "AGAIN");
-          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-        }
-      };
+      ConfirmProjectForms([](frmDataSet* ds) { TypeComment(ds, "AGAIN"); });
       s->asked.clear();
       {
         FileFault fault(FileCall::Open, 1);
@@ -485,8 +453,8 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(s->messages().at(0), "Could not read " + des + ".");
       QCOMPARE(pvtest::ReadBytes(des), stored);
       Trigger("mnuEditDefaults");
-      QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(stored.substr(0, kDescRecordLength),
-                                                                           kHdrComment, "AGAIN"))),
+      QCOMPARE(QString::fromStdString(Differences(
+                   HeaderBytes(des), WithHeaderSpan(stored.substr(0, kDescRecordLength), kHdrComment, "AGAIN"))),
                QString());
     }
     fs::remove_all(dir);

@@ -34,6 +34,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "desctext/ui/picklists.h"
 #include "support/columns.h"
+#include "support/commandwindows.h"
 #include "support/whenmodal.h"
 #include "vertobslines.h"
 
@@ -48,24 +49,7 @@ QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_ca
 
 const std::string kIdent = "000010*A *VERTOBS ABC   SAMPLE AGENCY                             88    20090305";
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& l : lines) bytes += l + "\r\n";
-  return bytes;
-}
-
-// ALPHA 0011 and BRAVO 0014 with published heights (vertical source A),
-// DELTA 0012 and CHARLIE 0013 without; all four positioned.
-std::vector<DescRecord> FourMarks() {
-  DescRecord alpha = marktabletest::Mark("0011", "AB0011", "ALPHA", "384400", "0770830");
-  alpha.OrthoHeight = "100.01";
-  alpha.VSource = "A";
-  DescRecord bravo = marktabletest::Mark("0014", "AB0014", "BRAVO", "384700", "0771130");
-  bravo.OrthoHeight = "103.24";
-  bravo.VSource = "A";
-  return {alpha, marktabletest::Mark("0012", "AB0012", "DELTA", "384500", "0770930"),
-          marktabletest::Mark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
-}
+using pvtest::FourMarks;
 
 fs::path ImportFixture(const char* name) { return pvtest::FixturesDir() / "lumbrate" / "import" / name; }
 
@@ -77,17 +61,8 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
   fs::path dir_;
   std::string des_;
 
-  std::string Said() const {
-    std::string all;
-    for (std::string m : s->messages()) {
-      for (std::size_t at; (at = m.find(dir_.string())) != std::string::npos;) m.replace(at, dir_.string().size(), "<job>");
-      all += "said: " + m + "\n";
-    }
-    return all;
-  }
-  static std::string File(const fs::path& p) {
-    return p.filename().string() + ":\n" + (fs::exists(p) ? pvtest::ReadBytes(p) : "<none>") + "\n";
-  }
+  std::string Said() const { return SaidIn(dir_); }
+  static std::string File(const fs::path& p) { return FileText(p.filename().string(), p); }
 
   // A fresh main window (the run's first job comes next), the files of the
   // folder kept.
@@ -106,9 +81,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
         form->cmdOkay_Click();
       } else if (auto* picker = qobject_cast<frmSelectPoints*>(&d)) {
         // BRAVO held fixed.
-        for (int i = 0; i < picker->lstPoints->count(); ++i)
-          picker->lstPoints->item(i)->setSelected(picker->lstPoints->item(i)->text().contains("BRAVO"));
-        picker->cmdOkay->click();
+        pvtest::PickPointsWhere(picker, [](const QString& line) { return line.contains("BRAVO"); });
       }
     };
     DataSetForm(w.get())->cboAgency->setEditText("QZV");
@@ -176,10 +149,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
       Open(dir_ / "JOBB.hgz", des_);
       const std::string form = DataSetForm(w.get())->txtProjTitle->toPlainText().toStdString();
       s->messageAnswers = {MsgResult::No, MsgResult::Yes};
-      pvtest::WhenModal([](QWidget* modal) {
-        if (auto* editor = qobject_cast<frmEdit*>(modal)) editor->hide();
-        else modal->close();
-      });
+      pvtest::WhenModal(pvtest::HideViewerElseClose);
       Trigger("mnuGAdjust");
       return "form: " + form + "\n" + File(dir_ / "JOBB.dat") + Said();
     }
@@ -204,9 +174,9 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     }
     if (c == "change ssns") {
       if (before) {
-        pvtest::WriteBytes(dir_ / "LINEC.hgz", Lines({kIdent, Rec30("000020", "0001", "ALPHA"),
-                                                      Rec30("000030", "0002", "BRAVO"),
-                                                      Running("000040", "0001", "0002")}));
+        pvtest::WriteBytes(dir_ / "LINEC.hgz",
+                           pvtest::CrlfLines({kIdent, Rec30("000020", "0001", "ALPHA"),
+                                              Rec30("000030", "0002", "BRAVO"), Running("000040", "0001", "0002")}));
         Open(dir_ / "LINEC.hgz", des_);
         s->messageAnswers = {MsgResult::Yes};  // the pair's description file
         Trigger("mnuChgSSN");
@@ -236,9 +206,10 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
       return shown + File(dir_ / "r1.hgz88") + File(dir_ / "r2.hgz88") + File(dir_ / "r2.rpt") + Said();
     }
     // "check": the line's first record made no identification record.
-    const std::string bad = Lines({"000010*11*NOT AN IDENTIFICATION RECORD", Rec30("000020", "0011", "ALPHA")});
+    const std::string bad =
+        pvtest::CrlfLines({"000010*11*NOT AN IDENTIFICATION RECORD", Rec30("000020", "0011", "ALPHA")});
     if (before) {
-      pvtest::WriteBytes(line1, Lines({kIdent, Rec30("000020", "0011", "ALPHA")}));
+      pvtest::WriteBytes(line1, pvtest::CrlfLines({kIdent, Rec30("000020", "0011", "ALPHA")}));
       Open(line1, "");
       pvtest::WriteBytes(line1, bad);
       s->messageAnswers = {MsgResult::No};
@@ -260,31 +231,29 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     fs::create_directories(ScratchFolder());
     // Another job whose last comment is no "NOT APPLIED" one, and a field
     // file without a collimation (C) record.
-    pvtest::WriteBytes(dir_ / "OTHER.hgz", Lines({kIdent, "000020*15*CREATED BY LUMBRATE VERSION 3.5"}));
+    pvtest::WriteBytes(dir_ / "OTHER.hgz", pvtest::CrlfLines({kIdent, "000020*15*CREATED BY LUMBRATE VERSION 3.5"}));
     std::string noC = pvtest::ReadBytes(ImportFixture("A.lvl"));
     const std::size_t c = noC.find("\nC ");
     QVERIFY(c != std::string::npos);
     noC.erase(c + 1, noC.find('\n', c + 1) - c);
     pvtest::WriteBytes(dir_ / "NOC.lvl", noC);
     // Job A has a title record; job B none (its project is titled LEVEL LINE 7).
-    pvtest::WriteBytes(dir_ / "JOBA.hgz", Lines({kIdent, "000020*11*TITLE OF JOB A"}));
-    const std::string line = Lines({kIdent, Rec30("000020", "0011", "ALPHA"), Rec30("000030", "0014", "BRAVO"),
-                                    Running("000040", "0011", "0014")});
+    pvtest::WriteBytes(dir_ / "JOBA.hgz", pvtest::CrlfLines({kIdent, "000020*11*TITLE OF JOB A"}));
+    const std::string line = pvtest::CrlfLines({kIdent, Rec30("000020", "0011", "ALPHA"),
+                                                Rec30("000030", "0014", "BRAVO"), Running("000040", "0011", "0014")});
     pvtest::WriteBytes(dir_ / "JOBB.hgz", line);
     // A line over two of the project's four marks.
-    pvtest::WriteBytes(dir_ / "TWO.hgz", Lines({kIdent, Rec30("000020", "0011", "ALPHA"),
-                                                Rec30("000030", "0012", "DELTA"), Running("000040", "0011", "0012")}));
+    pvtest::WriteBytes(dir_ / "TWO.hgz",
+                       pvtest::CrlfLines({kIdent, Rec30("000020", "0011", "ALPHA"), Rec30("000030", "0012", "DELTA"),
+                                          Running("000040", "0011", "0012")}));
     // Two reset files with their reports.
     for (const char* r : {"r1", "r2"}) {
-      pvtest::WriteBytes(dir_ / (std::string(r) + ".hgz88"), Lines({kIdent, std::string("000020*11*RESET ") + r}));
+      pvtest::WriteBytes(dir_ / (std::string(r) + ".hgz88"),
+                         pvtest::CrlfLines({kIdent, std::string("000020*11*RESET ") + r}));
       pvtest::WriteBytes(dir_ / (std::string(r) + ".rpt"), std::string("REPORT OF ") + r + "\r\n");
     }
   }
-  void cleanup() {
-    if (IsEditWindowLoaded()) EditWindow()->hide();
-    CloseMainWindow();
-    fs::remove_all(dir_);
-  }
+  void cleanup() { CloseJobWindow(dir_); }
 
   // Each row: the command run after the other job of the row (or after the
   // command that rewrote the job's file) gives what it gives as the run's
@@ -335,7 +304,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     const QString captionA = w->windowTitle();
     const std::string project = pvtest::ReadBytes(des_);
     const fs::path b = dir_ / "B.hgz";
-    const std::string oldB = Lines({kIdent, "000020*11*TITLE OF JOB B"});
+    const std::string oldB = pvtest::CrlfLines({kIdent, "000020*11*TITLE OF JOB B"});
     std::unique_ptr<pvtest::LockedTarget> locked;
     if (k == "plain") {
       pvtest::WriteBytes(b, oldB);
@@ -401,10 +370,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string how = change.toStdString();
     FreshRun();
     const fs::path line = dir_ / "LINE4.hgz";
-    pvtest::WriteBytes(line, Lines({kIdent, Rec30("000020", "0011", "ALPHA"), Rec30("000030", "0012", "DELTA"),
-                                    Rec30("000040", "0013", "CHARLIE"), Rec30("000050", "0014", "BRAVO"),
-                                    Running("000060", "0011", "0012"), Running("000070", "0012", "0013"),
-                                    Running("000080", "0013", "0014")}));
+    pvtest::WriteBytes(line, pvtest::CrlfLines(pvtest::FourMarkLine(kIdent)));
     Open(line, des_);
     std::string named = des_, lineAsLeft, projectAsLeft;
     // What the other program does meanwhile.
@@ -442,10 +408,7 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
           return;
         }
         if (!afterClick) changeIt();
-        list->ListView1->doItemsLayout();
-        QTreeWidgetItem* alpha = list->ListView1->topLevelItem(0);
-        QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
-                          list->ListView1->visualItemRect(alpha).center());
+        pvtest::ClickListRow(list, 0);  // ALPHA
         if (afterClick) changeIt();
         list->cmdOkay->click();
         if (list->isVisible()) list->cmdCancel->click();

@@ -22,6 +22,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/commandwindows.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -84,16 +85,6 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     CloseMainWindow();
     fs::remove_all(dir_);
   }
-  bool Asked(const std::string& text) const {
-    for (const auto& a : s->asked)
-      if (a.text == text) return true;
-    return false;
-  }
-  bool AskedWith(const std::string& part) const {
-    for (const auto& a : s->asked)
-      if (a.text.find(part) != std::string::npos) return true;
-    return false;
-  }
   // Tools > Compare Elevations with `act` run on the list window once it is up.
   void CompareElevations(const std::function<void(frmListView*)>& act) {
     bool shown = false;
@@ -106,12 +97,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     Trigger("mnuChangeElev");
     QVERIFY(shown);
   }
-  static void ClickRow(frmListView* list, int row) {
-    QTreeWidgetItem* item = list->ListView1->topLevelItem(row);
-    QVERIFY(item);
-    QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
-                      list->ListView1->visualItemRect(item).center());
-  }
+  static void ClickRow(frmListView* list, int row) { pvtest::ClickListRow(list, row); }
   static QString Cell(frmListView* list, int row, int column) {
     const std::vector<std::string> cells = list->RowCells(row);
     return column < static_cast<int>(cells.size()) ? QString::fromStdString(cells[static_cast<std::size_t>(column)])
@@ -177,8 +163,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     s->textAnswers = {restart.string()};
     s->messageAnswers = {MsgResult::Yes};  // update the .des file also
     Trigger("mnuAddPIDsRestart");
-    std::string said;
-    for (const auto& a : s->asked) said += a.text + " | ";
+    const std::string said = Said();
     QVERIFY2(AskedWith("PID XY9876 was not added to the .des file.\r\nMark 0012 holds \"@\" in "), said.c_str());
     QVERIFY(AskedWith("Stamping"));
     QVERIFY(Asked("1 PIDs added to .hgz file.\r\n0 PIDs added to .des file."));
@@ -237,8 +222,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     });
     Trigger("mnuAddPIDsRestart");
     SetReplaceFailHook({});
-    std::string said;
-    for (const auto& a : s->asked) said += a.text + " | ";
+    const std::string said = Said();
     QVERIFY2(AskedWith(obs_ + ": Operation not permitted"), said.c_str());
     QVERIFY2(!AskedWith("PIDs added"), said.c_str());
     QCOMPARE(pvtest::ReadBytes(obs_), hgz);

@@ -13,12 +13,7 @@
 #include <set>
 
 #include "support/qtestmain.h"
-#include "../store/startupfixture.h"
-#include "lumbrate/ui/frmmain.h"
-#include "platform/programstate.h"
-#include "platform/prompts.h"
-#include "platform/settings.h"
-#include "store/programwide.h"
+#include "viewerfixture.h"
 #include "../webtools/recordingview.h"
 #include "webtools/ui/frmBrowser.h"
 
@@ -48,37 +43,16 @@ void CollectCommandItems(const QMenu* menu, QList<QAction*>& items) {
 
 }  // namespace
 
-class MenuHandlersTest : public QObject {
+class MenuHandlersTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
- std::shared_ptr<ScriptedPrompts> prompts;
-  pvtest::StartupFolders folders;
-  std::unique_ptr<frmMain> w;
-
  private slots:
-  void init() {
-    ResetProgramState();
-    strProgramTitle = kHandlersTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kHandlersTitle, section);
-    SyncSettings(kHandlersTitle);
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-  }
+  void init() { LoadStartedMainWindow(kHandlersTitle); }
 
   void cleanup() {
     if (frmBrowser* b = ExistingBrowserWindow()) delete b;
     SetBrowserViewFactory({});
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-    std::filesystem::remove_all(folders.program);
-    std::filesystem::remove_all(folders.support);
+    CloseMainWindow();
   }
 
   void everyItemHasItsCommand() {
@@ -120,7 +94,7 @@ class MenuHandlersTest : public QObject {
     QVERIFY(item->isEnabled());
     item->trigger();
     QVERIFY(ExistingBrowserWindow() == nullptr);
-    QVERIFY(prompts->messages().size() == 1 && prompts->messages()[0].find("The agency web host is not set") != std::string::npos);
+    QVERIFY(s->messages().size() == 1 && s->messages()[0].find("The agency web host is not set") != std::string::npos);
 
     SaveSetting(kHandlersTitle, "Settings", "AgencyHost", "http://127.0.0.1:9/");
     item->trigger();

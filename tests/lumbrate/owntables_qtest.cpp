@@ -36,6 +36,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/dfilerecords.h"
 #include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
@@ -49,33 +50,29 @@ using pvtest::Rec30;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // The job's line: part 1 over BM THREE, mark 12 (no name in the file),
 // CHARLIE and BM TWENTY (its position only here), part 2 over BM FORTY.
 std::string JobLine() {
-  return Crlf({"000010*LV*VERTOBS FIELD PARTY ONE",
-               pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
-               Rec30("000030", "0003", "BM THREE", "3845000770930"), Rec30("000040", "0012", ""),
-               Rec30("000050", "0013", "CHARLIE"), Rec30("000060", "0020", "BM TWENTY", "3846300771100"),
-               "000070*40*260512   12345678", "000080*41*26051200030012S09301015",
-               "000090*41*26051200120013S09301015", "000100*41*26051200130020S09301015",
-               pvtest::Columns({{1, "000110*10*L12345  0002 2026060120260530"}, {46, "12"}, {57, "ABCDEF"}}),
-               Rec30("000120", "0040", "BM FORTY"), "000130*40*260601   12345678",
-               "000140*41*26051200400041S09301015", "000150*LV*"});
+  return pvtest::CrlfLines(
+      {"000010*LV*VERTOBS FIELD PARTY ONE",
+       pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
+       Rec30("000030", "0003", "BM THREE", "3845000770930"), Rec30("000040", "0012", ""),
+       Rec30("000050", "0013", "CHARLIE"), Rec30("000060", "0020", "BM TWENTY", "3846300771100"),
+       "000070*40*260512   12345678", "000080*41*26051200030012S09301015", "000090*41*26051200120013S09301015",
+       "000100*41*26051200130020S09301015",
+       pvtest::Columns({{1, "000110*10*L12345  0002 2026060120260530"}, {46, "12"}, {57, "ABCDEF"}}),
+       Rec30("000120", "0040", "BM FORTY"), "000130*40*260601   12345678", "000140*41*26051200400041S09301015",
+       "000150*LV*"});
 }
 
 // A line whose points the project numbers otherwise: CHARLIE 3 and DELTA 4
 // here, 1 and 2 in the project.
 std::string RenumberedLine() {
-  return Crlf({"000010*LV*VERTOBS FIELD PARTY ONE",
-               pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
-               Rec30("000030", "0003", "CHARLIE", "3846000771030"), Rec30("000040", "0004", "DELTA", "3845000770930"),
-               "000050*40*260512   12345678", "000060*41*26051200030004S09301015", "000070*LV*"});
+  return pvtest::CrlfLines({"000010*LV*VERTOBS FIELD PARTY ONE",
+                            pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
+                            Rec30("000030", "0003", "CHARLIE", "3846000771030"),
+                            Rec30("000040", "0004", "DELTA", "3845000770930"), "000050*40*260512   12345678",
+                            "000060*41*26051200030004S09301015", "000070*LV*"});
 }
 
 // The job's project: BM THREE with a published height of 100.01 m, mark 12
@@ -90,24 +87,8 @@ std::vector<DescRecord> ProjectMarks(const std::string& threeHeight) {
           marktabletest::Mark("0040", "AB0040", "BM FORTY", "384800", "0771230")};
 }
 
-// D-file records: the code in column 1, fields at their columns, blanks to
-// the record's length (a NUL last for the terminated kinds).
-std::string DRecord(char code, int length, bool nul, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string r(static_cast<std::size_t>(length), ' ');
-  r[0] = code;
-  for (const auto& [col, text] : fields) marktabletest::Put(r, col, text);
-  if (nul) r.back() = '\0';
-  return r;
-}
-std::string Described(const std::string& ssn, const std::string& desig, const std::string& lat,
-                      const std::string& lon) {
-  return DRecord('@', 585, false, {{2, ssn}, {6, "AB" + ssn}, {13, desig}, {204, "US"}}) +
-         DRecord('L', 46, true, {{2, "N"}, {3, lat}, {15, "W"}, {16, lon}, {30, "83"}}) + "\n";
-}
-std::string DFileHead() {
-  return DRecord('D', 192, false, {{38, "AC123456"}, {46, "0001"}, {50, "LV"}, {53, "QZV"}}) +
-         DRecord('A', 281, false, {{2, "LEVEL LINE 7"}}) + DRecord('B', 771, false, {{2, "SPRING RUN"}}) + "\n";
-}
+using pvtest::DescribedMark;
+using pvtest::LevelingDFileHead;
 
 using pvtest::MeanwhilePrompts;
 
@@ -120,28 +101,12 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
   std::string job_, obs_, otherDes_, otherLst_, dummyDsc_, out_;
   std::shared_ptr<MeanwhilePrompts> mp_;
 
-  std::string Said() const {
-    std::string all;
-    for (const auto& a : s->asked) all += a.text + " | ";
-    return all;
-  }
-
   // A fresh main window with the job `kind` open: "des" (LINE1.hgz on
   // job.des), "dsc" (on job.dsc) or "renumber" (LINE2.hgz on renum.des);
   // the other project, description file and D-file and an adjustment
   // output beside it.
   void OpenJob(const std::string& kind) {
-    if (w) {
-      if (IsEditWindowLoaded()) EditWindow()->hide();
-      CloseMainWindow();
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
-    mp_ = std::make_shared<MeanwhilePrompts>();
-    s = mp_;
-    InstallPrompts(s);
-    dir_ = pvtest::MakeTempDir("owntables");
-    fs::create_directories(ScratchFolder());
+    mp_ = FreshJobWindow(dir_, "owntables");
     fs::remove(ScratchFolder() / kUtmCoordsFileName);
     obs_ = (dir_ / (kind == "renumber" ? "LINE2.hgz" : "LINE1.hgz")).string();
     pvtest::WriteBytes(obs_, kind == "renumber" ? RenumberedLine() : JobLine());
@@ -149,10 +114,10 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
       job_ = marktabletest::WriteProject(dir_ / "job.des", marktabletest::Header(), ProjectMarks("100.01")).string();
     } else if (kind == "dsc") {
       job_ = (dir_ / "job.dsc").string();
-      pvtest::WriteBytes(job_, DFileHead() + Described("0003", "BM THREE", "384500", "0770930") +
-                                   Described("0012", "BM TWELVE", "384501", "0770931") +
-                                   Described("0013", "CHARLIE", "384600", "0771030") +
-                                   Described("0040", "BM FORTY", "384800", "0771230"));
+      pvtest::WriteBytes(job_, LevelingDFileHead() + DescribedMark("0003", "BM THREE", "384500", "0770930") +
+                                   DescribedMark("0012", "BM TWELVE", "384501", "0770931") +
+                                   DescribedMark("0013", "CHARLIE", "384600", "0771030") +
+                                   DescribedMark("0040", "BM FORTY", "384800", "0771230"));
     } else {
       job_ = marktabletest::WriteProject(dir_ / "renum.des", marktabletest::Header(),
                                          {marktabletest::Mark("0001", "AB0001", "CHARLIE", "384600", "0771030"),
@@ -163,7 +128,7 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
     otherLst_ = (dir_ / "other.lst").string();
     pvtest::WriteBytes(otherLst_, "       10 0012   390000 0780000\r\n       13 WRONG NAME\r\n");
     dummyDsc_ = (dir_ / "dummy.dsc").string();
-    pvtest::WriteBytes(dummyDsc_, DFileHead() + Described("0003", "BM THREE", "384500", "0770930"));
+    pvtest::WriteBytes(dummyDsc_, LevelingDFileHead() + DescribedMark("0003", "BM THREE", "384500", "0770930"));
     out_ = (dir_ / "job.out").string();
     pvtest::WriteBytes(out_, "   Adjusted Elevations\r\n  ADJ 0003 BM    100.020\r\n");
     // Written well before they are opened, as a project is.
@@ -204,12 +169,7 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
       s->messageAnswers = {MsgResult::Yes};  // the .des file too
       Trigger("mnuAddPIDsRestart");
     } else if (c == "defaults") {
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-      };
-      w->showLevelingDefaults = [] { return QString(); };
-      Trigger("mnuEditDefaults");
+      EditDefaultsConfirmed();
     } else if (c == "compare") {
       // BM THREE's row, then Save.
       pvtest::WhenModal([](QWidget* modal) {
@@ -247,11 +207,8 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
       files.emplace_back("UTMCoords.dat", (ScratchFolder() / kUtmCoordsFileName).string());
       files.emplace_back("Connection.tmp", (ScratchFolder() / kConnectionFileName).string());
     }
-    for (const auto& [name, path] : files)
-      o += std::string(name) + ":\n" + (fs::exists(path) ? pvtest::ReadBytes(path) : "<none>") + "\n";
-    for (const auto& a : s->asked) o += "asked: " + a.text + "\n";
-    for (std::size_t at; (at = o.find(dir_.string())) != std::string::npos;) o.replace(at, dir_.string().size(), "<job>");
-    return o;
+    for (const auto& [name, path] : files) o += FileText(name, path);
+    return AsJob(o + AskedLines(), dir_);
   }
 
   // The bytes of the files a command may write.
@@ -265,14 +222,7 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
 
  private slots:
   void init() {}
-  void cleanup() {
-    if (w) {
-      if (IsEditWindowLoaded()) EditWindow()->hide();
-      CloseMainWindow();
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-    dir_.clear();
-  }
+  void cleanup() { CloseJobWindow(dir_); }
 
   // `first`, then `then` on the job `job`; what `then` writes and says is
   // what it writes and says on the job without `first` ("afresh"), or after

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "support/qtestmain.h"
+#include "support/typing.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
 #include "leveling/common/marktabletestutil.h"
@@ -125,12 +126,6 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   fs::path dir_;
   std::string obs_, des_;
 
-  std::string Said() const {
-    std::string out;
-    for (const auto& a : s->asked) out += a.text + " | ";
-    return out;
-  }
-
   // `run` in a child process as the ordinary user, the test's home opened
   // to it for the while (the program's folders lie there) and a recycle bin
   // of its own.
@@ -211,18 +206,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};  // the .des file also
       Trigger("mnuAddPIDsRestart");
     } else if (writer == "Edit > Defaults") {
-      w->showModal = [](QDialog& d) {
-        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-          ds->txtComment->setFocus();
-          ds->txtComment->selectAll();
-          QTest::keyClicks(ds->txtComment, "A NEW COMMENT");
-          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
-        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
-          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
-        }
-      };
-      w->showLevelingDefaults = [] { return QString(); };
-      Trigger("mnuEditDefaults");
+      EditDefaultsConfirmed([](frmDataSet* ds) { pvtest::TypeOver(ds->txtComment, "A NEW COMMENT"); });
     }
     const std::string said = Said();
     const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);

@@ -28,6 +28,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "support/columns.h"
+#include "support/dfilerecords.h"
 #include "support/meanwhileprompts.h"
 #include "support/whenmodal.h"
 #include "vertobslines.h"
@@ -40,42 +41,23 @@ using pvtest::Rec30;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // The job's line over BM THREE and BM FOUR, and mark 77, which only the
 // observation file names (its designation longer than a filled one).
 std::string JobLine() {
-  return Crlf({"000010*LV*VERTOBS FIELD PARTY ONE",
-               pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
-               Rec30("000030", "0003", "BM THREE", "3845000770930"), Rec30("000040", "0004", "BM FOUR"),
-               Rec30("000050", "0077", "TIDAL BENCH MARK 7 RESET", "3846300771100"),
-               "000060*40*260512   12345678", "000070*41*26051200030004S09301015",
-               "000080*41*26051200040077S09301015", "000090*LV*"});
+  return pvtest::CrlfLines({"000010*LV*VERTOBS FIELD PARTY ONE",
+                            pvtest::Columns({{1, "000020*10*L12345  0001 2026051220260530"}, {46, "12"}, {57, "QZV"}}),
+                            Rec30("000030", "0003", "BM THREE", "3845000770930"), Rec30("000040", "0004", "BM FOUR"),
+                            Rec30("000050", "0077", "TIDAL BENCH MARK 7 RESET", "3846300771100"),
+                            "000060*40*260512   12345678", "000070*41*26051200030004S09301015",
+                            "000080*41*26051200040077S09301015", "000090*LV*"});
 }
 
-// D-file records: the code in column 1, fields at their columns, blanks to
-// the record's length (a NUL last for the terminated kinds).
-std::string DRecord(char code, int length, bool nul, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string r(static_cast<std::size_t>(length), ' ');
-  r[0] = code;
-  for (const auto& [col, text] : fields) marktabletest::Put(r, col, text);
-  if (nul) r.back() = '\0';
-  return r;
-}
-std::string Described(const std::string& ssn, const std::string& desig, const std::string& lat,
-                      const std::string& lon) {
-  return DRecord('@', 585, false, {{2, ssn}, {6, "AB" + ssn}, {13, desig}, {204, "US"}}) +
-         DRecord('L', 46, true, {{2, "N"}, {3, lat}, {15, "W"}, {16, lon}, {30, "83"}}) + "\n";
-}
+// The job's D-file: marks 1-4.
 std::string DFile() {
-  return DRecord('D', 192, false, {{38, "AC123456"}, {46, "0001"}, {50, "LV"}, {53, "QZV"}}) +
-         DRecord('A', 281, false, {{2, "LEVEL LINE 7"}}) + DRecord('B', 771, false, {{2, "SPRING RUN"}}) + "\n" +
-         Described("0001", "BM ONE", "384400", "0770830") + Described("0002", "BM TWO", "384430", "0770900") +
-         Described("0003", "BM THREE", "384500", "0770930") + Described("0004", "BM FOUR", "384600", "0771030");
+  using pvtest::DescribedMark;
+  return pvtest::LevelingDFileHead() + DescribedMark("0001", "BM ONE", "384400", "0770830") +
+         DescribedMark("0002", "BM TWO", "384430", "0770900") + DescribedMark("0003", "BM THREE", "384500", "0770930") +
+         DescribedMark("0004", "BM FOUR", "384600", "0771030");
 }
 
 // A digital-level export of one run from BM THREE to `to`.
@@ -103,28 +85,12 @@ class RunMarksTest : public QObject, pvtest::LumbrateMainWindow {
   // Runs while a command's picker is up (the other program's save).
   std::function<void()> atPicker_;
 
-  std::string Said() const {
-    std::string all;
-    for (const auto& a : s->asked) all += a.text + " | ";
-    return all;
-  }
-
   // A fresh main window with LINE1.hgz open on the job's description file:
   // before.dsc (a D-file of marks 1-4) for "dsc", job.des (marks 3 and 4)
   // for "des"; the exports RUNA.xml (to BM NEWONE) and RUNB.xml (to BM
   // NEWTWO) beside it.
   void OpenJob(const std::string& kind) {
-    if (w) {
-      if (IsEditWindowLoaded()) EditWindow()->hide();
-      CloseMainWindow();
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
-    mp_ = std::make_shared<MeanwhilePrompts>();
-    s = mp_;
-    InstallPrompts(s);
-    dir_ = pvtest::MakeTempDir("runmarks");
-    fs::create_directories(ScratchFolder());
+    mp_ = FreshJobWindow(dir_, "runmarks");
     obs_ = (dir_ / "LINE1.hgz").string();
     pvtest::WriteBytes(obs_, JobLine());
     if (kind == "dsc") {
@@ -197,23 +163,13 @@ class RunMarksTest : public QObject, pvtest::LumbrateMainWindow {
     const std::pair<const char*, std::string> files[] = {
         {"hgz", obs_}, {"job", job_}, {"RUNA.lvl", (dir_ / "RUNA.lvl").string()},
         {"RUNB.lvl", (dir_ / "RUNB.lvl").string()}, {"dat", (dir_ / "LINE1.dat").string()}};
-    for (const auto& [name, path] : files)
-      o += std::string(name) + ":\n" + (fs::exists(path) ? pvtest::ReadBytes(path) : "<none>") + "\n";
+    for (const auto& [name, path] : files) o += FileText(name, path);
     o += "Accession=" + GetSetting("Lumbrate", "Settings", "Accession", "<unset>") + "\n";
-    for (const auto& a : s->asked) o += "asked: " + a.text + "\n";
-    for (std::size_t at; (at = o.find(dir_.string())) != std::string::npos;) o.replace(at, dir_.string().size(), "<job>");
-    return o;
+    return AsJob(o + AskedLines(), dir_);
   }
 
  private slots:
-  void cleanup() {
-    if (w) {
-      if (IsEditWindowLoaded()) EditWindow()->hide();
-      CloseMainWindow();
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-    dir_.clear();
-  }
+  void cleanup() { CloseJobWindow(dir_); }
 
   // `before`, the description file saved or not, `after`: both ways write
   // and say the same, and `holds` is found in what they write and say.

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/typing.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/common/marktabletestutil.h"
@@ -170,9 +171,7 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     w->showLevelingDefaults = [] { return QString("Okay"); };
     w->showModal = [](QDialog& d) {
       if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
-        ds->txtComment->setFocus();
-        ds->txtComment->selectAll();
-        QTest::keyClicks(ds->txtComment, "A NEW COMMENT");
+        pvtest::TypeOver(ds->txtComment, "A NEW COMMENT");
         QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
       } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
         hz->txtDtStart->setText("20260101");

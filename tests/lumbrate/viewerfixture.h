@@ -9,8 +9,10 @@
 // Base of a Qt Test class (after QObject): init() calls LoadMainWindow(),
 // cleanup() calls CloseMainWindow().
 #include <QAction>
+#include <QLineEdit>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,24 +23,36 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
+#include "support/meanwhileprompts.h"
+#include "support/testenv.h"
 
 namespace pvtest {
 
-// Writes Lumbrate.ini naming `folders.support`, loads the main window from
-// `folders.program` and enables the observation-file menus. Null when the
-// load failed.
-inline std::unique_ptr<frmMain> LoadLumbrateForViewer(const StartupFolders& folders) {
+// Writes Lumbrate.ini naming `folders.support` and loads the main window
+// from `folders.program`, its menus as a start with no file leaves them.
+// Null when the load failed.
+inline std::unique_ptr<frmMain> LoadLumbrate(const StartupFolders& folders) {
   WriteBytes(folders.program / "Lumbrate.ini",
              "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
   auto w = std::make_unique<frmMain>(folders.program);
   w->endProgram = [] {};
   if (!w->Form_Load()) return nullptr;
-  w->EnableObsFileMenus();
+  return w;
+}
+
+// LoadLumbrate, with the observation-file menus enabled.
+inline std::unique_ptr<frmMain> LoadLumbrateForViewer(const StartupFolders& folders) {
+  auto w = LoadLumbrate(folders);
+  if (w) w->EnableObsFileMenus();
   return w;
 }
 
@@ -102,6 +116,19 @@ inline std::vector<std::string> WriteCheckableLine(const std::filesystem::path& 
   return lines;
 }
 
+// In the field-file record editor: the point number typed again, first
+// `other` and then its own, each left for the next box, as a user who
+// corrects it brings the designation of its mark.
+inline void RetypePointNumber(frmlvlEditor* ed, const QString& other) {
+  auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
+  const QString own = number->text();
+  for (const QString& typed : {other, own}) {
+    number->setFocus();
+    number->setText(typed);
+    ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
+  }
+}
+
 class LumbrateMainWindow {
  protected:
   std::shared_ptr<ScriptedPrompts> s;
@@ -112,6 +139,11 @@ class LumbrateMainWindow {
   // Settings and MRUList sections (and `sections`) deleted, scripted
   // prompts installed, the main window loaded by LoadLumbrateForViewer.
   void LoadMainWindow(const std::string& title, std::initializer_list<const char*> sections = {}) {
+    LoadMainWindowWith(title, sections, true);
+  }
+  // As LoadMainWindow, the menus as a start with no file leaves them.
+  void LoadStartedMainWindow(const std::string& title) { LoadMainWindowWith(title, {}, false); }
+  void LoadMainWindowWith(const std::string& title, std::initializer_list<const char*> sections, bool obsMenus) {
     ResetProgramState();
     strProgramTitle = title;
     for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(title, section);
@@ -120,7 +152,7 @@ class LumbrateMainWindow {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = MakeStartupFolders(false);
-    w = LoadLumbrateForViewer(folders);
+    w = obsMenus ? LoadLumbrateForViewer(folders) : LoadLumbrate(folders);
     QVERIFY(w);
   }
   // Triggers menu item `name`, which must be there and enabled.
@@ -148,6 +180,92 @@ class LumbrateMainWindow {
     ResetProgramState();
     std::filesystem::remove_all(folders.program);
     std::filesystem::remove_all(folders.support);
+  }
+
+  // The project forms a command shows confirmed: `inDataSet` done in Data
+  // Set Information, then its OK clicked, and Additional Project Data's Okay.
+  void ConfirmProjectForms(const std::function<void(frmDataSet*)>& inDataSet = {}) {
+    w->showModal = [inDataSet](QDialog& d) {
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        if (inDataSet) inDataSet(ds);
+        QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+      }
+    };
+  }
+  // Edit > Defaults through the project forms confirmed (as
+  // ConfirmProjectForms), the defaults window then cancelled.
+  void EditDefaultsConfirmed(const std::function<void(frmDataSet*)>& inDataSet = {}) {
+    ConfirmProjectForms(inDataSet);
+    w->showLevelingDefaults = [] { return QString(); };
+    Trigger("mnuEditDefaults");
+  }
+
+  // Whether a prompt's text was `text`, or held `part`.
+  bool Asked(const std::string& text) const {
+    for (const auto& a : s->asked)
+      if (a.text == text) return true;
+    return false;
+  }
+  bool AskedWith(const std::string& part) const {
+    for (const auto& a : s->asked)
+      if (a.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // Every prompt's text so far, for a failure's message.
+  std::string Said() const {
+    std::string all;
+    for (const auto& a : s->asked) all += a.text + " | ";
+    return all;
+  }
+  // Every prompt's text, an "asked: " line each.
+  std::string AskedLines() const {
+    std::string all;
+    for (const auto& a : s->asked) all += "asked: " + a.text + "\n";
+    return all;
+  }
+  // What the message boxes said, a "said: " line each, the job's folder
+  // `dir` written as <job>.
+  std::string SaidIn(const std::filesystem::path& dir) const {
+    std::string all;
+    for (const std::string& m : s->messages()) all += "said: " + AsJob(m, dir) + "\n";
+    return all;
+  }
+  // `text` with the job's folder `dir` written as <job>.
+  static std::string AsJob(std::string text, const std::filesystem::path& dir) {
+    const std::string d = dir.string();
+    for (std::size_t at; (at = text.find(d)) != std::string::npos;) text.replace(at, d.size(), "<job>");
+    return text;
+  }
+  // A file under `name`: its bytes, or "<none>" when there is no file.
+  static std::string FileText(const std::string& name, const std::filesystem::path& path) {
+    return name + ":\n" + (std::filesystem::exists(path) ? ReadBytes(path) : "<none>") + "\n";
+  }
+
+  // A fresh main window, the one before (its viewer hidden) and its job's
+  // folder `dir` gone: the window settings of the picker start empty, the
+  // prompts let the other program act while one is up, `dir` is a new
+  // folder named from `stem` and the scratch folder is there.
+  std::shared_ptr<MeanwhilePrompts> FreshJobWindow(std::filesystem::path& dir, const std::string& stem) {
+    CloseJobWindow(dir);
+    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
+    auto prompts = std::make_shared<MeanwhilePrompts>();
+    s = prompts;
+    InstallPrompts(s);
+    dir = MakeTempDir(stem);
+    std::filesystem::create_directories(ScratchFolder());
+    return prompts;
+  }
+  // The viewer hidden, the main window closed and the job's folder `dir`
+  // removed (each where there is one).
+  void CloseJobWindow(std::filesystem::path& dir) {
+    if (w) {
+      if (IsEditWindowLoaded()) EditWindow()->hide();
+      CloseMainWindow();
+    }
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+    dir.clear();
   }
 };
 

@@ -93,19 +93,8 @@ class AtTheWriteTest : public QObject, pvtest::ProjectRows {
     SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
   }
 
-  struct Row {
-    const char* name;
-    std::function<void()> run;
-  };
-
   void RunRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-      StartRow("atwrite");
-      CurrentWebHooks().wait = [](int) {};
-      row.run();
-      stub.reset();
-      h.Stop();
-    }
+    RunRowsIn("atwrite", rows, [] { CurrentWebHooks().wait = [](int) {}; }, [this] { stub.reset(); });
   }
 
  private slots:

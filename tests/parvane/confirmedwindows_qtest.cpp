@@ -20,6 +20,7 @@
 #include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "support/projectrecords.h"
 #include "support/whenmodal.h"
 #include "mainwindowharness.h"
 
@@ -44,25 +45,9 @@ DescRecord ConfirmHeader() {
   return h;
 }
 
-std::string ConfirmProjectBytes() {
-  std::string bytes(RecordBytes(ConfirmHeader()));
-  for (const DescRecord& m : ThreeMarks()) bytes += RecordBytes(m);
-  return bytes;
-}
+std::string ConfirmProjectBytes() { return pvtest::ProjectBytes(ConfirmHeader(), ThreeMarks()); }
 
-std::string FirstRecord(const fs::path& des) { return pvtest::ReadBytes(des).substr(0, kDescRecordLength); }
-
-// `record` with the header span holding `text`, padded.
-std::string WithHeaderSpan(const std::string& record, HeaderSpan span, const std::string& text) {
-  DescRecord r;
-  SetRecordBytes(r, record);
-  std::string block = r.NewText.str();
-  std::string value = text;
-  value.resize(static_cast<std::size_t>(span.width), ' ');
-  block.replace(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.width), value);
-  r.NewText = block;
-  return std::string(RecordBytes(r));
-}
+using pvtest::WithHeaderSpan;
 
 // How a project data window is left.
 enum class Leave { Esc, CloseBox, Cancel, Ok };
@@ -156,9 +141,9 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     QFETCH(int, horz);
     QFETCH(QString, correction);
     OpenBay();
-    const std::string stored = FirstRecord(Des());
+    const std::string stored = pvtest::HeaderBytes(Des());
     if (edited) EditProjectData(Leave(dataSet), Leave(horz));
-    QCOMPARE(FirstRecord(Des()), stored);
+    QCOMPARE(pvtest::HeaderBytes(Des()), stored);
     prompts->asked.clear();
 
     QString shownTitle, shownJob;
@@ -175,7 +160,7 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(shownJob.toStdString(), TrimBlanks(HeaderText(ConfirmHeader(), kHdrJobCode)));
     const std::string want =
         correction.isEmpty() ? stored : WithHeaderSpan(stored, kHdrJobCode, correction.toStdString());
-    QCOMPARE(FirstRecord(Des()), want);
+    QCOMPARE(pvtest::HeaderBytes(Des()), want);
     const std::string ha = pvtest::ReadBytes(dir / "bay_ha.txt");
     QVERIFY2(ha.find("*01*" + std::string(70, 'A')) != std::string::npos, ha.substr(0, 400).c_str());
     QVERIFY2(ha.find("QZV AGENCY") != std::string::npos, ha.substr(0, 400).c_str());
@@ -243,7 +228,7 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     w->action("mnuImpUnified")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{(dir / "field.ha").string() + " Imported!"});
     DescRecord header;
-    SetRecordBytes(header, FirstRecord(Des()));
+    SetRecordBytes(header, pvtest::HeaderBytes(Des()));
     QCOMPARE(TrimBlanks(HeaderText(header, kHdrCOPName)), std::string("ROE, R"));
     QCOMPARE(header.History.trimmed(), std::string("/photos/bay/"));
     QCOMPARE(header.EDatum.str(), std::string("66"));
@@ -256,13 +241,13 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     OpenBay();
     EditProjectData(Leave::Ok, Leave::Ok);
     DescRecord header;
-    SetRecordBytes(header, FirstRecord(Des()));
+    SetRecordBytes(header, pvtest::HeaderBytes(Des()));
     QCOMPARE(TrimBlanks(HeaderText(header, kHdrTitle)), std::string("TYPED AND LEFT"));
     EditProjectData(Leave::Esc, Leave::Esc);
     fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "field.ha");
     prompts->textAnswers.push_back((dir / "field.ha").string());
     w->action("mnuImpUnified")->trigger();
-    SetRecordBytes(header, FirstRecord(Des()));
+    SetRecordBytes(header, pvtest::HeaderBytes(Des()));
     const std::string imported = TrimBlanks(HeaderText(header, kHdrTitle));
     QCOMPARE(imported, std::string(70, 'A') + " " + std::string(70, 'B') + " CCC");
 

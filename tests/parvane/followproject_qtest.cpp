@@ -18,6 +18,8 @@
 #include <set>
 
 #include "support/qtestmain.h"
+#include "support/columns.h"
+#include "support/commandwindows.h"
 #include "../projectedit/walkfixture.h"
 #include "../support/answerprompts.h"
 #include "../support/otherprogram.h"
@@ -35,6 +37,7 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "support/pdftext.h"
+#include "support/typing.h"
 
 namespace fs = std::filesystem;
 
@@ -65,12 +68,6 @@ const std::vector<std::string> kTowns = {
 };
 const std::string kSpringfield = Pad29("SPRINGFIELD") + "3947550893900 S IL SANGAMON";
 const std::string kDenverCity = Pad29("DENVER CITY") + "3944211045907   CO DENVER";
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
 
 }  // namespace
 
@@ -162,31 +159,13 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
     return f;
   }
   // Types `text` over the box's text and leaves it with Tab.
-  static void Type(QWidget* box, const char* text) {
-    box->setFocus();
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
+  static void Type(QWidget* box, const char* text) { pvtest::TypeAndTab(box, text); }
 
   // Edit > Towns.txt File, each modal window in turn given to the next
   // step; the picker is cancelled once the steps run out.
   fs::path Towns() const { return SupportFile("Towns.txt"); }
   void EditTowns(std::deque<std::function<void(QWidget*)>> steps) {
-    pvtest::ModalAnswerer answerer([&](QWidget* modal) {
-      if (!steps.empty()) {
-        auto step = steps.front();
-        steps.pop_front();
-        step(modal);
-      } else if (modal == SelectPointsForm()) {
-        SelectPointsForm()->cmdCancel->click();
-      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-        d->reject();
-      }
-    });
+    pvtest::ModalAnswerer answerer([&](QWidget* modal) { pvtest::NextStepElseCancel(steps, modal); });
     Trigger("mnuEdtTwns");
     delete ExistingTownsEditForm();
   }
@@ -221,18 +200,8 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
                }});
   }
 
-  struct Row {
-    const char* name;
-    std::function<void()> run;
-  };
   void RunRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-      StartRow("follow");
-      frmDescEdit::ResetRunState();
-      row.run();
-      delete ExistingDescriptionForm();
-      h.Stop();
-    }
+    RunRowsIn("follow", rows, [] { frmDescEdit::ResetRunState(); }, [] { delete ExistingDescriptionForm(); });
   }
 
  private slots:
@@ -421,32 +390,33 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
         {"Towns.txt File, nothing between",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
            EditDenver({}, true);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want), "Towns, nothing between: the file");
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want), "Towns, nothing between: the file");
          }},
         {"Towns.txt File, SPRINGFIELD added by another writer while the picker is up",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
-           EditDenver([this] { pvtest::WriteBytes(Towns(), Joined(kTowns) + kSpringfield + "\r\n"); }, true);
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
+           EditDenver([this] { pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns) + kSpringfield + "\r\n"); }, true);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
            want.push_back(kSpringfield);
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want),
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want),
                   "Towns, added during the picker: " + QByteArray::fromStdString(pvtest::ReadBytes(Towns())));
          }},
         {"Towns.txt File, SPRINGFIELD added first by another writer while the town form is up",
          [this] {
            Open();
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
-           EditDenver([this] { pvtest::WriteBytes(Towns(), kSpringfield + "\r\n" + Joined(kTowns)); }, false);
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
+           EditDenver([this] { pvtest::WriteBytes(Towns(), kSpringfield + "\r\n" + pvtest::CrlfLines(kTowns)); },
+                      false);
            std::vector<std::string> want = kTowns;
            want[1] = kDenverCity;
            want.push_back(kSpringfield);
-           Expect(pvtest::ReadBytes(Towns()) == Joined(want),
+           Expect(pvtest::ReadBytes(Towns()) == pvtest::CrlfLines(want),
                   "Towns, added during the form: " + QByteArray::fromStdString(pvtest::ReadBytes(Towns())));
          }},
     };
@@ -542,7 +512,7 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
          }},
         {"Towns.txt File, Edit, while the picker is up",
          [this](const std::function<void()>& damage) {
-           pvtest::WriteBytes(Towns(), Joined(kTowns));
+           pvtest::WriteBytes(Towns(), pvtest::CrlfLines(kTowns));
            const fs::path towns = Towns();
            EditDenver(damage, true);
            Expect(Said("DENVER CITY"), "Towns: the town entered is not named");

@@ -139,6 +139,25 @@ struct ProjectRows {
     h.prompts = prompts;
     InstallPrompts(prompts);
   }
+  // A row of a table test: its name and what it does.
+  struct Row {
+    const char* name;
+    std::function<void()> run;
+  };
+  // Each row run in a main window of its own (StartRow(stem)): `before`
+  // first, then the row, then `after`, then the window stops.
+  void RunRowsIn(const std::string& stem, const std::vector<Row>& rows, const std::function<void()>& before,
+                 const std::function<void()>& after) {
+    for (const Row& row : rows) {
+      qInfo("row: %s", row.name);
+      StartRow(stem);
+      if (before) before();
+      row.run();
+      if (after) after();
+      h.Stop();
+    }
+  }
+
   // Every row's failure told; the test fails when there was one.
   void TellFailures() {
     for (const QByteArray& f : failures) qWarning("%s", f.constData());

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "support/qtestmain.h"
+#include "support/answerprompts.h"
 #include "../description/descwindowfixture.h"
 #include "../support/unwritable.h"
 #include "../support/whenmodal.h"
@@ -35,15 +36,9 @@ namespace {
 // Answers every question Yes (or OK) unless an answer is queued, but No to
 // changing the project's dates (which would bring up the project data), and
 // records what was asked.
-class YesPrompts : public ScriptedPrompts {
+class YesPrompts : public pvtest::YesPrompts {
  public:
-  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                    const std::string& title) override {
-    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
-    asked.push_back({"message", text, title, buttons});
-    if (text.find("Change project") != std::string::npos) return MsgResult::No;
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-  }
+  YesPrompts() { noTo = {"Change project"}; }
 };
 
 std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }

@@ -135,20 +135,14 @@ class TakenAtUseTest : public QObject, pvtest::ProjectRows {
     Trigger("mnuRenInd");
   }
 
-  struct Row {
-    const char* name;
-    std::function<void()> run;
-  };
   void RunRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-      qInfo("row: %s", row.name);
-      StartRow("takenatuse");
-      CurrentWebHooks().wait = [](int) {};
-      OpenTestProject();
-      row.run();
-      stub.reset();
-      h.Stop();
-    }
+    RunRowsIn(
+        "takenatuse", rows,
+        [this] {
+          CurrentWebHooks().wait = [](int) {};
+          OpenTestProject();
+        },
+        [this] { stub.reset(); });
   }
 
  private slots:

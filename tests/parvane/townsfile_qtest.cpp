@@ -14,6 +14,8 @@
 #include <functional>
 
 #include "support/qtestmain.h"
+#include "support/columns.h"
+#include "support/commandwindows.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "mainwindowharness.h"
@@ -48,12 +50,6 @@ const std::vector<std::string> kTownsLines = {
     Pad29("DENVER") + "3944211045907 S CO DENVER",
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 std::vector<std::string> SortedTowns() {
   std::vector<std::string> s = kTownsLines;
   std::sort(s.begin(), s.end());
@@ -86,15 +82,7 @@ class TownsFileTest : public QObject {
   void Run() {
     answerer = std::make_unique<pvtest::ModalAnswerer>([this](QWidget* modal) {
       if (modal == Picker()) pickerCaptions << modal->windowTitle();
-      if (!steps.empty()) {
-        auto step = steps.front();
-        steps.pop_front();
-        step(modal);
-      } else if (modal == Picker()) {
-        Picker()->cmdCancel->click();
-      } else if (auto* d = qobject_cast<QDialog*>(modal)) {
-        d->reject();
-      }
+      pvtest::NextStepElseCancel(steps, modal);
     });
     h.w->action("mnuEdtTwns")->trigger();
     answerer.reset();
@@ -106,7 +94,7 @@ class TownsFileTest : public QObject {
     h.OpenProject(TownsProject());
     towns = SupportFile("Towns.txt");
     QVERIFY(!towns.empty());
-    original = Joined(kTownsLines);
+    original = pvtest::CrlfLines(kTownsLines);
     pvtest::WriteBytes(towns, original);
     steps.clear();
     pickerCaptions.clear();
@@ -166,7 +154,7 @@ class TownsFileTest : public QObject {
 
     std::vector<std::string> expected = SortedTowns();
     expected[2] = Pad29("DENVER CITY") + "3944211045907   CO DENVER";
-    QCOMPARE(pvtest::ReadBytes(towns), Joined(expected));
+    QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
     QCOMPARE(secondList[2].toStdString(), expected[2]);
     // The picker is itself again for the other commands.
     QCOMPARE(Picker()->windowTitle(), QString());
@@ -205,7 +193,7 @@ class TownsFileTest : public QObject {
     const std::string springfield = "SPRINGFIELD" + std::string(17, ' ') + " 3947550893900 S IL SANGAMON";
     std::vector<std::string> expected = SortedTowns();
     expected.insert(expected.begin() + 4, springfield);
-    QCOMPARE(pvtest::ReadBytes(towns), Joined(expected));
+    QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
     // The next pass shows it in its sorted place.
     QCOMPARE(secondList.size(), 7);
     QCOMPARE(secondList.indexOf(QString::fromStdString(springfield)), 6);
@@ -244,7 +232,7 @@ class TownsFileTest : public QObject {
     QVERIFY(!tickedOnInsert);
     std::vector<std::string> expected = SortedTowns();
     expected.insert(expected.begin() + 4, "SPRINGFIELD" + std::string(17, ' ') + " 3947550893900   IL SANGAMON");
-    QCOMPARE(pvtest::ReadBytes(towns), Joined(expected));
+    QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
   }
 
   void deletePutsTheLineOnTheClipboard() {
@@ -257,7 +245,7 @@ class TownsFileTest : public QObject {
     std::vector<std::string> expected = SortedTowns();
     QCOMPARE(QApplication::clipboard()->text().toStdString(), expected[1]);
     expected.erase(expected.begin() + 1);
-    QCOMPARE(pvtest::ReadBytes(towns), Joined(expected));
+    QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
   }
 
   void exitEscAndNoSelectionChangeNothing() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/answerprompts.h"
 #include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "../description/descwindowfixture.h"
@@ -51,16 +52,9 @@ namespace {
 // Answers a queued answer first; else No to changing the project's dates
 // and to checking a D-file just written, OK to a notice and Yes to every
 // other question.
-class WriterPrompts : public ScriptedPrompts {
+class WriterPrompts : public pvtest::YesPrompts {
  public:
-  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                    const std::string& title) override {
-    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
-    asked.push_back({"message", text, title, buttons});
-    if (text.find("Change project") != std::string::npos) return MsgResult::No;
-    if (text.find("check the D-File") != std::string::npos) return MsgResult::No;
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-  }
+  WriterPrompts() { noTo = {"Change project", "check the D-File"}; }
 };
 
 // A project of two clean marks (job code A1), as the D-file export takes it;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/prompts.h"
 
@@ -42,6 +43,22 @@ class AnsweringPrompts : public ScriptedPrompts {
       }
     answer = def;
     return true;
+  }
+};
+
+// Answers a queued answer first (as ScriptedPrompts); else No to a question
+// whose text holds one of `noTo`, OK to a notice and Yes to every other
+// question. Every question is recorded.
+class YesPrompts : public ScriptedPrompts {
+ public:
+  std::vector<std::string> noTo;
+
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override {
+    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
+    asked.push_back({"message", text, title, buttons});
+    for (const std::string& part : noTo)
+      if (text.find(part) != std::string::npos) return MsgResult::No;
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
   }
 };
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pvtest {
 
@@ -16,6 +17,13 @@ inline std::string Columns(std::initializer_list<std::pair<int, std::string>> pa
     line += text;
   }
   return line;
+}
+
+// `lines` each ended with CR LF, as the program's text files are.
+inline std::string CrlfLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
 }
 
 // An inst.dat / Rods.dat line with the code in columns 11-13 and the serial

@@ -14,6 +14,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/dfilerecords.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -27,16 +28,7 @@ class MarkTableTest : public marktabletest::MarkTableFixture {};
 
 // --- D-file --------------------------------------------------------------------
 
-// A D-file record: the code in column 1, fields at their columns, blanks to
-// the record's length (NUL at the end for the terminated kinds).
-std::string DRecord(char code, int length, bool nul,
-                    std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string r(static_cast<std::size_t>(length), ' ');
-  r[0] = code;
-  for (const auto& [col, text] : fields) Put(r, col, text);
-  if (nul) r.back() = '\0';
-  return r;
-}
+using pvtest::DRecord;
 
 std::string At(const std::string& ssn, const std::string& pid, const std::string& desig,
                std::initializer_list<std::pair<int, std::string>> more = {}) {
