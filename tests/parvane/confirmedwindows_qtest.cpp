@@ -172,7 +172,7 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
   // that follows writes the header as stored.
   void theDFileCheckProposesTheStoredStartDate() {
     OpenBay();
-    const std::string stored = FirstRecord(Des());
+    const std::string stored = pvtest::HeaderBytes(Des());
     {
       pvtest::ModalAnswerer answer([](QWidget* modal) {
         LeaveWindow(modal, qobject_cast<frmDataSet*>(modal) ? Leave::Ok : Leave::Esc);
@@ -202,7 +202,7 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     pvtest::WhenModal([&](QWidget*) { DataSetForm()->cmdOkay->click(); });
     w->action("mnuExportTvl")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Tarvel File Complete!"});
-    QCOMPARE(FirstRecord(Des()), stored);
+    QCOMPARE(pvtest::HeaderBytes(Des()), stored);
   }
 
   // File > Import > Unified after Edit > Project Data left without a
