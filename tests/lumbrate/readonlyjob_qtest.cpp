@@ -24,6 +24,7 @@
 #include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
+#include "leveling/check/ui/dlgSortOpt.h"
 #include "filetools/ui/frmListView.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
@@ -740,6 +741,72 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY2(wrote.find("Permission denied") == std::string::npos, wrote.c_str());
     QVERIFY2(after.count("LINE1.abs") == 1 && before.count("LINE1.abs") == 0, wrote.c_str());
     QVERIFY2(after.at("LINE1.hgz") != before.at("LINE1.hgz"), wrote.c_str());
+  }
+
+  // Create > Running List of the open job in a folder of mode 555, its
+  // sort options answered: the list is made as the super-user; as an
+  // ordinary user the command says it cannot and the folder is as it was.
+  void runningListOfAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void runningListOfAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path obs = dir_ / "LINE1.hgz";
+    pvtest::WriteCheckableLine(obs);
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      s->messageAnswers.clear();
+      s->textAnswers = {obs.string()};
+      bool sortAsked = false;
+      pvtest::WhenModal([&sortAsked](QWidget* modal) {
+        auto* d = qobject_cast<dlgSortOpt*>(modal);
+        if (!d) return modal->close(), void();
+        sortAsked = true;
+        d->Option1[0]->setChecked(true);
+        d->OKButton->click();
+      });
+      w->action("mnuCreateRunList")->trigger();
+      return opened + "\n--\n" + Said() + (sortAsked ? "" : " no sort options");
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
+             opened.c_str());
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      QVERIFY2(wrote.find("Permission denied") != std::string::npos || wrote.find("read-only") != std::string::npos,
+               wrote.c_str());
+      return;
+    }
+    QVERIFY2(wrote.find("Permission denied") == std::string::npos && wrote.find("read-only") == std::string::npos,
+             wrote.c_str());
+    QVERIFY2(after.count("LINE1.rlst") == 1 && before.count("LINE1.rlst") == 0, wrote.c_str());
   }
 };
 
