@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "support/qtestmain.h"
 #include "support/typing.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/check/ui/dlgSortOpt.h"
 #include "filetools/ui/frmListView.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
@@ -30,6 +33,7 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/columns.h"
@@ -582,6 +586,211 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     }
     QVERIFY2(wrote.find("Permission denied") == std::string::npos, wrote.c_str());
     QVERIFY2(after.count("LINE1.stt") == 1 && before.count("LINE1.stt") == 0, wrote.c_str());
+  }
+
+  // Create > Project Report beside the open job in a folder of mode 555,
+  // each section typed and each question answered: the report is written
+  // as the super-user; as an ordinary user the command says it cannot
+  // write it and the folder is as it was.
+  void projectReportBesideAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void projectReportBesideAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path fixtures = pvtest::FixturesDir() / "leveling" / "products" / "projrpt";
+    for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
+      fs::copy_file(fixtures / f, dir_ / f);
+    const fs::path obs = dir_ / "line.hgz";
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      int sections = 0;
+      w->showModal = [&sections](QDialog& d) {
+        if (d.objectName() != "frmRptData") return d.close(), void();
+        ++sections;
+        if (auto* box = d.findChild<QTextEdit*>("txtData"); box && box->toPlainText().isEmpty())
+          box->setPlainText("None.");
+        d.findChild<QAction*>("mnuOkay")->trigger();
+      };
+      s->textAnswers = {"jane q public "};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+      w->action("mnuCreProjRpt")->trigger();
+      return opened + "\n--\n" + Said() + " sections: " + std::to_string(sections);
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
+             opened.c_str());
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      QVERIFY2(wrote.find("Permission denied") != std::string::npos, wrote.c_str());
+      QVERIFY2(wrote.find("Project report created!") == std::string::npos, wrote.c_str());
+      return;
+    }
+    QVERIFY2(wrote.find("Project report created!") != std::string::npos, wrote.c_str());
+    QVERIFY2(after.count("ProjRpt.txt") == 1 && before.count("ProjRpt.txt") == 0, wrote.c_str());
+  }
+
+  // Create > Abstract on the open job in a folder of mode 555, the
+  // abstract's window filled: as the super-user the abstract is made and
+  // the job's file renumbered; as an ordinary user the command says it
+  // cannot write and the folder is as it was.
+  void abstractOfAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void abstractOfAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path obs = dir_ / "LINE1.hgz";
+    pvtest::WriteCheckableLine(obs);
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      int shown = 0;
+      w->showModal = [&shown](QDialog& d) {
+        auto* a = qobject_cast<frmAbstract*>(&d);
+        if (!a) return d.close(), void();
+        ++shown;
+        a->cboLevLineNumber->setEditText("1");
+        a->cboStartMk->setEditText("0001");
+        a->cboEndMk->setEditText("0002");
+        a->txtStartEl->setText("100.000");
+        a->cmdOkay_Click();
+      };
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};  // no rod corrections
+      s->textAnswers = {"1", "2"};
+      w->action("mnuCreateAbs")->trigger();
+      if (ProcessingDialog()->isVisible()) return opened + "\n--\n" + Said() + " processing window left up";
+      return opened + "\n--\n" + Said() + " abstract windows: " + std::to_string(shown);
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    QVERIFY2(wrote.find("processing window left up") == std::string::npos, wrote.c_str());
+    QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
+             opened.c_str());
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      QVERIFY2(wrote.find("Permission denied") != std::string::npos, wrote.c_str());
+      return;
+    }
+    QVERIFY2(wrote.find("Permission denied") == std::string::npos, wrote.c_str());
+    QVERIFY2(after.count("LINE1.abs") == 1 && before.count("LINE1.abs") == 0, wrote.c_str());
+    QVERIFY2(after.at("LINE1.hgz") != before.at("LINE1.hgz"), wrote.c_str());
+  }
+
+  // Create > Running List of the open job in a folder of mode 555, its
+  // sort options answered: the list is made as the super-user; as an
+  // ordinary user the command says it cannot and the folder is as it was.
+  void runningListOfAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void runningListOfAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path obs = dir_ / "LINE1.hgz";
+    pvtest::WriteCheckableLine(obs);
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      const std::string opened = Said();
+      s->asked.clear();
+      s->messageAnswers.clear();
+      s->textAnswers = {obs.string()};
+      bool sortAsked = false;
+      pvtest::WhenModal([&sortAsked](QWidget* modal) {
+        auto* d = qobject_cast<dlgSortOpt*>(modal);
+        if (!d) return modal->close(), void();
+        sortAsked = true;
+        d->Option1[0]->setChecked(true);
+        d->OKButton->click();
+      });
+      w->action("mnuCreateRunList")->trigger();
+      return opened + "\n--\n" + Said() + (sortAsked ? "" : " no sort options");
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const std::size_t split = said.find("\n--\n");
+    QVERIFY2(split != std::string::npos, said.c_str());
+    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
+             opened.c_str());
+    if (ordinary) {
+      QVERIFY2(after == before, wrote.c_str());
+      QVERIFY2(wrote.find("Permission denied") != std::string::npos || wrote.find("read-only") != std::string::npos,
+               wrote.c_str());
+      return;
+    }
+    QVERIFY2(wrote.find("Permission denied") == std::string::npos && wrote.find("read-only") == std::string::npos,
+             wrote.c_str());
+    QVERIFY2(after.count("LINE1.rlst") == 1 && before.count("LINE1.rlst") == 0, wrote.c_str());
   }
 };
 
