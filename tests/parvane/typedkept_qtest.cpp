@@ -22,6 +22,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "support/passthrough.h"
 #include "support/qtestmain.h"
 #include "support/whenmodal.h"
 
@@ -135,6 +136,9 @@ class TypedKept : public QObject {
     QTest::newRow("the plot's Edit on the same mark") << "plot edit 12" << QStringList{};
     QTest::newRow("the mark lists refilled (Options, by designation)") << "list by designation" << QStringList{};
     QTest::newRow("the plot's GPPC on the mark") << "plot gppc 12" << QStringList{};
+    QTest::newRow("another program and back") << "elsewhere" << QStringList{};
+    QTest::newRow("File > Open of the same project (the job read again)")
+        << "open again" << QStringList{"Changes have not been saved.\r\nSave them now?"};
     QTest::newRow("Edit > Descriptive Data from the main window")
         << "edit descriptive data" << QStringList{"Changes have not been saved.\r\nSave them now?"};
   }
@@ -154,6 +158,11 @@ class TypedKept : public QObject {
     else if (cause == "plot gppc 12") PlotCommand(plot, 12, "mnuGPPC");
     else if (cause == "list by designation") h.w->action("mnubyDesig")->trigger();
     else if (cause == "edit descriptive data") h.w->action("mnuEditDesc")->trigger();
+    else if (cause == "elsewhere") pvtest::ElsewhereAndBack(d);
+    else if (cause == "open again") {
+      h.prompts->textAnswers.push_back(project.string());
+      h.w->action("mnuFileOpen")->trigger();
+    }
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
     QStringList said;
