@@ -139,6 +139,8 @@ class TypedKept : public QObject {
     QTest::newRow("another program and back") << "elsewhere" << QStringList{};
     QTest::newRow("File > Open of the same project (the job read again)")
         << "open again" << QStringList{"Changes have not been saved.\r\nSave them now?"};
+    QTest::newRow("Edit > Project Data from the main window, Esc in both windows")
+        << "project data" << QStringList{};
     QTest::newRow("Edit > Descriptive Data from the main window")
         << "edit descriptive data" << QStringList{"Changes have not been saved.\r\nSave them now?"};
   }
@@ -159,6 +161,16 @@ class TypedKept : public QObject {
     else if (cause == "list by designation") h.w->action("mnubyDesig")->trigger();
     else if (cause == "edit descriptive data") h.w->action("mnuEditDesc")->trigger();
     else if (cause == "elsewhere") pvtest::ElsewhereAndBack(d);
+    else if (cause == "project data") {
+      int escaped = 0;
+      std::function<void(QWidget*)> esc = [&escaped, &esc](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        if (++escaped < 2) pvtest::WhenModal(esc);
+      };
+      pvtest::WhenModal(esc);
+      h.w->action("mnuEditProj")->trigger();
+      QCOMPARE(escaped, 2);
+    }
     else if (cause == "open again") {
       h.prompts->textAnswers.push_back(project.string());
       h.w->action("mnuFileOpen")->trigger();
@@ -179,6 +191,22 @@ class TypedKept : public QObject {
     QTest::mouseClick(d->cmdSave, Qt::LeftButton);
     QCOMPARE(DesignationOnDisk(project, 12), std::string("FLINDERS TYPED"));
     QCOMPARE(DesignationOnDisk(project, 3), std::string("ELM"));
+    // The other marks and the header as they were; mark 0012 keeps its
+    // position and text (what the save stamps besides is its own business).
+    const std::string after = pvtest::ReadBytes(project);
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t at = 0; at < before.size(); at += kDescRecordLength) {
+      DescRecord was, now;
+      SetRecordBytes(was, before.substr(at, kDescRecordLength));
+      SetRecordBytes(now, after.substr(at, kDescRecordLength));
+      if (TrimBlanks(was.SSN.str()) != "0012") {
+        QCOMPARE(after.substr(at, kDescRecordLength), before.substr(at, kDescRecordLength));
+        continue;
+      }
+      QCOMPARE(now.Latitude.str(), was.Latitude.str());
+      QCOMPARE(now.Longitude.str(), was.Longitude.str());
+      QCOMPARE(now.NewText.str(), was.NewText.str());
+    }
   }
 
   // GPPC opened from the plot on mark 0012, a height typed into it: the
