@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "description/ui/frmDescription.h"
+#include "filetools/ui/frmFTP.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/ui/frmPlot.h"
 #include "mainwindowharness.h"
@@ -236,6 +237,24 @@ class TypedKept : public QObject {
     QCOMPARE(g->cboSource->currentText(), QString("12"));
     QCOMPARE(g->txtElM->text(), QString("12.3"));
     QVERIFY(h.prompts->messages().empty());
+  }
+
+  // The FTP window open with a host and user typed (not yet connected):
+  // File > FTP again brings it forward with what was typed.
+  void ftpWindowKeepsWhatWasTyped() {
+    h.w->action("mnuFTP")->trigger();
+    frmFTP* f = FtpWindow();
+    QVERIFY(f->isVisible());
+    f->cboUrl->setFocus();
+    f->cboUrl->setEditText("ftp.typed.example");
+    f->txtUserID->setFocus();
+    QTest::keyClicks(f->txtUserID, "PARTY9");
+    h.w->action("mnuFTP")->trigger();
+    QApplication::processEvents();
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->cboUrl->currentText(), QString("ftp.typed.example"));
+    QCOMPARE(f->txtUserID->text(), QString("PARTY9"));
+    f->close();
   }
 };
 
