@@ -138,6 +138,7 @@ class TypedKept : public QObject {
     QTest::newRow("the mark lists refilled (Options, by designation)") << "list by designation" << QStringList{};
     QTest::newRow("the plot's GPPC on the mark") << "plot gppc 12" << QStringList{};
     QTest::newRow("another program and back") << "elsewhere" << QStringList{};
+    QTest::newRow("File > Plot again from the main window") << "plot again" << QStringList{};
     QTest::newRow("File > Open of the same project (the job read again)")
         << "open again" << QStringList{"Changes have not been saved.\r\nSave them now?"};
     QTest::newRow("Edit > Project Data from the main window, Esc in both windows")
@@ -162,6 +163,7 @@ class TypedKept : public QObject {
     else if (cause == "list by designation") h.w->action("mnubyDesig")->trigger();
     else if (cause == "edit descriptive data") h.w->action("mnuEditDesc")->trigger();
     else if (cause == "elsewhere") pvtest::ElsewhereAndBack(d);
+    else if (cause == "plot again") h.w->action("mnuPlot")->trigger();
     else if (cause == "project data") {
       int escaped = 0;
       std::function<void(QWidget*)> esc = [&escaped, &esc](QWidget* modal) {
