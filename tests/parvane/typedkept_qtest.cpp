@@ -143,6 +143,9 @@ class TypedKept : public QObject {
         << "open again" << QStringList{"Changes have not been saved.\r\nSave them now?"};
     QTest::newRow("Edit > Project Data from the main window, Esc in both windows")
         << "project data" << QStringList{};
+    QTest::newRow("Edit > Renumber > Series from the main window")
+        << "renumber" << QStringList{"Warning!\r\nThis will renumber all descriptions in this file.\r\nContinue?",
+                                     "Changes have not been saved.\r\nSave them now?"};
     QTest::newRow("Edit > Descriptive Data from the main window")
         << "edit descriptive data" << QStringList{"Changes have not been saved.\r\nSave them now?"};
   }
@@ -164,6 +167,11 @@ class TypedKept : public QObject {
     else if (cause == "edit descriptive data") h.w->action("mnuEditDesc")->trigger();
     else if (cause == "elsewhere") pvtest::ElsewhereAndBack(d);
     else if (cause == "plot again") h.w->action("mnuPlot")->trigger();
+    else if (cause == "renumber") {
+      h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::Cancel};
+      h.prompts->textAnswers.push_back("100");
+      h.w->action("mnuRenSer")->trigger();
+    }
     else if (cause == "project data") {
       int escaped = 0;
       std::function<void(QWidget*)> esc = [&escaped, &esc](QWidget* modal) {
