@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "description/ui/frmDescription.h"
+#include "geodesy/gppcform.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/plotfiles.h"
 #include "gpsmap/ui/frmPlot.h"
@@ -13,6 +14,7 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/projectfile.h"
+#include "store/ui/fieldbinding.h"
 #include "store/ui/programhelp.h"
 #include "webtools/ui/webtoolsui.h"
 
@@ -63,10 +65,15 @@ void frmMain::mnuPlot_Click() {
       window->loadSSNBox = [main] {
         if (main && main->LoadSSNBox) main->LoadSSNBox();
       };
+      // A window already open on this mark is only brought forward: what
+      // the user typed or computed there stays.
+      const bool showsIt =
+          window->isVisible() && GPPCPointSsn(BoxText(window->cboSource->currentText())) == ssn;
       window->show();
       window->raise();
       window->activateWindow();
       window->cboSource->setFocus();
+      if (showsIt) return;
       window->cboSource->setCurrentText(QString::number(ssn));
       window->cboSource_LostFocus();
     };
