@@ -12,6 +12,8 @@
 #include "support/qtestmain.h"
 #include "viewerfixture.h"
 #include "filetools/ui/frmFTP.h"
+#include "leveling/common/marktabletestutil.h"
+#include "leveling/editors/ui/resetwindows.h"
 #include "leveling/common/programwide.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "lumbrate/ui/frmTarvel6.h"
@@ -19,6 +21,9 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "support/otherprogram.h"
+#include "support/whenmodal.h"
+#include "vertobslines.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +138,66 @@ class TypedStaysTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(fs::exists(output));
     const fs::path notAsked = shown == "mine" ? dir / "LINE1.d6in" : dir / "MINE.d6in";
     QVERIFY(!fs::exists(notAsked));
+  }
+
+  // The reset window's General Information reads the project's marks again
+  // when the other program changed it (at a pick from a list): the boxes
+  // the user typed stay as typed; only the mark picked fills its own.
+  void resetInformationKeepsTypedBoxesWhenTheProjectIsReadAgain() {
+    DescRecord twelve = marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931");
+    twelve.OrthoHeight = "100.010";
+    twelve.DateSet = "1934";
+    const std::string des =
+        marktabletest::WriteProject(dir / "three.des", marktabletest::Header(),
+                                    {marktabletest::Mark("0002", "AB0002", "BM TWO", "384400", "0770830"),
+                                     twelve})
+            .string();
+    pvtest::AgeFile(des);
+    const std::string obs = (dir / "LINE2.hgz").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n" +
+                                pvtest::Rec30("000020", "0002", "BM TWO") + "\r\n" +
+                                pvtest::Rec30("000030", "0012", "BM TWELVE") + "\r\n" +
+                                pvtest::Running("000040", "0002", "0012") + "\r\n");
+    OpenObsWithProject(obs, des);
+    RstGenInfoForm(w.get());
+    QStringList typed, after;
+    QString newYear, newElev;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* g = qobject_cast<frmRstGenInfo*>(modal);
+      QVERIFY(g);
+      QVERIFY(g->cboOrigDesig->lineEdit());
+      TypeOver(g->cboOrigDesig->lineEdit(), "MY OWN MARK");
+      TypeOver(g->txtYrSet, "1999");
+      TypeOver(g->txtPID, "QQ1234");
+      TypeOver(g->txtOrigElev, "12.345");
+      TypeOver(g->txtProjTitle, "TYPED TITLE");
+      const auto boxes = [g] {
+        return QStringList{g->cboOrigDesig->currentText(), g->txtYrSet->text(), g->txtPID->text(),
+                           g->txtOrigElev->text(), g->txtProjTitle->text()};
+      };
+      typed = boxes();
+      QCOMPARE(QS(pvtest::AsTheOtherProgram(des, [] {
+                 return pvtest::RewriteMark(12, [](DescRecord& r) {
+                   r.OrthoHeight = "200.020";
+                   r.DateSet = "1988";
+                 });
+               })),
+               QString());
+      const int at = g->cboDesig->findText("BM TWELVE");
+      QVERIFY(at >= 0);
+      g->cboDesig->setCurrentIndex(at);
+      g->cboDesig_Click(at);
+      after = boxes();
+      newYear = g->txtNewYrSet->text();
+      newElev = g->txtNewElev->text().trimmed();
+      g->cmdCancel->click();
+    });
+    s->textAnswers = {(dir / "Mark1.hgz88").string(), des};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Trigger("mnuFileNewRst");
+    QCOMPARE(typed.size(), 5);
+    QCOMPARE(after, typed);
+    QCOMPARE(newYear + " " + newElev, QString("1988 200.020"));
   }
 
   // The tool windows that stay open: shown again by their menu command,
