@@ -11,6 +11,7 @@
 
 #include "support/qtestmain.h"
 #include "viewerfixture.h"
+#include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/editors/ui/resetwindows.h"
@@ -198,6 +199,38 @@ class TypedStaysTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(typed.size(), 5);
     QCOMPARE(after, typed);
     QCOMPARE(newYear + " " + newElev, QString("1988 200.020"));
+  }
+
+  // The text viewer with typed text (inserted, or typed over in overwrite
+  // mode, which keeps the length) and the focus taken by another window and
+  // given back: Close still asks, and Yes saves what was typed.
+  void viewerKeepsTypedTextThroughActivation_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("inserted") << false;
+    QTest::newRow("typed over, same length") << true;
+  }
+  void viewerKeepsTypedTextThroughActivation() {
+    QFETCH(bool, overwrite);
+    const std::string line1 = (dir / "LINE1.hgz").string();
+    OpenObsWithProject(line1, (dir / "marks").string());
+    Trigger("mnuEditMult");
+    frmEdit* viewer = EditWindow();
+    QVERIFY(viewer->isVisible());
+    viewer->txtEdit->setFocus();
+    viewer->txtEdit->moveCursor(QTextCursor::Start);
+    if (overwrite) QTest::keyClick(viewer->txtEdit, Qt::Key_Insert);
+    QTest::keyClicks(viewer->txtEdit, "9");
+    // Away to another window and back.
+    QApplication::setActiveWindow(w.get());
+    QTRY_VERIFY(!viewer->isActiveWindow());
+    QApplication::setActiveWindow(viewer);
+    QTRY_VERIFY(viewer->isActiveWindow());
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    viewer->findChild<QAction*>("mnuCloseEditor")->trigger();
+    QCOMPARE(s->messages().empty() ? std::string() : s->messages().front(), std::string("Save Changes?"));
+    const std::string expected = overwrite ? "9" + kTypedObs.substr(1) : "9" + kTypedObs;
+    QCOMPARE(QS(pvtest::ReadBytes(line1)), QS(expected));
   }
 
   // The tool windows that stay open: shown again by their menu command,
