@@ -3,6 +3,7 @@
 // them again: the typed text stays, or the user is asked before it goes,
 // and what the window then writes is what the user typed.
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/common/programwide.h"
 #include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
@@ -265,6 +267,20 @@ class TypedStaysTest : public QObject, pvtest::LumbrateMainWindow {
     Trigger(name.constData());
     QCOMPARE(edit->text(), typed);
     shown->hide();
+  }
+
+  // The time zone calculator's clock runs on a timer: the date the user
+  // picked stays through its ticks and through the menu command again.
+  void timeZoneCalculatorKeepsThePickedDate() {
+    Trigger("mnuTZCalc");
+    auto* tz = w->findChild<frmTimeZoneInfo*>("frmTimeZoneInfo");
+    QVERIFY(tz && tz->isVisible());
+    const QDate picked(2020, 1, 15);
+    tz->Cal1->setSelectedDate(picked);
+    QTest::qWait(600);  // two ticks and more
+    Trigger("mnuTZCalc");
+    QCOMPARE(tz->Cal1->selectedDate(), picked);
+    tz->hide();
   }
 };
 
