@@ -22,6 +22,8 @@
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "support/otherprogram.h"
@@ -267,6 +269,45 @@ class TypedStaysTest : public QObject, pvtest::LumbrateMainWindow {
     Trigger(name.constData());
     QCOMPARE(edit->text(), typed);
     shown->hide();
+  }
+
+  // Edit > Defaults: a comment typed and confirmed in Data Set Information,
+  // then the other program writes a mark while Additional Project Data is
+  // up; its Okay writes the header with the comment as typed.
+  void defaultsKeepTheConfirmedCommentWhenTheOtherProgramWrites() {
+    const std::string des =
+        marktabletest::WriteProject(dir / "two.des", marktabletest::Header(),
+                                    {marktabletest::Mark("0002", "AB0002", "BM TWO", "384400", "0770830"),
+                                     marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931")})
+            .string();
+    pvtest::AgeFile(des);
+    const std::string obs = (dir / "LINE2.hgz").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n" +
+                                pvtest::Rec30("000020", "0002", "BM TWO") + "\r\n");
+    OpenObsWithProject(obs, des);
+    QStringList seen;
+    w->showModal = [&](QDialog& d) {
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        seen << "data set";
+        ds->txtComment->setFocus();
+        ds->txtComment->selectAll();
+        QTest::keyClicks(ds->txtComment, "MY TYPED COMMENT");
+        QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        seen << "additional";
+        QCOMPARE(QS(pvtest::AsTheOtherProgram(des, [] {
+                   return pvtest::RewriteMark(12, [](DescRecord& r) { r.OrthoHeight = "200.020"; });
+                 })),
+                 QString());
+        QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+      }
+    };
+    w->showLevelingDefaults = [] { return QString(); };
+    Trigger("mnuEditDefaults");
+    QCOMPARE(seen, (QStringList{"data set", "additional"}));
+    const std::string bytes = pvtest::ReadBytes(des);
+    QVERIFY(bytes.substr(0, kDescRecordLength).find("MY TYPED COMMENT") != std::string::npos);
+    QVERIFY(bytes.find("200.020") != std::string::npos);
   }
 
   // The time zone calculator's clock runs on a timer: the date the user
