@@ -95,6 +95,16 @@ void frmTarvel6::FillEmptyPaths(const std::string& input) {
     Text2->setText(FromPathBytes(Tarvel6OutputName(ToPathBytes(Text1->text()))));
 }
 
+bool frmTarvel6::MayTakePaths(const std::string& input) {
+  if (!isVisible() || !usersPaths_) return true;
+  if (Text1->text() == FromPathBytes(input) &&
+      Text2->text() == FromPathBytes(Tarvel6OutputName(input)))
+    return true;
+  return MsgBox("The paths you typed or browsed are not the open observation file's.\r\n"
+                "Show the open observation file's paths?",
+                MsgButtons::YesNo, MsgIcon::Exclamation, strProgramTitle) == MsgResult::Yes;
+}
+
 void frmTarvel6::Command1_Click() {
   FileDialogRequest req;
   req.title = "Open Tarvel Observation File (VERTOBS)";

@@ -25,6 +25,10 @@ class frmTarvel6 : public QWidget {
   // File > Open while the window is up: SetPaths, but once the user typed
   // or browsed a path, only the boxes left empty are filled.
   void FillEmptyPaths(const std::string& input);
+  // The Translate menu's command again while the window is up: paths the
+  // user typed or browsed give way to the open file's only when the user
+  // says so (true: the boxes may be set).
+  bool MayTakePaths(const std::string& input);
   // Browser: the open-file dialog, then SetPaths with the chosen file.
   void Command1_Click();
   // Convert.

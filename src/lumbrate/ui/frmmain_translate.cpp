@@ -236,7 +236,8 @@ void frmMain::mnuUnixToDos_Click() {
 
 void frmMain::mnuHgzToTarvel6_Click() {
   frmTarvel6* window = Tarvel6Window(this);
-  window->SetPaths(strVertObsFileName);
+  // A window on screen keeps the paths the user gave unless told otherwise.
+  if (window->MayTakePaths(strVertObsFileName)) window->SetPaths(strVertObsFileName);
   window->show();
   window->raise();
   window->activateWindow();
