@@ -838,10 +838,12 @@ class TranslateMenuTest : public QObject {
 
   // The P record of the Leica and Zeiss translators carries "L" and the
   // text of the accession box of Data Set Information (Edit > Defaults),
-  // as it stands: typed digits (a letter typed is refused by the box), a
-  // project header's accession with letters, an empty box, and a form not
-  // loaded in this run (it loads empty: the "Accession" setting is not it).
-  // The offered check then names a blank or invalid accession number.
+  // as the user confirmed it there (OK, then Okay in Additional Project
+  // Data): typed digits (a letter typed is refused by the box), a project
+  // header's accession with letters, an empty box, and a form not loaded in
+  // this run (it loads empty: the "Accession" setting is not it). Digits
+  // typed and then given up with Cancel in Additional Project Data are not
+  // taken. The offered check then names a blank or invalid accession number.
   void thePRecordCarriesTheAccessionDataSetInformationShows() {
     struct Row {
       const char* what;
@@ -849,12 +851,14 @@ class TranslateMenuTest : public QObject {
       const char* placed;  // or a text the form was given (a project header's)
       const char* field;   // the P record's columns 3-10
       const char* finding; // the check's accession finding, "" for none
+      bool cancelled = false;  // Cancel in Additional Project Data
     } rows[] = {
         {"typed", "54321", nullptr, "L54321  ", ""},
         {"typed with letters", "54a3b21", nullptr, "L54321  ", ""},
         {"a header's letters", nullptr, "AB123", "LAB123  ", "Error-Invalid accession number"},
         {"left empty", "", nullptr, "L       ", "Error-Accession number blank"},
         {"never shown", nullptr, nullptr, "L       ", "Error-Accession number blank"},
+        {"typed, then Cancel", "54321", nullptr, "L       ", "Error-Accession number blank", true},
     };
     auto a = UserAnswers();
     a->answers["check"] = MsgResult::Yes;
@@ -872,6 +876,13 @@ class TranslateMenuTest : public QObject {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       if (r.typed || r.placed) {
         w->showModal = [&r](QDialog& d) {
+          if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+            if (r.cancelled)
+              hz->cmdCancel_Click();
+            else
+              hz->cmdOkay_Click();
+            return;
+          }
           auto* ds = qobject_cast<frmDataSet*>(&d);
           if (!ds) return;
           ds->cboAccType->setEditText("L");

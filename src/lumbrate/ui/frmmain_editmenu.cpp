@@ -59,12 +59,17 @@ void frmMain::mnuEditDefaults_Click() {
   // The project header as it stands now (the other program may have
   // written it since the project was opened).
   RefillProjectDataFromHeader(this);
+  // The project form as it was filled: later commands (the abstract's job
+  // code, the import's and the reset's agency and datum) read it, so the
+  // windows left without confirming them (Esc, which unloads the form, its
+  // close box, or Cancel in Additional Project Data) give it back as it was.
+  const ProjectDataBoxes filled = DataSetForm(this)->Boxes();
   ProjectDataEditing editing;
   showModal(*DataSetForm(this));
   {
     const KeepMarkTableRange keep;
     showModal(*HorzDataSetForm(this));
   }
-  editing.Finish();
+  if (!editing.Finish()) DataSetForm(this)->SetBoxes(filled);
   showLevelingDefaults();
 }

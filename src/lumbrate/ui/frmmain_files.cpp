@@ -331,11 +331,15 @@ void frmMain::mnuFileNewHgz_Click() {
     dataSet->Tag.clear();
     ProjectDataBoxes boxes = dataSet->Boxes();
     showModal(*dataSet);
-    if (dataSet && dataSet->Tag == QLatin1String("Okay")) boxes = dataSet->Boxes();
+    const bool confirmed = dataSet && dataSet->Tag == QLatin1String("Okay");
+    if (confirmed) boxes = dataSet->Boxes();
     {
       const KeepMarkTableRange keep;
       showModal(*HorzDataSetForm(this));
     }
+    // Left without OK (Esc unloads it), the form holds what the record is
+    // built from, as later commands read it.
+    if (!confirmed) DataSetForm(this)->SetBoxes(boxes);
 
     const QDate date = today();
     DataSetIdentification id;

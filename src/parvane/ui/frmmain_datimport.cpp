@@ -70,9 +70,11 @@ void frmMain::mnuImportDat_Click() {
   for (const std::string& e : entries) list->AddItem(e);
   ListingsLayout layout{"Select Station(s) to import:", 4752};
   layout.centreAcross = true;
-  list->ShowLaidOut(this, layout);
+  const bool okay = list->ShowLaidOut(this, layout);
   std::vector<std::string> pids;
-  for (const std::string& e : list->Selected()) pids.push_back(e.substr(0, 6));
+  // Esc or the close box ends the import, whatever was selected.
+  if (okay)
+    for (const std::string& e : list->Selected()) pids.push_back(e.substr(0, 6));
   list->Unload();
   // Nothing chosen: nothing is asked and nothing written.
   if (pids.empty()) return;

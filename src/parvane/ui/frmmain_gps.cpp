@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,11 @@ void GpsMessage(const std::string& text, MsgIcon icon = MsgIcon::Critical) {
 }
 
 // Shows the pick list over `owner` with its caption and width; the picked
-// lines after.
-std::vector<std::string> PickLines(QWidget* owner, frmListings* list, const char* caption, int widthTwips) {
-  list->ShowLaidOut(owner, {caption, widthTwips});
+// lines after OK, nothing when it was left with Esc or the close box
+// (whatever was selected), which ends the command.
+std::optional<std::vector<std::string>> PickLines(QWidget* owner, frmListings* list, const char* caption,
+                                                  int widthTwips) {
+  if (!list->ShowLaidOut(owner, {caption, widthTwips})) return std::nullopt;
   return list->Selected();
 }
 
@@ -98,35 +101,36 @@ void frmMain::mnuExportGPS_Click() {
   byDesig->setChecked(wasChecked);
   QGuiApplication::restoreOverrideCursor();
 
-  std::vector<std::string> gpsLines = PickLines(this, list, "Select Stations in GPS Project", 5016);
-  if (list->lstChoices->count() == 0) return;
+  const auto shown = PickLines(this, list, "Select Stations in GPS Project", 5016);
+  if (list->lstChoices->count() == 0 || !shown) return;
+  const std::vector<std::string> gpsLines = *shown;
   if (gpsLines.empty()) return GpsMessage("No marks selected!");
   GpsPicks picks;
   if (!SsnsOf(gpsLines, picks.projectMarks)) return;
 
   std::vector<int> one;
   list->lstChoices->clearSelection();
-  if (!SsnsOf(PickLines(this, list, "Select a mark to constrain for free adjustment:", 6204), one)) return;
+  const auto free = PickLines(this, list, "Select a mark to constrain for free adjustment:", 6204);
+  if (!free || !SsnsOf(*free, one)) return;
   if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
   picks.freeMark = one.front();
 
   one.clear();
   list->lstChoices->clearSelection();
-  if (!SsnsOf(PickLines(this, list, "Select a mark to constrain for free vertical adjustment:", 6204), one)) return;
+  const auto freeVertical = PickLines(this, list, "Select a mark to constrain for free vertical adjustment:", 6204);
+  if (!freeVertical || !SsnsOf(*freeVertical, one)) return;
   if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
   picks.freeVerticalMark = one.front();
 
   list->Clear();
   for (const std::string& line : gpsLines) list->AddItem(line);
-  if (!SsnsOf(PickLines(this, list, "Select marks to constrain for horizontal adjustment:", 6600),
-              picks.horizontalMarks))
-    return;
+  const auto horizontal = PickLines(this, list, "Select marks to constrain for horizontal adjustment:", 6600);
+  if (!horizontal || !SsnsOf(*horizontal, picks.horizontalMarks)) return;
   if (picks.horizontalMarks.empty()) return GpsMessage("No horizontal marks were selected!");
 
   list->lstChoices->clearSelection();
-  const std::vector<std::string> vertical =
-      PickLines(this, list, "Select marks to constrain for vertical adjustment:", 6600);
-  if (!SsnsOf(vertical, picks.verticalMarks)) return;
+  const auto vertical = PickLines(this, list, "Select marks to constrain for vertical adjustment:", 6600);
+  if (!vertical || !SsnsOf(*vertical, picks.verticalMarks)) return;
   if (picks.verticalMarks.empty()) return GpsMessage("No vertical marks were selected!");
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -620,9 +620,11 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
                       TrimBlanks(std::string_view(lines[i]).substr(std::min<std::size_t>(23, lines[i].size()), 50)));
       ListingsLayout layout{"Marks near this location", 5280};
       layout.centreDown = true;
-      list->ShowLaidOut(form, layout);
+      // Left with Esc or the close box, the list gives nothing: the PID box
+      // stays as it was, whatever was selected.
+      const bool okay = list->ShowLaidOut(form, layout);
       const std::vector<std::string> picked = list->Selected();
-      if (!picked.empty()) {
+      if (okay && !picked.empty()) {
         m.SetText("txtPid", picked.front().substr(0, 6));
         form->ShowModel();
       }

@@ -1,0 +1,214 @@
+// Edit > Defaults left without confirming its windows, then the commands
+// that read the project form: File > Import .lvl Files takes its agency and
+// Create > Abstract its job code. Typed into Data Set Information and left
+// with Esc, the close box, or with OK and then Cancel or Esc in Additional
+// Project Data, they take the project as stored; only OK and Okay make them
+// take what was typed. The observation file on disk tells.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "support/qtestmain.h"
+#include "../store/startupfixture.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/obsfile.h"
+#include "leveling/common/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+#include "platform/oldtext.h"
+#include "support/columns.h"
+#include "support/otherprogram.h"
+#include "support/projectrecords.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUnconfirmedTitle = "Lumbrate";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+fs::path UnconfirmedFixture(const char* name) {
+  return pvtest::FixturesDir() / "lumbrate" / "import" / name;
+}
+
+}  // namespace
+
+class UnconfirmedFormsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job, obs;
+
+  std::string Obs() const { return pvtest::ReadBytes(obs); }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = kUnconfirmedTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList", "Defaults", "frmLineInfo"})
+      DeleteSetting(kUnconfirmedTitle, section);
+    SyncSettings(kUnconfirmedTitle);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+    pvtest::WriteBytes(folders.support / "Rods.dat", pvtest::RodsDatLine("335", "R1001", "  10.0") +
+                                                         pvtest::RodsDatLine("335", "R1002", "  20.0") +
+                                                         pvtest::RodsDatLine("316", "3161", "   0.0") +
+                                                         pvtest::RodsDatLine("316", "3162", "   0.0"));
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    w->today = [] { return QDate(2026, 12, 12); };
+    QVERIFY(w->Form_Load());
+    w->EnableObsFileMenus();
+    intAppMajor = 3;
+    intAppMinor = 5;
+    job = pvtest::MakeTempDir("unconfirmed");
+    for (const char* name : {"A.lvl", "C.lvl"}) fs::copy_file(UnconfirmedFixture(name), job / name);
+    obs = job / "LINE1.hgz";
+    SaveSetting(kUnconfirmedTitle, "Settings", "TvlDirectory", job.string() + "/");
+  }
+
+  void cleanup() {
+    w.reset();
+    if (IsDataSetFormLoaded()) delete DataSetForm();
+    if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
+    InstallPrompts(nullptr);
+    ResetMarkTable();
+    ResetProgramState();
+  }
+
+  void theProjectFormGivesOnlyWhatWasConfirmed_data() {
+    QTest::addColumn<bool>("opened");    // Edit > Defaults run before the commands
+    QTest::addColumn<QString>("dsWay");  // how Data Set Information is left
+    QTest::addColumn<QString>("hzWay");  // how Additional Project Data is left
+    QTest::addColumn<bool>("taken");     // the typed values are the project's now
+    QTest::newRow("never opened") << false << "" << "" << false;
+    QTest::newRow("Esc in both windows") << true << "esc" << "esc" << false;
+    QTest::newRow("Esc, then Cancel") << true << "esc" << "cancel" << false;
+    QTest::newRow("close box, then Esc") << true << "close" << "esc" << false;
+    QTest::newRow("OK, then Cancel") << true << "ok" << "cancel" << false;
+    QTest::newRow("OK, then Esc") << true << "ok" << "esc" << false;
+    QTest::newRow("OK and Okay") << true << "ok" << "okay" << true;
+  }
+  void theProjectFormGivesOnlyWhatWasConfirmed() {
+    QFETCH(bool, opened);
+    QFETCH(QString, dsWay);
+    QFETCH(QString, hzWay);
+    QFETCH(bool, taken);
+    fs::copy_file(UnconfirmedFixture("new.hgz"), obs, fs::copy_options::overwrite_existing);
+    strVertObsFileName = obs.string();
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+    const std::string des = (job / "p.des").string();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* lons[] = {"0770000", "0770033", "0770114"};
+    std::vector<DescRecord> marks;
+    for (int i = 0; i < 3; ++i)
+      marks.push_back(pvtest::PositionedMark("001" + std::to_string(2 + i), "AA000" + std::to_string(i + 1),
+                                             names[i], "380000", lons[i]));
+    marks[0].OrthoHeight = "50.000";
+    marks[0].VOrder = "1";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    const std::string desBefore = pvtest::ReadBytes(des);
+
+    if (opened) {
+      w->showModal = [&](QDialog& d) {
+        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+          ds->show();
+          ds->txtJobCode->setText("ZZ");
+          ds->cboAgency->setEditText("ZZZ");
+          if (dsWay == "ok") {
+            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+          } else if (dsWay == "esc") {
+            QTest::keyClick(ds->txtJobCode, Qt::Key_Escape);
+          } else {
+            ds->close();
+          }
+        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+          hz->show();
+          if (hzWay == "okay") {
+            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+          } else if (hzWay == "cancel") {
+            QTest::mouseClick(hz->cmdCancel, Qt::LeftButton);
+          } else {
+            QTest::keyClick(hz->txtDtStart, Qt::Key_Escape);
+          }
+        }
+      };
+      w->showLevelingDefaults = [] { return QString(); };  // Cancel
+      w->action("mnuEditDefaults")->trigger();
+      QApplication::processEvents();
+      if (!taken) QCOMPARE(Q(pvtest::ReadBytes(des)), Q(desBefore));
+    }
+
+    // The new part's identification record: the agency.
+    w->showModal = [](QDialog& d) {
+      auto* form = qobject_cast<frmLineInfo*>(&d);
+      if (!form) return;
+      LineInfoBoxes b = form->Boxes();
+      b.txtState = "VA";
+      b.txtChief = "ABC";
+      form->SetBoxes(b);
+      form->cmdOkay_Click();
+    };
+    s->asked.clear();
+    s->textAnswers = {(job / "C.lvl").string() + "\n" + (job / "A.lvl").string(), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuImportLvl")->trigger();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    std::string want = pvtest::ReadBytes(UnconfirmedFixture("newpart.hgz"));
+    if (taken) want.replace(want.find("ABCQZV"), 6, "ABCZZZ");
+    QCOMPARE(Q(Obs()), Q(want));
+
+    // An observation file without its terminator: the abstract ends it with
+    // the job code.
+    std::string cut = Obs();
+    QVERIFY(cut.size() > 12 && cut.compare(cut.size() - 6, 6, "*A *\r\n") == 0);
+    cut.erase(cut.rfind("\r\n", cut.size() - 3) + 2);
+    pvtest::WriteBytes(obs, cut);
+    w->showModal = [](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      a->cboEndMk->setEditText("0014 THIRD MARK");
+      a->cmdOkay_Click();
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    const std::string hgz = Obs();
+    const std::string jobEnd = taken ? "*ZZ*\r\n" : "*LV*\r\n";
+    QVERIFY2(hgz.find(jobEnd) != std::string::npos, hgz.c_str());
+    QVERIFY2(hgz.find(taken ? "*LV*\r\n" : "*ZZ*\r\n") == std::string::npos, hgz.c_str());
+    if (!taken) QCOMPARE(Q(pvtest::ReadBytes(des)), Q(desBefore));
+  }
+};
+
+PV_QTEST_MAIN(UnconfirmedFormsTest)
+#include "unconfirmedforms_qtest.moc"
