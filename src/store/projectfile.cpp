@@ -989,8 +989,14 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
   namespace fs = std::filesystem;
   auto drop = [](const fs::path& p) { disk::RemoveQuietly(p); };
   const long oldCount = static_cast<long>(len / static_cast<long long>(kOldDescRecordLength));
-  fs::path scratch = ScratchFolder() / "temp.des";
-  drop(scratch);
+  // The conversion's own scratch file: another run converting meanwhile
+  // never shares it.
+  const CommandScratchFile own("temp.des");
+  if (!own.error().empty()) {
+    errorText = own.error();
+    return;
+  }
+  const fs::path scratch = own.path();
   long written = ConvertOldDesRecords(path, scratch.string(), errorText, 1);
   if (!errorText.empty()) {
     drop(scratch);

@@ -15,6 +15,7 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
+#include "platform/writelock.h"
 #include "store/pathhelpers.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
@@ -134,19 +135,20 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   const disk::Exact project(disk::Find(fs::path(projectPath)));
   const disk::Info info = disk::InfoOf(project);
   if (!info.isFile) return projectPath + " is not a file.";
-  // The copy sits beside the project as base + ".bak", named from the
-  // project's name on disk; a project whose name does not end in ".des" gets
-  // ".bak" added, so the copy never lands in another folder or on the
-  // project itself.
+  // The copy sits beside the project under a scratch name of its own (on the
+  // same file system, so that it can take the project's name), never on a
+  // file of the user's: a "job.bak" beside "job.des" is the user's and stays
+  // as it is. The project's write lock is held for the whole exchange, so no
+  // recovery of another run takes the copy for a killed writer's left-over.
   const std::string found = project.string();
-  const bool desName = Lower(LastChars(found, 4)) == ".des";
-  const disk::Exact bak((desName ? DropLast(found, 4) : found) + ".bak");
+  FileWriteLock lock;
+  if (std::string why = lock.take(project.path()); !why.empty()) return why;
+  const disk::Exact bak(ScratchPathBeside(project.path()));
   auto dropCopy = [&] { disk::RemoveQuietly(bak); };
   const std::string cannotCopy =
       BinFailure("Unable to copy " + found + " to " + bak.string() + ": ");
 
   const std::int64_t written = info.modifiedNs;
-  dropCopy();
   if (std::string why = disk::CopyFile(project, bak, false); !why.empty()) {
     dropCopy();
     return cannotCopy + why;
@@ -164,6 +166,7 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   }
   // The copy takes the project's name without replacing anything: should
   // the name have been taken since, the project comes back from the bin.
+  lock.hold(bak.path());
   const std::string why = disk::RenameWithoutReplacing(bak, project);
   if (why.empty()) return {};
 

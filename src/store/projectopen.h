@@ -66,9 +66,11 @@ struct ProjectNames {
 
 // Leaves a copy of the project file's present version in the recycle bin
 // while the file stays in place with the same bytes, permissions and
-// modification time: the file is copied to base + ".bak" (replacing such a
-// file) and flushed, the project file goes to the recycle bin, and the copy
-// takes its name. A missing file is not an error (nothing to keep).
+// modification time: the file is copied to a scratch name of its own beside
+// it (ScratchPathBeside) and flushed, the project file goes to the recycle
+// bin, and the copy takes its name; no other file of the folder (a user's
+// "job.bak" beside "job.des") is written or removed. The project's write
+// lock is held throughout. A missing file is not an error (nothing to keep).
 // The project goes to the recycle bin only once the copy is complete; when
 // the recycle bin cannot take it, the copy is removed and the project file is
 // left as it was. Returns "" on success, else "Unable to save original to

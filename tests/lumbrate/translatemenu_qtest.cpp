@@ -494,6 +494,29 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "")), QString("123456"));
   }
 
+  // The prepared GSI-8 file is this run's own: a file at the name it is made
+  // from (another run's, meanwhile) is neither read, written over, sent to
+  // the recycle bin nor removed, and nothing of this run is left behind.
+  void leicaPreparedFileIsThisRunsOwn() {
+    const std::string raw = JoinLf(Gsi16Running(), 10) + "\n";
+    pvtest::WriteBytes(job / "LINE1.gsi", raw);
+    const fs::path others = ScratchFolder() / "LINE1GSI8.gsi";
+    const std::string theirs = "another run's prepared file\r\n";
+    pvtest::WriteBytes(others, theirs);
+    const int trashed = pvtest::TrashedFileCount();
+    s->textAnswers = {(job / "LINE1.gsi").string()};
+    s->messageAnswers = {MsgResult::No};
+    Trigger("mnuTransRaw");
+    QCOMPARE(Q(Messages().at(0)), QString(".lvl file created.\r\nWould you like to check it now?"));
+    QCOMPARE(Q(pvtest::ReadBytes(others)), Q(theirs));
+    QCOMPARE(pvtest::TrashedFileCount(), trashed);
+    for (const std::string& name : FolderNames(ScratchFolder()))
+      QVERIFY2(name == "LINE1GSI8.gsi" || name.rfind("LINE1GSI8", 0) != 0, name.c_str());
+    const std::string lvl = pvtest::ReadBytes(job / "LINE1.lvl");
+    QVERIFY2(lvl.find("\r\nE   13") != std::string::npos, lvl.c_str());
+    fs::remove(others);
+  }
+
   // The preparation stops at a record it does not know, naming its line; its
   // message is the translation's failure (under the Leica member's failure
   // title, with no check offered) and nothing is written.

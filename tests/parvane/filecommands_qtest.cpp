@@ -182,6 +182,37 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(fs::current_path(), dir);
   }
 
+  // The opening's copy of the project has a name of its own: a file of the
+  // user's at the name "base.bak" is neither written over nor removed.
+  void openingKeepsTheUsersBakFileBesideTheProject() {
+    Load();
+    struct Row {
+      const char* project;
+      const char* users;
+    };
+    const Row rows[] = {{"job.des", "job.bak"}, {"JOB.DES", "JOB.bak"}, {"k.des", "k.BAK"}};
+    const std::string mine = "the user's own notes, 33 bytes..";
+    for (const Row& r : rows) {
+      const std::string label = std::string(r.project) + " beside " + r.users;
+      const std::string bytes = Project({"0001", "0007"});
+      pvtest::WriteBytes(dir / r.project, bytes);
+      pvtest::WriteBytes(dir / r.users, mine);
+      prompts->asked.clear();
+      Open(Des(r.project));
+      QVERIFY2(prompts->messages().empty(), label.c_str());
+      QCOMPARE(strDesFileName, Des(r.project));
+      QCOMPARE(pvtest::ReadBytes(dir / r.project), bytes);
+      QCOMPARE(pvtest::ReadBytes(TrashFiles() / r.project), bytes);
+      QVERIFY2(pvtest::ReadBytes(dir / r.users) == mine, label.c_str());
+      QVERIFY2(!InTrash(r.users), label.c_str());
+      std::vector<std::string> expected{r.project, r.users};
+      std::sort(expected.begin(), expected.end());
+      QCOMPARE(Listing(dir), expected);
+      fs::remove(dir / r.project);
+      fs::remove(dir / r.users);
+    }
+  }
+
   void openingADFileConvertsItFirst() {
     Load();
     const std::string dsc = Des("survey.dsc.83");

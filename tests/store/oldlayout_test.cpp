@@ -394,6 +394,7 @@ TEST_F(OldLayoutTest, OpeningConvertsInPlaceAndIndexes) {
 
 // A header-only old project used to be replaced by whatever the scratch file
 // held (nothing, or an earlier conversion): it must convert like any other.
+// A file at the scratch name (another run's) is neither read nor touched.
 TEST_F(OldLayoutTest, OpeningAHeaderOnlyOldFileConvertsIt) {
   pvtest::WriteBytes(ScratchFolder() / "temp.des", NewHeader() + NewRecovery());
   pvtest::WriteBytes(path, OldHeader());
@@ -401,15 +402,19 @@ TEST_F(OldLayoutTest, OpeningAHeaderOnlyOldFileConvertsIt) {
   LoadDesFile(path, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(pvtest::ReadBytes(path), NewHeader());
+  EXPECT_EQ(pvtest::ReadBytes(ScratchFolder() / "temp.des"), NewHeader() + NewRecovery());
+  fs::remove(ScratchFolder() / "temp.des");
   EXPECT_EQ(intSSNIndex[0], 1);
   EXPECT_EQ(intHighSSN, 0);
   EXPECT_EQ(intLowSSN, 9999);
 }
 
 TEST_F(OldLayoutTest, FailedConversionKeepsTheProject) {
-  // The scratch name is taken by a folder the conversion cannot write over.
-  const fs::path blocker = ScratchFolder() / "temp.des";
-  fs::create_directories(blocker / "busy");
+  // The scratch folder's name is taken by a file: no scratch file can be
+  // made there.
+  const fs::path blocker = ScratchFolder();
+  fs::remove_all(blocker);
+  pvtest::WriteBytes(blocker, "not a folder");
   const std::string old = OldHeader() + OldRecovery();
   pvtest::WriteBytes(path, old);
   std::string err;

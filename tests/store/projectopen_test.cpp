@@ -115,15 +115,17 @@ TEST_F(ProjectOpen, KeepCopyLeavesTheFileInPlaceAndAVersionInTheBin) {
   fs::permissions(des, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const auto stamp = fs::last_write_time(des) - std::chrono::hours(48);
   fs::last_write_time(des, stamp);
-  pvtest::WriteBytes(dir / "job.bak", "an older copy");
+  // A file of the user's at the name base + ".bak" is not the copy's.
+  pvtest::WriteBytes(dir / "job.bak", "the user's own");
 
   EXPECT_EQ(KeepCopyInRecycleBin(des.string()), "");
   EXPECT_EQ(pvtest::ReadBytes(des), bytes);
   EXPECT_EQ(fs::last_write_time(des), stamp);
   EXPECT_EQ(fs::status(des).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_FALSE(fs::exists(dir / "job.bak"));
+  EXPECT_EQ(pvtest::ReadBytes(dir / "job.bak"), "the user's own");
   const auto trashed = TrashedNames();
+  EXPECT_EQ(std::count(trashed.begin(), trashed.end(), "job.bak"), 0);
   ASSERT_EQ(std::count(trashed.begin(), trashed.end(), "job.des"), 1);
   EXPECT_EQ(pvtest::ReadBytes(fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files" / "job.des"),
             bytes);
@@ -134,11 +136,17 @@ TEST_F(ProjectOpen, KeepCopyLeavesTheFileInPlaceAndAVersionInTheBin) {
   // folder above.
   const fs::path bare = dir / "ab";
   pvtest::WriteBytes(bare, "bare");
+  pvtest::WriteBytes(dir / "ab.bak", "the user's ab");
   EXPECT_EQ(KeepCopyInRecycleBin(bare.string()), "");
   EXPECT_EQ(pvtest::ReadBytes(bare), "bare");
   const std::string b = bare.string();
   EXPECT_FALSE(fs::exists(b.substr(0, b.size() - 4) + ".bak"));
-  EXPECT_FALSE(fs::exists(b + ".bak"));
+  EXPECT_EQ(pvtest::ReadBytes(dir / "ab.bak"), "the user's ab");
+  // Nothing else is left in the folder: no copy under any name.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ab", "ab.bak", "job.bak", "job.des"}));
 }
 
 TEST_F(ProjectOpen, WhenTheBinRefusesTheProjectStaysAndNoCopyIsLeft) {

@@ -648,6 +648,7 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
       return;
     }
   }
-  const std::string why = ReplaceFileSafely(std::filesystem::path(gsi8Path), out);
+  // A scratch file: what stood at its name is no version worth keeping.
+  const std::string why = ReplaceFileSafely(std::filesystem::path(gsi8Path), out, OldVersion::Delete);
   if (!why.empty()) ErrMsg = "Unable to create " + gsi8Path + "!\r\n" + why;
 }

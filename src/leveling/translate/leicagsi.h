@@ -43,7 +43,8 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
                        std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice);
 
 // Writes the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
-// `gsi8Path` (a scratch file: the GSI-16 file is only read), keeping the
+// `gsi8Path` (a scratch file, written over without a copy in the recycle
+// bin: the GSI-16 file is only read), keeping the
 // low-order 8 data characters of each converted word; a blank line stays an
 // empty line, so both files number their lines alike. A last line that the
 // file's end cuts inside a word is written as its first word's head, without

@@ -1,6 +1,7 @@
 #include "leveling/translate/translatemenu.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "dfilecheck/lineconvert.h"
 #include "leveling/translate/dlxml.h"
@@ -15,6 +16,8 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "store/pathhelpers.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -123,22 +126,31 @@ std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
   LeftOutNotice.clear();
   std::string ErrMsg;
   std::string toTranslate = n.translated;
-  bool prepared = false;
+  // The prepared file is this run's own: a fresh name made from n.gsi8's,
+  // so a translation running meanwhile in another window or process never
+  // reads or removes it, and it goes on every way out.
+  std::optional<CommandScratchFile> prepared;
   if (m.prepareGsi16 && IsGsi16File(chosen)) {
-    std::string gsi16 = chosen, gsi8 = n.gsi8;
-    m.prepareGsi16(gsi16, gsi8, ErrMsg);
-    toTranslate = n.gsi8;
-    prepared = true;
+    prepared.emplace(fs::path(n.gsi8).filename().string());
+    if (!prepared->error().empty()) {
+      ErrMsg = "Unable to create " + n.gsi8 + "!\r\n" + prepared->error();
+    } else {
+      std::string gsi16 = chosen, gsi8 = prepared->string();
+      m.prepareGsi16(gsi16, gsi8, ErrMsg);
+      toTranslate = prepared->string();
+    }
   }
   if (ErrMsg.empty()) {
     std::string lvl = n.lvl, listing = n.listing;
     m.translate(toTranslate, lvl, listing, ErrMsg, prompts, LeftOutNotice);
   }
   if (prepared) {
-    disk::Remove(n.gsi8);
-    for (std::size_t at = ErrMsg.find(n.gsi8); at != std::string::npos;
-         at = ErrMsg.find(n.gsi8, at + chosen.size()))
-      ErrMsg.replace(at, n.gsi8.size(), chosen);
+    for (const std::string& own : {prepared->string(), n.gsi8}) {
+      if (own.empty()) continue;
+      for (std::size_t at = ErrMsg.find(own); at != std::string::npos;
+           at = ErrMsg.find(own, at + chosen.size()))
+        ErrMsg.replace(at, own.size(), chosen);
+    }
   }
   return ErrMsg;
 }

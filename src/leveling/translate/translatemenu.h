@@ -66,7 +66,8 @@ struct TranslateNames {
   std::string lvl;         // base + ".lvl"
   std::string listing;     // base + the member's listing suffix
   std::string translated;  // the file handed to the translator
-  std::string gsi8;        // <name>GSI8.gsi in the scratch folder (Leica's prepared file)
+  std::string gsi8;        // <name>GSI8.gsi in the scratch folder: the name Leica's
+                           // prepared file is made from
 };
 // The built names (lvl, listing, translated) are the files on disk in any
 // letter case ("LINE1.RAW" for a built "LINE1.raw"; FileOnDisk).
@@ -85,9 +86,9 @@ std::string FormMessage(MessageForm form, const std::string& E, const std::strin
 bool IsGsi16File(const std::string& path);
 
 // Runs member `m`'s translation of the chosen file (names as
-// DeriveTranslateNames gives them): a GSI-16 file is first prepared into
-// n.gsi8 in the scratch folder, removed again afterwards, then the translator
-// runs. The chosen file is only read, and nothing is written beside it but
+// DeriveTranslateNames gives them): a GSI-16 file is first prepared into a
+// scratch file of this run's own named after n.gsi8 (CommandScratchFile),
+// removed again afterwards, then the translator runs. The chosen file is only read, and nothing is written beside it but
 // the .lvl file and its listing. The values the translator put into the
 // working leveling defaults stay, after a message too (the messages of a
 // translation that wrote a complete file among them). Returns ErrMsg ("" on
