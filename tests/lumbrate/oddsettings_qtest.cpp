@@ -90,6 +90,7 @@ class OddSettingsTest : public QObject {
     // Names a value of a setting takes as a relative path land in the job's
     // folder, not in the build folder.
     fs::current_path(job);
+    sweep->pickFolder = job;
     obs = job / "LINE1.hgz";
     des = job / "job.des";
     pvtest::WriteCheckableLine(obs);

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -21,9 +22,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -82,27 +85,54 @@ class SweepPrompts : public ScriptedPrompts {
     answer = def;
     return true;
   }
+  // Where an open dialog that offers no file is answered from (the job's
+  // folder): the first files there that its filter shows.
+  std::filesystem::path pickFolder;
+
   // The first choice of a file dialog is the file it offers, in the folder
-  // it offers (both often taken from a setting); none offered: cancelled.
-  std::string Offered(const FileDialogRequest& req) const {
-    if (Cancelling() || req.fileName.empty()) return "";
-    if (req.folder.empty()) return req.fileName;
-    const char last = req.folder.back();
-    return req.folder + (last == '/' || last == '\\' ? "" : "/") + req.fileName;
+  // it offers (both often taken from a setting); an open dialog that offers
+  // none gets the first files of pickFolder its filter shows (two at most).
+  std::vector<std::string> Offered(const FileDialogRequest& req, bool open) const {
+    if (Cancelling()) return {};
+    if (!req.fileName.empty()) {
+      if (req.folder.empty()) return {req.fileName};
+      const char last = req.folder.back();
+      return {req.folder + (last == '/' || last == '\\' ? "" : "/") + req.fileName};
+    }
+    if (!open || pickFolder.empty()) return {};
+    std::vector<std::string> patterns;
+    const QStringList parts = QString::fromStdString(req.filter).split('|');
+    for (int i = 1; i < parts.size(); i += 2)
+      for (const QString& p : parts[i].split(';', Qt::SkipEmptyParts)) patterns.push_back(p.trimmed().toStdString());
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(pickFolder))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> out;
+    for (const std::string& n : names) {
+      bool shown = patterns.empty();
+      for (const std::string& p : patterns)
+        shown = shown || QDir::match(QString::fromStdString(p), QString::fromStdString(n));
+      if (shown && out.size() < 2) out.push_back((pickFolder / n).string());
+    }
+    return out;
   }
   std::string openFile(const FileDialogRequest& req) override {
     asked.push_back({"open", req.title, ""});
     fileRequests.push_back(req);
-    return Offered(req);
+    const std::vector<std::string> files = Offered(req, true);
+    return files.empty() ? std::string() : files.front();
   }
   std::vector<std::string> openFiles(const FileDialogRequest& req) override {
-    const std::string one = openFile(req);
-    return one.empty() ? std::vector<std::string>{} : std::vector<std::string>{one};
+    asked.push_back({"open", req.title, ""});
+    fileRequests.push_back(req);
+    return Offered(req, true);
   }
   std::string saveFile(const FileDialogRequest& req) override {
     asked.push_back({"save", req.title, ""});
     fileRequests.push_back(req);
-    return Offered(req);
+    const std::vector<std::string> files = Offered(req, false);
+    return files.empty() ? std::string() : files.front();
   }
   std::string chooseFolder(const std::string& title, const std::string& folder) override {
     asked.push_back({"folder", title, ""});
@@ -225,6 +255,8 @@ class SettingSweep {
       if (stopped.empty() && m.starts_with("The command stopped")) stopped = m;
     CloseOtherWindows(mode);
     if (verbose_) std::fprintf(stderr, "sweep:   %lld ms\n", static_cast<long long>(took.elapsed()));
+    for (char& c : stopped)
+      if (c == '\r' || c == '\n') c = ' ';
     if (!stopped.empty())
       faults.push_back(name + " [" + SweepAnswerName(mode) + "] " + label + ": " + stopped);
   }
