@@ -1,6 +1,6 @@
 // Every menu command of Lumbrate, with a job open, run with each stored
 // setting it reads empty and odd ("| ;|", "-1", a huge number, ".", a path
-// to nothing, a value holding a CR, blanks), every question cancelled and
+// to nothing, a value holding a CR), every question cancelled and
 // then every question taken at its first choice: no command ends the
 // program, and none stops on a throw. The program's own application object
 // is used, as Lumbrate's main() uses it, so a throw in a window's own event
