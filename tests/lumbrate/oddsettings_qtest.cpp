@@ -15,6 +15,7 @@
 #include "../webtools/recordingview.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -130,6 +131,19 @@ class OddSettingsTest : public QObject {
       const auto& odd = pvtest::SweepOddValues();
       s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
     });
+  }
+
+  // The same with the program's own boxes and file choosers shown (and
+  // answered by Esc, or Enter first): what they make of an odd folder, file
+  // name or filter.
+  void allKeysEmptyThenAllOddInTheProgramsBoxes() {
+    sweep->boxes = std::make_shared<LumbratePrompts>();
+    Sweep([](pvtest::SettingSweep& s) {
+      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
+      const auto& odd = pvtest::SweepOddValues();
+      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
+    });
+    sweep->boxes.reset();
   }
 };
 

@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/ui/desktopopen.h"
 #include "platform/ui/programapplication.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/ui/systembrowser.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -125,6 +126,19 @@ class OddSettingsTest : public QObject {
       const auto& odd = pvtest::SweepOddValues();
       s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
     });
+  }
+
+  // The same with the program's own boxes and file choosers shown (and
+  // answered by Esc, or Enter first): what they make of an odd folder, file
+  // name or filter.
+  void allKeysEmptyThenAllOddInTheProgramsBoxes() {
+    sweep->boxes = std::make_shared<QtPrompts>();
+    Sweep([](pvtest::SettingSweep& s) {
+      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
+      const auto& odd = pvtest::SweepOddValues();
+      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
+    });
+    sweep->boxes.reset();
   }
 };
 

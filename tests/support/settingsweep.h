@@ -61,10 +61,15 @@ class SweepPrompts : public ScriptedPrompts {
     printerAnswers.clear();
   }
   bool Cancelling() const { return mode == SweepAnswer::Cancel || asked.size() > kMaxAsks; }
+  // The program's own boxes: when set, every prompt is recorded and then
+  // shown by it (the modal closer answers it), up to kMaxAsks a run.
+  std::shared_ptr<PromptSink> boxes;
+  bool Shows() const { return boxes && asked.size() <= kMaxAsks; }
 
   MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                     const std::string& title) override {
     ScriptedPrompts::message(text, buttons, icon, title);
+    if (Shows()) return boxes->message(text, buttons, icon, title);
     const bool cancel = Cancelling();
     switch (buttons) {
       case MsgButtons::Ok: return MsgResult::Ok;
@@ -81,6 +86,7 @@ class SweepPrompts : public ScriptedPrompts {
   bool input(const std::string& prompt, const std::string& title, const std::string& def,
              std::string& answer) override {
     asked.push_back({"input", prompt, title});
+    if (Shows()) return boxes->input(prompt, title, def, answer);
     if (Cancelling()) return false;
     answer = def;
     return true;
@@ -120,26 +126,32 @@ class SweepPrompts : public ScriptedPrompts {
   std::string openFile(const FileDialogRequest& req) override {
     asked.push_back({"open", req.title, ""});
     fileRequests.push_back(req);
+    if (Shows()) return boxes->openFile(req);
     const std::vector<std::string> files = Offered(req, true);
     return files.empty() ? std::string() : files.front();
   }
   std::vector<std::string> openFiles(const FileDialogRequest& req) override {
     asked.push_back({"open", req.title, ""});
     fileRequests.push_back(req);
+    if (Shows()) return boxes->openFiles(req);
     return Offered(req, true);
   }
   std::string saveFile(const FileDialogRequest& req) override {
     asked.push_back({"save", req.title, ""});
     fileRequests.push_back(req);
+    if (Shows()) return boxes->saveFile(req);
     const std::vector<std::string> files = Offered(req, false);
     return files.empty() ? std::string() : files.front();
   }
   std::string chooseFolder(const std::string& title, const std::string& folder) override {
     asked.push_back({"folder", title, ""});
+    if (Shows()) return boxes->chooseFolder(title, folder);
     return Cancelling() ? "" : folder;
   }
   bool choosePrinter(const std::string& title, PrinterChoice&) override {
     asked.push_back({"printer", title, ""});
+    // No printing: the printer dialog is cancelled even among the
+    // program's own boxes.
     return false;
   }
 };
@@ -162,24 +174,38 @@ class SweepModalCloser : public QObject {
   }
 
  private:
+  // The key is pressed from a queued call, not from the timer's own slot:
+  // a timer does not fire again while its slot runs, so a box the key
+  // opens would never be answered.
   void Tick() {
+    if (pending_) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) modal = QApplication::activePopupWidget();
     if (!modal) return;
+    pending_ = true;
+    QPointer<QWidget> target(modal);
+    QMetaObject::invokeMethod(this, [this, target] {
+      pending_ = false;
+      if (target) Act(target);
+    }, Qt::QueuedConnection);
+  }
+  void Act(QWidget* modal) {
     int& tries = tries_[modal];
     ++tries;
+    const int now = tries;
     QPointer<QWidget> guard(modal);
-    if (mode == SweepAnswer::First && tries <= 2) {
+    if (mode == SweepAnswer::First && now <= 2) {
       QTest::keyClick(modal, Qt::Key_Return);
-    } else if (tries <= 4) {
+    } else if (now <= 4) {
       QTest::keyClick(modal, Qt::Key_Escape);
     } else if (auto* d = qobject_cast<QDialog*>(modal)) {
       d->reject();
     } else {
       modal->close();
     }
-    if (guard && tries > 8) guard->hide();
+    if (guard && now > 8) guard->hide();
   }
+  bool pending_ = false;
   QTimer timer_;
   std::map<QWidget*, int> tries_;
 };
