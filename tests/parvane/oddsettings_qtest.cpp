@@ -60,16 +60,18 @@ class OddSettingsTest : public QObject {
     InstallPrompts(sweep);
   }
 
+  // The commands, with the keys each read when first run (once for the
+  // whole class: every test function feeds the same keys).
+  std::unique_ptr<pvtest::SettingSweep> sweeper;
+
   void Sweep(const std::function<void(pvtest::SettingSweep&)>& run) {
-    pvtest::SettingSweep s(w.get(), pvtest::SweepCommandItems(w->menuBar(), {"mnuExit"}), sweep,
-                           [this] { OpenProject(); });
-    s.Discover();
-    run(s);
-    QVERIFY2(s.faults.empty(), FaultList(s.faults).c_str());
+    sweeper->faults.clear();
+    run(*sweeper);
+    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
   }
 
  private slots:
-  void init() {
+  void initTestCase() {
     ResetProgramState();
     strProgramTitle = kOddTitle;
     for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kOddTitle, section);
@@ -95,9 +97,15 @@ class OddSettingsTest : public QObject {
                                                   pvtest::PositionedMark("0002", "AB1235", "B 2", "383100", "0770100")}));
     OpenProject();
     QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des.string()));
+    sweeper = std::make_unique<pvtest::SettingSweep>(
+        w.get(), pvtest::SweepCommandItems(w->menuBar(), {"mnuExit"}), sweep, [this] { OpenProject(); });
+    sweeper->Discover();
+    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
+    QVERIFY2(sweeper->keys.size() > 10, "the commands read hardly any setting: the notes are off");
   }
 
-  void cleanup() {
+  void cleanupTestCase() {
+    sweeper.reset();
     if (frmBrowser* b = ExistingBrowserWindow()) delete b;
     SetBrowserViewFactory({});
     InstallFileOpener({});
@@ -113,10 +121,7 @@ class OddSettingsTest : public QObject {
 
   // The keys each command reads, empty and then at each odd value.
   void eachCommandsKeysEmptyThenOdd() {
-    Sweep([](pvtest::SettingSweep& s) {
-      QVERIFY2(s.keys.size() > 10, "the commands read hardly any setting: the notes are off");
-      s.EachCommandsKeysOdd();
-    });
+    Sweep([](pvtest::SettingSweep& s) { s.EachCommandsKeysOdd(); });
   }
 
   // Every command with every key empty, then with every key odd.
