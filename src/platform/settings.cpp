@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 // Sections and keys are compared without regard to case, as the old
 // platform's store did: a name already in the file keeps the case it was
@@ -63,10 +64,45 @@ QString KeyOf(QSettings& s, const std::string& key) {
   return StoredName(s.childKeys(), NameOf(key));
 }
 
+struct ReadNotes {
+  bool on = false;
+  std::set<std::string> seen;  // title, section and key in lower case
+  std::vector<SettingKey> keys;
+};
+
+ReadNotes& Notes() {
+  static ReadNotes notes;
+  return notes;
+}
+
+void NoteRead(const std::string& appTitle, const std::string& section, const std::string& key) {
+  ReadNotes& n = Notes();
+  if (!n.on) return;
+  std::string id = appTitle + '\n' + section + '\n' + key;
+  for (char& c : id)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (n.seen.insert(id).second) n.keys.push_back({appTitle, section, key});
+}
+
 }  // namespace
+
+void NoteSettingReads(bool on) {
+  ReadNotes& n = Notes();
+  n = ReadNotes{};
+  n.on = on;
+}
+
+std::vector<SettingKey> TakeSettingReads() {
+  ReadNotes& n = Notes();
+  std::vector<SettingKey> keys = std::move(n.keys);
+  n.keys.clear();
+  n.seen.clear();
+  return keys;
+}
 
 std::string GetSetting(const std::string& appTitle, const std::string& section,
                        const std::string& key, const std::string& defaultValue) {
+  NoteRead(appTitle, section, key);
   auto s = Open(appTitle);
   s->beginGroup(GroupOf(*s, section));
   const QString k = KeyOf(*s, key);
@@ -84,6 +120,18 @@ void SaveSetting(const std::string& appTitle, const std::string& section, const 
   s->setValue(KeyOf(*s, key), FromCp1252(value));
 }
 
+void SaveSettings(const std::string& appTitle, const std::vector<SettingChange>& changes) {
+  auto s = Open(appTitle);
+  for (const SettingChange& c : changes) {
+    s->beginGroup(GroupOf(*s, c.section));
+    if (c.value)
+      s->setValue(KeyOf(*s, c.key), FromCp1252(*c.value));
+    else
+      s->remove(KeyOf(*s, c.key));
+    s->endGroup();
+  }
+}
+
 void DeleteSetting(const std::string& appTitle, const std::string& section,
                    const std::string& key) {
   auto s = Open(appTitle);
@@ -97,6 +145,7 @@ void DeleteSetting(const std::string& appTitle, const std::string& section,
 }
 
 bool HasSetting(const std::string& appTitle, const std::string& section, const std::string& key) {
+  NoteRead(appTitle, section, key);
   auto s = Open(appTitle);
   s->beginGroup(GroupOf(*s, section));
   return s->contains(KeyOf(*s, key));

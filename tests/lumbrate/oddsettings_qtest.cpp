@@ -1,0 +1,164 @@
+// Every menu command of Lumbrate, with a job open, run with each stored
+// setting it reads empty and odd ("| ;|", "-1", a huge number, ".", a path
+// to nothing, a value holding a CR), every question cancelled and
+// then every question taken at its first choice: no command ends the
+// program, and none stops on a throw. The program's own application object
+// is used, as Lumbrate's main() uses it, so a throw in a window's own event
+// loop shows as the message it would give a user.
+#include <QAction>
+#include <QMenuBar>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "../webtools/recordingview.h"
+#include "leveling/common/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "lumbrate/ui/lumbrateprompts.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/programapplication.h"
+#include "platform/ui/systembrowser.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/projectrecords.h"
+#include "support/settingsweep.h"
+#include "viewerfixture.h"
+#include "webtools/ui/frmBrowser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOddTitle = "Lumbrate";
+
+std::string FaultList(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  return all;
+}
+
+}  // namespace
+
+class OddSettingsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<pvtest::SweepPrompts> sweep;
+  pvtest::StartupFolders folders;
+  std::unique_ptr<frmMain> w;
+  fs::path job, obs, des;
+
+  // The job (LINE1.hgz with job.des) opened by File > Open, when a command
+  // closed it or opened another.
+  void OpenJob() {
+    if (strVertObsFileName == obs.string() && strDesFileName == des.string()) return;
+    auto scripted = std::make_shared<ScriptedPrompts>();
+    scripted->textAnswers = {obs.string(), des.string()};
+    scripted->messageAnswers = {MsgResult::No};
+    InstallPrompts(scripted);
+    w->mnuFileOpenhgz_Click();
+    InstallPrompts(sweep);
+    w->EnableObsFileMenus();
+  }
+
+  // The commands, with the keys each read when first run (once for the
+  // whole class: every test function feeds the same keys).
+  std::unique_ptr<pvtest::SettingSweep> sweeper;
+
+  void Sweep(const std::function<void(pvtest::SettingSweep&)>& run) {
+    sweeper->faults.clear();
+    run(*sweeper);
+    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
+  }
+
+ private slots:
+  void initTestCase() {
+    ResetProgramState();
+    strProgramTitle = kOddTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kOddTitle, section);
+    SyncSettings(kOddTitle);
+    sweep = std::make_shared<pvtest::SweepPrompts>();
+    InstallPrompts(sweep);
+    SetBrowserViewFactory([](QWidget* parent) { return new pvtest::RecordingBrowserView(parent); });
+    InstallFileOpener([](const std::string&) {});
+    SetSystemBrowserHook([](const QUrl&) { return true; });
+    folders = pvtest::MakeStartupFolders(false);
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+    w->show();
+    job = pvtest::MakeTempDir("oddjob");
+    // Names a value of a setting takes as a relative path land in the job's
+    // folder, not in the build folder.
+    fs::current_path(job);
+    sweep->pickFolder = job;
+    obs = job / "LINE1.hgz";
+    des = job / "job.des";
+    pvtest::WriteCheckableLine(obs);
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}),
+                                                 {pvtest::PositionedMark("0001", "AB1234", "A 1", "383000", "0770000"),
+                                                  pvtest::PositionedMark("0002", "AB1234", "B 2", "383100", "0770100")}));
+    OpenJob();
+    QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs.string()));
+    sweeper = std::make_unique<pvtest::SettingSweep>(
+        w.get(), pvtest::SweepCommandItems(w->menuBar(), {"mnuExit"}), sweep, [this] { OpenJob(); });
+    sweeper->Discover();
+    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
+    QVERIFY2(sweeper->keys.size() > 10, "the commands read hardly any setting: the notes are off");
+  }
+
+  void cleanupTestCase() {
+    sweeper.reset();
+    if (frmBrowser* b = ExistingBrowserWindow()) delete b;
+    SetBrowserViewFactory({});
+    InstallFileOpener({});
+    SetSystemBrowserHook({});
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(folders.program);
+    fs::remove_all(folders.support);
+    fs::remove_all(job);
+  }
+
+  // The keys each command reads, empty and then at each odd value.
+  void eachCommandsKeysEmptyThenOdd() {
+    Sweep([](pvtest::SettingSweep& s) { s.EachCommandsKeysOdd(); });
+  }
+
+  // Every command with every key empty, then with every key odd.
+  void allKeysEmptyThenAllOdd() {
+    Sweep([](pvtest::SettingSweep& s) {
+      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
+      const auto& odd = pvtest::SweepOddValues();
+      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
+    });
+  }
+
+  // The same with the program's own boxes and file choosers shown (and
+  // answered by Esc, or Enter first): what they make of an odd folder, file
+  // name or filter.
+  void allKeysEmptyThenAllOddInTheProgramsBoxes() {
+    sweep->boxes = std::make_shared<LumbratePrompts>();
+    Sweep([](pvtest::SettingSweep& s) {
+      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
+      const auto& odd = pvtest::SweepOddValues();
+      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
+    });
+    sweep->boxes.reset();
+  }
+};
+
+int main(int argc, char** argv) {
+  ProgramApplication app(argc, argv);
+  app.setApplicationName(kOddTitle);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  OddSettingsTest tc;
+  QTest::setMainSourcePath(__FILE__);
+  return QTest::qExec(&tc, argc, argv);
+}
+
+#include "oddsettings_qtest.moc"
