@@ -777,14 +777,14 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   // recovery whose text is standard (or empty) with its spelling flag "N":
   // opened and closed without an edit, Exit and a pick of another mark ask
   // nothing and nothing is written; with an edit, Exit asks and Yes saves
-  // the edit.
+  // the edit. A look-up (a datasheet file or the web) that fills the mark is
+  // such an edit: the filled mark is on no disk until it is saved.
   void itsOwnWindowsChangeItsCopy() {
     struct Row {
       const char* name;
       const char* text;                                   // ALPHA's stored text
       std::function<void(bool edit)> open;                // opens and closes the window
       std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
-      bool editAsksAtExit = true;  // else the edit is a load the window takes as its mark: Save writes it
       // Set where the run itself changes the mark (a flag the window saves):
       // without an edit Exit then asks, and Yes saves what this checks.
       std::function<bool(const std::string& alpha)> runSaved = nullptr;
@@ -833,7 +833,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            });
            f->cmdPilvor->click();
          },
-         has("FILE MARK"), false},
+         has("FILE MARK")},
         {"photo button 1 (no photo)", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            f->cmdPhoto[0]->click();
@@ -854,7 +854,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            prompts->answers["Continue?"] = MsgResult::Yes;
            f->cmdGetFromWeb->click();
          },
-         has("WEB MARK"), false},
+         has("WEB MARK")},
         {"F5, the neighbours listed and closed", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            StartWeb("/CORS-Proxy/neighbors41/get_neighbors41", DescWindowTest::NeighborRow("AB0002", "OTHER MARK"));
@@ -866,7 +866,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            if (edit) Type(f->txtAlias, kEdit);
          },
          [](const std::string& a) { return a.find(kEdit) != std::string::npos && FlagsOf(a).NeighborRun == "Y"; },
-         true, [](const std::string& a) { return FlagsOf(a).NeighborRun == "Y"; }},
+         [](const std::string& a) { return FlagsOf(a).NeighborRun == "Y"; }},
         {"F6, the discrepancies listed", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            StartWeb("/CORS-Proxy/neighbors41/discrep_for_one", DiscrepancyTable());
@@ -900,8 +900,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         Back();
         prompts->answers[kUnsaved] = MsgResult::Yes;
         prompts->answers["have not been saved"] = MsgResult::No;
-        if (edit && !row.editAsksAtExit) f->cmdSave->click();
-        else f->cmdCancel->click();
+        f->cmdCancel->click();
         const bool askedAtExit = Asked(*prompts, kUnsaved);
         const std::string after = pvtest::ReadBytes(Des());
         const std::string stored = Stored(Des(), 1);
@@ -918,7 +917,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         }
         End();
         if (edit) {
-          Expect(askedAtExit == row.editAsksAtExit, name + (askedAtExit ? ": Exit asked" : ": Exit asked nothing"));
+          Expect(askedAtExit, name + ": Exit asked nothing");
           Expect(row.saved(stored), name + ": the edit not saved");
         } else if (row.runSaved) {
           Expect(askedAtExit, name + ": Exit asked nothing");
@@ -1104,6 +1103,109 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          }},
     };
     for (const Row& row : rows) row.run(QByteArray(row.name));
+    Report();
+  }
+
+  // A mark filled by a look-up (a datasheet file or the web) is work the
+  // user asked for and is on no disk: every way of leaving the mark asks
+  // first, and Cancel keeps the filled mark in the window with nothing
+  // written; a save then writes it.
+  void aLookedUpMarkIsAskedAboutAtEveryLeave() {
+    struct Leave {
+      const char* name;
+      const char* question;
+      std::function<void()> run;
+      bool fileOnly = false;
+    };
+    const std::vector<Leave> leaves = {
+        {"Exit", kUnsaved, [this] { f->cmdCancel->click(); }},
+        {"Esc", kUnsaved, [this] { QTest::keyClick(f->txtAlias, Qt::Key_Escape); }},
+        // Typed after the file's look-up only: after the web's, the offscreen
+        // platform leaves the keyboard with the options dialog just closed.
+        {"another SSN typed", "Changes to SSN 1 have not been saved.", [this] { Type(f->cboSSN, "2"); }, true},
+        {"a pick from the mark list", "Changes to SSN 1 have not been saved.",
+         [this] {
+           int at = f->cboSSN->findText("0002", Qt::MatchContains);
+           if (at < 0) at = f->cboSSN->findText("BRAVO", Qt::MatchContains);
+           f->cboSSN->setCurrentIndex(at);
+           emit f->cboSSN->activated(at);
+         }},
+        {"Carry", "Changes to SSN 1 have not been saved.", [this] { f->cmdCarry->click(); }},
+    };
+    for (const bool web : {false, true}) {
+      for (const Leave& leave : leaves) {
+        if (web && leave.fileOnly) continue;
+        const QByteArray name = QByteArray(web ? "web" : "file") + ", " + leave.name;
+        Begin(false);
+        const std::string before = pvtest::ReadBytes(Des());
+        pvtest::ModalAnswerer options([](QWidget* modal) {
+          if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+        });
+        prompts->answers["Continue?"] = MsgResult::Yes;
+        if (web) {
+          StartWeb("/cgi-bin/ds_mark.prl", Datasheet("WEB MARK"));
+          f->cmdGetFromWeb->click();
+        } else {
+          const fs::path dat = dir / "marks.dat";
+          pvtest::WriteBytes(dat, Datasheet("FILE MARK"));
+          prompts->textAnswers.push_back(dat.string());
+          f->cmdPilvor->click();
+        }
+        Back();
+        const QString imported = web ? "WEB MARK" : "FILE MARK";
+        Expect(f->txtDesignation->text() == imported, name + ": not imported");
+        prompts->asked.clear();
+        prompts->answers[kUnsaved] = MsgResult::Cancel;
+        prompts->answers["have not been saved"] = MsgResult::Cancel;
+        leave.run();
+        Expect(Asked(*prompts, leave.question), name + ": nothing asked");
+        Expect(f->txtDesignation->text() == imported, name + ": the looked-up mark left the window");
+        Expect(pvtest::ReadBytes(Des()) == before, name + ": the project was written");
+        End();
+      }
+    }
+    Report();
+  }
+
+  // The description window closed by its close box keeps its mark with the
+  // user's edit; the program's own Exit then asks as the window's Exit asks:
+  // Cancel keeps the program and the edit, No ends it with nothing written,
+  // Yes saves the edit first. Without an edit nothing is asked.
+  void theProgramsExitAsksAboutTheMarkHeld() {
+    struct Row {
+      const char* name;
+      bool edit;
+      MsgResult answer;
+      bool programEnds;
+      bool saved;  // the edit is in ALPHA on disk
+    };
+    const std::vector<Row> rows = {
+        {"no edit", false, MsgResult::Cancel, true, false},
+        {"an edit, Cancel", true, MsgResult::Cancel, false, false},
+        {"an edit, No", true, MsgResult::No, true, false},
+        {"an edit, Yes", true, MsgResult::Yes, true, true},
+    };
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(row.edit);
+      const std::string before = pvtest::ReadBytes(Des());
+      f->close();
+      QTRY_VERIFY(w->isVisible());
+      prompts->asked.clear();
+      prompts->answers["export the .dsc file?"] = MsgResult::No;
+      prompts->answers[kUnsaved] = row.answer;
+      w->action("mnuExit")->trigger();
+      const bool asked = Asked(*prompts, kUnsaved);
+      const bool ended = !w->isVisible();
+      const std::string after = pvtest::ReadBytes(Des());
+      const QString alias = f->txtAlias->text();
+      End();
+      Expect(asked == row.edit, name + (asked ? ": asked" : ": nothing asked"));
+      Expect(ended == row.programEnds, name + (ended ? ": the program ended" : ": the program did not end"));
+      Expect((after.find(kEdit) != std::string::npos) == row.saved, name + ": the edit saved or not as expected");
+      if (!row.saved) Expect(after == before, name + ": the project was written");
+      if (!row.programEnds) Expect(alias == kEdit, name + ": the edit left the window");
+    }
     Report();
   }
 

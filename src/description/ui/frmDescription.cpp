@@ -580,12 +580,15 @@ void frmDescription::ShowModel() {
 // --- Public operations ----------------------------------------------------------
 
 void frmDescription::LoadForm() {
+  const bool changed = RecordBytes(CurDesc) != RecordBytes(mark_);
   model_.LoadForm(CurDesc);
   ShowModel();
   position_->LoadBoxes(CurDesc);
   // What was put into CurDesc for the window (a datasheet read from the web)
-  // is the window's mark from now on.
+  // is the window's mark from now on; until it is saved, leaving the mark
+  // asks as an edit does.
   mark_ = CurDesc;
+  if (changed && model_.blnMarkLoaded) lookedUp_ = true;
 }
 
 void frmDescription::Clearform() {
@@ -603,6 +606,7 @@ void frmDescription::HoldMark() {
 bool frmDescription::TakeMark(bool stored) {
   textWindow_->ForgetUndo();
   mark_ = CurDesc;
+  lookedUp_ = false;
   markFile_ = strDesFileName;
   markSsn_ = model_.intLoadedSSN;
   storedMark_.reset();
@@ -634,6 +638,7 @@ std::string frmDescription::WriteHeldMark() {
   // What was written is the window's mark as stored now.
   mark_ = CurDesc;
   storedMark_ = CurDesc;
+  lookedUp_ = false;
   markFile_ = strDesFileName;
   markSsn_ = ssn;
   return {};
@@ -642,6 +647,7 @@ std::string frmDescription::WriteHeldMark() {
 void frmDescription::DropMark() {
   textWindow_->ForgetUndo();
   ClearRecord(mark_);
+  lookedUp_ = false;
   storedMark_.reset();
   markFile_.clear();
   markSsn_ = 0;
@@ -1056,6 +1062,22 @@ void frmDescription::cmdCancel_Click() {
   EmptyWindow();
 }
 
+bool frmDescription::LetUnsavedWorkGo() {
+  if (!model_.blnMarkLoaded) return true;
+  saving.CheckForChanges();
+  if (model_.blnSaved) return true;
+  switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel, MsgIcon::None,
+                 strProgramTitle)) {
+    case MsgResult::Yes:
+      saving.cmdSave_Click();
+      return !model_.blnSaveCancelled;
+    case MsgResult::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void frmDescription::ClearAfterLeaving() {
   EmptyWindow();
   // The viewer may hold the datasheet of the mark just left: it is emptied,
@@ -1090,6 +1112,7 @@ bool frmDescription::SaveData() {
   }
   // What was written is the window's mark, as stored, from now on.
   mark_ = CurDesc;
+  lookedUp_ = false;
   markFile_ = strDesFileName;
   markSsn_ = static_cast<int>(r.ssn);
   storedMark_ = CurDesc;
@@ -1124,6 +1147,7 @@ void frmDescription::CheckForChanges() {
       positionDiffers = true;
   }
   model_.CheckForChanges(mark_, positionDiffers);
+  if (lookedUp_) model_.blnSaved = false;
 }
 
 void frmDescription::cmdSave_Click() {

@@ -34,6 +34,7 @@
 #include "projectforms/positionform.h"
 #include "store/descrecord.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/programwindows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +48,7 @@ class QPushButton;
 class QStatusBar;
 class frmPosition;
 
-class frmDescription : public QDialog, public QuadNameBox {
+class frmDescription : public QDialog, public QuadNameBox, public UnsavedWorkWindow {
   Q_OBJECT
  public:
   explicit frmDescription(QWidget* parent = nullptr);
@@ -93,6 +94,10 @@ class frmDescription : public QDialog, public QuadNameBox {
   bool SaveData();
   // blnSaved: the boxes of the three windows against the window's mark.
   void CheckForChanges();
+  // The program's way out while the window holds a mark with unsaved
+  // changes asks as Exit asks: Yes saves (a refused save keeps the
+  // program), No lets the changes go, Cancel keeps the program.
+  bool LetUnsavedWorkGo() override;
   // Save: the carried-text refusal, CheckHeading, the blank-text question,
   // SaveData, then the windows cleared. blnSaveCancelled says whether it
   // stopped short (a failed write too: the entries stay).
@@ -337,6 +342,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // mark) and its SSN.
   DescRecord mark_{};
   std::optional<DescRecord> storedMark_;
+  // The mark was filled by a look-up (a datasheet file or the web) and not
+  // saved since: the window holds work the user asked for that is on no disk.
+  bool lookedUp_ = false;
   std::string markFile_;
   int markSsn_ = 0;
   // The mark just loaded or started (CurDesc) becomes the window's. For a
