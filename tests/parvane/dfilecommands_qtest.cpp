@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "support/qtestmain.h"
 #include "mainwindowharness.h"
@@ -667,11 +668,53 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(dtmFirstObs, DateSerial(2024, 1, 15));
     QCOMPARE(viewed.size(), std::size_t(1));
     QCOMPARE(viewed[0].fileName, (dir / "Merged.err").string());
-    QVERIFY(fs::exists(ScratchFolder() / "TempDesFile.des"));
+    // The run's scratch project and its import log went with the command.
+    for (const auto& e : fs::directory_iterator(ScratchFolder()))
+      QVERIFY2(!e.path().filename().string().starts_with("TempDesFile"), e.path().c_str());
     // The open project's index is its own again (element 0, the header,
     // aside).
     QVERIFY(std::equal(intSSNIndex.begin() + 1, intSSNIndex.end(), indexBefore.begin() + 1));
     QCOMPARE(intSSNIndex[3], int16_t(4));
+  }
+
+  // Another run's scratch project and import log at the names a merge's
+  // scratch files are made from are neither read nor removed, the merge
+  // leaves no file of its own in the scratch folder, and the merged D-file
+  // is the one a merge with the folder to itself gives.
+  void mergeLeavesAnotherRunsScratchProjectAlone() {
+    OpenProject(CleanMarks());
+    WriteDFile(dir / "a.dsc", {CheckedMark(checktest::NewMark("0001")), CheckedMark(checktest::Recovery("0002"))});
+    auto merge = [this](const fs::path& merged) {
+      prompts->asked.clear();
+      PickInChooser({"a.dsc"});
+      prompts->textAnswers = {merged.string()};
+      prompts->messageAnswers = {MsgResult::No};
+      w->action("ToolsMergeDsc")->trigger();
+      return pvtest::ReadBytes(merged);
+    };
+    const fs::path scratch = ScratchFolder();
+    auto names = [&scratch] {
+      std::set<std::string> out;
+      for (const auto& e : fs::directory_iterator(scratch)) out.insert(e.path().filename().string());
+      return out;
+    };
+    const std::string alone = merge(dir / "alone.dsc");
+    QCOMPARE(DscSsns(alone), (std::vector<std::string>{"0001", "0002"}));
+
+    // The other run's project holds a mark of its own, SSN 0003.
+    std::string other(RecordBytes(DscHeader()));
+    other += RecordBytes(CheckedMark(checktest::NewMark("0003")));
+    const std::string otherLog = "0003 another run's finding\r\n";
+    pvtest::WriteBytes(scratch / "TempDesFile.des", other);
+    pvtest::WriteBytes(scratch / "TempDesFile.err", otherLog);
+    const std::set<std::string> before = names();
+    const std::string beside = merge(dir / "beside.dsc");
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"File merge complete!\r\nWould you like to check the D-File?"});
+    QVERIFY(beside == alone);
+    QVERIFY(pvtest::ReadBytes(scratch / "TempDesFile.des") == other);
+    QCOMPARE(pvtest::ReadBytes(scratch / "TempDesFile.err"), otherLog);
+    QCOMPARE(names(), before);
   }
 
   // Merging into an existing file: the writer's "File exists.  Overwrite?"

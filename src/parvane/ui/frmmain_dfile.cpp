@@ -266,10 +266,22 @@ void frmMain::ToolsMergeDsc_Click() {
   const std::string merged = FileOnDisk(Prompts().saveFile(req));
   if (merged.empty()) return;
 
-  // The scratch project of the merge, and its import log, start afresh.
-  std::string temp = (ScratchFolder() / "TempDesFile.des").string();
-  disk::RemoveQuietly(temp);
-  disk::RemoveQuietly(DFileImportLogPath(temp));
+  // The scratch project of the merge is this run's own: a merge running
+  // meanwhile in another window or process never reads or removes it. Its
+  // import log goes with it on every way out.
+  const CommandScratchFile own("TempDesFile.des");
+  if (!own.error().empty()) {
+    MsgBox("\r\n" + own.error(), MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
+    return;
+  }
+  std::string temp = own.string();
+  struct DropLog {
+    std::string path;
+    ~DropLog() { disk::RemoveQuietly(path); }
+  } dropLog{DFileImportLogPath(temp)};
+  // With no D-file to read, the project is never made: reading it reports
+  // the missing file.
+  if (files.empty()) disk::RemoveQuietly(temp);
   ClearSsnIndex();
 
   // Every way out gives the open project its own SSN index back.
