@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/asotherprogram.h"
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "filetools/mainhooks.h"
@@ -67,20 +68,9 @@ std::vector<fs::path> Trashed() {
 // Runs this program again as another program (`title`) that prints `text`
 // from its text viewer to `pdf`, in the same data folder; its exit status.
 int RunTheOtherProgram(const std::string& title, const std::string& text, const fs::path& pdf) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("PV_OTHER_TITLE", title.c_str(), 1);
-    setenv("PV_OTHER_TEXT", text.c_str(), 1);
-    setenv("PV_OTHER_PDF", pdf.c_str(), 1);
-    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
-    execl("/proc/self/exe", "filetools_qtests", "frmedit", "printAsTheOtherProgram", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pvtest::RunThisProgramAsTheOther(
+      "filetools_qtests", "frmedit", "printAsTheOtherProgram",
+      {{"PV_OTHER_TITLE", title}, {"PV_OTHER_TEXT", text}, {"PV_OTHER_PDF", pdf.string()}});
 }
 
 }  // namespace
@@ -839,10 +829,7 @@ class FrmEditTest : public QObject {
   // The other program of printSideBySideEachReadsItsOwn, in a process of
   // its own: not run by itself.
   void printAsTheOtherProgram() {
-    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
-    if (title.isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
-    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
-    strProgramTitle = title.toStdString();
+    if (pvtest::TakeTheOtherProgramsPlace().isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
     frmEdit* w = Open(qEnvironmentVariable("PV_OTHER_TEXT").toStdString() + "\r\n", "View");
     prompts->textAnswers.push_back(qEnvironmentVariable("PV_OTHER_PDF").toStdString());
     w->mnuFilePrint_Click();

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/asotherprogram.h"
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/whenmodal.h"
@@ -66,21 +67,11 @@ QStringList Items(const QListWidget* list) {
 // status.
 int RunTheOtherProgramsFtpView(const std::string& title, const std::string& host, const std::string& user,
                                const std::string& password) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("PV_OTHER_TITLE", title.c_str(), 1);
-    setenv("PV_OTHER_HOST", host.c_str(), 1);
-    setenv("PV_OTHER_USER", user.c_str(), 1);
-    setenv("PV_OTHER_PASSWORD", password.c_str(), 1);
-    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
-    execl("/proc/self/exe", "filetools_qtests", "frmftp", "viewAsTheOtherProgram", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pvtest::RunThisProgramAsTheOther("filetools_qtests", "frmftp", "viewAsTheOtherProgram",
+                                          {{"PV_OTHER_TITLE", title},
+                                           {"PV_OTHER_HOST", host},
+                                           {"PV_OTHER_USER", user},
+                                           {"PV_OTHER_PASSWORD", password}});
 }
 
 // A menu command of the viewer, as the user picks it.
@@ -595,10 +586,7 @@ class FrmFtpTest : public QObject {
   // The other program of editSideBySideEachSendsItsOwn, in a process of its
   // own: not run by itself.
   void viewAsTheOtherProgram() {
-    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
-    if (title.isEmpty()) QSKIP("the other program of editSideBySideEachSendsItsOwn");
-    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
-    strProgramTitle = title.toStdString();
+    if (pvtest::TakeTheOtherProgramsPlace().isEmpty()) QSKIP("the other program of editSideBySideEachSendsItsOwn");
     w = new frmFTP();
     QVERIFY(w->SetLocalFolder(pc.string()));
     w->cboUrl->setEditText(qEnvironmentVariable("PV_OTHER_HOST"));

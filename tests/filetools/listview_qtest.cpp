@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/asotherprogram.h"
 #include "support/qtestmain.h"
 #include "../projectedit/listwindowfixture.h"
 #include "../support/testenv.h"
@@ -37,20 +38,9 @@ namespace {
 // discrepancy list, the database alias `alias`, to `pdf`, in the same data
 // folder; its exit status.
 int RunTheOtherProgramsListPrint(const std::string& title, const std::string& alias, const fs::path& pdf) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("PV_OTHER_TITLE", title.c_str(), 1);
-    setenv("PV_OTHER_ALIAS", alias.c_str(), 1);
-    setenv("PV_OTHER_PDF", pdf.c_str(), 1);
-    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
-    execl("/proc/self/exe", "filetools_qtests", "listview", "printAsTheOtherProgram", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pvtest::RunThisProgramAsTheOther(
+      "filetools_qtests", "listview", "printAsTheOtherProgram",
+      {{"PV_OTHER_TITLE", title}, {"PV_OTHER_ALIAS", alias}, {"PV_OTHER_PDF", pdf.string()}});
 }
 
 }  // namespace
@@ -210,10 +200,7 @@ class ListViewWindowTest : public QObject, ListWindowFixture {
   // The other program of printSideBySideEachReadsItsOwn, in a process of
   // its own: not run by itself.
   void printAsTheOtherProgram() {
-    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
-    if (title.isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
-    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
-    strProgramTitle = title.toStdString();
+    if (pvtest::TakeTheOtherProgramsPlace().isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
     frmListView* w = AliasList("OTHER PROJECT", qEnvironmentVariable("PV_OTHER_ALIAS").toStdString());
     prompts->textAnswers.push_back(qEnvironmentVariable("PV_OTHER_PDF").toStdString());
     w->cmdPrint->click();

@@ -36,6 +36,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "importstart.h"
 #include "support/columns.h"
 #include "support/faultwalk.h"
 #include "support/otherprogram.h"
@@ -95,24 +96,8 @@ class ImportLvlTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = kImportTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList", "Defaults", "frmLineInfo"})
-      DeleteSetting(kImportTitle, section);
-    SyncSettings(kImportTitle);
     s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
-    pvtest::WriteBytes(folders.support / "Rods.dat", pvtest::RodsDatLine("335", "R1001", "  10.0") +
-                                                         pvtest::RodsDatLine("335", "R1002", "  20.0") +
-                                                         pvtest::RodsDatLine("316", "3161", "   0.0") +
-                                                         pvtest::RodsDatLine("316", "3162", "   0.0"));
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    w->today = [] { return QDate(2026, 12, 12); };
+    w = pvtest::StartImportWindow(kImportTitle, s, folders);
     formsShown = 0;
     formOkay = true;
     beforeFormOkay = {};

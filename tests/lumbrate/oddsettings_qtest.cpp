@@ -35,18 +35,11 @@ namespace {
 
 const char* const kOddTitle = "Lumbrate";
 
-std::string FaultList(const std::vector<std::string>& faults) {
-  std::string all;
-  for (const std::string& f : faults) all += "\n  " + f;
-  return all;
-}
-
 }  // namespace
 
-class OddSettingsTest : public QObject {
+class OddSettingsTest : public QObject, pvtest::OddSettingsRig {
   Q_OBJECT
 
-  std::shared_ptr<pvtest::SweepPrompts> sweep;
   pvtest::StartupFolders folders;
   std::unique_ptr<frmMain> w;
   fs::path job, obs, des;
@@ -64,27 +57,9 @@ class OddSettingsTest : public QObject {
     w->EnableObsFileMenus();
   }
 
-  // The commands, with the keys each read when first run (once for the
-  // whole class: every test function feeds the same keys).
-  std::unique_ptr<pvtest::SettingSweep> sweeper;
-
-  void Sweep(const std::function<void(pvtest::SettingSweep&)>& run) {
-    sweeper->faults.clear();
-    run(*sweeper);
-    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
-  }
-
  private slots:
   void initTestCase() {
-    ResetProgramState();
-    strProgramTitle = kOddTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kOddTitle, section);
-    SyncSettings(kOddTitle);
-    sweep = std::make_shared<pvtest::SweepPrompts>();
-    InstallPrompts(sweep);
-    SetBrowserViewFactory([](QWidget* parent) { return new pvtest::RecordingBrowserView(parent); });
-    InstallFileOpener([](const std::string&) {});
-    SetSystemBrowserHook([](const QUrl&) { return true; });
+    Start(kOddTitle);
     folders = pvtest::MakeStartupFolders(false);
     w = pvtest::LoadLumbrateForViewer(folders);
     QVERIFY(w);
@@ -102,54 +77,25 @@ class OddSettingsTest : public QObject {
                                                   pvtest::PositionedMark("0002", "AB1234", "B 2", "383100", "0770100")}));
     OpenJob();
     QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs.string()));
-    sweeper = std::make_unique<pvtest::SettingSweep>(
-        w.get(), pvtest::SweepCommandItems(w->menuBar(), {"mnuExit"}), sweep, [this] { OpenJob(); });
-    sweeper->Discover();
-    QVERIFY2(sweeper->faults.empty(), FaultList(sweeper->faults).c_str());
-    QVERIFY2(sweeper->keys.size() > 10, "the commands read hardly any setting: the notes are off");
+    Discover(w.get(), [this] { OpenJob(); });
   }
 
   void cleanupTestCase() {
-    sweeper.reset();
-    if (frmBrowser* b = ExistingBrowserWindow()) delete b;
-    SetBrowserViewFactory({});
-    InstallFileOpener({});
-    SetSystemBrowserHook({});
+    StopSweeping();
     w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(folders.program);
-    fs::remove_all(folders.support);
-    fs::remove_all(job);
+    End({folders.program, folders.support, job});
   }
 
   // The keys each command reads, empty and then at each odd value.
-  void eachCommandsKeysEmptyThenOdd() {
-    Sweep([](pvtest::SettingSweep& s) { s.EachCommandsKeysOdd(); });
-  }
+  void eachCommandsKeysEmptyThenOdd() { EachCommandsKeysEmptyThenOdd(); }
 
   // Every command with every key empty, then with every key odd.
-  void allKeysEmptyThenAllOdd() {
-    Sweep([](pvtest::SettingSweep& s) {
-      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
-      const auto& odd = pvtest::SweepOddValues();
-      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
-    });
-  }
+  void allKeysEmptyThenAllOdd() { AllKeysEmptyThenAllOdd(); }
 
   // The same with the program's own boxes and file choosers shown (and
   // answered by Esc, or Enter first): what they make of an odd folder, file
   // name or filter.
-  void allKeysEmptyThenAllOddInTheProgramsBoxes() {
-    sweep->boxes = std::make_shared<LumbratePrompts>();
-    Sweep([](pvtest::SettingSweep& s) {
-      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
-      const auto& odd = pvtest::SweepOddValues();
-      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
-    });
-    sweep->boxes.reset();
-  }
+  void allKeysEmptyThenAllOddInTheProgramsBoxes() { AllKeysEmptyThenAllOdd(std::make_shared<LumbratePrompts>()); }
 };
 
 int main(int argc, char** argv) {

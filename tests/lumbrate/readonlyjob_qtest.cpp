@@ -146,6 +146,66 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     return child;
   }
 
+  // The two rows of a test in a folder of mode 555.
+  static void SuperUserAndOrdinaryRows() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+
+  // Gives every entry of the job's folder to the ordinary user.
+  bool GiveEntriesToOrdinaryUser() const {
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) != 0) return false;
+    return true;
+  }
+
+  // Opens `obs` with the test's description file; what the open said. The
+  // prompts are left with nothing asked and no answers.
+  std::string OpenJob(const std::string& obs) {
+    s->textAnswers = {obs, des_};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    const std::string opened = Said();
+    s->asked.clear();
+    s->messageAnswers.clear();
+    s->textAnswers.clear();
+    return opened;
+  }
+
+  // What `run` said with the job's folder at mode 555, as the ordinary user
+  // or as the super-user, and the folder's entries after it; the folder
+  // gets its mode 0755 back. `opened` and `wrote` are what `run` said
+  // before and after its "\n--\n", where it says one.
+  struct FolderRun {
+    bool modesSet = false;
+    int status = 0;
+    std::string said, opened, wrote;
+    bool split = false;
+    std::map<std::string, std::string> after;
+    bool Ran() const { return modesSet && status == 0; }
+    std::string Why() const { return std::to_string(status) + ": " + said; }
+  };
+  FolderRun InFolderOfMode555(bool ordinary, const std::function<std::string()>& run) {
+    FolderRun r;
+    if (::chmod(dir_.c_str(), 0555) != 0) return r;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      r.status = child.status;
+      r.said = child.said;
+    } else {
+      r.said = run();
+    }
+    r.after = pvtest::EntriesIn(dir_);
+    r.modesSet = ::chmod(dir_.c_str(), 0755) == 0;
+    const std::size_t split = r.said.find("\n--\n");
+    if ((r.split = split != std::string::npos)) {
+      r.opened = r.said.substr(0, split);
+      r.wrote = r.said.substr(split + 4);
+    }
+    return r;
+  }
+
  private slots:
   void init() {
     LoadMainWindow("Lumbrate");
@@ -349,19 +409,12 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     for (const std::string& f : {obs_, des_, restart.string(), lvl.string(), listing.string()})
       QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
 
-    const std::string obs = obs_, des = des_;
+    const std::string obs = obs_;
     const std::string which = writer.toStdString();
     // The open, then the writer; what each said, apart.
     auto run = [&]() -> std::string {
-      s->textAnswers = {obs, des};
-      s->messageAnswers = {MsgResult::No};
-      w->mnuFileOpenhgz_Click();
-      const std::string opened = Said();
-      s->asked.clear();
-      s->messageAnswers.clear();
-      s->textAnswers.clear();
+      const std::string opened = OpenJob(obs);
       if (strVertObsFileName != obs) return opened + "\n--\nnot opened";
       if (which == "Compare Elevations") {
         pvtest::WhenModal([](QWidget* modal) {
@@ -425,23 +478,12 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       return opened + "\n--\n" + Said();
     };
 
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
-    const std::size_t split = said.find("\n--\n");
-    QVERIFY2(split != std::string::npos, said.c_str());
-    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    QVERIFY2(r.split, r.said.c_str());
+    const std::string &opened = r.opened, &wrote = r.wrote;
     const std::string notice = obs + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.";
 
     // What the open announces is what the writer does.
@@ -476,9 +518,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // File > Open .hgz88: the super-user appends to both; an ordinary user
   // whose files they are is told so at the open, and nothing is written.
   void aResetInAFolderOfMode555IsTheSystemsToJudge_data() {
-    QTest::addColumn<bool>("ordinary");
-    QTest::newRow("as the super-user") << false;
-    QTest::newRow("as an ordinary user") << true;
+    SuperUserAndOrdinaryRows();
   }
   void aResetInAFolderOfMode555IsTheSystemsToJudge() {
     QFETCH(bool, ordinary);
@@ -493,7 +533,6 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY2(Said().find("Reset observation and reset report files created.") != std::string::npos, Said().c_str());
     for (const fs::path& f : {file, dir_ / "Mark1.rpt"}) QVERIFY(::chown(f.c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
 
     auto run = [&]() -> std::string {
       s->asked.clear();
@@ -504,20 +543,11 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       w->action("mnuFileOpenRst")->trigger();
       return Said();
     };
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    const std::string& said = r.said;
     const std::string notice =
         file.string() + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.";
     QVERIFY2((said.find(notice) != std::string::npos) == ordinary, said.c_str());
@@ -536,47 +566,28 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // listing is made as the super-user; as an ordinary user the command says
   // it cannot make it and the folder is as it was.
   void statisticsBesideAJobInAFolderOfMode555_data() {
-    QTest::addColumn<bool>("ordinary");
-    QTest::newRow("as the super-user") << false;
-    QTest::newRow("as an ordinary user") << true;
+    SuperUserAndOrdinaryRows();
   }
   void statisticsBesideAJobInAFolderOfMode555() {
     QFETCH(bool, ordinary);
     if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
     const fs::path obs = dir_ / "LINE1.hgz";
     pvtest::WriteCheckableLine(obs);
-    for (const auto& e : fs::directory_iterator(dir_))
-      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QVERIFY(GiveEntriesToOrdinaryUser());
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
     auto run = [&]() -> std::string {
-      s->textAnswers = {obs.string(), des_};
-      s->messageAnswers = {MsgResult::No};
-      w->mnuFileOpenhgz_Click();
-      const std::string opened = Said();
-      s->asked.clear();
+      const std::string opened = OpenJob(obs.string());
       s->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
       s->textAnswers.clear();
       w->action("mnuStats")->trigger();
       return opened + "\n--\n" + Said();
     };
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
-    const std::size_t split = said.find("\n--\n");
-    QVERIFY2(split != std::string::npos, said.c_str());
-    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    QVERIFY2(r.split, r.said.c_str());
+    const std::string &opened = r.opened, &wrote = r.wrote;
     QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
              opened.c_str());
     if (ordinary) {
@@ -593,9 +604,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // as the super-user; as an ordinary user the command says it cannot
   // write it and the folder is as it was.
   void projectReportBesideAJobInAFolderOfMode555_data() {
-    QTest::addColumn<bool>("ordinary");
-    QTest::newRow("as the super-user") << false;
-    QTest::newRow("as an ordinary user") << true;
+    SuperUserAndOrdinaryRows();
   }
   void projectReportBesideAJobInAFolderOfMode555() {
     QFETCH(bool, ordinary);
@@ -604,16 +613,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
       fs::copy_file(fixtures / f, dir_ / f);
     const fs::path obs = dir_ / "line.hgz";
-    for (const auto& e : fs::directory_iterator(dir_))
-      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QVERIFY(GiveEntriesToOrdinaryUser());
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
     auto run = [&]() -> std::string {
-      s->textAnswers = {obs.string(), des_};
-      s->messageAnswers = {MsgResult::No};
-      w->mnuFileOpenhgz_Click();
-      const std::string opened = Said();
-      s->asked.clear();
+      const std::string opened = OpenJob(obs.string());
       int sections = 0;
       w->showModal = [&sections](QDialog& d) {
         if (d.objectName() != "frmRptData") return d.close(), void();
@@ -627,23 +630,12 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       w->action("mnuCreProjRpt")->trigger();
       return opened + "\n--\n" + Said() + " sections: " + std::to_string(sections);
     };
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
-    const std::size_t split = said.find("\n--\n");
-    QVERIFY2(split != std::string::npos, said.c_str());
-    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    QVERIFY2(r.split, r.said.c_str());
+    const std::string &opened = r.opened, &wrote = r.wrote;
     QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
              opened.c_str());
     if (ordinary) {
@@ -661,25 +653,17 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // the job's file renumbered; as an ordinary user the command says it
   // cannot write and the folder is as it was.
   void abstractOfAJobInAFolderOfMode555_data() {
-    QTest::addColumn<bool>("ordinary");
-    QTest::newRow("as the super-user") << false;
-    QTest::newRow("as an ordinary user") << true;
+    SuperUserAndOrdinaryRows();
   }
   void abstractOfAJobInAFolderOfMode555() {
     QFETCH(bool, ordinary);
     if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
     const fs::path obs = dir_ / "LINE1.hgz";
     pvtest::WriteCheckableLine(obs);
-    for (const auto& e : fs::directory_iterator(dir_))
-      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QVERIFY(GiveEntriesToOrdinaryUser());
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
     auto run = [&]() -> std::string {
-      s->textAnswers = {obs.string(), des_};
-      s->messageAnswers = {MsgResult::No};
-      w->mnuFileOpenhgz_Click();
-      const std::string opened = Said();
-      s->asked.clear();
+      const std::string opened = OpenJob(obs.string());
       int shown = 0;
       w->showModal = [&shown](QDialog& d) {
         auto* a = qobject_cast<frmAbstract*>(&d);
@@ -697,23 +681,12 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       if (ProcessingDialog()->isVisible()) return opened + "\n--\n" + Said() + " processing window left up";
       return opened + "\n--\n" + Said() + " abstract windows: " + std::to_string(shown);
     };
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
-    const std::size_t split = said.find("\n--\n");
-    QVERIFY2(split != std::string::npos, said.c_str());
-    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    QVERIFY2(r.split, r.said.c_str());
+    const std::string &opened = r.opened, &wrote = r.wrote;
     QVERIFY2(wrote.find("processing window left up") == std::string::npos, wrote.c_str());
     QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
              opened.c_str());
@@ -731,25 +704,17 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // sort options answered: the list is made as the super-user; as an
   // ordinary user the command says it cannot and the folder is as it was.
   void runningListOfAJobInAFolderOfMode555_data() {
-    QTest::addColumn<bool>("ordinary");
-    QTest::newRow("as the super-user") << false;
-    QTest::newRow("as an ordinary user") << true;
+    SuperUserAndOrdinaryRows();
   }
   void runningListOfAJobInAFolderOfMode555() {
     QFETCH(bool, ordinary);
     if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
     const fs::path obs = dir_ / "LINE1.hgz";
     pvtest::WriteCheckableLine(obs);
-    for (const auto& e : fs::directory_iterator(dir_))
-      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QVERIFY(GiveEntriesToOrdinaryUser());
     const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
     auto run = [&]() -> std::string {
-      s->textAnswers = {obs.string(), des_};
-      s->messageAnswers = {MsgResult::No};
-      w->mnuFileOpenhgz_Click();
-      const std::string opened = Said();
-      s->asked.clear();
+      const std::string opened = OpenJob(obs.string());
       s->messageAnswers.clear();
       s->textAnswers = {obs.string()};
       bool sortAsked = false;
@@ -763,23 +728,12 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       w->action("mnuCreateRunList")->trigger();
       return opened + "\n--\n" + Said() + (sortAsked ? "" : " no sort options");
     };
-    std::string said;
-    if (ordinary) {
-      const OrdinaryUserRun child = AsOrdinaryUser(run);
-      if (child.status == kCouldNotDropRoot) {
-        ::chmod(dir_.c_str(), 0755);
-        QSKIP("this machine lets no process drop root");
-      }
-      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
-      said = child.said;
-    } else {
-      said = run();
-    }
-    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
-    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
-    const std::size_t split = said.find("\n--\n");
-    QVERIFY2(split != std::string::npos, said.c_str());
-    const std::string opened = said.substr(0, split), wrote = said.substr(split + 4);
+    const FolderRun r = InFolderOfMode555(ordinary, run);
+    if (r.status == kCouldNotDropRoot) QSKIP("this machine lets no process drop root");
+    QVERIFY2(r.Ran(), r.Why().c_str());
+    const std::map<std::string, std::string>& after = r.after;
+    QVERIFY2(r.split, r.said.c_str());
+    const std::string &opened = r.opened, &wrote = r.wrote;
     QVERIFY2((opened.find(obs.string() + "\r\nis read-only: it is open for viewing") != std::string::npos) == ordinary,
              opened.c_str());
     if (ordinary) {

@@ -33,6 +33,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "platform/oldtext.h"
+#include "importstart.h"
 #include "support/columns.h"
 #include "support/otherprogram.h"
 #include "support/projectrecords.h"
@@ -129,24 +130,8 @@ class UnconfirmedFormsTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = kUnconfirmedTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList", "Defaults", "frmLineInfo"})
-      DeleteSetting(kUnconfirmedTitle, section);
-    SyncSettings(kUnconfirmedTitle);
     s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
-    pvtest::WriteBytes(folders.support / "Rods.dat", pvtest::RodsDatLine("335", "R1001", "  10.0") +
-                                                         pvtest::RodsDatLine("335", "R1002", "  20.0") +
-                                                         pvtest::RodsDatLine("316", "3161", "   0.0") +
-                                                         pvtest::RodsDatLine("316", "3162", "   0.0"));
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    w->today = [] { return QDate(2026, 12, 12); };
+    w = pvtest::StartImportWindow(kUnconfirmedTitle, s, folders);
     QVERIFY(w->Form_Load());
     w->EnableObsFileMenus();
     intAppMajor = 3;

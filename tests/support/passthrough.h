@@ -67,6 +67,16 @@ inline void ElsewhereAndBack(QWidget* window) {
   QApplication::processEvents();
 }
 
+// `window` shown and made active for a walk; the number of its tab stops,
+// -1 when it never became active.
+inline int ShowForAWalk(QWidget* window) {
+  window->show();
+  QApplication::setActiveWindow(window);
+  if (!QTest::qWaitForWindowActive(window)) return -1;
+  QApplication::processEvents();
+  return static_cast<int>(TabStops(window).size());
+}
+
 // The walk over `window` (shown and made active here). `rounds` times
 // round its tab stops; each tab of its tab widgets clicked; away to
 // another program and back. The window stays open for the caller's
@@ -74,11 +84,8 @@ inline void ElsewhereAndBack(QWidget* window) {
 // ends it) ends the walk.
 inline void PassThrough(QWidget* window, int rounds = 2) {
   QPointer<QWidget> alive = window;
-  window->show();
-  QApplication::setActiveWindow(window);
-  if (!QTest::qWaitForWindowActive(window)) return;
-  QApplication::processEvents();
-  const int stops = static_cast<int>(TabStops(window).size());
+  const int stops = ShowForAWalk(window);
+  if (stops < 0) return;
   for (int i = 0; i < rounds * (stops + 1) && alive && alive->isVisible(); ++i) {
     TabOn(window);
     QApplication::processEvents();
@@ -103,11 +110,8 @@ inline void PassThrough(QWidget* window, int rounds = 2) {
 // another program and back half way.
 inline void EnterThrough(QWidget* window, int rounds = 2) {
   QPointer<QWidget> alive = window;
-  window->show();
-  QApplication::setActiveWindow(window);
-  if (!QTest::qWaitForWindowActive(window)) return;
-  QApplication::processEvents();
-  const int stops = static_cast<int>(TabStops(window).size());
+  const int stops = ShowForAWalk(window);
+  if (stops < 0) return;
   for (int i = 0; i < rounds * (stops + 1) && alive && alive->isVisible(); ++i) {
     QWidget* from = QApplication::focusWidget();
     const auto* combo = qobject_cast<QComboBox*>(from);

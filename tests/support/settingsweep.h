@@ -35,8 +35,14 @@
 #include <string>
 #include <vector>
 
+#include "../webtools/recordingview.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/systembrowser.h"
+#include "store/programwide.h"
+#include "webtools/ui/frmBrowser.h"
 
 namespace pvtest {
 
@@ -378,6 +384,87 @@ class SettingSweep {
   std::function<void()> prepare_;
   SweepModalCloser closer_;
   bool verbose_ = false;
+};
+
+// The faults of a sweep, one a line, for a failed check's message.
+inline std::string SweepFaultList(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  return all;
+}
+
+// What a test of a program's commands under odd settings shares: the
+// program's settings cleared, the sweep's prompts installed, the browser,
+// file opener and system browser held in the test; then the sweeper over
+// the main window's menu bar, its keys found by a first run.
+struct OddSettingsRig {
+  std::shared_ptr<SweepPrompts> sweep;
+  // The commands, with the keys each read when first run (once for the
+  // whole class: every test function feeds the same keys).
+  std::unique_ptr<SettingSweep> sweeper;
+
+  void Start(const char* title) {
+    ResetProgramState();
+    strProgramTitle = title;
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(title, section);
+    SyncSettings(title);
+    sweep = std::make_shared<SweepPrompts>();
+    InstallPrompts(sweep);
+    SetBrowserViewFactory([](QWidget* parent) { return new RecordingBrowserView(parent); });
+    InstallFileOpener([](const std::string&) {});
+    SetSystemBrowserHook([](const QUrl&) { return true; });
+  }
+
+  // The sweeper over `main`'s commands but File > Exit; `prepare` reopens
+  // the job a command closed. The faults of the first run fail the test.
+  void Discover(QMainWindow* main, std::function<void()> prepare) {
+    sweeper = std::make_unique<SettingSweep>(main, SweepCommandItems(main->menuBar(), {"mnuExit"}), sweep,
+                                             std::move(prepare));
+    sweeper->Discover();
+    QVERIFY2(sweeper->faults.empty(), SweepFaultList(sweeper->faults).c_str());
+    QVERIFY2(sweeper->keys.size() > 10, "the commands read hardly any setting: the notes are off");
+  }
+
+  // Drops the sweeper and the test's browser and hooks; the caller then
+  // ends its main window and calls End.
+  void StopSweeping() {
+    sweeper.reset();
+    if (frmBrowser* b = ExistingBrowserWindow()) delete b;
+    SetBrowserViewFactory({});
+    InstallFileOpener({});
+    SetSystemBrowserHook({});
+  }
+
+  // The prompts and program state cleared, and the test's folders gone.
+  void End(const std::vector<std::filesystem::path>& folders) {
+    InstallPrompts(nullptr);
+    ResetProgramState();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    for (const std::filesystem::path& f : folders) std::filesystem::remove_all(f);
+  }
+
+  void Sweep(const std::function<void(SettingSweep&)>& run) {
+    sweeper->faults.clear();
+    run(*sweeper);
+    QVERIFY2(sweeper->faults.empty(), SweepFaultList(sweeper->faults).c_str());
+  }
+
+  // The keys each command reads, empty and then at each odd value.
+  void EachCommandsKeysEmptyThenOdd() {
+    Sweep([](SettingSweep& s) { s.EachCommandsKeysOdd(); });
+  }
+
+  // Every command with every key empty, then with every key odd; with
+  // `boxes`, the program's own boxes and file choosers shown.
+  void AllKeysEmptyThenAllOdd(std::shared_ptr<PromptSink> boxes = nullptr) {
+    sweep->boxes = std::move(boxes);
+    Sweep([](SettingSweep& s) {
+      s.AllKeys("all empty", [](std::size_t) { return std::string(); });
+      const auto& odd = SweepOddValues();
+      s.AllKeys("all odd", [&](std::size_t n) { return odd[n % odd.size()]; });
+    });
+    sweep->boxes.reset();
+  }
 };
 
 }  // namespace pvtest

@@ -1062,21 +1062,7 @@ void frmDescription::cmdCancel_Click() {
   EmptyWindow();
 }
 
-bool frmDescription::LetUnsavedWorkGo() {
-  if (!model_.blnMarkLoaded) return true;
-  saving.CheckForChanges();
-  if (model_.blnSaved) return true;
-  switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel, MsgIcon::None,
-                 strProgramTitle)) {
-    case MsgResult::Yes:
-      saving.cmdSave_Click();
-      return !model_.blnSaveCancelled;
-    case MsgResult::No:
-      return true;
-    default:
-      return false;
-  }
-}
+bool frmDescription::LetUnsavedWorkGo() { return !model_.blnMarkLoaded || ChangesSavedOrDropped(); }
 
 void frmDescription::ClearAfterLeaving() {
   EmptyWindow();
