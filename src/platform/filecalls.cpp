@@ -216,7 +216,10 @@ int ChangeRefusal(const fs::path& path) {
   if (const int refused = WriteRefusal(path); refused != 0) return refused;
   struct stat st{};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return FolderRefusal(path.has_parent_path() ? path.parent_path() : fs::path("."));
+}
+
+int FolderRefusal(const fs::path& folder) {
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno == ENOENT ? 0 : errno;
   return 0;
 }

@@ -90,6 +90,11 @@ int WriteRefusal(const std::filesystem::path& path);
 // a folder of mode 555, an ordinary user may not. 0 when `path`, taken as it
 // stands, may be changed or is not there; else the errno of the refusal.
 int ChangeRefusal(const std::filesystem::path& path);
+// The folder half of ChangeRefusal, for a file not there yet: the system's
+// answer for this user about writing into `folder` (access(2) with the
+// effective ids). 0 when it may be written into or is not there; else the
+// errno of the refusal.
+int FolderRefusal(const std::filesystem::path& folder);
 
 // open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added. An
 // existing file opened to be written that may not be changed (ChangeRefusal)

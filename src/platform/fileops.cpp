@@ -594,6 +594,17 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   return RemoveScratchFilesBesideEach({target});
 }
 
+std::string ReplaceRefusal(const fs::path& named) {
+  const fs::path target = FileOnDisk(named);
+  if (std::string why = TargetRefusal(target); !why.empty()) return why;
+  std::error_code ec;
+  if (fs::exists(target, ec)) return {};
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (const int refused = fileio::FolderRefusal(folder); refused != 0)
+    return "Unable to replace " + target.string() + ": " + Errno(refused);
+  return {};
+}
+
 bool IsReadOnlyFile(const std::string& path) {
   std::error_code ec;
   const fs::path found = FileOnDisk(fs::path(path));

@@ -48,6 +48,14 @@ enum class OldVersion {
 std::string ReplaceFileSafely(const std::filesystem::path& target, const std::string& content,
                               OldVersion old = OldVersion::ToRecycleBin);
 
+// Why a replacement of `target` (found in any case) would be refused before
+// anything changes, or "": the refusal ReplaceFileSafely gives, and, for a
+// file not there yet, the system's answer about writing into its folder
+// (fileio::FolderRefusal), in the same words ("Unable to replace <path>:
+// Permission denied"). A command that asks for typed input before it writes
+// asks this first, so nothing typed is lost to a refusal.
+std::string ReplaceRefusal(const std::filesystem::path& target);
+
 // ReplaceFileSafely for a caller that settles the file's other spellings
 // itself (a saved photo): `target` is written exactly as named, never
 // matched in any letter case (see FileOnDisk).

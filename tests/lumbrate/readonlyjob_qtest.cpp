@@ -30,6 +30,7 @@
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -640,12 +641,78 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
              opened.c_str());
     if (ordinary) {
       QVERIFY2(after == before, wrote.c_str());
-      QVERIFY2(wrote.find("Permission denied") != std::string::npos, wrote.c_str());
+      QVERIFY2(wrote.find("Unable to replace " + (dir_ / "ProjRpt.txt").string() + ": Permission denied") !=
+                   std::string::npos,
+               wrote.c_str());
       QVERIFY2(wrote.find("Project report created!") == std::string::npos, wrote.c_str());
+      // Said before the first section is asked for: nothing typed is lost.
+      QVERIFY2(wrote.find(" sections: 0") != std::string::npos, wrote.c_str());
       return;
     }
     QVERIFY2(wrote.find("Project report created!") != std::string::npos, wrote.c_str());
     QVERIFY2(after.count("ProjRpt.txt") == 1 && before.count("ProjRpt.txt") == 0, wrote.c_str());
+  }
+
+  // Create > Transmittal beside the open job in a folder of mode 555: the
+  // letter is written as the super-user; an ordinary user is told before
+  // the letter's window opens, so nothing typed is lost, and the folder is
+  // as it was.
+  void transmittalBesideAJobInAFolderOfMode555_data() {
+    QTest::addColumn<bool>("ordinary");
+    QTest::newRow("as the super-user") << false;
+    QTest::newRow("as an ordinary user") << true;
+  }
+  void transmittalBesideAJobInAFolderOfMode555() {
+    QFETCH(bool, ordinary);
+    if (geteuid() != 0) QSKIP("the super-user's answer is tried only as the super-user");
+    const fs::path obs = dir_ / "LINE1.hgz";
+    pvtest::WriteCheckableLine(obs);
+    for (const auto& e : fs::directory_iterator(dir_))
+      QVERIFY(::chown(e.path().c_str(), kOrdinaryUser, kOrdinaryUser) == 0);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0555) == 0);
+    auto run = [&]() -> std::string {
+      s->textAnswers = {obs.string(), des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      s->asked.clear();
+      int shown = 0;
+      w->showModal = [&shown](QDialog& d) {
+        auto* t = qobject_cast<frmTrans*>(&d);
+        if (!t) return d.close(), void();
+        ++shown;
+        t->txAddress[0]->setText("jane q public");
+        t->findChild<QPushButton*>("cmdOkay")->click();
+      };
+      s->messageAnswers = {MsgResult::Ok, MsgResult::Ok};
+      w->action("mnuCreTrans")->trigger();
+      return Said() + " letter windows: " + std::to_string(shown);
+    };
+    std::string said;
+    if (ordinary) {
+      const OrdinaryUserRun child = AsOrdinaryUser(run);
+      if (child.status == kCouldNotDropRoot) {
+        ::chmod(dir_.c_str(), 0755);
+        QSKIP("this machine lets no process drop root");
+      }
+      QVERIFY2(child.status == 0, (std::to_string(child.status) + ": " + child.said).c_str());
+      said = child.said;
+    } else {
+      said = run();
+    }
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
+    QVERIFY(::chmod(dir_.c_str(), 0755) == 0);
+    if (ordinary) {
+      QVERIFY2(after == before, said.c_str());
+      QVERIFY2(said.find("Unable to replace " + (dir_ / "Transmit.txt").string() + ": Permission denied") !=
+                   std::string::npos,
+               said.c_str());
+      QVERIFY2(said.find(" letter windows: 0") != std::string::npos, said.c_str());
+      return;
+    }
+    QVERIFY2(said.find("Transmittal created!") != std::string::npos, said.c_str());
+    QVERIFY2(said.find(" letter windows: 1") != std::string::npos, said.c_str());
+    QVERIFY2(after.count("Transmit.txt") == 1 && before.count("Transmit.txt") == 0, said.c_str());
   }
 
   // Create > Abstract on the open job in a folder of mode 555, the

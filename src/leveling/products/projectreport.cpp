@@ -356,6 +356,9 @@ ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::s
     errText = "No observation file is open.";
     return ProjectReportOutcome::Failed;
   }
+  // Refused before the first section is asked for, so nothing typed is lost.
+  errText = ReplaceRefusal(std::filesystem::path(strProjRptFileName));
+  if (!errText.empty()) return ProjectReportOutcome::Failed;
   ProjectReportInputs in;
   in.organisation = Organ;
   in.title = strProjTitle;

@@ -21,6 +21,7 @@
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/pathhelpers.h"
@@ -205,5 +206,10 @@ void frmMain::mnuCreProjRpt_Click() {
 void frmMain::mnuCreTrans_Click() {
   const ViewedFilesRewrite rewrite({strTransmitFileName});
   if (!rewrite.Released()) return;
+  // Refused before the letter is typed, so nothing typed is lost.
+  if (const std::string why = ReplaceRefusal(std::filesystem::path(strTransmitFileName)); !why.empty()) {
+    MsgBox("\r\n" + why, MsgButtons::Ok, MsgIcon::None, "");
+    return;
+  }
   showModal(*TransForm(this));
 }
