@@ -1166,7 +1166,8 @@ class TranslateMenuTest : public QObject {
            };
            s->messageAnswers = {MsgResult::Ok};
            Trigger("mnuCreTrans");
-           QCOMPARE(shown, 1);
+           // Refused before the letter's window: nothing is typed in vain.
+           QCOMPARE(shown, 0);
          },
          "", "\r\n", ""},
     };
