@@ -330,7 +330,6 @@ class WindowKitTest : public QObject {
       seen << "left " + BoxString(w);
       if (BoxString(w).isEmpty()) KeepFocusIn(w);
     };
-    form.h.leftUnchanged = form.h.lostFocus;  // the check holds however the box is left
     QObject::connect(okay, &QPushButton::clicked, &form, [&] { seen << "click " + box->text(); });
     form.show();
     QApplication::setActiveWindow(&form);
@@ -520,7 +519,6 @@ class WindowKitTest : public QObject {
     form.b.WatchBoxes(&form);
     QStringList seen;
     form.h.lostFocus = [&](QWidget* w) { seen << "left " + BoxString(w); };
-    form.h.leftUnchanged = form.h.lostFocus;
     QWidget other;  // the window the user was in
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -543,11 +541,11 @@ class WindowKitTest : public QObject {
     QCOMPARE(form.focusWidget(), second);
   }
 
-  // A box's leave rule runs only for a box whose text changed since it was
-  // entered: Tab through a box, a visit to another program, a value the
-  // form filled in as the box was entered, are no change; what was typed
-  // (also before a visit elsewhere) or picked is.
-  void leaveRuleRunsOnlyForAChangedBox() {
+  // A box's leave rule runs at every leave to another control, whether or
+  // not the box's text changed (what it derives follows whatever the window
+  // holds); a visit to another program is no leave, and the value the form
+  // filled in as the box was entered reaches the rule as it stands.
+  void leaveRuleRunsAtEveryLeave() {
     RoutedForm<QDialog> form;
     auto* layout = new QVBoxLayout(&form);
     auto* first = new QLineEdit(QStringLiteral("ALPHA"), &form);
@@ -578,8 +576,9 @@ class WindowKitTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(&form));
     };
 
-    // Twice round, only passing through: no rule runs, the default filled
-    // as the box was entered stays.
+    // Twice round, only passing through: each box's rule runs once a round
+    // on the text as it stands, the default filled as the box was entered
+    // included; the visit elsewhere runs none.
     first->setFocus();
     QTRY_VERIFY(first->hasFocus());
     for (int round = 0; round < 2; ++round) {
@@ -592,8 +591,10 @@ class WindowKitTest : public QObject {
       tabFrom(list->lineEdit());
       QTRY_VERIFY(first->hasFocus());
     }
-    QCOMPARE(seen, QStringList());
+    const QStringList round{"rule first ALPHA", "rule second DEFAULT", "rule list 83"};
+    QCOMPARE(seen, round + round);
     QCOMPARE(second->text(), QStringLiteral("DEFAULT"));
+    seen.clear();
 
     // Typed, then a visit to another program: still a change when left.
     QTest::keyClicks(first, "X");  // over the text Tab selected
@@ -601,13 +602,14 @@ class WindowKitTest : public QObject {
     QVERIFY(first->hasFocus());
     tabFrom(first);
     QCOMPARE(seen, QStringList{"rule first X"});
-    // Typed and typed back: as it was entered.
+    // Typed and typed back: the rule runs on the text as it stands.
     seen.clear();
     QTest::keyClick(second, Qt::Key_End);
     QTest::keyClicks(second, "Z");
     QTest::keyClick(second, Qt::Key_Backspace);
     tabFrom(second);
-    QCOMPARE(seen, QStringList());
+    QCOMPARE(seen, QStringList{"rule second DEFAULT"});
+    seen.clear();
     // An item picked from the list.
     list->setCurrentIndex(1);
     tabFrom(list->lineEdit());

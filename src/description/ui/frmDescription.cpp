@@ -1311,11 +1311,10 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
     handlers.formStage = DescFormKey;
     handlers.next = [this] { QueueTab(); };
     handlers.gotFocus = [this](QWidget* b) { BoxGotFocus(b); };
-    handlers.lostFocus = [this](QWidget* b) { BoxLostFocus(b); };
     // The form's model keeps the text each box was entered with and leaves
     // a box passed through as it was itself (DescFormModel::LeaveBox); its
     // lists still follow their parents, and the SSN and codes their checks.
-    handlers.leftUnchanged = handlers.lostFocus;
+    handlers.lostFocus = [this](QWidget* b) { BoxLostFocus(b); };
     return bindings_.Route(watched, event, handlers) || QDialog::eventFilter(watched, event);
   }
   return QDialog::eventFilter(watched, event);

@@ -553,10 +553,8 @@ bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule&
       if (watched != box) return false;
       switch (BoxFocusStep(box, event)) {
         case BoxFocus::LeftChanged:
-          if (handlers.lostFocus) handlers.lostFocus(box);
-          break;
         case BoxFocus::LeftUnchanged:
-          if (handlers.leftUnchanged) handlers.leftUnchanged(box);
+          if (handlers.lostFocus) handlers.lostFocus(box);
           break;
         default:
           break;

@@ -214,13 +214,15 @@ struct BoxEventHandlers {
   // that it kept the focus through (its caret and selection are then as the
   // user left them); lost the focus to another control of the program
   // (LeftForAnotherControl).
-  // lostFocus runs only for a box whose text changed since it was entered
-  // (BoxFocusStep); a box left as it was entered goes to leftUnchanged, when
-  // the form has one: checks that hold however the box was left (a box that
-  // may not be left empty), never a refill.
+  // lostFocus runs at every such leave, whether or not the box's text
+  // changed: what a rule derives (lists, labels, computed boxes) follows all
+  // its inputs, however they got into the window (typed, a load, a look-up,
+  // the next mark). So every rule is a fixed point: run again over the same
+  // inputs it changes nothing, and a text already in its result form stays as
+  // it is. A rule that must know whether the user changed its own box asks
+  // the form's own record of what the box was entered with.
   std::function<void(QWidget*)> gotFocus;
   std::function<void(QWidget*)> lostFocus;
-  std::function<void(QWidget*)> leftUnchanged;
 };
 // The routing of one event of `box` (FormBindings::Route): keys through
 // formKey, then FilterKeyPress with the form's stage and `keys`; focus
