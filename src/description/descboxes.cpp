@@ -152,6 +152,43 @@ bool EmptyBoxAndRead(DescFormModel& m, std::string_view box, const char* table, 
   return false;
 }
 
+// The counties of `state` in Country.dat's lines, sorted: every block of the
+// state counts, under whatever country it stands.
+std::vector<std::string> CountyItems(const std::vector<std::string>& lines, const std::string& state) {
+  std::vector<std::string> items;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    const std::string t = TrimBlanks(line);
+    const std::string_view kind = MidText(t, 1, 2);
+    if (kind == "RA") inBlock = false;
+    else if (kind == "RB") inBlock = MidText(t, 5, 2) == state;
+    else if (inBlock && kind == "RC") items.emplace_back(MidText(t, 9));
+  }
+  std::stable_sort(items.begin(), items.end());
+  return items;
+}
+
+// The Monument.dat lines listed under a surface category (six empty items
+// after the R lines).
+std::vector<std::string> TypeItems(const std::vector<std::string>& lines, const std::string& category) {
+  std::vector<std::string> items;
+  if (category.size() == 1)
+    for (const std::string& line : lines)
+      if (MonumentLineCategory(line) == category[0]) items.push_back(line);
+  if (category == "R") items.resize(items.size() + 6);
+  return items;
+}
+
+// The agencies of a group letter in Contrib.dat's lines (padded to nine
+// items).
+std::vector<std::string> AgencyItems(const std::vector<std::string>& lines, const std::string& group) {
+  std::vector<std::string> items;
+  for (const std::string& line : lines)
+    if (MidText(line, 1, 1) == group) items.emplace_back(MidText(line, 2));
+  while (items.size() < 9) items.emplace_back();
+  return items;
+}
+
 }  // namespace
 
 // --- Rules without window state --------------------------------------------------
@@ -324,6 +361,10 @@ DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
       entry.notices = std::move(built.notices);
     }
   }
+  if (box != "cboState" && (rule->enter == Enter::Guard || rule->enter == Enter::GuardBlank)) {
+    DescBoxLeave built = FollowParentList(box, rule->parent);
+    for (DescNotice& n : built.notices) entry.notices.push_back(std::move(n));
+  }
   DescBox& b = Box(box);
   switch (rule->enter) {
     case Enter::Guard:
@@ -433,18 +474,35 @@ DescBoxLeave DescFormModel::RebuildAgencyList(std::string_view groupBox, std::st
   // it: an agency the support table does not list loads with an empty
   // group, and passing through the group keeps it.
   if (agencyBox == "cboAgcyInsc" && group.empty() && !LeftUnchanged(groupBox)) {
+    listParent_[std::string(agencyBox)] = group;
     SetItems(agencyBox, {});
     SetText(agencyBox, "");
     return out;
   }
+  listParent_[std::string(agencyBox)] = group;
   if (!EmptyBoxAndRead(*this, agencyBox, "Contrib.dat", agencyBox == "cboRecAgcy", lines, out))
     return out;
-  std::vector<std::string> items;
-  for (const std::string& line : lines)
-    if (MidText(line, 1, 1) == group) items.emplace_back(MidText(line, 2));
-  while (items.size() < 9) items.emplace_back();
-  SetItems(agencyBox, std::move(items));
+  SetItems(agencyBox, AgencyItems(lines, group));
   SetText(agencyBox, remembered);
+  return out;
+}
+
+DescBoxLeave DescFormModel::FollowParentList(std::string_view box, std::string_view parentBox) {
+  DescBoxLeave out;
+  const std::string parent = Text(parentBox);
+  const auto built = listParent_.find(box);
+  // A list never built waits for its parent box to be left; one built for
+  // the parent's value is the right one.
+  if (Blank(parent) || built == listParent_.end() || built->second == parent) return out;
+  const char* table = box == "cboCounty" ? "Country.dat" : box == "cboSurfType" ? "Monument.dat" : "Contrib.dat";
+  const std::string kept = Text(box);
+  std::vector<std::string> lines;
+  listParent_[std::string(box)] = parent;
+  if (EmptyBoxAndRead(*this, box, table, box != "cboAgcyInsc" && box != "cboMonAgcy", lines, out))
+    SetItems(box, box == "cboCounty"     ? CountyItems(lines, parent)
+                  : box == "cboSurfType" ? TypeItems(lines, parent)
+                                         : AgencyItems(lines, parent));
+  SetText(box, kept);
   return out;
 }
 
@@ -478,18 +536,9 @@ DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
   const std::string state = Text("cboState");
   const std::string remembered = Text("cboCounty");
   std::vector<std::string> lines;
+  listParent_["cboCounty"] = state;
   if (!EmptyBoxAndRead(*this, "cboCounty", "Country.dat", true, lines, out)) return out;
-  // Every block of the state counts, under whatever country it stands.
-  std::vector<std::string> items;
-  bool inBlock = false;
-  for (const std::string& line : lines) {
-    const std::string t = TrimBlanks(line);
-    const std::string_view kind = MidText(t, 1, 2);
-    if (kind == "RA") inBlock = false;
-    else if (kind == "RB") inBlock = MidText(t, 5, 2) == state;
-    else if (inBlock && kind == "RC") items.emplace_back(MidText(t, 9));
-  }
-  std::stable_sort(items.begin(), items.end());
+  std::vector<std::string> items = CountyItems(lines, state);
   const bool counties = !items.empty();
   SetItems("cboCounty", std::move(items));
   SetText("cboCounty", counties ? remembered : std::string());
@@ -512,13 +561,9 @@ DescBoxLeave DescFormModel::BuildTypeList() {
   const std::string category = Text("cboSurfCat");
   const std::string remembered = Text("cboSurfType");
   std::vector<std::string> lines;
+  listParent_["cboSurfType"] = category;
   if (!EmptyBoxAndRead(*this, "cboSurfType", "Monument.dat", true, lines, out)) return out;
-  std::vector<std::string> items;
-  if (category.size() == 1)
-    for (const std::string& line : lines)
-      if (MonumentLineCategory(line) == category[0]) items.push_back(line);
-  if (category == "R") items.resize(items.size() + 6);
-  SetItems("cboSurfType", std::move(items));
+  SetItems("cboSurfType", TypeItems(lines, category));
   const bool landmark = category == "L";
   ShowSurfaceControls(!landmark);
   if (!landmark && (intDescMode == 1 || intDescMode == 6)) SetVisible("fraReset", true);

@@ -420,6 +420,11 @@ class DescFormModel {
   void SettleAllLoaded();
   DescBoxLeave RebuildAgencyList(std::string_view groupBox, std::string_view agencyBox);
   DescBoxLeave RebuildStateList();
+  // Entering a child box (an agency, the county, the surface type) whose
+  // list was built for another value of its parent box than the one shown
+  // now (a mark loaded, carried or typed since): the list is built again
+  // for the parent shown, the box keeping its text.
+  DescBoxLeave FollowParentList(std::string_view box, std::string_view parentBox);
   DescBoxLeave RebuildCountyList(const DescRecord& cur);
   DescBoxLeave BuildTypeList();
   void SurfaceSettingLeft();
@@ -429,6 +434,9 @@ class DescFormModel {
   // The country the state box's list was last built for (none: not built
   // since the list was last set otherwise).
   std::optional<std::string> stateListCountry_;
+  // The parent value each child list (agencies, counties, surface types)
+  // was last built for.
+  std::map<std::string, std::string, std::less<>> listParent_;
   std::map<std::string, bool, std::less<>> controls_;
   // Settled texts by kind and box (see SettleBox).
   std::map<std::pair<Settle, std::string>, std::string> settled_;

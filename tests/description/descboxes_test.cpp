@@ -300,6 +300,46 @@ TEST_F(DescBoxesTest, CountyListsShowOrHideTheCountyBox) {
   EXPECT_EQ(m.Text("cboCounty"), "ST CHARLES");
 }
 
+// A child list built for one parent value and entered after another mark
+// (or a carry, or the user's pick elsewhere) put a different value in the
+// parent: the list is the parent's now, the child's own text kept. A list
+// never built still waits for its parent box to be left.
+TEST_F(DescBoxesTest, AChildListFollowsItsParentHoweverTheParentGotThere) {
+  struct Case {
+    const char* parent;
+    const char* child;
+    const char* first;   // the value the list is built for by leaving the parent
+    const char* loaded;  // the value a load puts in the parent
+    const char* kept;    // the child's text, kept
+    std::vector<std::string> items;  // the list for `loaded`
+  };
+  const Case cases[] = {
+      {"cboLogoGroup", "cboAgcyInsc", "F", "C", "QZSTA", WithEmpties({"QZSTA EXAMPLE STATE ROADS OFFICE"}, 9)},
+      {"cboMonAgcyGrp", "cboMonAgcy", "C", "F", "QZV", WithEmpties({"QZV   QZV (KEEPS THE DATABASE)", "GPS   GPS"}, 9)},
+      {"cboRcvrAgcyGrp", "cboRecAgcy", "C", "F", "GPS", WithEmpties({"QZV   QZV (KEEPS THE DATABASE)", "GPS   GPS"}, 9)},
+      {"cboState", "cboCounty", "MD", "MO", "ADAIR", {"ADAIR", "ST. LOUIS"}},
+      {"cboSurfCat", "cboSurfType", "L", "R", "FB", {"F;ROD", "FB;FLANGE-ENCASED ROD", "I;METAL ROD", "", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    m.Clearform();
+    m.SetText(c.child, "");
+    EXPECT_EQ(m.EnterBox(c.child).focusTo, c.parent) << c.child;  // never built
+    Type(c.parent, c.first);
+    ASSERT_NE(Items(c.child), c.items) << c.child;
+    m.SetText(c.parent, c.loaded);
+    m.SetText(c.child, c.kept);
+    const DescBoxEntry entry = m.EnterBox(c.child);
+    EXPECT_EQ(entry.focusTo, "") << c.child;
+    EXPECT_TRUE(entry.notices.empty()) << c.child;
+    EXPECT_EQ(Items(c.child), c.items) << c.child;
+    EXPECT_EQ(m.Text(c.child), c.kept) << c.child;
+    // Entered again: built once.
+    const int version = m.Box(c.child).listVersion;
+    m.EnterBox(c.child);
+    EXPECT_EQ(m.Box(c.child).listVersion, version) << c.child;
+  }
+}
+
 TEST_F(DescBoxesTest, AMissingCountryTableKeepsTheCountyBoxAsItWas) {
   fs::remove(dir / "COUNTRY.DAT");
   rec.Latitude = "384512.12345";

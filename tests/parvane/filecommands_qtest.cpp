@@ -24,6 +24,7 @@
 #include "../store/startupfixture.h"
 #include "../support/lockedtarget.h"
 #include "../support/modalprompts.h"
+#include "../support/passthrough.h"
 #include "../support/whenmodal.h"
 #include "mainwindowharness.h"
 #include "desctext/ui/choicedialogs.h"
@@ -550,6 +551,36 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     // Opening it gives the error file of an opened project.
     Open(Des("new.des"));
     QCOMPARE(strErrFileName, Des("new.err"));
+  }
+
+  // File > New presets the agency and empties its name; the user clicks
+  // through group, agency and name (twice round the window), OK, Okay: the
+  // name is the preset agency's, as for one typed afresh, in the header and
+  // in the setting a later project starts from.
+  void newProjectPassedThroughTakesThePresetAgencysName() {
+    Load();
+    SaveSetting("Parvane", "Settings", "RecAgcy", "MY OWN AGENCY NAME");
+    strDefAgency = "QZV";
+    strDefGroup = "F";
+    strDefCOP = "ABC";
+    prompts->textAnswers.push_back(Des("new.des"));
+    QString nameShown;
+    ModalAnswerer answer([&](QWidget* modal) {
+      pvtest::PassThrough(modal);
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        nameShown = ds->txtAgcyName->text();
+        QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+      }
+      if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+    });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    QCOMPARE(nameShown, QString("QZV"));
+    DescRecord h;
+    SetRecordBytes(h, pvtest::ReadBytes(dir / "new.des").substr(0, kDescRecordLength));
+    QCOMPARE(HeaderText(h, kHdrAgency), std::string("QZV   "));
+    QCOMPARE(HeaderText(h, kHdrAgcyName), "QZV" + std::string(77, ' '));
+    QCOMPARE(Setting("Settings", "RecAgcy"), std::string("QZV"));
   }
 
   void newProjectCancelledLeavesNoFile() {

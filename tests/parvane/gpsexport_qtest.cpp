@@ -2,6 +2,8 @@
 // project data forms, the five pickers and the prompts seam, down to the
 // files on disk.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/columns.h"
+#include "../support/passthrough.h"
 #include "../support/whenmodal.h"
 #include "desctext/ui/picklists.h"
 #include "gpsmap/gpsfiles.h"
@@ -66,7 +69,7 @@ class GpsExportWindowTest : public QObject {
   GpsFileNames names;
 
   // The project Bay.des opened; its header holds `title` when given.
-  void Load(const std::string& title = "") {
+  void Load(const std::string& title = "", const std::string& ellipsoidCode = "") {
     const auto f = pvtest::MakeStartupFolders();
     w = std::make_unique<frmMain>(f.program);
     w->endProgram = [] {};
@@ -77,6 +80,7 @@ class GpsExportWindowTest : public QObject {
     ClearRecord(h);
     h.SSN = "0000";
     h.EndMark = "@";
+    h.EDatum = ellipsoidCode;
     if (!title.empty()) {
       std::string text(h.NewText.view());
       text.replace(static_cast<std::size_t>(kHdrTitle.start - 1), title.size(), title);
@@ -215,6 +219,53 @@ class GpsExportWindowTest : public QObject {
     const std::string fa = pvtest::ReadBytes(names.fa);
     QVERIFY2(fa.rfind(CrLf("**      STORED BAY TITLE"), 0) == 0, fa.substr(0, 200).c_str());
     QCOMPARE(pvtest::ReadBytes(des), stored);
+  }
+
+  // The datum record "*13*" names the project's stored ellipsoid with that
+  // ellipsoid's own figures: read with the header, after the project data
+  // windows are passed through and confirmed, and after another ellipsoid
+  // was picked in them and given up.
+  void datumRecordHasTheStoredEllipsoidsFigures_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("confirmed as read") << "okay";
+    QTest::newRow("passed through and confirmed") << "walk";
+    QTest::newRow("another picked, then Cancel") << "cancel";
+  }
+  void datumRecordHasTheStoredEllipsoidsFigures() {
+    QFETCH(QString, how);
+    Load("BAY PROJECT", "66");
+    const std::vector<std::set<std::string>> picks = {{"0007", "0012"}, {"0007"}, {"0012"}, {"0007"}, {"0012"}};
+    auto step = std::make_shared<int>(0);
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* d = qobject_cast<frmDataSet*>(modal)) {
+        if (how == "walk") pvtest::PassThrough(d);
+        QTest::mouseClick(d->cmdOkay, Qt::LeftButton);
+      } else if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) {
+        if (how == "walk") pvtest::PassThrough(h);
+        if (how == "cancel") {
+          pvtest::ShowForAWalk(h);
+          h->cboEllipsoid->setFocus();
+          h->cboEllipsoid->lineEdit()->selectAll();
+          QTest::keyClicks(h->cboEllipsoid->lineEdit(), "WGS 84");
+          QTest::mouseClick(h->cmdCancel, Qt::LeftButton);
+        } else {
+          QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+        }
+      } else if (auto* l = qobject_cast<frmListings*>(modal)) {
+        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
+        for (int i = 0; i < l->lstChoices->count(); ++i)
+          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
+        l->cmdOkay->click();
+      }
+    });
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"GPS Files created"});
+    const std::string bfl = pvtest::ReadBytes(names.bfl);
+    const std::size_t at = bfl.find("*13*");
+    QVERIFY2(at != std::string::npos, bfl.substr(0, 400).c_str());
+    const std::string datum = bfl.substr(at - 6, 80);
+    QCOMPARE(datum.substr(34, 16), std::string("CLARK 1866      "));
+    QCOMPARE(datum.substr(50, 30), std::string("637820640029497869826356583800"));
   }
 
   void pickerMessages_data() {

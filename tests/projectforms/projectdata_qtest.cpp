@@ -17,6 +17,7 @@
 
 #include "support/qtestmain.h"
 #include "support/passthrough.h"
+#include "support/typing.h"
 #include "../support/testenv.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -1004,6 +1005,199 @@ class ProjectDataWindows : public QObject {
     frmHorzDataSet* h = HorzDataSetForm();
     QCOMPARE(chain(h->cboHDatum).join(' '),
              QString("cboHDatum cboEllipsoid txtDtStart txtDtComp cmdOkay cmdCancel"));
+  }
+
+  // --- What a leave rule derives follows all its inputs ----------------------
+  // The user's own keys and Tabs in a shown window: a value put into a box
+  // by a load, File > New or a correction of another box is taken up when
+  // the rule's box is passed through, as if it had been typed afresh.
+
+  // The plotting shift takes the actual and photo positions as they stand
+  // when the photo box is left, whichever of them was typed last; OK, OK,
+  // Okay stores it.
+  void plottingShiftFollowsBothBoxes_data() {
+    QTest::addColumn<bool>("photoFirst");
+    QTest::newRow("actual corrected, photo passed through") << false;
+    QTest::newRow("photo typed before the actual") << true;
+  }
+  void plottingShiftFollowsBothBoxes() {
+    QFETCH(bool, photoFirst);
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<dlgLatLonShift*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      QVERIFY(pvtest::ShowForAWalk(d) > 0);
+      if (photoFirst) {
+        pvtest::TypeAndTab(d->txtPhotoLat, "385314");
+        QCOMPARE(d->txtShiftLat->text(), QString());  // no actual position yet
+        pvtest::TypeAndTab(d->txtPhotoLon, "0770215");
+        pvtest::TypeAndTab(d->txtLat, "385312");  // Tab: into the photo box
+      } else {
+        pvtest::TypeAndTab(d->txtLat, "385313");
+        pvtest::TypeAndTab(d->txtPhotoLat, "385314");
+        QCOMPARE(d->txtShiftLat->text(), QString("1.00"));
+        pvtest::TypeAndTab(d->txtLon, "0770216");
+        pvtest::TypeAndTab(d->txtPhotoLon, "0770215");
+        pvtest::TypeAndTab(d->txtLat, "385312");  // corrected; Tab into the photo box
+      }
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->txtPhotoLat));
+      QTest::keyClick(d->txtPhotoLat, Qt::Key_Tab);  // passed through
+      QApplication::processEvents();
+      if (photoFirst) {
+        pvtest::TypeAndTab(d->txtLon, "0770216");
+        QTest::keyClick(d->txtPhotoLon, Qt::Key_Tab);
+      }
+      shown = d->txtShiftLat->text() + "|" + d->txtShiftLon->text();
+      QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->cmdCompShift, Qt::LeftButton);
+    QCOMPARE(shown, QString("2.00|-1.00"));
+    QCOMPARE(f->txtShiftLat->text(), QString("2.00"));
+    QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    QVERIFY(pvtest::ShowForAWalk(h) > 0);
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    QCOMPARE(h->Tag, QString("Okay"));
+    QCOMPARE(HeaderText(HeaderOf(strDesFileName), {1236, 10}), std::string(" 2.00-1.00"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // The agency list is the group's, however the group got into its box: a
+  // header read, a group typed, a group put in by code; the agency box
+  // entered by a click without passing the group box, or the group passed
+  // through.
+  void agencyListFollowsTheGroup() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->cboAgcyGrp->setEditText("M");
+    f->cboAgency->setEditText("DIDOV");
+    f->txtAgcyName->setText("DIDOV");
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    DropForms();
+    auto listed = [](QComboBox* c) {
+      QStringList items;
+      for (int i = 0; i < c->count(); ++i)
+        if (!c->itemText(i).trimmed().isEmpty()) items << c->itemText(i).trimmed();
+      return items.join(' ');
+    };
+    const QString groupM = "DIDOV GEOCAC NONE", groupF = "GPS MON MRT NEWAGY QZV USE";
+
+    f = DataSetForm();
+    f->SetUpForm("des");
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    // Entered straight from another box: the read group's agencies.
+    f->txtJobCode->setFocus();
+    f->cboAgency->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(listed(f->cboAgency), groupM);
+    QCOMPARE(f->cboAgency->currentText(), QString("DIDOV"));
+    // The group typed: its agencies when the group box is left.
+    pvtest::TypeAndTab(f->cboAgcyGrp, "F");
+    QCOMPARE(listed(f->cboAgency), groupF);
+    // The group put back by code (as a header read or File > New does):
+    // the agency box entered shows that group's agencies.
+    f->txtJobCode->setFocus();
+    f->cboAgcyGrp->setEditText("M");
+    f->cboAgency->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(listed(f->cboAgency), groupM);
+    // Passed through twice round: the list stays the group's, the boxes as
+    // they were.
+    pvtest::PassThrough(f);
+    QCOMPARE(listed(f->cboAgency), groupM);
+    QCOMPARE(f->cboAgcyGrp->currentText() + "|" + f->cboAgency->currentText() + "|" + f->txtAgcyName->text(),
+             QString("M|DIDOV|DIDOV"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // The agency name: a stored name (the user's own) stays when its agency
+  // is passed through; an agency File > New presets with no name beside it
+  // takes its name from Contrib.dat as one typed afresh does; an agency
+  // changed to one the table lacks takes no name.
+  void agencyNameFollowsTheAgency_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name");  // header 59-138, trimmed, and RecAgcy
+    QTest::newRow("File > New's preset agency passed through") << "new" << "QZV";
+    QTest::newRow("the agency typed afresh") << "typed" << "QZV";
+    QTest::newRow("a stored name passed through") << "stored" << "MY OWN AGENCY NAME";
+    QTest::newRow("changed to an agency the table lacks") << "unlisted" << "";
+  }
+  void agencyNameFollowsTheAgency() {
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->txtAgcyName->setText("MY OWN AGENCY NAME");
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    if (how == "new" || how == "typed") {
+      // File > New: both windows emptied, the defaults put in, the name
+      // emptied.
+      f->Clearform();
+      h->Clearform();
+      f->cboState->setEditText("VA");
+      f->cboAgency->setEditText("QZV");
+      f->cboAgcyGrp->setEditText("F");
+      f->txtCOPInit->setText("ABC");
+      f->txtAgcyName->clear();
+    } else {
+      f->SetUpForm("des");
+    }
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    if (how == "typed") pvtest::TypeAndTab(f->cboAgency, "QZV");
+    if (how == "unlisted") pvtest::TypeAndTab(f->cboAgency, "ZZXQ");
+    pvtest::PassThrough(f);
+    QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
+    QCOMPARE(f->Tag, QString("Okay"));
+    QVERIFY(pvtest::ShowForAWalk(h) > 0);
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    QCOMPARE(h->Tag, QString("Okay"));
+    QCOMPARE(QString::fromStdString(TrimBlanksOf(HeaderText(HeaderOf(strDesFileName), kHdrAgcyName))), name);
+    QCOMPARE(QString::fromStdString(GetSetting("Parvane", "Settings", "RecAgcy")), name);
+  }
+
+  // The ellipsoid's figures follow the ellipsoid box at a header read, at a
+  // pass and when a pick is given up; they are what picking that ellipsoid
+  // shows.
+  void ellipsoidFiguresFollowTheEllipsoid() {
+    auto [f, h] = HeaderWrittenFromFilledWindows();  // CLARK 1866
+    QCOMPARE(h->Tag, QString("Okay"));
+    DropForms();
+    auto figures = [](frmHorzDataSet* w) {
+      return w->lblSM->text() + "|" + w->lblFlat->text() + "|" + w->lblSMn->text();
+    };
+    const QString clark = "6378206400|2949786982|6356583800";
+    const QString wgs = "6378137000|2982572236|6356752314";
+
+    f = DataSetForm();
+    f->SetUpForm("des");
+    h = HorzDataSetForm();
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("CLARK 1866"));
+    QCOMPARE(figures(h), clark);  // read with the header
+    QVERIFY(pvtest::ShowForAWalk(h) > 0);
+    pvtest::PassThrough(h);
+    QCOMPARE(figures(h), clark);
+    pvtest::TypeAndTab(h->cboEllipsoid, "WGS 84");
+    QCOMPARE(figures(h), wgs);
+    QTest::mouseClick(h->cmdCancel, Qt::LeftButton);
+    // Given up: the stored ellipsoid comes back with its own figures.
+    f->SetUpForm("des");
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("CLARK 1866"));
+    QCOMPARE(figures(h), clark);
+    // File > New empties the box: the figures are those of the ellipsoid an
+    // empty box stores (anything but CLARK 1866 is GRS-80).
+    h->Clearform();
+    QCOMPARE(figures(h), QString("6378137000|2982572221|6356752314"));
+    QVERIFY(prompts->asked.empty());
   }
 
   void noProjectOpenUsesTheScratchFolder() {

@@ -117,10 +117,15 @@ bool dlgLatLonShift::eventFilter(QObject* watched, QEvent* event) {
     return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
                           [this] { focusNextChild(); });
   }
-  if ((watched == txtPhotoLat || watched == txtPhotoLon) &&
-      BoxFocusStep(static_cast<QWidget*>(watched), event) == BoxFocus::LeftChanged) {
-    if (watched == txtPhotoLat) txtPhotoLat_LostFocus();
-    if (watched == txtPhotoLon) txtPhotoLon_LostFocus();
+  // Every leave of a photo box computes its row's shift from both boxes as
+  // they stand: an actual position corrected (or typed after the photo one)
+  // is taken up by passing through the photo box.
+  if (watched == txtPhotoLat || watched == txtPhotoLon) {
+    const BoxFocus step = BoxFocusStep(static_cast<QWidget*>(watched), event);
+    if (step == BoxFocus::LeftChanged || step == BoxFocus::LeftUnchanged) {
+      if (watched == txtPhotoLat) txtPhotoLat_LostFocus();
+      if (watched == txtPhotoLon) txtPhotoLon_LostFocus();
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -602,11 +602,16 @@ void frmDataSet::cboAgcyGrp_Click() {
 
 void frmDataSet::cboAgcyGrp_LostFocus() {
   cboAgcyGrp->setEditText(cboAgcyGrp->currentText().left(1));
+  FillAgencyList();
+}
+
+void frmDataSet::FillAgencyList() {
   const QString agency = cboAgency->currentText();
   cboAgency->clear();
+  agencyListGroup_ = cboAgcyGrp->currentText().left(1);
   std::vector<std::string> agencies;
   std::string errorText;
-  if (!AgenciesOfGroup(BoxText(cboAgcyGrp->currentText()), agencies, errorText)) {
+  if (!AgenciesOfGroup(BoxText(*agencyListGroup_), agencies, errorText)) {
     ShowError(errorText, "Agency Group Box Lost Focus");
   } else {
     cboAgency->addItems(ToList(agencies));
@@ -617,6 +622,13 @@ void frmDataSet::cboAgcyGrp_LostFocus() {
 
 void frmDataSet::cboAgency_LostFocus() {
   const QString agency = cboAgency->currentText();
+  // An agency passed through with a name in the box keeps that name: the
+  // one stored with it, or one the user typed after the table's. An agency
+  // put in by a load or File > New with no name beside it, and an agency
+  // the user changed, take the table's name (none for an unlisted one).
+  const bool passedThrough = agencyAtEntry_ && *agencyAtEntry_ == agency;
+  agencyAtEntry_.reset();
+  if (passedThrough && !txtAgcyName->text().trimmed().isEmpty()) return;
   txtAgcyName->clear();
   std::string name, errorText;
   if (!AgencyNameOf(BoxText(agency), name, errorText)) {
@@ -728,6 +740,11 @@ void frmDataSet::GotFocus(QWidget* box) {
     cboAgcyGrp->setFocus();
     return;
   }
+  // The agency list follows the group however the group got into its box
+  // (a load, File > New, the defaults): entered without passing the group
+  // box, the list is built for the group shown.
+  if (box == cboAgency && agencyListGroup_ != cboAgcyGrp->currentText().left(1)) FillAgencyList();
+  if (box == cboAgency) agencyAtEntry_ = cboAgency->currentText();
   const QList<QWidget*> selecting = {cboAccType, cboAgcyGrp, cboAgency,  txtAccession,
                                      txtCOPInit, txtJobCode, txtLine,    txtProjTitle,
                                      txtMinLat,  txtMaxLat,  txtMinLon,  txtMaxLon,

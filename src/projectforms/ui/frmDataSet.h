@@ -160,7 +160,14 @@ class frmDataSet : public ProjectDataDialog {
   void FocusNext();
   void GotFocus(QWidget* box);
   void LostFocus(QWidget* box);
+  // The agency list rebuilt for the group box's letter (its agency text
+  // kept).
+  void FillAgencyList();
   FormBindings<ProjectDataBoxes> bindings_;
+  // The group the agency list was last built for; none while it never was.
+  std::optional<QString> agencyListGroup_;
+  // The agency box's text when it was last entered; none once left.
+  std::optional<QString> agencyAtEntry_;
   BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
   bool shown_ = false;  // shown since it was loaded

@@ -169,7 +169,10 @@ HorzDataBoxes frmHorzDataSet::Boxes() const {
   return b;
 }
 
-void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) { bindings_.Load(b); }
+void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) {
+  bindings_.Load(b);
+  ShowFigures(false);
+}
 
 const HorzDataBoxes* frmHorzDataSet::BoxesAsRead() const {
   return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
@@ -268,6 +271,7 @@ void frmHorzDataSet::Clearform() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
   bindings_.Clear();
   asRead_.reset();
+  ShowFigures(false);
 }
 
 void frmHorzDataSet::cboHDatum_Click() { cboHDatum->setEditText(cboHDatum->currentText().left(2)); }
@@ -283,16 +287,16 @@ void frmHorzDataSet::cboEllipsoid_Click() {
 
 void frmHorzDataSet::cboEllipsoid_LostFocus() {
   cboEllipsoid->setEditText(FromCp1252(TrimBlanks(BoxText(cboEllipsoid->currentText()))));
-  ShowFigures(false);
+  ShowFigures(true);
 }
 
-void frmHorzDataSet::ShowFigures(bool) {
+void frmHorzDataSet::ShowFigures(bool tellFailure) {
   // The figures stay as they are when no line of the table matches; a
   // matching line shows its columns, blank ones included.
   std::string sm = BoxText(lblSM->text()), flat = BoxText(lblFlat->text()),
               smn = BoxText(lblSMn->text()), errorText;
   if (!EllipsoidFigures(BoxText(cboEllipsoid->currentText()), sm, flat, smn, errorText)) {
-    MsgBox(errorText, MsgButtons::Ok);
+    if (tellFailure) MsgBox(errorText, MsgButtons::Ok);
     return;
   }
   lblSM->setText(FromCp1252(sm));

@@ -74,7 +74,11 @@ class frmHorzDataSet : public ProjectDataDialog {
 
  private:
   void Form_Load();
-  void ShowFigures(bool clicked);
+  // The figures of the ellipsoid the box holds. A box filled by code (a
+  // load, a header read back, Clearform) shows its ellipsoid's figures too;
+  // only the user's Click and leave are told that Ellipsoid.dat cannot be
+  // read.
+  void ShowFigures(bool tellFailure);
   void ResetColours();
   FormBindings<HorzDataBoxes> bindings_;
   BoxEventHandlers boxEvents_;
