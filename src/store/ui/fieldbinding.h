@@ -138,12 +138,14 @@ bool LeftForAnotherControl(QEvent* focusOut);
 // --- Entering and leaving a box ---------------------------------------------
 //
 // A box's leave rule (its lost-focus handler: a look-up, a refill, a
-// reformatting) changes values only when the box's text changed since the
-// box was entered: a box the user only passed through (Tab, Enter, a click
-// elsewhere) leaves the record and every other box as they were. The text
-// at entry is kept on the box itself; the focus coming back to a box that
-// kept it (from a message box, another program, its own list) is no entry,
-// so what was typed before stays a change.
+// reformatting) runs at every leave to another control and is a fixed
+// point: a box the user only passed through (Tab, Enter, a click elsewhere)
+// is derived from again as it stands, which changes nothing that already
+// follows it. The text at entry is kept on the box itself, for the rules
+// that must know whether the user changed it (LeftChanged against
+// LeftUnchanged); the focus coming back to a box that kept it (from a
+// message box, another program, its own list) is no entry, so what was
+// typed before stays a change.
 enum class BoxFocus {
   None,           // no entry or leaving (an event that is no focus change of
                   // the box, the focus kept while another window is active)
