@@ -60,7 +60,7 @@ DescRecord WalkHeader() {
 // The mark the windows are walked on: a recovery of a disk with its codes,
 // a logo agency the agency table does not list, a setting phrase whose
 // units the window would add, an underground mark, a reset, a height
-// without its vertical datum, a historical text.
+// with its vertical datum, a historical text.
 DescRecord WalkedMark() {
   DescRecord r = pvtest::SavedRecovery("0002", "BRAVO");
   r.PID = "AB1234";
@@ -90,7 +90,10 @@ DescRecord WalkedMark() {
   r.HDatum = "83";
   r.HSource = "A";
   r.HOrder = "B";
-  r.OrthoHeight = "712.345";  // a height with no vertical datum
+  // (A height with no vertical datum takes the default one as the position
+  // window's height box is left, shown before the mark is saved.)
+  r.OrthoHeight = "712.345";
+  r.VDatum = "88";
   r.History = "1950 MONUMENTED BY QZV\r\n1985 RESET";
   r.HistText = "MARK FOUND IN 1950 AS DESCRIBED.\r\nIT IS 2 FT BELOW THE ROAD.";
   r.NewText = "RECOVERED AS DESCRIBED.\r\nTHE DISK IS 2 FT BELOW THE ROAD.";

@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "support/otherprogram.h"
+#include "support/passthrough.h"
 #include "support/qtestmain.h"
+#include "support/boxvisits.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
@@ -192,6 +194,45 @@ class GeoInvWindow : public QObject {
     QCOMPARE(flag, int16_t(0));
     QCOMPARE(CurDesc.Latitude.str(), BoxText(lat));
     prompts->asked.clear();
+  }
+
+  // A From mark typed over: passing through its SSN box loaded the mark
+  // again over what was typed. The typed position stays while the mark is
+  // as it was loaded; a mark the other program changed meanwhile is shown
+  // only when the user says so, and asked about once.
+  void passingThroughTheFromBoxKeepsTheTypedPosition() {
+    Open();
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    Pick(f->cboSSN, "0012");
+    Pick(f->cboToSSN, "0013");
+    pvtest::ClickInTypeAndTab(f->txtLatitude, "375700.00000");
+    const auto passFromBox = [this] { pvtest::TabThrough(f->cboSSN); };
+    passFromBox();
+    pvtest::PassThrough(f);
+    QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+    QCOMPARE(f->txtLatitude->text(), QString("375700.00000"));
+    QVERIFY(prompts->asked.empty());
+
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RenameAndMove(12, "RENAMED", "391000.00000", "0771000.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    prompts->messageAnswers = {MsgResult::No};
+    passFromBox();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"What you typed for SSN 0012 is not in the project file, and the mark "
+                                      "changed in the project file.\r\nShow the mark as the project file "
+                                      "holds it now?"});
+    prompts->asked.clear();
+    QCOMPARE(f->txtLatitude->text(), QString("375700.00000"));
+    passFromBox();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtLatitude->text(), QString("375700.00000"));
+    // Picked again: the mark as stored now.
+    Pick(f->cboSSN, "0012");
+    QCOMPARE(f->txtLatitude->text(), QString("391000.00000"));
+    QVERIFY(prompts->asked.empty());
   }
 
   // A project change that left the To mark as it was (File > Compress) made

@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "support/otherprogram.h"
+#include "support/passthrough.h"
 #include "support/qtestmain.h"
+#include "support/boxvisits.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "parvane/ui/frmmain.h"
@@ -47,6 +49,30 @@ class GPPCWindow : public QObject {
     const int i = box->findText(ssn, Qt::MatchStartsWith);
     QVERIFY(i >= 0);
     Q_EMIT box->activated(i);
+  }
+  // The window shown and active, so that Tab and clicks move the focus as
+  // the user's do.
+  void OpenActive() {
+    Open();
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+  }
+  // What the window shows of the plane position (and prints).
+  QStringList Plane() const {
+    return {f->txtNorth->text(), f->txtEast->text(), f->txtTheta->text(), f->txtScale->text(),
+            f->txtUnits->text(), f->txtGrid->text()};
+  }
+  // The plane position of `latitude` and `longitude` typed afresh, each box
+  // left with Tab.
+  QStringList TypedAfresh(const QString& latitude, const QString& longitude) {
+    pvtest::ClickInTypeAndTab(f->txtLatitude, latitude);
+    pvtest::ClickInTypeAndTab(f->txtLongitude, longitude);
+    return Plane();
+  }
+  void PickZone(const char* zone) {
+    const int i = f->cboSPCZone->findText(zone);
+    QVERIFY(i >= 0);
+    f->cboSPCZone->setCurrentIndex(i);
+    Q_EMIT f->cboSPCZone->activated(i);
   }
 
  private Q_SLOTS:
@@ -271,6 +297,119 @@ class GPPCWindow : public QObject {
     QCOMPARE(f->txtLatitude->text(), QString("39-10-00.00000"));
     QCOMPARE(f->txtElM->text(), QString("62.6"));
     QCOMPARE(f->txtGeoid->text(), QString("-32.50"));
+  }
+
+  // Every input of the plane position taken up as the longitude box is
+  // passed through, whichever box changed: a latitude corrected after the
+  // longitude was typed gave north, east, convergence and scale of the old
+  // latitude (what Print printed); a zone typed, not picked, was not taken
+  // up either. The window computes as when the same values are typed afresh.
+  void passingTheLongitudeTakesUpEveryInput() {
+    OpenActive();
+    const QStringList at38 = TypedAfresh("38-12-34.56789", "077-12-34.56789");
+    const QStringList at39 = TypedAfresh("39-12-34.56789", "077-12-34.56789");
+    QCOMPARE(f->txtNorth->text(), QString("171,295.529"));
+    QVERIFY(at38 != at39);
+    QVERIFY(f->txtNorth->isReadOnly());
+
+    // The latitude corrected, the longitude passed through.
+    pvtest::ClickInTypeAndTab(f->txtLatitude, "38-12-34.56789");
+    QVERIFY(f->txtLongitude->hasFocus());
+    QTest::keyClick(f->txtLongitude, Qt::Key_Tab);
+    QCOMPARE(Plane(), at38);
+    QVERIFY(prompts->asked.empty());
+
+    // A zone picked, against a zone typed and the longitude passed through.
+    PickZone("VA N  4501");
+    const QStringList picked = Plane();
+    QVERIFY(picked != at38);
+    PickZone("MD    1900");
+    QCOMPARE(Plane(), at38);
+    pvtest::ClickInAndType(f->cboSPCZone, "va n  4501");
+    QCOMPARE(f->cboSPCZone->currentText(), QString("VA N  4501"));
+    pvtest::TabThrough(f->txtLongitude);
+    QCOMPARE(Plane(), picked);
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // North and east unlock for F3 whenever the longitude box is left empty:
+  // after Clear (or a save) they stayed locked as the empty box was passed
+  // through, and typing a north did nothing.
+  void anEmptyLongitudeLeftUnlocksNorthAndEast() {
+    OpenActive();
+    TypedAfresh("39-12-34.56789", "077-12-34.56789");
+    const QString north = f->txtNorth->text(), east = f->txtEast->text();
+    QVERIFY(f->txtNorth->isReadOnly() && f->txtEast->isReadOnly());
+    QTest::mouseClick(f->cmdClear, Qt::LeftButton);
+    PickZone("MD    1900");  // Clear empties the zone box too
+    pvtest::TabThrough(f->txtLongitude);
+    QVERIFY(!f->txtNorth->isReadOnly() && !f->txtEast->isReadOnly());
+    pvtest::ClickInAndType(f->txtNorth, north);
+    pvtest::ClickInAndType(f->txtEast, east);
+    QCOMPARE(f->txtNorth->text(), north);
+    QTest::keyClick(f->txtEast, Qt::Key_F3);
+    QCOMPARE(f->txtLatitude->text().left(12), QString("39-12-34.567"));
+    QCOMPARE(f->txtLongitude->text().left(9), QString("077-12-34"));
+    QVERIFY(prompts->asked.empty());
+
+    // Emptied by the user and left: unlocked as well.
+    pvtest::TabThrough(f->txtLongitude);
+    QVERIFY(f->txtNorth->isReadOnly());
+    pvtest::ClickInAndType(f->txtLongitude, "");
+    QTest::keyClick(f->txtLongitude, Qt::Key_Delete);
+    QTest::keyClick(f->txtLongitude, Qt::Key_Tab);
+    QCOMPARE(f->txtLongitude->text(), QString());
+    QVERIFY(!f->txtNorth->isReadOnly());
+  }
+
+  // A source mark put in by the look-up, then typed over: passing through
+  // the source box looked the mark up again and put its stored latitude back
+  // over the typed one. The typed latitude stays, and the plane position
+  // follows it; picking the mark again shows it as stored.
+  void passingTheSourceBoxKeepsWhatWasTypedOverTheMark() {
+    OpenActive();
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->txtLatitude->text(), QString("39-12-34.56789"));
+    const QStringList stored = Plane();
+    pvtest::ClickInTypeAndTab(f->txtLatitude, "38-12-34.56789");
+    QTest::keyClick(f->txtLongitude, Qt::Key_Tab);
+    const QStringList typed = Plane();
+    QVERIFY(typed != stored);
+    for (int round = 0; round < 2; ++round) {
+      pvtest::TabThrough(f->cboSource);
+      pvtest::TabThrough(f->txtLongitude);
+    }
+    QCOMPARE(f->cboSource->currentText(), QString("0012"));
+    QCOMPARE(f->txtLatitude->text(), QString("38-12-34.56789"));
+    QCOMPARE(f->txtStaName->text(), QString("FLINDERS"));
+    QCOMPARE(Plane(), typed);
+    QVERIFY(prompts->asked.empty());
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->txtLatitude->text(), QString("39-12-34.56789"));
+    QCOMPARE(Plane(), stored);
+  }
+
+  // The destination is read as it is chosen: passing through its box again
+  // read it again, so that a mark the other program wrote meanwhile was
+  // saved over without a word. Save tells it, and writes nothing.
+  void passingTheDestinationBoxKeepsWhatItRead() {
+    OpenActive();
+    Pick(f->cboSource, "0012");
+    Pick(f->cboDestination, "0013");
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RenameAndMove(13, "RENAMED", "391000.00000", "0771000.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    const std::string written = pvtest::ReadBytes(dir / "job.des");
+    pvtest::TabThrough(f->cboDestination);
+    QCOMPARE(f->cboDestination->currentText(), QString("0013"));
+    prompts->messageAnswers = {MsgResult::Ok};
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY2(prompts->messages()[0] != "Position saved to file!", prompts->messages()[0].c_str());
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), written);
   }
 
   void f3ConvertsBackAndChecksTheUtmZone() {

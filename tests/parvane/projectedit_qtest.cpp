@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
+#include <ctime>
 #include <set>
 
 #include "support/qtestmain.h"
@@ -21,6 +22,7 @@
 #include "../projectedit/walkfixture.h"
 #include "../projectforms/usgsmapline.h"
 #include "mainwindowharness.h"
+#include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
@@ -440,6 +442,74 @@ class ProjectEditTest : public QObject {
     });
     Trigger("mnuRepData");
     QCOMPARE(At(2).Country.str(), std::string("US"));
+  }
+
+  // The lists and the preset follow what they are made of, however the
+  // dialog comes back: reopened with the same kind it kept an earlier
+  // "RecCOP" setting's initials, or yesterday's date after midnight, and OK
+  // wrote them into every recovery. A Change To the user typed stays.
+  void replaceDataPresetsFollowTheSettingAndTheDay() {
+    Open({Mark("0001", "R", "F"), Mark("0002", "R", "F")});
+    SaveSetting(strProgramTitle, "Settings", "RecCOP", "ABC");
+    QString shown;
+    // The dialog confirmed with OK, the kind picked first when one is given.
+    const auto confirm = [this, &shown](const char* kind, const char* typed = nullptr) {
+      pvtest::WhenModal([&shown, kind, typed](QWidget*) {
+        dlgRepData* d = RepDataDialog();
+        if (kind) {
+          d->cboDataTypes->setFocus(Qt::MouseFocusReason);
+          QApplication::processEvents();
+          d->cboDataTypes->setCurrentIndex(d->cboDataTypes->findText(kind));
+          QTest::keyClick(d->cboDataTypes->lineEdit(), Qt::Key_Tab);
+        }
+        if (typed) {
+          d->cboChangeTo->setFocus(Qt::MouseFocusReason);
+          QApplication::processEvents();
+          d->cboChangeTo->lineEdit()->selectAll();
+          QTest::keyClicks(d->cboChangeTo->lineEdit(), typed);
+        }
+        shown = d->cboChangeTo->currentText();
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+      });
+      Trigger("mnuRepData");
+      QCOMPARE(Messages(), std::vector<std::string>{"2 changes made!"});
+    };
+    confirm("Recovery COP");
+    QCOMPARE(shown, QString("ABC"));
+    QCOMPARE(At(3).RecCOP.str(), std::string("ABC"));
+    SaveSetting(strProgramTitle, "Settings", "RecCOP", "XYZ");
+    confirm(nullptr);
+    QCOMPARE(shown, QString("XYZ"));
+    QCOMPARE(At(2).RecCOP.str(), std::string("XYZ"));
+    QCOMPARE(At(3).RecCOP.str(), std::string("XYZ"));
+    confirm(nullptr, "QRS");
+    QCOMPARE(At(3).RecCOP.str(), std::string("QRS"));
+    SaveSetting(strProgramTitle, "Settings", "RecCOP", "MNO");
+    confirm(nullptr);
+    QCOMPARE(shown, QString("QRS"));
+
+    // The date preset, one side of midnight and then the other (the local
+    // clock's zone moved across the date line).
+    const std::string zone = qEnvironmentVariable("TZ").toStdString();
+    const auto dateIn = [](const char* tz) {
+      qputenv("TZ", tz);
+      tzset();
+      return QString::fromStdString(FormatDate(Today(), "yyyymmdd"));
+    };
+    const QString earlier = dateIn("PVW+12"), later = dateIn("PVE-14");
+    QVERIFY(earlier != later);
+    dateIn("PVW+12");
+    confirm("Recovery Date");
+    QCOMPARE(shown, earlier);
+    QCOMPARE(At(2).DateRecovered.str(), earlier.toStdString());
+    dateIn("PVE-14");
+    confirm(nullptr);
+    if (zone.empty()) qunsetenv("TZ");
+    else qputenv("TZ", zone.c_str());
+    tzset();
+    QCOMPARE(shown, later);
+    QCOMPARE(At(2).DateRecovered.str(), later.toStdString());
+    QCOMPARE(At(3).DateRecovered.str(), later.toStdString());
   }
 
   // "@" ends a record, so Change To never takes one: a paste that holds one

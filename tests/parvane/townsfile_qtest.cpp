@@ -235,6 +235,59 @@ class TownsFileTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
   }
 
+  // The county list follows the state that Edit puts in: it was empty at
+  // the first Edit of a run and held an earlier state's counties after
+  // that, so that a county picked from it could be another state's (DOVER,
+  // DE, in ALLEGANY). Insert, with no state, lists no counties.
+  void editListsTheCountiesOfTheLinesState() {
+    const auto items = [](const QComboBox* c) {
+      QStringList out;
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+      return out;
+    };
+    QStringList dover, frederick, inserted;
+    const auto edit = [&](int row, bool insert) {
+      return [row, insert](QWidget*) {
+        Pick(row);
+        QTest::mouseClick(insert ? Picker()->cmdInsert : Picker()->cmdOkay, Qt::LeftButton);
+      };
+    };
+    steps = {
+        edit(3, false),  // DOVER, DE
+        [&](QWidget* form) {
+          auto* f = static_cast<frmTwnsEdit*>(form);
+          dover = items(f->cboCounty);
+          const int sussex = f->cboCounty->findText("SUSSEX");
+          QVERIFY(sussex >= 0);
+          f->cboCounty->setCurrentIndex(sussex);
+          Q_EMIT f->cboCounty->activated(sussex);
+          QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+        },
+        edit(4, false),  // FREDERICK, MD
+        [&](QWidget* form) {
+          auto* f = static_cast<frmTwnsEdit*>(form);
+          frederick = items(f->cboCounty);
+          QCOMPARE(f->cboCounty->currentText(), QString("FREDERICK"));
+          QTest::mouseClick(f->cmdExit, Qt::LeftButton);
+        },
+        edit(4, true),
+        [&](QWidget* form) {
+          auto* f = static_cast<frmTwnsEdit*>(form);
+          inserted = items(f->cboCounty);
+          QTest::mouseClick(f->cmdExit, Qt::LeftButton);
+        },
+    };
+    Run();
+    QCOMPARE(dover, (QStringList{"KENT", "NEW CASTLE", "SUSSEX"}));
+    QVERIFY(frederick.contains("ALLEGANY") && frederick.contains("FREDERICK"));
+    QVERIFY(!frederick.contains("SUSSEX"));
+    QCOMPARE(inserted, QStringList());
+    std::vector<std::string> expected = SortedTowns();
+    expected[3] = Pad29("DOVER") + "3909290753128 S DE SUSSEX";
+    QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
+    QVERIFY(h.prompts->asked.empty());
+  }
+
   void deletePutsTheLineOnTheClipboard() {
     steps = {[&](QWidget*) {
       Pick(1);

@@ -13,6 +13,7 @@
 
 #include "support/qtestmain.h"
 #include "support/passthrough.h"
+#include "support/boxvisits.h"
 #include "../support/testenv.h"
 #include "geodesy/grs80.h"
 #include "platform/programstate.h"
@@ -56,6 +57,25 @@ class PositionWindow : public QObject {
 
   std::shared_ptr<ScriptedPrompts> prompts;
   frmPosition* f = nullptr;
+
+  // A mark's position with its source, order and technique codes.
+  static DescRecord PositionRecord(const char* longitude, const char* source, const char* order,
+                                   const char* technique) {
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.Latitude = "384512.12345";
+    rec.LatHemi = "N";
+    rec.Longitude = longitude;
+    rec.LonHemi = "W";
+    rec.HDatum = "83";
+    rec.HSource = source;
+    rec.HOrder = order;
+    rec.HTech = technique;
+    return rec;
+  }
+  QStringList Codes() const {
+    return {f->cboHSource->currentText(), f->cboHOrder->currentText(), f->cboHTech->currentText()};
+  }
 
   void SetGoodPosition() {
     f->txtLatitude->setText("384512.12345");
@@ -171,18 +191,76 @@ class PositionWindow : public QObject {
   }
 
   // Tabbing through the longitude reset the source, order and technique the
-  // user had picked, the longitude unchanged.
+  // user had picked, the longitude unchanged; those the mark was loaded with
+  // stay too.
   void anUnchangedLongitudeKeepsThePickedCodes() {
-    f->txtLongitude->setText("0771234.12345");
-    f->cboHSource->setEditText("S");
-    f->cboHOrder->setEditText("2");
-    f->cboHTech->setEditText("X");
-    EnterBox(f->txtLongitude);
-    LeaveBox(f->txtLongitude);
-    QCOMPARE(f->cboHSource->currentText(), QString("S"));
-    QCOMPARE(f->cboHOrder->currentText(), QString("2"));
-    QCOMPARE(f->cboHTech->currentText(), QString("X"));
+    f->LoadBoxes(PositionRecord("0771234.12345", "A", "B", "G"));
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    pvtest::TabThrough(f->txtLongitude);
+    QCOMPARE(Codes(), (QStringList{"A", "B", "G"}));
+    for (auto [box, code] : {std::pair{f->cboHSource, "s"}, {f->cboHOrder, "2"}, {f->cboHTech, "x"}}) {
+      pvtest::ClickInTypeAndTab(box, code);
+    }
+    QCOMPARE(Codes(), (QStringList{"S", "2", "X"}));
+    for (int round = 0; round < 2; ++round) pvtest::TabThrough(f->txtLongitude);
+    QCOMPARE(Codes(), (QStringList{"S", "2", "X"}));
     QVERIFY(prompts->asked.empty());
+  }
+
+  // A northing and easting turned into a position by F3: passing through the
+  // longitude left the codes of the position before (A, 1, F): they follow
+  // the new longitude's decimals as when it is typed afresh (O, 4, W).
+  void codesFollowALongitudeConvertedByF3() {
+    f->LoadBoxes(PositionRecord("0771234.12345", "A", "1", "F"));
+    f->cboZone[0]->setEditText("CA 3 ");
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    f->txtLatitude->setText("4123456.789");
+    f->txtLongitude->setText("1987654.321");
+    f->txtLatitude->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(f->txtLatitude, Qt::Key_F3);
+    const QString converted = f->txtLongitude->text();
+    QCOMPARE(converted.section('.', 1).size(), 1);
+    QCOMPARE(Codes(), (QStringList{"A", "1", "F"}));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!f->txtLongitude->hasFocus());
+    const QStringList passed = Codes();
+
+    f->LoadBoxes(PositionRecord("0771234.12345", "A", "1", "F"));
+    pvtest::ClickInTypeAndTab(f->txtLongitude, converted);
+    QCOMPARE(Codes(), (QStringList{"O", "4", "W"}));
+    QCOMPARE(passed, Codes());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // A mark loaded as a stored file holds it, passed through and closed: a
+  // latitude stored without its leading zero (as a GPX or KML import writes
+  // one below 10 degrees) was not padded at the pass and Close said
+  // "Invalid latitude!"; a blank horizontal datum was not given the default
+  // as the longitude was passed and Close said "Horizontal datum required!".
+  void aPassSettlesWhatTheLeaveRulesSettle_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("datum");
+    QTest::addColumn<QString>("shownLatitude");
+    QTest::newRow("a latitude below 10 degrees, unpadded") << "53000.0" << "83" << "053000.0";
+    QTest::newRow("a blank horizontal datum") << "384512.1" << "" << "384512.1";
+  }
+  void aPassSettlesWhatTheLeaveRulesSettle() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, datum);
+    DescRecord rec = PositionRecord("0771234.1", "O", "4", "W");
+    rec.Latitude = latitude.toStdString();
+    rec.HDatum = datum.toStdString();
+    f->LoadBoxes(rec);
+    pvtest::PassThrough(f);
+    QTEST(f->txtLatitude->text(), "shownLatitude");
+    QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    QCOMPARE(Codes(), (QStringList{"O", "4", "W"}));
+    QVERIFY(prompts->asked.empty());
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QVERIFY(!f->isVisible());
   }
 
   void invalidLongitudeChangesNoCode() {
@@ -459,8 +537,9 @@ class PositionWindow : public QObject {
 
   // A mark with a height and no vertical datum, a position and its codes:
   // every box passed through twice, away to another program and back, the
-  // boxes read back give the mark as loaded (no default datum put on a
-  // height that had none, no code rewritten).
+  // boxes read back give the mark as loaded (no code rewritten), but for
+  // the default vertical datum that leaving the height puts into its empty
+  // box, shown before the mark is saved.
   void passingThroughChangesNoField() {
     DescRecord rec;
     ClearRecord(rec);
@@ -482,7 +561,8 @@ class PositionWindow : public QObject {
     DescRecord after;
     ClearRecord(after);
     f->ReadBoxes(after);
-    QCOMPARE(f->cboVDatum->currentText(), QString());
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    loaded.VDatum = "88";
     QCOMPARE(QString::fromLatin1(std::string(RecordBytes(after))),
              QString::fromLatin1(std::string(RecordBytes(loaded))));
     QVERIFY(prompts->asked.empty());

@@ -160,6 +160,13 @@ void frmTwnsEdit::LoadStates(const std::string& country) {
 void frmTwnsEdit::SetFields(const TownFields& fields) {
   bindings_.Load(fields);
   chkCountySeat->setChecked(fields.countySeat);
+  // The county list follows the state put in as it follows a state typed
+  // (a table that cannot be read was said as the states were listed); the
+  // county stays as the line has it.
+  const QString county = cboCounty->currentText();
+  int number = 0;
+  ListCounties(number);
+  cboCounty->setEditText(county);
 }
 
 TownFields frmTwnsEdit::Fields() const {
@@ -169,18 +176,24 @@ TownFields frmTwnsEdit::Fields() const {
   return f;
 }
 
+std::string frmTwnsEdit::ListCounties(int& number) {
+  cboCounty->clear();
+  const QString code = cboState->currentText().left(2);
+  if (code.isEmpty()) return {};
+  std::vector<std::string> lines;
+  const std::string why = ReadCountryTable(lines, number);
+  FillSorted(cboCounty, TownCountyItems(lines, BoxText(code)));
+  return why;
+}
+
 void frmTwnsEdit::cboState_LostFocus() {
   const QString code = cboState->currentText().left(2);
   cboState->setEditText(code);
   if (code.isEmpty()) return;
   const QString county = cboCounty->currentText();
-  cboCounty->clear();
-  std::vector<std::string> lines;
   int number = 0;
-  const std::string why = ReadCountryTable(lines, number);
-  const std::vector<std::string> counties = TownCountyItems(lines, BoxText(code));
-  FillSorted(cboCounty, counties);
-  cboCounty->setEditText(counties.empty() ? QString() : county);
+  const std::string why = ListCounties(number);
+  cboCounty->setEditText(cboCounty->count() == 0 ? QString() : county);
   if (!why.empty())
     MsgBox(why + "\r\nCountry.dat file not found!", MsgButtons::Ok, MsgIcon::Critical,
            "Error " + std::to_string(number));

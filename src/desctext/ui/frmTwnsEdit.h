@@ -3,7 +3,7 @@
 //
 // Calling protocol (Edit > Towns.txt File): TownsEditForm(owner) gives the
 // one window, made on first use; LoadStates(country) fills the state list,
-// SetFields() the boxes; exec(); then Tag: "Save" after Save, "" after Exit
+// SetFields() the boxes (and the county list for the state); exec(); then Tag: "Save" after Save, "" after Exit
 // (both only hide the window and keep its boxes), and Fields() gives the
 // boxes back. Esc and the close box unload it: Tag is "" and
 // UnloadRequested() is true; the caller deletes it, so the next use finds a
@@ -61,6 +61,10 @@ class frmTwnsEdit : public QDialog {
 
  private:
   void Unload();
+  // The county list emptied, then filled with the counties of the state
+  // box's code (its first two characters) from Country.dat; the failure's
+  // description and number when the table could not be read.
+  std::string ListCounties(int& number);
   FormBindings<TownFields> bindings_;
   BoxEventHandlers keys_;
   bool unloadRequested_ = false;

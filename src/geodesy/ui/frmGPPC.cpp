@@ -235,7 +235,7 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
 
   connect(cboSource, &QComboBox::activated, this, [this](int i) {
     cboSource->setEditText(cboSource->itemText(i));
-    cboSource_LostFocus();
+    SourceLookUp(true);
   });
   connect(cboDestination, &QComboBox::activated, this, [this](int i) {
     cboDestination->setEditText(cboDestination->itemText(i));
@@ -341,11 +341,26 @@ void frmGPPC::NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown
   derivedElM_ = source.OrthoHeight.trimmed().empty() ? TrimBlanks(shown.elM) : std::string();
 }
 
-void frmGPPC::cboSource_LostFocus() {
+void frmGPPC::cboSource_LostFocus() { SourceLookUp(false); }
+
+// The boxes already show the mark at the box's SSN as the project holds it
+// now: a look-up would change nothing but what the user typed over it.
+bool frmGPPC::SourceShownAsStored(long ssn) const {
+  if (!sourceShown_ || sourceRead_.ssn != ssn || ssn > 9999) return false;
+  std::optional<DescRecord> stored;
+  std::string why;
+  return ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, why) && stored &&
+         SameStoredMark(*stored, *sourceShown_);
+}
+
+void frmGPPC::SourceLookUp(bool picked) {
   const std::string first(MidText(BoxText(cboSource->currentText()), 1, 4));
   cboSource->setEditText(ShownText(first));
   const long ssn = GPPCPointSsn(first);
   if (ssn < 1 || ssn > 9999) return;
+  // Passing through the box with the mark shown keeps what was typed over
+  // it; picking the mark again shows it afresh.
+  if (!picked && SourceShownAsStored(ssn)) return;
   int16_t flag = 1;
   ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   sourceRead_ = MarkNamedAt(strDesFileName, ssn, flag);
@@ -375,14 +390,9 @@ void frmGPPC::FollowProject() {
   if (ssn < 1) return;
   // The source mark as it was when the boxes were filled from it: what the
   // user typed since stays.
-  if (sourceShown_ && sourceRead_.ssn == ssn && ssn <= 9999) {
-    std::optional<DescRecord> stored;
-    std::string why;
-    if (ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, why) && stored &&
-        SameStoredMark(*stored, *sourceShown_)) {
-      sourceRead_.asRead.project = strDesFileName;
-      return;
-    }
+  if (SourceShownAsStored(ssn)) {
+    sourceRead_.asRead.project = strDesFileName;
+    return;
   }
   const DescRecord held = CurDesc;  // the read leaves the program's current mark as it was
   int16_t flag = 1;
@@ -410,8 +420,13 @@ void frmGPPC::FollowProject() {
 
 void frmGPPC::cboDestination_LostFocus() {
   cboDestination->setEditText(ShownText(GPPCDestinationText(BoxText(cboDestination->currentText()))));
-  // What the destination holds as it is chosen is what Save may write over.
+  // What the destination holds as it is chosen is what Save may write over;
+  // passing through the box with the same point keeps it (a later write of
+  // that mark by another program is then caught by Save).
   const long ssn = GPPCPointSsn(BoxText(cboDestination->currentText()));
+  if (ssn >= 1 && ssn == destinationRead_.ssn && ssn != sourceRead_.ssn &&
+      destinationRead_.asRead.project == strDesFileName)
+    return;
   destinationRead_ = {};
   if (ssn < 1 || ssn > 9999 || ssn == sourceRead_.ssn) return;
   std::optional<DescRecord> stored;

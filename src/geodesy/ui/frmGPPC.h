@@ -107,6 +107,10 @@ class frmGPPC : public QDialog {
   // not store it back into that mark unless the user typed another.
   std::string derivedElM_;
   void NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown);
+  // The source look-up: at a pick always, at a leave only when the boxes do
+  // not show the mark at the box's SSN as stored now.
+  void SourceLookUp(bool picked);
+  bool SourceShownAsStored(long ssn) const;
   BoxEventHandlers boxEvents_;
   bool placed_ = false;
 };

@@ -229,7 +229,7 @@ frmGeoInv::frmGeoInv(QWidget* parent) : QDialog(parent) {
   ssnBoxes_.WatchBoxes(this);
   boxEvents_.next = [this] { focusNextChild(); };
   boxEvents_.gotFocus = [](QWidget* box) { SelectAllLater(box); };
-  boxEvents_.lostFocus = [this](QWidget* box) { LoadStation(box == cboToSSN); };
+  boxEvents_.lostFocus = [this](QWidget* box) { LeaveStation(box == cboToSSN); };
 
   for (QLineEdit* e : {txtFromDesig, txtLatitude, txtLongitude, txtEHt1})
     connect(e, &QLineEdit::textEdited, this, [this] { fromTyped_ = true; });
@@ -326,32 +326,58 @@ void frmGeoInv::FollowProject() {
     return;
   }
   const DescRecord held = CurDesc;  // the reads leave the program's current mark as it was
-  for (const bool toStation : {false, true}) {
-    // A change that left the station's mark as it was (a compress, a Save
-    // as, another mark written) leaves the station, computed values too.
-    if (StationAsShown(toStation)) {
-      // The same mark in the project as it is named now (after Save as):
-      // what Save Position checks follows the name.
-      (toStation ? toShown_ : fromShown_).asRead.project = strDesFileName;
-      if (toStation && toRead_.ssn != 0) toRead_.asRead.project = strDesFileName;
-      continue;
-    }
-    // What the user holds in the station (a computed position not saved
-    // yet, or what was typed) is replaced only when the user says so.
-    const std::string ssnText = BoxText((toStation ? cboToSSN : cboSSN)->currentText());
-    std::string holding;
-    if (toStation && computedUnsaved_)
-      holding = "The position computed for SSN " + ssnText + " has not been saved";
-    else if (toStation ? toTyped_ : fromTyped_)
-      holding = "What you typed for SSN " + ssnText + " is not in the project file";
-    if (!holding.empty() &&
-        MsgBox(holding + ", and the mark changed in the project file.\r\n"
-                      "Show the mark as the project file holds it now?",
-               MsgButtons::YesNo, MsgIcon::Exclamation, "") != MsgResult::Yes)
-      continue;
-    ReloadStation(toStation);
-  }
+  for (const bool toStation : {false, true}) FollowStation(toStation, false);
   CurDesc = held;
+}
+
+void frmGeoInv::FollowStation(bool toStation, bool passing) {
+  // A change that left the station's mark as it was (a compress, a Save
+  // as, another mark written) leaves the station, computed values too.
+  if (StationAsShown(toStation)) {
+    // The same mark in the project as it is named now (after Save as):
+    // what Save Position checks follows the name.
+    (toStation ? toShown_ : fromShown_).asRead.project = strDesFileName;
+    if (toStation && toRead_.ssn != 0) toRead_.asRead.project = strDesFileName;
+    return;
+  }
+  // What the user holds in the station (a computed position not saved
+  // yet, or what was typed) is replaced only when the user says so.
+  const std::string ssnText = BoxText((toStation ? cboToSSN : cboSSN)->currentText());
+  std::string holding;
+  if (toStation && computedUnsaved_)
+    holding = "The position computed for SSN " + ssnText + " has not been saved";
+  else if (toStation ? toTyped_ : fromTyped_)
+    holding = "What you typed for SSN " + ssnText + " is not in the project file";
+  if (!holding.empty() &&
+      MsgBox(holding + ", and the mark changed in the project file.\r\n"
+                    "Show the mark as the project file holds it now?",
+             MsgButtons::YesNo, MsgIcon::Exclamation, "") != MsgResult::Yes) {
+    if (!passing) return;  // asked again at the next change of the project
+    // Passing through the SSN box, the station stays as the user holds it,
+    // over the mark as stored now: the next pass does not ask again (Save
+    // Position still writes only over the mark it read).
+    MarkReadAt& shown = toStation ? toShown_ : fromShown_;
+    std::optional<DescRecord> stored;
+    std::string why;
+    if (shown.ssn >= 1 && shown.ssn <= 9999 && shown.ssn == GeoSsnOf(ssnText.substr(0, 4)) &&
+        ReadStoredMark(strDesFileName, static_cast<int>(shown.ssn), stored, why))
+      shown.asRead = stored ? RecordAsRead(strDesFileName, *stored) : FreeMarkAsRead(strDesFileName);
+    return;
+  }
+  ReloadStation(toStation);
+}
+
+// Leaving an SSN box: the mark it names is loaded, unless the station was
+// filled from that SSN already. Then the station stays as it is while the
+// mark does (what was typed or computed for it stays), and a mark changed
+// since is read again as a change of the project reads it.
+void frmGeoInv::LeaveStation(bool toStation) {
+  const std::string text = BoxText((toStation ? cboToSSN : cboSSN)->currentText());
+  const long ssn = TrimBlanks(text).empty() ? 0 : GeoSsnOf(text.substr(0, 4));
+  if (ssn >= 1 && (toStation ? toShown_ : fromShown_).ssn == ssn)
+    FollowStation(toStation, true);
+  else
+    LoadStation(toStation);
 }
 
 void frmGeoInv::NoteShown(bool toStation, long ssn, int16_t flag) {

@@ -77,6 +77,10 @@ class frmGeoInv : public QDialog {
   GeoCourseInput CourseInput() const;
   void FollowProject();
   void ReloadStation(bool toStation);
+  // One station after a change of the project, or as its SSN box is
+  // passed through (`passing`).
+  void FollowStation(bool toStation, bool passing);
+  void LeaveStation(bool toStation);
   // Whether the station's mark is still the record it was filled from (or
   // its SSN still free), in the same project.
   bool StationAsShown(bool toStation) const;

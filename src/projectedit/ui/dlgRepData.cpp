@@ -98,24 +98,46 @@ std::string dlgRepData::Kind() const { return BoxText(cboDataTypes->currentText(
 std::string dlgRepData::ChangeFrom() const { return BoxText(cboChgFrom->currentText()); }
 std::string dlgRepData::ChangeTo() const { return BoxText(cboChangeTo->currentText()); }
 
+dlgRepData::ListInputs dlgRepData::InputsNow() const {
+  return {Kind(), GetSetting(strProgramTitle, "Settings", "RecCOP", ""), FormatDate(Today(), "yyyymmdd"),
+          strSupportPath};
+}
+
 void dlgRepData::cboDataTypes_LostFocus() {
-  if (listsFilled_ && Kind() == listsKind_) return;
-  listsKind_ = Kind();
-  listsFilled_ = true;
+  const ListInputs now = InputsNow();
+  if (listsFor_ && *listsFor_ == now) return;  // filled for these already
+  // The same kind with another preset (the RecCOP setting changed, a day
+  // passed) or support folder: the lists follow, and what the user typed for
+  // the kind stays; a To text that was the old preset takes the new one.
+  const bool sameKind = listsFor_ && listsFor_->kind == now.kind;
+  const QString from = cboChgFrom->currentText(), to = cboChangeTo->currentText();
+  const bool toTyped = !(presetShown_ && to == *presetShown_);
+  listsFor_ = now;
   cboChgFrom->clear();
   cboChgFrom->addItem("*");
   cboChgFrom->setEditText("*");
   cboChangeTo->clear();
   cboChangeTo->setEditText("");
-  const ReplaceDataLists lists =
-      ReplaceDataListsFor(Kind(), strSupportPath, GetSetting(strProgramTitle, "Settings", "RecCOP", ""),
-                          FormatDate(Today(), "yyyymmdd"));
+  const ReplaceDataLists lists = ReplaceDataListsFor(now.kind, now.support, now.recCop, now.today);
   if (!lists.failure.empty()) MsgBox(lists.failure, MsgButtons::Ok);
   FillCombo(cboChgFrom, lists.from);
   cboChgFrom->setEditText("*");
   FillCombo(cboChangeTo, lists.to);
   cboChangeTo->setCurrentIndex(-1);
-  cboChangeTo->setEditText(lists.preset ? ShownText(lists.toText) : QString());
+  presetShown_.reset();
+  if (lists.preset) presetShown_ = ShownText(lists.toText);
+  cboChangeTo->setEditText(presetShown_.value_or(QString()));
+  if (sameKind) {
+    cboChgFrom->setEditText(from);
+    if (toTyped) cboChangeTo->setEditText(to);
+  }
+}
+
+void dlgRepData::showEvent(QShowEvent* event) {
+  // Shown again with its lists filled: they follow what they are made of
+  // now, as when the kind box is left.
+  if (listsFor_) cboDataTypes_LostFocus();
+  QDialog::showEvent(event);
 }
 
 void dlgRepData::OKButton_Click() {

@@ -8,6 +8,8 @@
 // takes "@" (it ends a record): a paste holding one is refused, and OK with
 // one in it says why and stays.
 #include <QDialog>
+#include <QString>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -29,10 +31,13 @@ class dlgRepData : public QDialog {
   QPushButton* CancelButton;
   std::string Tag;
 
-  // The kind box left with another kind than its lists were filled for:
-  // Change From back to "*", Change To emptied, both lists filled for the
-  // kind (a support table that cannot be read is said). Left with the kind
-  // unchanged, the texts typed for it stay.
+  // The kind box left (and the dialog shown again) with another kind than
+  // its lists were filled for: Change From back to "*", Change To emptied or
+  // preset, both lists filled for the kind (a support table that cannot be
+  // read is said). The same kind with what its lists and preset are made of
+  // changed (the "RecCOP" setting, today's date, the support folder): the
+  // lists and an untouched preset follow, the texts typed for it stay.
+  // Nothing changed: nothing is done.
   void cboDataTypes_LostFocus();
   void OKButton_Click();
   // The three texts as record bytes.
@@ -46,10 +51,17 @@ class dlgRepData : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
-  std::string listsKind_;  // the kind the two lists were last filled for
-  bool listsFilled_ = false;
+  // What the two lists and the preset were made of.
+  struct ListInputs {
+    std::string kind, recCop, today, support;
+    bool operator==(const ListInputs&) const = default;
+  };
+  ListInputs InputsNow() const;
+  std::optional<ListInputs> listsFor_;  // none: never filled
+  std::optional<QString> presetShown_;  // the To text the last fill preset
 };
 
 dlgRepData* RepDataDialog(QWidget* owner = nullptr);

@@ -231,6 +231,9 @@ void frmPosition::BuildControls() {
   boxEvents_.lostFocus = [this](QWidget* box) { LostFocus(box); };
   for (QComboBox* c : findChildren<QComboBox*>())
     connect(c, &QComboBox::activated, this, [this, c] { ItemPicked(c); });
+  // Codes the user types or picks stand for the longitude shown as they are set.
+  for (QComboBox* c : {cboHSource, cboHOrder, cboHTech})
+    connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { NoteCodesSet(); });
 }
 
 void frmPosition::BindBoxes() {
@@ -290,7 +293,10 @@ void frmPosition::LoadBoxes(const DescRecord& rec) {
   bindings_.Load(rec);
   if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(strDefHemi1));
   if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(strDefHemi2));
+  NoteCodesSet();  // the mark's codes go with its longitude
 }
+
+void frmPosition::NoteCodesSet() { codesLongitude_ = PadLongitudeText(Text(txtLongitude)); }
 
 void frmPosition::ReadBoxes(DescRecord& rec) const { bindings_.Read(rec); }
 
@@ -336,13 +342,17 @@ void frmPosition::SavePlacement() { ::SavePlacement(this, {strProgramTitle, "frm
 
 // --- Public actions ----------------------------------------------------------
 
-void frmPosition::Clearform() { bindings_.Clear(); }
+void frmPosition::Clearform() {
+  bindings_.Clear();
+  codesLongitude_.reset();
+}
 
 void frmPosition::ClearHorizontal() {
   for (QWidget* box : std::initializer_list<QWidget*>{
            txtLatitude, txtHemi1, txtLongitude, txtHemi2, cboHSource, cboHDatum, txtHEpoch,
            txtHAdjDt, cboHOrder, cboHClass, cboHTech})
     ClearBox(box);
+  codesLongitude_.reset();
 }
 
 void frmPosition::cmdclose_Click() {
@@ -422,13 +432,16 @@ void frmPosition::txtLongitude_LostFocus() {
     MsgBox("Invalid Longitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
   }
-  // The codes follow the longitude's decimals only when the longitude was
-  // changed: tabbing through keeps the codes the user picked.
-  if (text != PadLongitudeText(lonOnEntry_)) {
+  // The codes follow the longitude's decimals whenever the longitude is not
+  // the one they stand for (typed, converted by F3, put in by a look-up):
+  // codes loaded with the mark, or typed or picked for the longitude shown,
+  // stay as long as that longitude does.
+  if (codesLongitude_ != text) {
     const DerivedPositionCodes codes = CodesForLongitudeDecimals(LongitudeDecimals(text));
     cboHSource->setEditText(FromCp1252(codes.source));
     if (!codes.order.empty()) cboHOrder->setEditText(FromCp1252(codes.order));
     if (!codes.technique.empty()) cboHTech->setEditText(FromCp1252(codes.technique));
+    codesLongitude_ = text;
   }
   if (TrimBlanks(Text(cboHDatum)).empty()) cboHDatum->setEditText(FromCp1252(strDefHDatum));
 }
@@ -446,11 +459,11 @@ QString frmPosition::RuleName(const QWidget* box) {
 void frmPosition::ItemPicked(QComboBox* box) {
   const std::string name = RuleName(box).toStdString();
   box->setEditText(FromCp1252(CutToCode(name, Text(box), false)));
+  if (box == cboHSource || box == cboHOrder || box == cboHTech) NoteCodesSet();
   if (box == cboGeoidModel) projectdata::SelectAllLater(box);
 }
 
 void frmPosition::GotFocus(QWidget* box) {
-  if (box == txtLongitude) lonOnEntry_ = Text(txtLongitude);
   if (SelectsTextOnFocus(RuleName(box).toStdString())) projectdata::SelectAllLater(box);
 }
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "projectforms/positionform.h"
@@ -108,7 +109,12 @@ class frmPosition : public QDialog {
   void ItemPicked(QComboBox* box);
   void txtLatitude_LostFocus();
   void txtLongitude_LostFocus();
-  std::string lonOnEntry_;  // the longitude box's text when it took the focus
+  // The longitude (padded as leaving its box pads it) that the source, order
+  // and technique codes stand for: the one loaded with them, the one they
+  // were derived from, or the one shown when the user typed or picked one;
+  // none after Clearform.
+  std::optional<std::string> codesLongitude_;
+  void NoteCodesSet();
   void txtOrthoHt_LostFocus();
   // The mark has no position: its horizontal boxes are emptied.
   void ClearHorizontal();
