@@ -93,6 +93,25 @@ inline void SetBenchPosition(DescRecord& r) {
   r.HDatum = "83";
 }
 
+// An adjusted mark "MARK <ssn>" (NAD 83, state-plane zone MD, a disk) at
+// the packed `latitude` north and `longitude` west, with an ellipsoid
+// height: every datasheet block of it has its grid, azimuth and reference
+// lines.
+inline void SetAdjustedBenchMark(DescRecord& r, const std::string& ssn, const std::string& latitude,
+                                 const std::string& longitude) {
+  r.Designation = "MARK " + ssn;
+  r.HSource = "A";
+  r.HDatum = "83";
+  r.SurfCat = "D";
+  r.SPCZone1 = "MD";
+  r.LatHemi = "N";
+  r.LonHemi = "W";
+  r.Latitude = latitude;
+  r.Longitude = longitude;
+  r.EllipHeight = "50.000";
+  r.EllipHeightUnits = "MT";
+}
+
 // SSNs 1 .. n in order.
 inline std::vector<int> SsnRange(int n) {
   std::vector<int> ssns(static_cast<std::size_t>(n));

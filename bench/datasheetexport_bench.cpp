@@ -64,18 +64,10 @@ Timing PerMark(int marks, double side, int reps, const std::filesystem::path& di
   benchutil::WriteBenchProject(project, benchutil::SsnRange(marks), [](DescRecord&) {},
                                [&](DescRecord& r, const std::string& ssn) {
                                  r.PID = (ssn.size() == 4 ? "BM" + ssn : ssn);
-                                 r.Designation = "MARK " + ssn;
-                                 r.HSource = "A";
-                                 r.HDatum = "83";
-                                 r.SurfCat = "D";
-                                 r.SPCZone1 = "MD";
-                                 r.LatHemi = "N";
-                                 r.LonHemi = "W";
                                  // A 20 km square is 0.18 degrees of latitude, 0.23 of longitude.
-                                 r.Latitude = PackedDegrees(38.9 + 0.18 * side / 20 * uniform(), 2);
-                                 r.Longitude = PackedDegrees(77.0 + 0.23 * side / 20 * uniform(), 3);
-                                 r.EllipHeight = "50.000";
-                                 r.EllipHeightUnits = "MT";
+                                 const std::string lat = PackedDegrees(38.9 + 0.18 * side / 20 * uniform(), 2);
+                                 benchutil::SetAdjustedBenchMark(
+                                     r, ssn, lat, PackedDegrees(77.0 + 0.23 * side / 20 * uniform(), 3));
                                });
   strDesFileName = project.string();
   std::string err;

@@ -17,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace {
 
@@ -696,10 +697,13 @@ std::string Writer::Run() {
     Note(out_, ".Superseded survey control exists for this station but is not shown.");
     out_.Blank();
   }
-  out_.Line()
-      .At(DsCol(kDsGridAddressLine, "Label"))
-      .At(DsCol(kDsGridAddressLine, "Address"), GridAddressReference(work_) + "(NAD " + F(r_.HDatum) + ")")
-      .End();
+  // A mark without a position has no grid address (the one of 0 degrees
+  // north, 0 east is no address of it).
+  if (HasPosition(r_))
+    out_.Line()
+        .At(DsCol(kDsGridAddressLine, "Label"))
+        .At(DsCol(kDsGridAddressLine, "Address"), GridAddressReference(work_) + "(NAD " + F(r_.HDatum) + ")")
+        .End();
   if (std::string error = MonumentItems(); !error.empty()) return error;
   History();
   Texts();

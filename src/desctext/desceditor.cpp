@@ -3,6 +3,7 @@
 #include <array>
 
 #include "desctext/abbreviations.h"
+#include "desctext/formatdesctext.h"
 #include "platform/oldtext.h"
 #include "store/texthelpers.h"
 
@@ -79,10 +80,43 @@ bool AutoFormatRuns(int code, int lastKey) {
   return lastKey != 32 && (code == 13 || code == 32 || code == 44);
 }
 
+namespace {
+
+// The start of the parenthesised group that ends just before `end` in
+// `text` ("(4.0 KM)"), or npos when none ends there.
+std::size_t GroupEndingAt(std::string_view text, std::size_t end) {
+  if (end == 0 || end > text.size() || text[end - 1] != ')') return std::string_view::npos;
+  const std::size_t open = text.rfind('(', end - 1);
+  if (open == std::string_view::npos || text.substr(open, end - 1 - open).find(')') != std::string_view::npos)
+    return std::string_view::npos;
+  return open;
+}
+
+// Whether a distance equivalent follows `at` (blanks between allowed).
+bool EquivalentFollows(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at >= text.size() || text[at] != '(') return false;
+  const std::size_t close = text.find(')', at);
+  return close != std::string_view::npos && IsEquivalentGroup(text.substr(at, close + 1 - at));
+}
+
+}  // namespace
+
 std::optional<DescTextEdit> AutoFormatWord(std::string_view text, long long caret) {
   if (caret <= 0) return std::nullopt;
   if (caret > static_cast<long long>(text.size())) caret = static_cast<long long>(text.size());
   const std::string_view head = text.substr(0, static_cast<std::size_t>(caret));
+  // An equivalent typed right after the same one, which AutoFormat wrote
+  // when the unit ended ("2.5 MI (4.0 KM) (4.0 KM)"), is not taken twice:
+  // the typed copy and the blanks before it go.
+  if (const std::size_t typed = GroupEndingAt(head, head.size());
+      typed != std::string_view::npos && IsEquivalentGroup(head.substr(typed))) {
+    std::size_t before = typed;
+    while (before > 0 && head[before - 1] == ' ') --before;
+    const std::size_t held = GroupEndingAt(head, before);
+    if (held != std::string_view::npos && head.substr(held, before - held) == head.substr(typed))
+      return DescTextEdit{static_cast<long long>(before), static_cast<long long>(head.size() - before), ""};
+  }
   // The word starts after the last blank or line feed before the caret.
   const std::size_t blank = head.rfind(' ');
   const std::size_t lineFeed = head.rfind('\n');
@@ -90,8 +124,12 @@ std::optional<DescTextEdit> AutoFormatWord(std::string_view text, long long care
   if (blank != std::string_view::npos) start = blank + 1;
   if (lineFeed != std::string_view::npos && lineFeed + 1 > start) start = lineFeed + 1;
   const std::string word = TrimBlanks(head.substr(start));
-  const std::string result = ApplyAbbreviationsAndUnits(word);
+  bool wroteEquivalent = false;
+  const std::string result = ApplyAbbreviationsAndUnits(word, &wroteEquivalent);
   if (result == word) return std::nullopt;
+  // A unit whose equivalent the text already gives after it ("2.5 MI| (4.0
+  // KM)") keeps it alone.
+  if (wroteEquivalent && EquivalentFollows(text, head.size())) return std::nullopt;
   return DescTextEdit{static_cast<long long>(start), static_cast<long long>(word.size()), result};
 }
 

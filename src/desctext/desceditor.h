@@ -76,8 +76,12 @@ std::string StationToMark(std::string_view text);
 // The replacement AutoFormat makes when a word ends (Enter, blank or comma
 // typed with the caret at `caret`): the word before the caret, back to the
 // last blank or line feed, goes through ApplyAbbreviationsAndUnits. Empty
-// when there is no word or the result is the word itself. The characters
-// [start, start + length) are to be replaced by `text`.
+// when there is no word or the result is the word itself. An equivalent the
+// text already holds is not written again: a unit followed by its
+// equivalent stays as it is, and an equivalent typed right after the same
+// one (AutoFormat wrote it when the unit ended) is taken out with the
+// blanks before it. The characters [start, start + length) are to be
+// replaced by `text`.
 struct DescTextEdit {
   long long start = 0;
   long long length = 0;

@@ -102,9 +102,8 @@ constexpr Row kWording[] = {
     {" , ", ", "},
 };
 
-// Whether a parenthesised group ("(8.0 KM)") reads as a distance equivalent:
-// its last word is a length unit. Only such a group is replaced by the fresh
-// equivalent; any other remark in parentheses stays in the text.
+}  // namespace
+
 bool IsEquivalentGroup(std::string_view group) {
   static constexpr std::string_view kUnits[] = {
       "MI",     "MILE",  "MILES", "KM",         "KILOMETER", "KILOMETERS", "M",           "METER",
@@ -122,6 +121,8 @@ bool IsEquivalentGroup(std::string_view group) {
     if (unit == u) return true;
   return false;
 }
+
+namespace {
 
 // The character pass over the prepared text (steps 1-3 done).
 std::string CharacterPass(const std::string& t) {

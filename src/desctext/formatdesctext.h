@@ -20,6 +20,7 @@
 // refused with an error text and `result` is left as it was.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 inline constexpr std::size_t kMaxDescTextLength = 32767;
 
@@ -27,3 +28,8 @@ inline constexpr std::size_t kMaxDescTextLength = 32767;
 // the standardised text; `errorText` is emptied at entry and receives the
 // reason when the text cannot be standardised (then `result` is not set).
 void FormatDescText(std::string& text, std::string& result, std::string& errorText);
+
+// Whether a parenthesised group ("(8.0 KM)") reads as a distance equivalent:
+// its last word is a length unit. Only such a group is replaced by the fresh
+// equivalent; any other remark in parentheses stays in the text.
+bool IsEquivalentGroup(std::string_view group);

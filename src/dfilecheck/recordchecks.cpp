@@ -400,14 +400,18 @@ void CheckHorzPosition(std::string_view r, CheckListing& list) {
     ErrorFinding(list, "--(ERROR) Station longitude [" + lon + "] not in range " + strMinLon + " to " + strMaxLon + ".");
 
   // Duplicates: every earlier entry with the same latitude and longitude
-  // texts, in list order (hemispheres are no part of the entry).
-  const std::string entry = PadField(lat, 12) + PadField(lon, 13) + FormatNumber(intCurrentSSN, "0000");
-  std::vector<std::size_t> earlier;
-  if (const std::vector<std::size_t>* m = strPositionList.Matches(entry)) earlier = *m;
-  strPositionList.Add(entry);
-  for (std::size_t i : earlier)
-    WarningFinding(list, "--(WARNING) Duplicate Latitude and Longitude found (" +
-                             strPositionList.entries()[i].substr(25) + ").");
+  // texts, in list order (hemispheres are no part of the entry). A record
+  // without a position (a recovery of a mark not found) is no duplicate of
+  // another without one: it takes no part.
+  if (!lat.empty() && !lon.empty()) {
+    const std::string entry = PadField(lat, 12) + PadField(lon, 13) + FormatNumber(intCurrentSSN, "0000");
+    std::vector<std::size_t> earlier;
+    if (const std::vector<std::size_t>* m = strPositionList.Matches(entry)) earlier = *m;
+    strPositionList.Add(entry);
+    for (std::size_t i : earlier)
+      WarningFinding(list, "--(WARNING) Duplicate Latitude and Longitude found (" +
+                               strPositionList.entries()[i].substr(25) + ").");
+  }
 
   const std::string source = Trim(r, 29, 1), datum = Trim(r, 30, 2), epoch = Trim(r, 32, 4),
                     adjusted = Trim(r, 36, 8), order = Trim(r, 44, 1), technique = Trim(r, 45, 1);

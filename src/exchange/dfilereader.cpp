@@ -71,9 +71,13 @@ void ReadFixedField(std::string& text, int length, DFileCursor& file) {
   const std::size_t start = file.position();
   text.assign(file.take(static_cast<std::size_t>(length)));
   // A NUL from the second character on, before the last one, ends the record.
+  // It stands where the record's fields are, so it is read as a blank: a
+  // field cut there ends in a blank, never in a NUL that a reader would
+  // carry into the files it writes. A whole record keeps its closing NUL.
   const std::size_t nul = text.find('\0', 1);
   if (nul != std::string::npos && nul + 1 < static_cast<std::size_t>(length)) {
     text.resize(nul + 1);
+    text[nul] = ' ';
     file.seek(start + nul + 1);
   }
   // A "@" from the second character on starts the next description.

@@ -48,10 +48,12 @@ std::string LoadDFileBytes(const std::string& path, std::string& bytes);
 // Reads one fixed-length record body (or a one-character tag) at the
 // cursor. A length of 0 or less gives "" and reads nothing. Otherwise
 // `length` bytes are read (fewer at the end of the file); a NUL found from
-// the second character on before the last one ends the text (the NUL kept,
-// the cursor just after it); then a "@" found from the second character on
-// ends the text before it and the cursor is put back on it. When the text
-// holds no CR and at least one LF, every LF becomes CR LF.
+// the second character on before the last one ends the text (kept as a
+// blank, the cursor just after it: a field cut there holds no NUL; a NUL in
+// the last column, a whole record's end, stays as it is); then a "@" found
+// from the second character on ends the text before it and the cursor is
+// put back on it. When the text holds no CR and at least one LF, every LF
+// becomes CR LF.
 void ReadFixedField(std::string& text, int length, DFileCursor& file);
 
 // Reads one variable-length record body (K, T): characters up to and

@@ -107,7 +107,7 @@ void WriteGpxMetadata(std::string& out, double Time, double MinLat, double MaxLa
   Line(out, "");
 }
 
-void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::string_view Name,
+void WriteGpxWaypoint(std::string& out, double Lat, double Lon, std::optional<float> Ele, std::string_view Name,
                       std::string_view Desc, std::string_view Cmt, std::string_view Sym) {
   // Appended piece by piece: one waypoint per mark of a whole project.
   static const std::string tail = std::string("    <extensions>\n      <gpxx:WaypointExtension xmlns:gpxx=") +
@@ -118,9 +118,13 @@ void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::
   out += FormatNumber(Lat, "##0.0000000");
   out += "\" lon=\"";
   out += FormatNumber(Lon, "###0.0000000");
-  out += "\">\n    <ele>";
-  out += FormatSingle(Ele, "###0.000");
-  out += "</ele>\n    <name>";
+  out += "\">\n";
+  if (Ele) {
+    out += "    <ele>";
+    out += FormatSingle(*Ele, "###0.000");
+    out += "</ele>\n";
+  }
+  out += "    <name>";
   AppendConverted(out, Name, true);
   out += "</name>\n    <cmt>";
   AppendConverted(out, Cmt, true);

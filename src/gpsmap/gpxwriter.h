@@ -12,6 +12,7 @@
 //    written as entities, so any designation gives a well-formed file.
 //  - Numbers are written by the fixed patterns below (point as decimal
 //    separator, never the locale's).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,10 +36,11 @@ void WriteGpxMetadata(std::string& out, double Time, double MinLat, double MaxLa
 
 // Appends one waypoint block (thirteen lines, the last one empty): the
 // position (latitude "##0.0000000", longitude "###0.0000000"), the
-// elevation in metres ("###0.000"), then name, comment, description and
+// elevation in metres ("###0.000"; no ele line without one, so twelve
+// lines), then name, comment, description and
 // symbol as given (not trimmed). Note the argument order: description
 // before comment, while the comment is written first.
-void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::string_view Name,
+void WriteGpxWaypoint(std::string& out, double Lat, double Lon, std::optional<float> Ele, std::string_view Name,
                       std::string_view Desc, std::string_view Cmt, std::string_view Sym);
 
 // A longitude in signed degrees (east positive; the store's west longitudes

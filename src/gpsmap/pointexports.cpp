@@ -19,6 +19,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -147,6 +148,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string GpxClosingMessage(const PointExportResult& result) {
+  if (!result.error.empty()) return result.error;
+  std::string message = kMsgGpxCreated;
+  if (result.leftOut.empty()) return message;
+  message += "\r\n\r\n";
+  message += kMsgGpxLeftOut;
+  constexpr std::size_t kNamed = 20;  // the box stays on the screen
+  for (std::size_t i = 0; i < result.leftOut.size() && i < kNamed; ++i) message += "\r\n" + result.leftOut[i];
+  if (result.leftOut.size() > kNamed)
+    message += "\r\n... and " + std::to_string(result.leftOut.size() - kNamed) + " more.";
+  return message;
+}
+
 std::string GpxSymbol(const DescRecord& rec) {
   const char h = rec.HOrder[0];
   if (h >= '0' && h <= '3') return std::string("Custom ") + h;
@@ -177,6 +191,15 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
       return result;
     }
     const DescRecord& r = *last;
+    const std::string designation = Clean(r.Designation.view());
+    // A mark without a position is no waypoint (a receiver would lead to
+    // 0 degrees north, 0 east) and no part of the bounds; the closing
+    // message names it. A deleted slot (SSN blank or 0000) is no mark and
+    // is passed over without a word.
+    if (!HasPosition(r)) {
+      if (Val(BlankNuls(r.SSN.view())) > 0) result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
+      continue;
+    }
     const double lat = DegreesOf(r.Latitude.view(), r.LatHemi == "S");
     const double signedLon = DegreesOf(r.Longitude.view(), r.LonHemi == "W");
     const double lon = GpxLongitude(signedLon);
@@ -192,9 +215,10 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
         anyLon = true;
       }
     }
-    const std::string designation = Clean(r.Designation.view());
-    WriteGpxWaypoint(waypoints, lat, lon, static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(),
-                     designation, designation, GpxSymbol(r));
+    // A mark without a height gets no elevation, not 0 m.
+    std::optional<float> elevation;
+    if (FieldHasText(r.OrthoHeight.view())) elevation = static_cast<float>(Val(BlankNuls(r.OrthoHeight.view())));
+    WriteGpxWaypoint(waypoints, lat, lon, elevation, r.SSN.view(), designation, designation, GpxSymbol(r));
   }
   if (last != nullptr) CurDesc = *last;
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dfilecheck/handheld.h"
 #include "store/descrecord.h"
@@ -27,6 +28,9 @@ struct PointExportResult {
   std::string output;      // the file the export writes
   std::string error;       // "" when written; else the failure's description
   std::string indexError;  // plain text only: the index rebuild's failure
+  // GPX only: the marks left out for want of a position, each its SSN, a
+  // blank and its designation, in record order.
+  std::vector<std::string> leftOut;
 };
 
 // The symbol of a mark's waypoint: "Custom 0" to "Custom 3" by its
@@ -34,11 +38,16 @@ struct PointExportResult {
 // else "Custom 6".
 std::string GpxSymbol(const DescRecord& rec);
 
-// The GPX file of every record after the header, in record order (deleted
-// slots and marks without a position too), its metadata time the local
-// time `localNow` (a day number) as UTC in zone `zoneId` (empty: the
-// system's).
+// The GPX file of every record after the header that has a position, in
+// record order (deleted slots too), its metadata time the local time
+// `localNow` (a day number) as UTC in zone `zoneId` (empty: the system's).
+// A mark without a position is left out and listed in leftOut; a waypoint
+// of a mark without a height has no elevation.
 PointExportResult ExportGpx(const std::string& desPath, double localNow, std::string_view zoneId = {});
+
+// The command's closing message: the failure, else ".gpx file created!"
+// followed by the marks left out (the first twenty, then how many more).
+std::string GpxClosingMessage(const PointExportResult& result);
 
 // Lines of at most 78 characters, each with CR LF: words move to the next
 // line whole, a blank after a digit keeps the number with the word after it,
@@ -82,6 +91,7 @@ PointExportResult ExportHandHeld(const std::string& desPath);
 
 // The messages of the commands.
 inline constexpr const char* kMsgGpxCreated = ".gpx file created!";
+inline constexpr const char* kMsgGpxLeftOut = "Marks without a position (left out):";
 inline constexpr const char* kMsgSa6Created = "SA6 file created!";
 inline constexpr const char* kMsgSa6Failed = "Error creating street atlas file.";
 inline constexpr const char* kMsgHandHeldDone = "Export complete!";

@@ -86,7 +86,12 @@ std::string AerialPage::Finish() {
 
 std::string AerialAnchor(int ssn) { return FormatNumber(ssn, "0000") + "--"; }
 
-AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const KmlOptions& options) {
+std::string AerialMarkName(int ssn, const std::string& designation) {
+  return "SSN " + FormatNumber(ssn, "0000") + " " + designation;
+}
+
+AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const KmlOptions& options,
+                        const AerialProgress& progress) {
   AerialRun run;
   if (desPath.empty()) {
     run.runtimeError = kNoProjectOpen;
@@ -106,6 +111,13 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
     return run;
   }
 
+  // Three steps a mark: read, written to the page, written to the document.
+  const long long steps = 3 * static_cast<long long>(entries.size());
+  long long done = 0;
+  const auto step = [&] {
+    if (progress) progress(++done, steps);
+  };
+
   // The marks in list order with their anchors.
   std::vector<DescRecord> marks;
   std::vector<int> ssns;
@@ -121,6 +133,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
     }
     marks.push_back(CurDesc);
     ssns.push_back(ssn);
+    step();
   }
 
   AerialPage page;
@@ -132,6 +145,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
         run.runtimeError = why;
         return run;
       }
+      step();
     }
   }
   run.notices = page.Notices();
@@ -144,12 +158,18 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   const PhotoFolderIndex photos(strPhotoDir);
   bool linksLeftOut = false;
   for (std::size_t i = 0; i < marks.size(); ++i) {
+    step();
     const DescRecord& r = marks[i];
     if (Val(BlankNuls(r.SSN.view())) <= 0) continue;
     const std::string designation = TrimBlanks(BlankNuls(r.Designation.view()));
     const KmlPlacemark p = PlacemarkOf(r, AerialAnchor(ssns[i]), MarkPhotos(photos, r.PID.str(), designation));
     WriteKmlPlacemark(kml, p, options, run.placemarkError);
-    if (!run.placemarkError.empty()) break;
+    if (!run.placemarkError.empty()) {
+      // The mark the document stops at is named: among thousands, the
+      // writer's text alone ("<*** Invalid angle - ***>") points at none.
+      run.placemarkError = AerialMarkName(ssns[i], designation) + ": " + run.placemarkError;
+      break;
+    }
     linksLeftOut = linksLeftOut || KmlLinksLeftOut(p, options);
   }
 

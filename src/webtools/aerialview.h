@@ -35,8 +35,10 @@ inline constexpr const char* kAerialKmlName = "Pilvor.kml";
 struct AerialRun {
   bool ok = false;
   std::string openPath;  // the KML document to open (when ok)
-  // All marks: the placemark writer's last error text and the failure's
-  // description (the window composes "Error creating kml file." with them).
+  // All marks: the placemark writer's last error text, after the mark it
+  // stopped at ("SSN 0002 SMITH 1932: <*** Invalid angle - ***>"), and the
+  // failure's description (the window composes "Error creating kml file."
+  // with them).
   // One mark: the message text itself is in `message`.
   std::string placemarkError;
   std::string runtimeError;
@@ -66,11 +68,19 @@ class AerialPage {
 
 // The anchor of a mark in the page: SSN "0000" followed by "--".
 std::string AerialAnchor(int ssn);
+// A mark as a failure names it: "SSN 0002 SMITH 1932".
+std::string AerialMarkName(int ssn, const std::string& designation);
+
+// The progress of a long command: work done and the total, in marks.
+using AerialProgress = std::function<void(long long done, long long total)>;
 
 // WebTools > Aerial View: every mark of the project at `desPath` in the
 // order of the mark list (by designation or by SSN), Pilvor.htm written
-// first, then "<project>.kml" beside the project.
-AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const KmlOptions& options);
+// first, then "<project>.kml" beside the project. `progress`, when given,
+// hears of every mark read, written to the page and to the document (three
+// steps a mark).
+AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const KmlOptions& options,
+                        const AerialProgress& progress = {});
 
 // The description window's boxes as the one-mark command reads them.
 struct AerialFormMark {

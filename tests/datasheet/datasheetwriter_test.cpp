@@ -592,6 +592,33 @@ TEST_F(WriterTest, RecordsWithNulsOrNothingStillWriteWholeBlocks) {
   EXPECT_EQ(lines.back(), " AB1234'TEXTWITH NUL");
 }
 
+// A mark without a position (a recovery of a mark not found) once got the
+// grid address of 0 degrees north, 0 east: "31NAA660000".
+TEST_F(WriterTest, GridAddressOnlyForAMarkWithAPosition) {
+  struct Case {
+    const char* what;
+    std::string latitude, longitude, hSource, address;
+  } cases[] = {
+      {"adjusted", "384512.34567", "0770530.12345", "A", " AB1234_U.S. NATIONAL GRID SPATIAL ADDRESS: 18SUH1824091492(NAD 83)"},
+      {"scaled", "384512", "0770530", "S", " AB1234_U.S. NATIONAL GRID SPATIAL ADDRESS: 18SUH182914(NAD 83)"},
+      {"no position, adjusted", "", "", "A", ""},
+      {"no position, scaled", "", "", "S", ""},
+      {"NULs for a position", std::string(12, '\0'), std::string(13, '\0'), "S", ""},
+      {"no longitude", "384512", "", "S", ""},
+  };
+  for (const Case& c : cases) {
+    SampleMark();
+    CurDesc.Latitude = c.latitude;
+    CurDesc.Longitude = c.longitude;
+    CurDesc.HSource = c.hSource;
+    const Lines lines = Write();
+    ASSERT_EQ(error, "") << c.what;
+    EXPECT_EQ(Find(lines, "_U.S. NATIONAL"), c.address) << c.what;
+    // The block goes on with the monument items.
+    EXPECT_NE(Find(lines, "_MARKER: DB"), "") << c.what;
+  }
+}
+
 TEST_F(WriterTest, AngleForms) {
   const double deg = 3.14159265358979 / 180;
   EXPECT_EQ(ConvergenceText(0.5 * deg), "+0 30 00.0");

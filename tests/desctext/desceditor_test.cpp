@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "desctext/abbreviations.h"
 #include "desctext/desceditor.h"
@@ -125,6 +126,50 @@ TEST_F(DescEditorAutoFormat, WordBeforeTheCaret) {
   EXPECT_FALSE(AutoFormatWord("", 0));
   EXPECT_FALSE(AutoFormatWord("MAIN ", 5));
   EXPECT_FALSE(AutoFormatWord("MAIN", 4));
+}
+
+// Typed at the end of `text` one character at a time, as the window types
+// it: at a word's end AutoFormat's edit first, then the character.
+std::string TypedWithAutoFormat(std::string text, std::string_view typed) {
+  int lastKey = 0;
+  for (char c : typed) {
+    if (AutoFormatRuns(c, lastKey))
+      if (auto edit = AutoFormatWord(text, static_cast<long long>(text.size())))
+        text.replace(static_cast<std::size_t>(edit->start), static_cast<std::size_t>(edit->length), edit->text);
+    text += c;
+    lastKey = c;
+  }
+  return text;
+}
+
+// An equivalent the text already holds is not written again: typing one
+// right after a unit once gave "2.5 MI (4.0 KM) (4.0 KM)".
+TEST_F(DescEditorAutoFormat, EquivalentTheTextHoldsIsNotWrittenAgain) {
+  struct Case {
+    const char* what;
+    std::string before, typed, after;
+  } cases[] = {
+      {"the unit alone", "", "ABOUT 2.5 MI NORTH ", "ABOUT 2.5 MI (4.0 KM) NORTH "},
+      {"the equivalent typed too", "", "ABOUT 2.5 MI (4.0 KM) NORTH ", "ABOUT 2.5 MI (4.0 KM) NORTH "},
+      {"typed, then a comma", "", "ABOUT 2.5 MI (4.0 KM), NORTH ", "ABOUT 2.5 MI (4.0 KM), NORTH "},
+      // Another equivalent typed is the user's: it stays.
+      {"a different equivalent", "", "ABOUT 2.5 MI (4 KM) NORTH ", "ABOUT 2.5 MI (4.0 KM) (4 KM) NORTH "},
+      {"a remark in parentheses", "", "ABOUT 2.5 MI (SEE NOTE) ", "ABOUT 2.5 MI (4.0 KM) (SEE NOTE) "},
+  };
+  for (const Case& c : cases) {
+    ResetPreviousWord();
+    EXPECT_EQ(TypedWithAutoFormat(c.before, c.typed), c.after) << c.what;
+  }
+  // The unit's word ended in front of the equivalent the text already has.
+  ResetPreviousWord();
+  const std::string text = "ABOUT 2.5 MI (4.0 KM) NORTH";
+  ASSERT_FALSE(AutoFormatWord(text, 9));   // "2.5"
+  EXPECT_FALSE(AutoFormatWord(text, 12));  // "MI"
+  ResetPreviousWord();
+  AutoFormatWord("ABOUT 2.5", 9);
+  const auto edit = AutoFormatWord("ABOUT 2.5 MI NORTH", 12);
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text, "MI (4.0 KM)");
 }
 
 TEST(DescEditorAutoFormatKeys, RunsOnceAfterAWord) {

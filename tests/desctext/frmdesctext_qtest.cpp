@@ -481,6 +481,22 @@ class FrmDescTextTest : public QObject {
     QCOMPARE(w->NewText(), std::string("MAIN STREET  STREET,"));
   }
 
+  // Typed whole, the equivalent the user types after the unit is not
+  // written twice ("2.5 MI (4.0 KM) (4.0 KM)" once); typed into the middle,
+  // in front of its equivalent, the unit takes none.
+  void autoFormatWritesAnEquivalentOnce() {
+    frmDescText* w = Open();
+    Type(w, w->txtViewFile, "ABOUT 2.5 MI (4.0 KM) NORTH ");
+    QCOMPARE(w->NewText(), std::string("ABOUT 2.5 MI (4.0 KM) NORTH "));
+    ResetPreviousWord();
+    w = Open("ABOUT (4.0 KM) NORTH");
+    QTextCursor at = w->txtViewFile->textCursor();
+    at.setPosition(6);
+    w->txtViewFile->setTextCursor(at);
+    Type(w, w->txtViewFile, "2.5 MI ");
+    QCOMPARE(w->NewText(), std::string("ABOUT 2.5 MI (4.0 KM) NORTH"));
+  }
+
   void makeCustomThenUseCustom() {
     frmDescText* w = Open("MY TEMPLATE\r\nLINE 2");
     w->action("mnuMakeCustom")->trigger();

@@ -72,13 +72,13 @@ TEST_F(DFileCheckTest, ByteEditsGiveTheirFindings) {
       {"negative SSN", "0002", 2, "-123",
        Finding({"--(ERROR) SSN [-123] must be a number from 0001 to 9999."}, "-0123")},
       {"SSN 0000", "0002", 2, "0000", ""},
-      // The record ends at the NUL, which the text status reads.
+      // The record ends at the NUL, read as a blank where the text status
+      // stands: a short record yields empty fields (the listing once showed
+      // the NUL itself between the brackets).
       {"NUL at column 580", "0001", 580, nul,
        Finding({"--(ERROR) Invalid description header record length [580]."}, "0001") +
-           Finding({"--(ERROR) Text status [" + nul + "] is invalid for condition code [S]."}, "0001") +
            Finding({"--(ERROR) Description source [] is invalid for condition code [S]."}, "0001") +
-           Finding({"--(ERROR) Text status [" + nul + "] is invalid.",
-                    "Valid values are: (C)omplete, (I)ncomplete, (N)o text."},
+           Finding({"--(ERROR) Text status cannot be blank.", "Valid values are: (C)omplete, (I)ncomplete, (N)o text."},
                    "0001")},
       {"blank condition", "0002", 12, " ", Finding({"--(ERROR) Condition code [ ] is invalid."}, "0002")},
       {"unknown condition", "0002", 12, "Q", Finding({"--(ERROR) Condition code [Q] is invalid."}, "0002")},

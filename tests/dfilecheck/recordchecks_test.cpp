@@ -241,6 +241,25 @@ TEST_F(RecordChecksTest, Positions) {
                 Finding({"--(WARNING) Duplicate Latitude and Longitude found (0001)."}, "0003") +
                 Finding({"--(WARNING) Duplicate Latitude and Longitude found (0002)."}, "0003"));
 
+  // Two recoveries of marks not found, neither with a position, are no
+  // duplicates of each other (they once gave "Duplicate Latitude and
+  // Longitude found (0002)" on an ordinary D-file): each gets what it gets
+  // alone.
+  const auto notFound = [](const std::string& ssn, const std::string& pid) {
+    DescRecord r = Recovery(ssn, pid);
+    r.Condition = "N";
+    r.Latitude = "";
+    r.Longitude = "";
+    r.NewText = "MARK NOT FOUND.";
+    return r;
+  };
+  const std::string alone2 = Findings(CheckCopy(Export({NewMark("0001"), notFound("0002", "AB1234")})));
+  const std::string alone3 = Findings(CheckCopy(Export({NewMark("0001"), notFound("0003", "AB1235")})));
+  const std::string both =
+      Findings(CheckCopy(Export({NewMark("0001"), notFound("0002", "AB1234"), notFound("0003", "AB1235")})));
+  EXPECT_EQ(both, alone2 + alone3);
+  EXPECT_EQ(both.find("Duplicate Latitude"), std::string::npos) << both;
+
   struct Case {
     std::string what;
     int col;
@@ -322,8 +341,8 @@ TEST_F(RecordChecksTest, UndergroundResetAndVerticalMarkNumber) {
                "must be blank when underground monumentation code is blank."}));
   EXPECT_EQ(with("GU    1999010" + nul),
             f({"--(ERROR) Invalid underground mark record length [14], 17 characters expected."}) +
-                // The record's NUL falls inside the date.
-                f({"--(ERROR) Underground setting date [1999010" + nul + "]",
+                // The record's NUL falls inside the date, read as a blank.
+                f({"--(ERROR) Underground setting date [1999010]",
                    "must be blank when underground monumentation code is blank."}));
 
   // Reset records.

@@ -67,10 +67,13 @@ TEST(DFileFieldReaders, ReadFixedField) {
   const Case cases[] = {
       {"@0001", 1, "@", 1},                         // a tag never cuts
       {S("ABC\0XY", 6), 4, S("ABC\0", 4), 4},       // NUL in the last column: whole
-      {S("AB\0CDE", 6), 5, S("AB\0", 3), 3},        // an early NUL ends the record
+      // An early NUL ends the record; it is read as a blank, so a field cut
+      // there holds no NUL (a designation once carried it into every
+      // leveling record written from it).
+      {S("AB\0CDE", 6), 5, "AB ", 3},
       {S("\0ABCD", 5), 4, S("\0ABC", 4), 4},        // not at the first character
       {"AB@CDE", 5, "AB", 2},                       // "@" is left for the next read
-      {S("A\0B@C", 5), 5, S("A\0", 2), 2},          // NUL first, then nothing to cut
+      {S("A\0B@C", 5), 5, "A ", 2},                // NUL first, then nothing to cut
       {"A\nB", 3, "A\r\nB", 3},                     // LF line ends widened
       {"A\r\nB\n", 5, "A\r\nB\n", 5},               // unless a CR is there
       {"AB", 5, "AB", 2},                           // past the end: what remains

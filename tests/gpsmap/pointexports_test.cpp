@@ -205,6 +205,68 @@ TEST_F(PointExportsTest, GpxFileByteForByte) {
   EXPECT_EQ(pvtest::ReadBytes(des), ProjectBytes(Header("", "", ""), kSouthWest));
 }
 
+// A receiver loaded with the file once led to 0 degrees north, 0 east for
+// every mark without a position (a recovery of a mark not found), and
+// showed 0 m for every mark without a height.
+TEST_F(PointExportsTest, GpxLeavesOutMarksWithoutPositionAndNamesThem) {
+  struct Case {
+    std::string what;
+    Mark mark;
+    bool waypoint;
+    std::string ele;  // the elevation line, "" for none
+  } cases[] = {
+      {"no position", {.ssn = "0002", .designation = "NOT FOUND 1950", .ortho = "12.5"}, false, ""},
+      {"latitude only", {.ssn = "0002", .designation = "HALF", .latHemi = "N", .lat = "390000.00000"}, false, ""},
+      {"never cleared", {.ssn = "0002", .designation = "NULS", .nuls = true}, false, ""},
+      {"no height", {.ssn = "0002", .designation = "LOW", .latHemi = "N", .lat = "390000.00000", .lonHemi = "W",
+                     .lon = "0770000.00000"}, true, ""},
+      {"height of 0 m", {.ssn = "0002", .designation = "SHORE", .latHemi = "N", .lat = "390000.00000",
+                         .lonHemi = "W", .lon = "0770000.00000", .ortho = "0.000"}, true, "    <ele>0.000</ele>\n"},
+  };
+  const Mark placed = {.ssn = "0001", .designation = "PLACED", .latHemi = "N", .lat = "380000.00000",
+                       .lonHemi = "W", .lon = "0760000.00000", .ortho = "1.5"};
+  for (const Case& c : cases) {
+    const std::string des = Project("day", Header("", "", ""), {placed, c.mark});
+    const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+    ASSERT_EQ(r.error, "") << c.what;
+    const std::string written = pvtest::ReadBytes(r.output);
+    QString error;
+    const auto points = ParseWaypoints(QByteArray::fromStdString(written), error);
+    ASSERT_EQ(points.size(), c.waypoint ? 2u : 1u) << c.what;
+    EXPECT_EQ(points[0].name, QString("0001")) << c.what;
+    EXPECT_EQ(written.find("lat=\"0.0000000\""), std::string::npos) << c.what;
+    // The bounds are those of the placed mark alone when the other has none.
+    if (!c.waypoint) {
+      EXPECT_NE(written.find("<bounds maxlat=\"38.0000000\" maxlon=\"-076.0000000\" minlat= \"38.0000000\" "
+                             "minlon=\"-076.0000000\"/>"),
+                std::string::npos)
+          << c.what;
+      EXPECT_EQ(r.leftOut, std::vector<std::string>{"0002 " + c.mark.designation}) << c.what;
+      EXPECT_EQ(GpxClosingMessage(r), ".gpx file created!\r\n\r\nMarks without a position (left out):\r\n0002 " +
+                                          c.mark.designation)
+          << c.what;
+    } else {
+      EXPECT_TRUE(r.leftOut.empty()) << c.what;
+      EXPECT_EQ(GpxClosingMessage(r), ".gpx file created!") << c.what;
+      const std::size_t at = written.find("<name>0002</name>");
+      ASSERT_NE(at, std::string::npos) << c.what;
+      const std::size_t wpt = written.rfind("<wpt", at);
+      const std::string head = written.substr(wpt, at - wpt);
+      EXPECT_EQ(head.substr(head.find('\n') + 1), c.ele + "    ") << c.what;
+    }
+  }
+
+  // Many marks without a position: the first twenty named, then a count.
+  std::vector<Mark> many = {placed};
+  for (int n = 2; n <= 25; ++n)
+    many.push_back({.ssn = FormatNumber(n, "0000"), .designation = "LOST " + std::to_string(n)});
+  const PointExportResult r = ExportGpx(Project("many", Header("", "", ""), many), 0, "EST5");
+  ASSERT_EQ(r.leftOut.size(), 24u);
+  const std::string message = GpxClosingMessage(r);
+  EXPECT_NE(message.find("\r\n0021 LOST 21\r\n... and 4 more."), std::string::npos) << message;
+  EXPECT_EQ(message.find("0022"), std::string::npos) << message;
+}
+
 TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
   const std::string des = Project("southwest", Header("", "", ""), kSouthWest);
   const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
@@ -212,10 +274,9 @@ TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
   QString error;
   const auto points = ParseWaypoints(QByteArray::fromStdString(pvtest::ReadBytes(r.output)), error);
   EXPECT_EQ(error, QString());
-  ASSERT_EQ(points.size(), 4u);
+  ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].cmt, QString("A & B <1>"));
-  EXPECT_EQ(points[1].name, QString("    "));
-  EXPECT_EQ(points[2].cmt, QString::fromUtf8("CAF\xC3\x89"));
+  EXPECT_EQ(points[1].cmt, QString::fromUtf8("CAF\xC3\x89"));
 
   // xmllint and gpsbabel, the tools a user would check the file with.
   if (QProcess::execute("xmllint", {"--noout", QString::fromStdString(r.output)}) != 0)
@@ -232,7 +293,7 @@ TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
     EXPECT_NEAR(again[i].lon, points[i].lon, 1e-7) << i;
   }
   EXPECT_NEAR(again[0].lat, -10.0, 1e-7);
-  EXPECT_NEAR(again[2].lon, -80.0, 1e-7);
+  EXPECT_NEAR(again[1].lon, -80.0, 1e-7);
 }
 
 // Marks east of Greenwich are stored as west longitudes of 180 to 360
@@ -257,7 +318,7 @@ TEST_F(PointExportsTest, GpxEastLongitudesAndBoundsAsTheSchemaWants) {
       // Just under 180 east by less than the seventh decimal.
       {.ssn = "0006", .designation = "HAIR", .latHemi = "N", .lat = "040000.00000", .lonHemi = "W",
        .lon = "1800000.00010"},
-      // No position: in the file at 0, 0 and left out of the bounds.
+      // No position: left out of the file and of the bounds.
       {.ssn = "0007", .designation = "UNPLACED", .latHemi = "N", .lonHemi = "W"},
   };
   const std::string des = Project("east", Header("", "", ""), east);
@@ -267,9 +328,9 @@ TEST_F(PointExportsTest, GpxEastLongitudesAndBoundsAsTheSchemaWants) {
   QString error;
   const auto points = ParseWaypoints(QByteArray::fromStdString(written), error);
   ASSERT_EQ(error, QString());
-  ASSERT_EQ(points.size(), 7u);
-  const double lons[] = {151.21, 179.99, -180, -180, 179, -180, 0};
-  const double lats[] = {-33.8666667, 1, 2, 3, 4, 4, 0};
+  ASSERT_EQ(points.size(), 6u);
+  const double lons[] = {151.21, 179.99, -180, -180, 179, -180};
+  const double lats[] = {-33.8666667, 1, 2, 3, 4, 4};
   for (std::size_t i = 0; i < points.size(); ++i) {
     EXPECT_NEAR(points[i].lon, lons[i], 1e-7) << i;
     EXPECT_NEAR(points[i].lat, lats[i], 1e-7) << i;

@@ -69,7 +69,8 @@ inline std::string ProjectBytes(const DescRecord& header, const std::vector<Mark
 }
 
 // Marks between 10 and 20 degrees south and 70 and 80 west; a deleted slot
-// between them.
+// between them, a mark without a height (0003) and one without a position
+// (0004, a recovery of a mark not found).
 inline const std::vector<Mark> kSouthWest = {
     {.ssn = "0007", .designation = "A & B <1>", .latHemi = "S", .lat = "100000.00000", .lonHemi = "W",
      .lon = "0700000.00000", .hOrder = "2", .ortho = "-1.2"},
@@ -79,6 +80,7 @@ inline const std::vector<Mark> kSouthWest = {
      .lon = "0800000.00000", .hOrder = "4", .vOrder = "2", .nuls = true},
     {.ssn = "0005", .designation = "SMITH 1932", .latHemi = "S", .lat = "150000.00000", .lonHemi = "W",
      .lon = "0750000.00000", .ortho = "12.3456"},
+    {.ssn = "0004", .designation = "NOT FOUND 1950", .condition = "N"},
 };
 
 // The Chesapeake-style project of the text exports, in record order

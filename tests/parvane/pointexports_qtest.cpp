@@ -58,7 +58,10 @@ class PointExportsWindowTest : public QObject {
     h.OpenProject(ptexp::ProjectBytes(ptexp::Header("", "", ""), ptexp::kSouthWest));
     h.w->gpxClock = [] { return DateSerial(2026, 3, 17) + (10 * 60 + 15) / 1440.0; };
     h.w->action("mnuExpGPX")->trigger();
-    QCOMPARE(h.prompts->messages(), std::vector<std::string>{".gpx file created!"});
+    // The mark without a position is named, not put at 0 degrees north, 0 east.
+    QCOMPARE(h.prompts->messages(),
+             std::vector<std::string>{".gpx file created!\r\n\r\nMarks without a position (left out):\r\n"
+                                      "0004 NOT FOUND 1950"});
     QCOMPARE(pvtest::ReadBytes(Job(".gpx")), Golden("southwest.gpx"));
   }
 

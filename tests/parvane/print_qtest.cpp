@@ -3,13 +3,17 @@
 // and every print path of the program on the paper and in the copies that
 // the printer dialog chose.
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -29,6 +33,7 @@
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -353,6 +358,50 @@ class PrintTest : public QObject {
     if (!size) QSKIP("pdfinfo is not installed");
     QCOMPARE(std::round(std::min(size->first, size->second)), 1584.0);
     QCOMPARE(std::round(std::max(size->first, size->second)), 2448.0);
+  }
+
+  // Thousands of marks once printed with nothing shown or painted for
+  // minutes: the hourglass and the progress window show while the sheets
+  // go out, the program's events (paint, timers) are handled meanwhile,
+  // and both are gone when the command ends.
+  void descriptionsShowTheirProgressWhileTheyPrint() {
+    h.OpenProject(PrintMark(0, "", "") + PrintMark(1, "AB0001", "ALPHA") + PrintMark(2, "AB0002", "BRAVO") +
+                  PrintMark(3, "AB0003", "CHARLIE"));
+    pvtest::WhenModal([](QWidget*) {
+      frmSelectPoints* p = SelectPointsForm();
+      for (int i = 0; i < p->lstPoints->count(); ++i) p->lstPoints->item(i)->setSelected(true);
+      p->cmdOkay->click();
+    });
+    h.prompts->textAnswers.push_back((h.dir / "all.pdf").string());
+    struct Seen {
+      bool waitPointer;
+      bool shown;
+      QString step;
+      int value, maximum;
+    };
+    std::vector<Seen> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const QCursor* pointer = QApplication::overrideCursor();
+      if (!pointer) return;  // before the sheets, or after them
+      dlgProcessing* d = ProcessingDialog();
+      seen.push_back({pointer->shape() == Qt::WaitCursor, d->isVisible(), d->lblProcessing->text(),
+                      d->Prgb->value(), d->Prgb->maximum()});
+    });
+    watch.start(0);
+    h.w->action("mnuPrintDesc")->trigger();
+    watch.stop();
+    QCOMPARE(h.prompts->messages().back(), std::string("Description(s) sent to printer"));
+    QVERIFY(fs::exists(h.dir / "all-3.pdf"));
+    QVERIFY(!seen.empty());
+    QVERIFY(std::all_of(seen.begin(), seen.end(), [](const Seen& s) { return s.waitPointer; }));
+    const auto shown = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.shown; });
+    QVERIFY(shown != seen.end());
+    QCOMPARE(shown->step, QString("Printing Descriptions"));
+    QCOMPARE(shown->maximum, 3);
+    QVERIFY(shown->value >= 1 && shown->value <= 3);
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
   void cancelInThePickerEndsTheCommand() {

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -21,6 +24,7 @@
 #include "platform/prompts.h"
 #include "platform/ui/desktopopen.h"
 #include "projectforms/ui/frmPosition.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -85,6 +89,40 @@ class WebToolsAerial : public DescWindowTest {
     QVERIFY(pvtest::ReadBytes(AerialPagePath()).find("<a name=\"0002--\"></a>") != std::string::npos);
   }
 
+  // Thousands of marks once froze the window (its menu drawn open) with
+  // nothing shown: the hourglass and the progress window show while the
+  // marks are written, the program's events are handled meanwhile, and both
+  // are gone when the command ends.
+  void aerialViewShowsItsProgress() {
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000"),
+                 AerialWindowMark("0002", "AB0002", "TWO", "394612.50000", "0770303.00000")});
+    bool waitPointer = true, shown = false;
+    QString step;
+    int maximum = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const QCursor* pointer = QApplication::overrideCursor();
+      if (!pointer) return;
+      waitPointer = waitPointer && pointer->shape() == Qt::WaitCursor;
+      dlgProcessing* d = ProcessingDialog();
+      if (!d->isVisible()) return;
+      shown = true;
+      step = d->lblProcessing->text();
+      maximum = d->Prgb->maximum();
+    });
+    watch.start(0);
+    w->action("mnuViewGE")->trigger();
+    watch.stop();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(opened, std::vector<std::string>{(dir / "job.kml").string()});
+    QVERIFY(waitPointer);
+    QVERIFY(shown);
+    QCOMPARE(step, QString("Aerial View"));
+    QCOMPARE(maximum, 6);  // three steps a mark
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
   void aerialViewWithoutAPositionShowsTheFailure() {
     OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "", "")});
     w->action("mnuViewGE")->trigger();
@@ -94,14 +132,27 @@ class WebToolsAerial : public DescWindowTest {
     QVERIFY(!fs::exists(dir / "job.kml"));
   }
 
+  // The message names the mark the document stops at (it once gave the
+  // writer's text alone, which among thousands of marks points at none).
   void aerialViewStopsAtAMarkWithoutAnAngle() {
-    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000"),
-                 AerialWindowMark("0002", "AB0002", "TWO", "39*612", "0770303.00000")});
-    w->action("mnuViewGE")->trigger();
-    QCOMPARE(Msgs(), QStringList{"Error creating kml file.\r\n<*** Invalid angle - 39*612 ***>\r\n"});
-    QCOMPARE(prompts->asked.at(0).title, std::string("Error Number: 0"));
-    QVERIFY(opened.empty());
-    QVERIFY(!fs::exists(dir / "job.kml"));
+    struct Case {
+      const char* latitude;
+      const char* longitude;
+      const char* message;
+    } cases[] = {
+        {"39*612", "0770303.00000", "Error creating kml file.\r\nSSN 0002 TWO: <*** Invalid angle - 39*612 ***>\r\n"},
+        // A mark without a position (a recovery of a mark not found).
+        {"", "", "Error creating kml file.\r\nSSN 0002 TWO: <*** Invalid angle -  ***>\r\n"},
+    };
+    for (const Case& c : cases) {
+      OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000"),
+                   AerialWindowMark("0002", "AB0002", "TWO", c.latitude, c.longitude)});
+      w->action("mnuViewGE")->trigger();
+      QCOMPARE(Msgs(), QStringList{c.message});
+      QCOMPARE(prompts->asked.at(0).title, std::string("Error Number: 0"));
+      QVERIFY(opened.empty());
+      QVERIFY(!fs::exists(dir / "job.kml"));
+    }
   }
 
   void aerialButtonChecksSavesAndOpensPilvorKml() {

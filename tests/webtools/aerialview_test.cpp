@@ -205,7 +205,7 @@ TEST_F(AerialViewTest, FailuresLeaveTheOldFilesWhole) {
                 AerialMark("0004", "AB1235", "BETA", "39#512", "0770203.00000", "10")});
   r = AerialViewAll(project, false, options);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.placemarkError, "<*** Invalid angle - 39#512 ***>");
+  EXPECT_EQ(r.placemarkError, "SSN 0004 BETA: <*** Invalid angle - 39#512 ***>");
   EXPECT_EQ(r.runtimeError, "");
   EXPECT_EQ(r.openPath, "");
   EXPECT_EQ(pvtest::ReadBytes(kml), "old kml");

@@ -49,7 +49,7 @@ void frmMain::mnuExpGPX_Click() {
     PointExportBusy busy;
     r = ExportGpx(strDesFileName, gpxClock());
   }
-  MsgBox(r.error.empty() ? kMsgGpxCreated : r.error, MsgButtons::Ok, MsgIcon::None, kPointExportTitle);
+  MsgBox(GpxClosingMessage(r), MsgButtons::Ok, MsgIcon::None, kPointExportTitle);
 }
 
 void frmMain::mnuAscii_Click() {

@@ -5,12 +5,14 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "datasheet/datasheetcoords.h"
 #include "datasheet/projectprint.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/ui/textprinter.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/projectfile.h"
 
 namespace {
@@ -67,15 +69,27 @@ void frmMain::mnuPrintDesc_Click() {
     return;
   }
   const std::string scratch = own.string();
-  int document = 0;
-  for (const std::string& line : chosen) {
-    std::vector<std::string> text;
-    why = DescriptionPrintLines(strDesFileName, line, scratch, text);
-    if (why.empty()) why = PrintPages(NthDocument(where, ++document), format, {text});
-    if (!why.empty()) {
-      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
-      return;
+  {
+    // Thousands of marks take a while: the hourglass and the progress, the
+    // windows painted meanwhile.
+    ProcessingRun busy("Printing Descriptions");
+    const auto progress = busy.progress();
+    // The project's marks read once for all the sheets (the near marks of
+    // each adjusted mark are looked up among them), not once a sheet.
+    const DatasheetProjectScope marks(strDesFileName);
+    const long long total = static_cast<long long>(chosen.size());
+    int document = 0;
+    for (const std::string& line : chosen) {
+      std::vector<std::string> text;
+      why = DescriptionPrintLines(strDesFileName, line, scratch, text);
+      if (why.empty()) why = PrintPages(NthDocument(where, ++document), format, {text});
+      if (!why.empty()) break;
+      progress(document, total);
     }
+  }
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
+    return;
   }
   MsgBox("Description(s) sent to printer");
 }

@@ -294,6 +294,33 @@ std::function<void(long long, long long)> ProcessingProgress(const std::string& 
   };
 }
 
+ProcessingRun::ProcessingRun(const std::string& what) : shown_(ProcessingProgress(what)), busy_(true) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The pointer shows before the work starts, over a window painted whole
+  // (a menu or dialog just closed leaves its place to be painted).
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+ProcessingRun::~ProcessingRun() { Finish(); }
+
+void ProcessingRun::Finish() {
+  if (!busy_) return;
+  busy_ = false;
+  if (lastHundredth_ >= 0) ProcessingDialog()->hide();
+  QApplication::restoreOverrideCursor();
+}
+
+std::function<void(long long, long long)> ProcessingRun::progress() {
+  return [this](long long done, long long total) {
+    if (!busy_) return;
+    const long long hundredth = total > 0 ? std::clamp<long long>(done, 0, total) * 100 / total : 0;
+    if (hundredth == lastHundredth_) return;
+    lastHundredth_ = hundredth;
+    shown_(done, total);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+}
+
 void dlgProcessing::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
     // Hides the window; the operation that showed it goes on.

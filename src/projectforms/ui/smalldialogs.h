@@ -96,4 +96,27 @@ dlgProcessing* ProcessingDialog();
 // `what` over "Please wait..."; every call moves the bar to `done` of `total`
 // and repaints the window. The caller hides the window when the work ends.
 std::function<void(long long done, long long total)> ProcessingProgress(const std::string& what);
+
+// A long command's busy state for as long as it lives: the hourglass from
+// the start, the progress window of `what` from the first progress report
+// (ProcessingProgress), and the program's windows kept painted meanwhile
+// (at each hundredth of the work the waiting paint events are handled; the
+// user's input waits until the command ends). Leaving the scope, on every
+// way out, hides the window and brings the normal pointer back.
+class ProcessingRun {
+ public:
+  explicit ProcessingRun(const std::string& what);
+  ~ProcessingRun();
+  ProcessingRun(const ProcessingRun&) = delete;
+  ProcessingRun& operator=(const ProcessingRun&) = delete;
+  // The progress to hand to the work.
+  std::function<void(long long done, long long total)> progress();
+  // Ends the busy state before the scope does (before the closing message).
+  void Finish();
+
+ private:
+  std::function<void(long long, long long)> shown_;
+  long long lastHundredth_ = -1;
+  bool busy_ = false;
+};
 dlgLatLonRad* LatLonRadDialog(QWidget* owner = nullptr);

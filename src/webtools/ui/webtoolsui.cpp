@@ -200,8 +200,12 @@ void ShowNotices(const AerialRun& r) {
 }  // namespace
 
 void mnuViewGE_Click(bool byDesignation, const std::function<int(const std::string&)>& errorNumber) {
-  const AerialRun r =
-      AerialViewAll(strDesFileName, byDesignation, MakeKmlOptions(strShiftLat, strShiftLon));
+  AerialRun r;
+  {
+    // Thousands of datasheets take a while: the hourglass and the progress.
+    ProcessingRun busy("Aerial View");
+    r = AerialViewAll(strDesFileName, byDesignation, MakeKmlOptions(strShiftLat, strShiftLon), busy.progress());
+  }
   ShowNotices(r);
   if (!r.ok) {
     MsgBox(std::string(kMsgErrorCreatingKml) + "\r\n" + r.placemarkError + "\r\n" + r.runtimeError,

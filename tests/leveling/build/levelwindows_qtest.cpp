@@ -324,6 +324,33 @@ class LevelWindowsTest : public QObject {
     QCOMPARE(a.Tag, QString("Okay"));
   }
 
+  // A mark picked from either list shows from its start: an entry holds the
+  // designation as stored, blanks to its full width, and "0901 BM G
+  // BUDAPEST" once showed as "1 BM G BUDAPEST", scrolled to the end.
+  void abstractPickedMarkShowsFromItsStart() {
+    frmAbstract a;
+    const QString budapest = "0901 BM G BUDAPEST" + QString(32, ' ');
+    for (QComboBox* list : {a.cboStartMk, a.cboEndMk}) list->addItems({"0900 BM F VIENNA" + QString(34, ' '), budapest});
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    for (QComboBox* list : {a.cboStartMk, a.cboEndMk}) {
+      // The list opened by a click, the entry picked with the keys.
+      QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 8, list->height() / 2));
+      QTRY_VERIFY(list->view()->isVisible());
+      QTest::keyClick(list->view(), Qt::Key_End);
+      QTest::keyClick(list->view(), Qt::Key_Return);
+      QTRY_VERIFY(!list->view()->isVisible());
+      QCOMPARE(list->currentText(), budapest);
+      QTRY_COMPARE(list->lineEdit()->cursorPosition(), 0);
+      QTest::qWait(20);  // nothing scrolls it back to the end afterwards
+      QCOMPARE(list->lineEdit()->cursorPosition(), 0);
+      // The start of the text is in sight: the caret stands at the box's left.
+      const int caretLeft = list->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+      QVERIFY2(caretLeft < 10, qPrintable(QString::number(caretLeft)));
+    }
+  }
+
   // With PV_SCREENSHOT_DIR set (on a real display) both windows are shown
   // filled and the screen saved as frmLineInfo.png and frmAbstract.png.
   void screenshots() {

@@ -144,6 +144,23 @@ TEST_F(MarkTableTest, DFileBadSsnShortRecordAndGarbage) {
   EXPECT_NE(msg.find("3 byte(s) that begin no record"), std::string::npos) << msg;
 }
 
+// Description headers cut short and closed by their NUL: the NUL stands in
+// the designation's columns and was once kept there, so every B and E record
+// written from the mark carried it (and Import .lvl Files refused the file).
+TEST_F(MarkTableTest, DFileShortDescriptionHeaderEndsInABlank) {
+  const std::string dsc = At("0012", "AB1234", "BM 12").substr(0, 17) + std::string(1, '\0') + "\n" +
+                          L("394530.12345", "0771234.50000") +
+                          At("0013", "AB1235", "BM 13 LONGER").substr(0, 24) + std::string(1, '\0') + "\n";
+  marktabletest::Write(dir_ / "short.dsc", dsc);
+  std::string msg;
+  LoadMarksFromDsc((dir_ / "short.dsc").string(), msg);
+  EXPECT_EQ(strMarkDesig[12], "BM 12" + std::string(45, ' '));
+  EXPECT_EQ(strMarkDesig[13], "BM 13 LONGER" + std::string(38, ' '));
+  EXPECT_EQ(strMarkPos[12], "3945300771234");
+  for (int ssn : {12, 13}) EXPECT_EQ(strMarkDesig[ssn].find('\0'), std::string::npos) << ssn;
+  EXPECT_NE(msg.find("is shorter than"), std::string::npos) << msg;
+}
+
 // --- Project file ----------------------------------------------------------------
 
 TEST_F(MarkTableTest, ProjectHeaderAndMarks) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "leveling/common/marktable.h"
 #include "leveling/translate/leicagsi.h"
 #include "leveling/translate/leveldefaults.h"
 #include "platform/lineends.h"
@@ -86,8 +87,10 @@ const std::string kEnd = Code(99, {W("42....", 1430), W("43....", 2), W("44...."
 const std::string kLineEnd = Code(9999);
 std::string Probes(long lower, long upper) { return Code(33, {W("42....", lower), W("43....", upper)}); }
 
-TEST_F(LeicaGsiTest, RunningByteForByte) {
-  Raw({kLineStart, kRunning, kEquipment, kStart,
+// One running from mark 12 to mark 14 in three setups (the third rejected
+// once by code 22 and measured again).
+std::vector<std::string> RunningTwelveToFourteen() {
+  return {kLineStart, kRunning, kEquipment, kStart,
        Meas(12, {W("83...0", 0)}),  // start point of the running
        Sight(12, "331", 25300, 123456, 3, 20),
        Meas(13, {W("32...0", 24800), W("332..8", 56789), W("52...8", 30010)}),
@@ -101,7 +104,11 @@ TEST_F(LeicaGsiTest, RunningByteForByte) {
        Sight(14, "331", 30000, 150000, 2, 10), Sight(15, "332", 30000, 50000, 2, 10), Station(15),
        Code(22),
        Sight(14, "331", 30000, 140000, 2, 10), Sight(15, "332", 30000, 40000, 2, 10), Station(15),
-       kEnd, kLineEnd});
+       kEnd, kLineEnd};
+}
+
+TEST_F(LeicaGsiTest, RunningByteForByte) {
+  Raw(RunningTwelveToFourteen());
   Translate();
   ASSERT_EQ(ErrMsg, "");
   const std::string expected =
@@ -135,6 +142,34 @@ TEST_F(LeicaGsiTest, RunningByteForByte) {
   EXPECT_EQ(d.txtRod1Serial + "|" + d.txtRod1Code, "1001|335");
   EXPECT_EQ(d.txtRod2Serial + "|" + d.txtRod2Code, "9999|");
   EXPECT_EQ(GetSetting("Lumbrate", "Defaults", "InstSerial", ""), "");
+}
+
+// The marks' designations come from a description file whose description
+// headers are cut short and closed by their NUL, which falls in the
+// designation's columns. It once reached every B and E record (the file
+// then held NUL bytes, and Import .lvl Files refused it as binary data).
+TEST_F(LeicaGsiTest, DesignationsOfShortDescriptionHeadersHoldNoNul) {
+  const auto shortHeader = [](const std::string& ssn, const std::string& designation) {
+    // SSN (columns 2-5), PID (6-11), condition (12), designation (13-).
+    return "@" + ssn + "AB" + ssn + " " + designation + std::string(1, '\0') + "\n";
+  };
+  const std::filesystem::path dsc = job / "line1.dsc";
+  pvtest::WriteBytes(dsc, shortHeader("0012", "BM 12") + shortHeader("0014", "BM 14"));
+  std::string message;
+  LoadMarksFromDsc(dsc.string(), message);
+  Raw(RunningTwelveToFourteen());
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string written = Lvl();
+  EXPECT_EQ(written.find('\0'), std::string::npos);
+  const std::vector<std::string> lines = LvlLines();
+  std::string begin, end;
+  for (const std::string& line : lines) {
+    if (line.starts_with("B")) begin = line;
+    if (line.starts_with("E")) end = line;
+  }
+  EXPECT_EQ(begin.substr(10, 30), "  12 BM 12" + std::string(20, ' '));
+  EXPECT_EQ(end.substr(2, 30), "  14 BM 14" + std::string(20, ' '));
 }
 
 TEST_F(LeicaGsiTest, NotAGsiFileWritesNothing) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include "leveling/build/obsreader.h"
 #include "leveling/common/marksource.h"
@@ -61,6 +62,18 @@ frmAbstract::frmAbstract(QWidget* parent)
   Bind();
   SetComboDropHeight(this, cboStartMk);
   SetComboDropHeight(this, cboEndMk);
+  // A mark picked from a list shows from its start ("0901 BM G BUDAPEST"),
+  // not scrolled to the end of the designation's blanks.
+  // (After the box has the focus back from its list, which selects its text.)
+  for (QComboBox* list : {cboStartMk, cboEndMk})
+    connect(list, &QComboBox::activated, this, [list] {
+      QTimer::singleShot(0, list, [list] {
+        QLineEdit* edit = list->lineEdit();
+        const int length = static_cast<int>(edit->text().size());
+        if (edit->hasSelectedText() && edit->selectionLength() == length) edit->setSelection(length, -length);
+        else edit->setCursorPosition(0);
+      });
+    });
 }
 
 void frmAbstract::BuildControls() {
