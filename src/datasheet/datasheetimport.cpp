@@ -67,14 +67,15 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
   for (int k = 1; k <= count && k < static_cast<int>(sheetPids.size()); ++k)
     starts.emplace(FitText(sheetPids[static_cast<std::size_t>(k)], 6), firstLines[static_cast<std::size_t>(k)]);
 
+  // The copy takes the project's lock before anything is read of it.
+  ScratchProject project;
   std::string why;
-  IndexDesFile(projectPath, why);
-  if (!why.empty()) {
+  if (why = project.Open(projectPath); !why.empty()) {
     fail(why);
     return result;
   }
-  ScratchProject project;
-  if (why = project.Open(projectPath); !why.empty()) {
+  IndexDesFile(projectPath, why);
+  if (!why.empty()) {
     fail(why);
     return result;
   }

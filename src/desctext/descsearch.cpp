@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
@@ -144,7 +147,13 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
   }
 
   // The walk covers the marks the project holds when the user said Yes:
-  // the index follows the file as it is now.
+  // the index follows the file as it is now, read under the project's lock
+  // kept to the change.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    out.writeError = CouldNotWriteRefusal(path, why);
+    return out;
+  }
   if (out.failure = FollowCheckedProject(path); !out.failure.empty()) return out;
   // Record number -> SSN for every mark of the index.
   const long records = CountDescRecords(path);

@@ -13,6 +13,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 #include "store/pathhelpers.h"
 #include "store/projectfileio.h"
 #include "platform/disk.h"
@@ -149,6 +150,9 @@ std::string ConvertStream(const std::string& path, StreamTo to, const ConvertPro
 void UnixToDosFile(const std::string& path, std::string& errMsg, LineEndRule rule, bool* converted) {
   errMsg.clear();
   if (converted) *converted = false;
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (errMsg = lock.take(FileOnDisk(fs::path(path))); !errMsg.empty()) return;
   std::string bytes;
   if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
     errMsg = why;
@@ -161,6 +165,9 @@ void UnixToDosFile(const std::string& path, std::string& errMsg, LineEndRule rul
 
 void DosToUnixFile(const std::string& path, std::string& errMsg) {
   errMsg.clear();
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (errMsg = lock.take(FileOnDisk(fs::path(path))); !errMsg.empty()) return;
   std::string bytes;
   if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
     errMsg = why;
@@ -176,6 +183,9 @@ void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgre
     errMsg = path + kMsgReadOnlySuffix;
     return;
   }
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (errMsg = lock.take(FileOnDisk(fs::path(path))); !errMsg.empty()) return;
   if (IsDFileByName(path)) {
     errMsg = ConvertStream(path, StreamTo::Unix, progress);
     return;
@@ -195,6 +205,9 @@ void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgre
     errMsg = kMsgFileReadOnly;
     return;
   }
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (errMsg = lock.take(FileOnDisk(fs::path(path))); !errMsg.empty()) return;
   if (IsDFileByName(path)) {
     errMsg = ConvertStream(path, StreamTo::Dos, progress);
     return;

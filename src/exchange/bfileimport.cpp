@@ -279,6 +279,12 @@ BFileImportResult ImportBFile(const std::string& path, const std::string& projec
     return result;
   }
 
+  // The copy takes the project's lock before anything is read of it.
+  ScratchProject project;
+  if (std::string why = project.Open(projectPath); !why.empty()) {
+    result.message = "\r\n" + why;
+    return result;
+  }
   const bool exists = disk::Exists(projectPath);
   if (exists && CountDescRecords(projectPath) > 1) {
     std::string why;
@@ -290,11 +296,6 @@ BFileImportResult ImportBFile(const std::string& path, const std::string& projec
     ClearDescRecord();
   } else {
     ResetProjectIndex();
-  }
-  ScratchProject project;
-  if (std::string why = project.Open(projectPath); !why.empty()) {
-    result.message = "\r\n" + why;
-    return result;
   }
   BFileImporter importer(project, mode);
   const std::string failure = importer.Run(lines);

@@ -18,6 +18,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/pathhelpers.h"
@@ -594,8 +595,15 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
   }
 
   // The new project is built beside the old one and replaces it only when
-  // the whole D-file has been read.
+  // the whole D-file has been read. The project is this writer's from its
+  // copy's making to the replacement: no write of the other program ends
+  // in between, and no opening takes the copy for one a killed import left.
   const fs::path target(projectPath);
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(target)); !why.empty()) {
+    errorText = why;
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(target);
   long records = 0;
   if (disk::Exists(target)) {

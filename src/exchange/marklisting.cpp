@@ -11,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -239,6 +240,13 @@ void ListProjectPhotos(const std::string& projectPath, const std::string& photoD
     }
   }
 
+  // The records are read under the project's lock, kept to the write: no
+  // write of the other program ends between them. A lock refused is said.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(projectPath))); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
   const long records = CountDescRecords(projectPath);
   if (records <= 1) return;
   std::vector<std::pair<long, char>> changes;

@@ -40,6 +40,7 @@ void ExportPoi(const std::string& projectPath, const std::string& outputPath, st
 // `photoDir`, else a blank). A photo is a file named .jpg, .jpeg, .jpe or
 // .jfif (any case): "<pid>ph.jpg" or "<designation>ph.jpg" ("_" read as a
 // blank, any case), or a name with "-3" after its first character whose
-// parts between "-" include the PID or designation. ErrMsg is always
-// returned empty; a failure leaves the project as it was.
+// parts between "-" include the PID or designation. ErrMsg is returned
+// empty, unless the other program's write held the project for the whole
+// wait (BeingWrittenText); a failure leaves the project as it was.
 void ListProjectPhotos(const std::string& projectPath, const std::string& photoDir, std::string& ErrMsg);

@@ -299,6 +299,12 @@ void ImportUnifiedDescFile(const std::string& haPath, const std::string& project
     header.DtComp = "";
   }
 
+  // The copy takes the project's lock before anything is read of it.
+  ScratchProject project;
+  if (std::string why = project.Open(projectPath); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
   // The project's SSN slots as it stands; a new project starts empty.
   if (disk::Exists(projectPath)) {
     std::string why;
@@ -309,11 +315,6 @@ void ImportUnifiedDescFile(const std::string& haPath, const std::string& project
     }
   } else {
     ResetProjectIndex();
-  }
-  ScratchProject project;
-  if (std::string why = project.Open(projectPath); !why.empty()) {
-    ErrMsg = why;
-    return;
   }
 
   UnifiedImporter importer(project);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/userturn.h"
+#include "platform/writelock.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ std::shared_ptr<PromptSink>& Installed() {
 const std::string kCancel = "\x18";
 
 std::uint64_t g_userTurns = 0;
+int g_askedUnderLock = 0;
 
 }  // namespace
 
@@ -23,8 +25,20 @@ std::uint64_t UserTurns() { return g_userTurns; }
 void NoteUserTurn() { ++g_userTurns; }
 
 PromptSink& Prompts() {
+  const bool underLock = WriteLocksHeldHere() > 0;
   std::lock_guard<std::mutex> lock(g_mutex);
+  if (underLock) ++g_askedUnderLock;
   return *Installed();
+}
+
+int PromptsAskedUnderLock() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_askedUnderLock;
+}
+
+void ForgetPromptsAskedUnderLock() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_askedUnderLock = 0;
 }
 
 void InstallPrompts(std::shared_ptr<PromptSink> sink) {

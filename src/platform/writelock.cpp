@@ -57,6 +57,12 @@ std::size_t Enter(const struct stat& st, int fd) {
   return g_slots.size() - 1;
 }
 
+// The name still holds the file `st` describes.
+bool SameFileAt(const fs::path& path, const struct stat& st) {
+  struct stat now{};
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
 // flock, or the failure a file system without advisory locks gives.
 int Flock(int fd, int op) {
   if (g_noLocks) {
@@ -85,6 +91,10 @@ std::string BeingWrittenText(const fs::path& path) {
   return path.string() + " is being written by another program.\nTry again when it is done.";
 }
 
+std::string ChangedSinceReadText(const fs::path& path) {
+  return path.string() + " changed on disk since it was read.\nNothing was written: try again.";
+}
+
 FileWriteLock::FileWriteLock(FileWriteLock&& other) noexcept : held_(std::move(other.held_)) {
   other.held_.clear();
 }
@@ -105,6 +115,13 @@ std::string FileWriteLock::take(const fs::path& path) {
     wait = g_writeWait;
   }
   return takeWithin(path, wait);
+}
+
+std::string FileWriteLock::takeIfUnchanged(const fs::path& path, const disk::Stamp& read) {
+  if (std::string why = take(path); !why.empty()) return why;
+  if (disk::StampOf(path) == read) return {};
+  release();
+  return ChangedSinceReadText(path);
 }
 
 std::string FileWriteLock::takeForRecovery(const fs::path& path) {
@@ -153,12 +170,15 @@ std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
       }
       std::this_thread::sleep_for(pause);
       if (pause < Ms{16}) pause *= 2;
+      // A replacement renamed a new version to the name meanwhile: that
+      // one is the file to write, and its lock is the one waited for (the
+      // old one's may stay held by a writer that has done with the name).
+      if (!SameFileAt(path, st)) break;
     }
-    // The name may hold a new version by now (the writer waited for put it
-    // there): then that one is locked.
-    struct stat now{};
-    if (::stat(path.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-      ::close(fd);
+    // Locked, or the name moved on: the name may hold a new version by now
+    // (the writer waited for put it there), and then that one is taken.
+    if (!SameFileAt(path, st)) {
+      ::close(fd);  // a lock got on the old version goes with it
       continue;
     }
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -205,6 +225,14 @@ void FileWriteLock::release() {
   held_.clear();
 }
 
+int WriteLocksHeldHere() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  int held = 0;
+  for (const Slot& s : g_slots)
+    if (s.count > 0) ++held;
+  return held;
+}
+
 void SetWriteLockWaits(Ms write, Ms recovery) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_writeWait = write.count() > 0 ? write : kWriteWait;
@@ -212,6 +240,14 @@ void SetWriteLockWaits(Ms write, Ms recovery) {
 }
 
 void SimulateNoAdvisoryLocks(bool on) { g_noLocks = on; }
+
+void DropInheritedWriteLocks() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (Slot& s : g_slots) {
+    if (s.count > 0 && s.fd >= 0) ::close(s.fd);
+    s = Slot{};
+  }
+}
 
 void ForgetNoLocksNotice() {
   std::lock_guard<std::mutex> lock(g_mutex);

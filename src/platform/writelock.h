@@ -6,7 +6,12 @@
 // file, a set replaced together with its journal, a replacement by a scratch
 // file) holds the lock of the file standing at the target's name for the
 // whole of its write, and locks each new version it makes before renaming
-// it to that name. Recovery of what a killed writer left (an undo file, a
+// it to that name. A writer whose write depends on what the file holds (an
+// index, a record count, the records, the lines) takes the lock before it
+// reads them: one read-modify-write under one lock. No lock is held while
+// the user is asked anything: a write made of what was read before a
+// question checks at the write, under the lock, that the file is still the
+// one read (takeIfUnchanged). Recovery of what a killed writer left (an undo file, a
 // set journal, scratch files beside the file) runs only while it holds that
 // lock itself; a recovery that finds it held waits briefly, then says which
 // file is being written and does nothing. So a journal or scratch file met
@@ -20,9 +25,10 @@
 //   (POSIX record) lock would be dropped by any close of the file in the
 //   process, a reader's included: not used.
 // - A replacement puts a new file (inode) at the name, and a lock on the
-//   old inode does not cover it. Hence a taker checks, once locked, that the
-//   name still holds the inode it locked (else it takes again), and a writer
-//   locks its new version before the rename (hold()). No side file is made:
+//   old inode does not cover it. Hence a taker checks, once locked and while
+//   it waits, that the name still holds the inode it locked (else it takes
+//   the new one's), and a writer locks its new version before the rename
+//   (hold()). No side file is made:
 //   nothing appears in the user's folder.
 // - In one process the locks are counted per file: a write inside another
 //   (a replacement during an opening's conversion) or a recovery inside a
@@ -38,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+
 class FileWriteLock {
  public:
   FileWriteLock() = default;
@@ -52,6 +60,11 @@ class FileWriteLock {
   // seconds). "" when held (or when there is nothing to lock), else the
   // text saying the file is being written.
   std::string take(const std::filesystem::path& path);
+  // For a write from what was read before a question to the user: take(),
+  // then the check at the write that the file at `path` is still the one
+  // stamped `read` (disk::StampOf when it was read). "" when held and
+  // unchanged, else why (ChangedSinceReadText; nothing then held).
+  std::string takeIfUnchanged(const std::filesystem::path& path, const disk::Stamp& read);
   // For a recovery: the same with a brief wait.
   std::string takeForRecovery(const std::filesystem::path& path);
   // Adds the lock of `newFile`, the writer's own complete new version,
@@ -70,6 +83,10 @@ class FileWriteLock {
 // process for the whole wait.
 std::string BeingWrittenText(const std::filesystem::path& path);
 
+// What a writer says when the file it read changed on disk before its
+// write (found under the lock): nothing was written.
+std::string ChangedSinceReadText(const std::filesystem::path& path);
+
 // Tests: the waits (write, recovery), and a file system without advisory
 // locks (every lock then fails as such a file system fails it). Zero
 // durations put the defaults back.
@@ -77,3 +94,19 @@ void SetWriteLockWaits(std::chrono::milliseconds write, std::chrono::millisecond
 void SimulateNoAdvisoryLocks(bool on);
 // Tests: makes the next lock failure say so again.
 void ForgetNoLocksNotice();
+// Tests: in a process forked to stand for the other program, the locks of
+// the process it was forked from are not its own (a fork shares them):
+// this process's copies are closed and forgotten, the first process keeps
+// them.
+void DropInheritedWriteLocks();
+
+// How many files' write locks this process holds now. No lock is held while
+// a question, message box, chooser or window waits for the user.
+int WriteLocksHeldHere();
+
+// Tests: how many prompts were asked (the prompts seam's Prompts() called,
+// prompts.h) while this process held a file's write lock, which no prompt
+// may: the other program would be told the file is being written while
+// nothing is. Forgetting starts the count again at zero.
+int PromptsAskedUnderLock();
+void ForgetPromptsAskedUnderLock();

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "desctext/formatdesctext.h"
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -74,6 +77,11 @@ std::string WriteMarkRecords(const std::string& path, const std::map<long, DescR
 
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule) {
   WalkOutcome out;
+  // The project is this writer's from its counting to the change.
+  FileWriteLock lock;
+  if (out.failure = NamingProject(path, lock.take(FileOnDisk(std::filesystem::path(path))));
+      !out.failure.empty())
+    return out;
   const long records = CheckProjectFile(path, out.failure);
   if (records < 2) return out;
   if (out.failure = NamingProject(path, desio::WhyNotWritable(path)); !out.failure.empty()) return out;
@@ -178,6 +186,11 @@ WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::str
   WalkOutcome out;
   // The record numbers are the file's as it is now: the other program may
   // have deleted and compressed, renumbered or appended marks meanwhile.
+  // They are read under the project's lock, kept to the change.
+  FileWriteLock lock;
+  if (out.failure = NamingProject(path, lock.take(FileOnDisk(std::filesystem::path(path))));
+      !out.failure.empty())
+    return out;
   if (out.failure = FollowSsnIndex(path); !out.failure.empty()) return out;
   const long records = CheckProjectFile(path, out.failure);
   if (records < 0) return out;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "projectedit/projectwalk.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -110,6 +113,10 @@ void FollowShownRows(const std::string& path, const std::vector<RecordKey>& keys
 std::string RenumberIndividually(const std::string& path, const std::vector<RenumberRow>& givenRows,
                                  long& count, std::vector<std::string>* notRenumbered) {
   count = 0;
+  // The marks are read under the project's lock, kept to the change: the
+  // SSNs the other marks keep are the file's at the write.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) return why;
   std::string failure;
   const long records = CheckProjectFile(path, failure);
   if (records < 0) return CouldNotReadMessage(path, failure);

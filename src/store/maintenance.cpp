@@ -123,7 +123,12 @@ std::string FollowCheckedProject(const std::string& path) {
 
 void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   const char* kTitle = "Merge File";
+  // The project is this writer's from the reading of it to its new
+  // version's renaming, and never while a box waits for the user: a box
+  // is shown once the lock is let go.
+  FileWriteLock lock;
   auto fail = [&](const std::string& description) {
+    lock.release();
     tell("\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
   };
 
@@ -136,8 +141,17 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
     return;
   }
   if (otherLen % static_cast<long long>(kRec) != 0 || CheckProjectFile(otherPath, error) < 0) {
+    lock.release();
     tell("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
          MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return;
+  }
+  // The merged project is built beside the open one and replaces it only
+  // when complete: a failure part way leaves the project as it was. It is
+  // counted and read under its lock, so a write of the other program that
+  // ended meanwhile is in what is merged.
+  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
+    fail(why);
     return;
   }
   long projectCount = CheckProjectFile(strDesFileName, error);
@@ -147,15 +161,6 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   }
   long otherCount = static_cast<long>(otherLen / static_cast<long long>(kRec));
 
-  // The merged project is built beside the open one and replaces it only
-  // when complete: a failure part way leaves the project as it was.
-  // The project is this writer's while its new version is built beside it
-  // (no opening takes that file for one a killed command left).
-  FileWriteLock lock;
-  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
-    fail(why);
-    return;
-  }
   const fs::path scratch = ScratchPathBeside(strDesFileName);
   desio::RecordFile project, other, merged;
   auto failBuilding = [&](const std::string& description) {
@@ -219,8 +224,9 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   if (std::string why = ReplaceFileWith(strDesFileName, scratch, OldVersion::Delete); !why.empty())
     return failBuilding(why);
 
-  tell("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
   IndexDesFile(strDesFileName, error);
+  lock.release();
+  tell("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
   if (!error.empty()) fail(error);
 }
 
@@ -228,17 +234,19 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
 
 void CompressDesFile(const std::string& path, std::string& errorText) {
   errorText.clear();
-  if (CountDescRecords(strDesFileName) == 0) return;
-  long count = CheckProjectFile(path, errorText);
-  if (count < 0) return;
-
-  // The project is this writer's while its new version is built beside it
-  // (no opening takes that file for one a killed command left).
+  // The project is this writer's from its counting to its new version's
+  // renaming (no opening takes that file for one a killed command left,
+  // and no write of the other program ends between the reading and the
+  // replacement).
   FileWriteLock lock;
   if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
     errorText = why;
     return;
   }
+  if (CountDescRecords(strDesFileName) == 0) return;
+  long count = CheckProjectFile(path, errorText);
+  if (count < 0) return;
+
   const fs::path scratch = ScratchPathBeside(path);
   auto fail = [&](const std::string& description) {
     errorText = description;
@@ -303,6 +311,13 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
 
   errorText.clear();
   intHighSSN = 0;
+  // The project is this writer's from its reading to the set's renaming
+  // (no opening takes the new version for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   long count = CheckProjectFile(strDesFileName, errorText);
   if (count < 0) return;
   if (csvName.empty()) {
@@ -357,13 +372,6 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   }
 
   // The renumbered project is built beside the old one.
-  // The project is this writer's while its new version is built beside it
-  // (no opening takes that file for one a killed command left).
-  FileWriteLock lock;
-  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
-    errorText = why;
-    return;
-  }
   const fs::path scratch = ScratchPathBeside(strDesFileName);
   {
     desio::RecordFile renumbered;
@@ -415,6 +423,13 @@ void SearchAllText(const std::string& word, std::vector<std::string>& found,
 
 void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
   errorText.clear();
+  // Each block is read and written back under the project's lock: no
+  // record the other program writes meanwhile is put back as it was.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   if (CheckProjectFile(strDesFileName, errorText) < 0) return;
   // Each block changes NULs to blanks only: a block written or not, the file
   // stays a project with the same marks.
@@ -555,6 +570,13 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
   errorText.clear();
   count = 0;
   const std::string path = strDesFileName;
+  // The project is this writer's from its first pass to its new version's
+  // renaming (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
+    errorText = why;
+    return;
+  }
 
   // First pass: which records are whole.
   int in = fileio::Open(path, O_RDONLY);
@@ -590,13 +612,6 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
 
   // Second pass: the whole records into a scratch file beside the project,
   // which then replaces it.
-  // The project is this writer's while its new version is built beside it
-  // (no opening takes that file for one a killed command left).
-  FileWriteLock lock;
-  if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
-    errorText = why;
-    return;
-  }
   const fs::path scratch = ScratchPathBeside(path);
   in = fileio::Open(path, O_RDONLY);
   if (in < 0) {
@@ -651,17 +666,17 @@ void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
     errorText = "File not found!";
     return;
   }
-  long count = CheckProjectFile(path, errorText);
-  if (count < 0) return;
-  // The converted project is built beside the old one and replaces it when
-  // complete: never some marks converted and some not.
-  // The project is this writer's while its new version is built beside it
-  // (no opening takes that file for one a killed command left).
+  // The project is this writer's from its counting to its new version's
+  // renaming (no opening takes that file for one a killed command left).
   FileWriteLock lock;
   if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
     errorText = why;
     return;
   }
+  long count = CheckProjectFile(path, errorText);
+  if (count < 0) return;
+  // The converted project is built beside the old one and replaces it when
+  // complete: never some marks converted and some not.
   const fs::path scratch = ScratchPathBeside(path);
   desio::RecordFile f, out;
   auto fail = [&](const std::string& description) {

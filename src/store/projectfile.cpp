@@ -389,7 +389,14 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   }
   // The record of the SSN is the one the file holds now: an index the other
   // program made stale (marks deleted and compressed, renumbered, appended)
-  // would put the write over another mark's record.
+  // would put the write over another mark's record. Followed, counted and
+  // written under the project's lock, so no write of the other program
+  // ends in between (nor leaves the file opened here an old version).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    errorText = CouldNotWriteRefusal(path, why);
+    return;
+  }
   const bool followed = IndexBuiltFrom(path);
   if (std::string why = FollowIndexBuiltFrom(path); !why.empty()) {
     errorText = CouldNotReadMessage(path, why);
@@ -723,6 +730,12 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
   ClearDescRecord();
   if (!SsnInRange(ssn)) {
     errorText = kMsgCouldNotWrite;
+    return;
+  }
+  // Followed and written under the project's lock (see WriteDescRecord).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    errorText = CouldNotWriteRefusal(path, why);
     return;
   }
   const bool followed = IndexBuiltFrom(path);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "platform/disk.h"
 #include "platform/filecalls.h"
+#include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/headerrecord.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -206,7 +209,15 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
       accepted.insert(ssn);
   std::vector<int16_t> slots;
   long records = 0;
+  // The file is this writer's from the reading of its index to the change,
+  // let go while the question is up.
+  FileWriteLock lock;
   for (;;) {
+    if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path_))); !why.empty()) {
+      PutIndexBack();
+      endStaging();
+      return CouldNotWriteRefusal(path_, why);
+    }
     if (std::string why = FileIndexNow(slots, records); !why.empty()) {
       PutIndexBack();
       endStaging();
@@ -216,6 +227,7 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
     for (const auto& [recNo, rec] : staged_)
       if (const int ssn = ssnOf(recNo); ssn > 0 && slots[static_cast<std::size_t>(ssn)] > 0) held.insert(ssn);
     if (!replaceMore || std::includes(accepted.begin(), accepted.end(), held.begin(), held.end())) break;
+    lock.release();
     if (!replaceMore(static_cast<int>(held.size()))) {
       if (declined) *declined = true;
       PutIndexBack();

@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "support/columns.h"
 #include "support/commandwindows.h"
+#include "support/otherwriter.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -396,6 +397,29 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY(Asked("Error indexing file!\r\n" + strDesFileName));
     QVERIFY(!Asked("Changes saved to VERTOBS (.hgz) file."));
     QCOMPARE(pvtest::ReadBytes(obs_), kMarkToolsHeader + "\r\n" + twelve + "\r\n");
+    Close();
+  }
+
+  // Change SSNs started while the other program holds the observation file
+  // to add a record at its end: the file is read once that write is done,
+  // and both records are renumbered (the added one was lost).
+  void changeSsnsReadsTheFileUnderItsLock() {
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", "BM TWELVE")});
+    const std::string before = pvtest::ReadBytes(obs_);
+    const std::string added = MarkToolsRec30("000030", "0055", "BM THREE");
+    {
+      pvtest::OtherWriter other(obs_, [&] {
+        return ReplaceFileSafely(obs_, before + added + "\r\n", OldVersion::Delete);
+      });
+      QVERIFY(other.started());
+      s->messageAnswers = {MsgResult::Yes};
+      Trigger("mnuChgSSN");
+      QCOMPARE(QString::fromStdString(other.Finish()), QString());
+    }
+    QVERIFY2(Asked("2 SSNs changed!"), Said().c_str());
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + MarkToolsRec30("000020", "0012", "BM TWELVE") +
+                                    "\r\n" + MarkToolsRec30("000030", "0003", "BM THREE") + "\r\n"));
     Close();
   }
 };

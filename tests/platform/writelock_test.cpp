@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "platform/fileops.h"
+#include "platform/disk.h"
 #include "platform/fileset.h"
 #include "platform/prompts.h"
 #include "platform/writelock.h"
 #include "support/faultwalk.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +261,78 @@ TEST_F(WriteLockTest, NoAdvisoryLocksSaidOnceWritesGoOn) {
   EXPECT_NE(prompts->messages()[0].find(dir_.string()), std::string::npos);
   EXPECT_EQ(Others(dir_, {"job.des", "job.rpt"}), std::vector<std::string>{});
   InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// A writer waiting for the lock follows the name: once a replacement put a
+// new version at the name, that version's lock is the one taken, though
+// the old version's stays held (its writer has done with the name, and
+// keeps the lock a while, as one showing a box would).
+TEST_F(WriteLockTest, AWaiterFollowsTheName) {
+  SetWriteLockWaits(std::chrono::milliseconds(1500), std::chrono::milliseconds(1500));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = Spawn([&] {
+    ::close(ready[0]);
+    FileWriteLock lock;
+    if (!lock.take(project_).empty()) return 1;
+    const char go = 'g';
+    if (::write(ready[1], &go, 1) != 1) return 2;
+    ::usleep(200 * 1000);
+    const fs::path fresh = dir_ / "fresh.tmp";
+    pvtest::WriteBytes(fresh, Version(1, 1));
+    fs::rename(fresh, project_);
+    ::usleep(5000 * 1000);
+    return 0;
+  });
+  ::close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(::read(ready[0], &got, 1), 1);
+  ::close(ready[0]);
+  FileWriteLock lock;
+  std::string why = "(not taken)";
+  const auto took = pvtest::TimeOf([&] { why = lock.take(project_); });
+  EXPECT_EQ(why, "");
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  EXPECT_EQ(WriteLocksHeldHere(), 1);
+  lock.release();
+  EXPECT_EQ(WriteLocksHeldHere(), 0);
+  ::kill(holder, SIGKILL);
+  ExitCode(holder);
+  EXPECT_TRUE(pvtest::ReadBytes(project_) == Version(1, 1));
+}
+
+// A prompt asked while this process holds a write lock is counted by the
+// prompts seam (no prompt may be: the other program would wait for
+// nothing); one asked once the lock is let go is not.
+TEST_F(WriteLockTest, PromptsUnderALockAreCounted) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  ForgetPromptsAskedUnderLock();
+  {
+    FileWriteLock lock;
+    ASSERT_EQ(lock.take(project_), "");
+    MsgBox("under the lock");
+  }
+  MsgBox("after it");
+  EXPECT_EQ(PromptsAskedUnderLock(), 1);
+  ForgetPromptsAskedUnderLock();
+  EXPECT_EQ(PromptsAskedUnderLock(), 0);
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// A write from what was read before a question goes only over the file as
+// it was read: a file replaced since is named, and no lock is kept.
+TEST_F(WriteLockTest, ACheckAtTheWriteNamesAFileChangedSinceItWasRead) {
+  const disk::Stamp read = disk::StampOf(project_);
+  {
+    FileWriteLock lock;
+    EXPECT_EQ(lock.takeIfUnchanged(project_, read), "");
+    EXPECT_EQ(WriteLocksHeldHere(), 1);
+  }
+  ASSERT_EQ(ReplaceFileSafely(project_, Version(2, 2), OldVersion::Delete), "");
+  FileWriteLock lock;
+  EXPECT_EQ(lock.takeIfUnchanged(project_, read), ChangedSinceReadText(project_));
+  EXPECT_EQ(WriteLocksHeldHere(), 0);
 }
 
 }  // namespace writelocktest

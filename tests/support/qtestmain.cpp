@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/writelock.h"
+
 namespace pvqtest {
 namespace {
 std::map<std::string, RunFn>& Registry() {
@@ -44,6 +46,16 @@ int RunInChild(const char* self, const std::string& stem) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
+// No window may keep a file's write lock while it asks the user anything
+// (the other program would be told the file is being written while nothing
+// is): a class during whose run a prompt was asked under a lock fails.
+int FailedOrAskedUnderALock(int failed) {
+  if (const int asked = PromptsAskedUnderLock(); asked > 0) {
+    std::fprintf(stderr, "FAIL: %d prompt(s) asked while this process held a file's write lock.\n", asked);
+    return failed != 0 ? failed : 1;
+  }
+  return failed;
+}
 }  // namespace
 
 bool Register(const char* sourceFile, RunFn run) {
@@ -61,7 +73,7 @@ int main(int argc, char** argv) {
       std::vector<char*> args{argv[0]};
       for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
       args.push_back(nullptr);
-      return it->second(static_cast<int>(args.size()) - 1, args.data());
+      return pvqtest::FailedOrAskedUnderALock(it->second(static_cast<int>(args.size()) - 1, args.data()));
     }
     if (std::strcmp(argv[1], "--list") != 0) std::fprintf(stderr, "No window test named %s.\n", argv[1]);
     std::printf("Window tests of this program:\n");

@@ -12,6 +12,7 @@
 #include "leveling/common/owntable.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -230,7 +231,10 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
     ++count;
   }
   if (count > 0) {
-    // The D-file the new descriptions were made for, and no other version.
+    // The D-file the new descriptions were made for, and no other version:
+    // checked, read and replaced under its lock.
+    FileWriteLock lock;
+    if (std::string why = lock.take(FileOnDisk(std::filesystem::path(dscPath))); !why.empty()) return why;
     if (!(DiskStateNow(dscPath) == t.onDisk))
       return "File " + dscPath + " changed while the dummy descriptions were made; nothing was added.";
     std::string bytes;

@@ -7,6 +7,7 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
+#include "platform/writelock.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -100,8 +101,12 @@ LevelingMessage ComposePartExtension(const std::string& obs, int part, const std
 
 LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText) {
   ErrText.clear();
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string obs;
-  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) {
+  std::string why = lock.take(FileOnDisk(fs::path(strVertObsFileName)));
+  if (why.empty()) why = ReadWholeFile(strVertObsFileName, obs);
+  if (!why.empty()) {
     ErrText = why;
     return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
   }
@@ -109,8 +114,7 @@ LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today,
   int32_t last = 0;
   LevelingMessage m = ComposePartExtension(obs, part, today, ErrText, composed, last);
   if (!ErrText.empty()) return m;
-  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), composed, OldVersion::Delete);
-      !why.empty()) {
+  if (why = ReplaceFileSafely(fs::path(strVertObsFileName), composed, OldVersion::Delete); !why.empty()) {
     ErrText = why;
     return {why + "\r\n", kWriteRunningRecordTitle};
   }

@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
@@ -269,23 +270,28 @@ LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::st
 LevelingMessage PutLineHeaderInBok(const LineInfoBoxes& boxes) {
   LevelingMessage result{"", kNewLevelLineTitle};
   if (strBokFileName.empty() || !disk::Exists(fs::path(strBokFileName))) return result;
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string bok;
-  if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty())
-    return {kNewLineFailure + why, kNewLevelLineTitle};
+  std::string why = lock.take(FileOnDisk(fs::path(strBokFileName)));
+  if (why.empty()) why = ReadWholeFile(strBokFileName, bok);
+  if (!why.empty()) return {kNewLineFailure + why, kNewLevelLineTitle};
   bool changed = false;
   const std::string newBok = WithBokHeader(bok, boxes, changed);
   if (!changed) return result;
-  if (std::string why = ReplaceFileSafely(fs::path(strBokFileName), newBok, OldVersion::Delete);
-      !why.empty())
+  if (why = ReplaceFileSafely(fs::path(strBokFileName), newBok, OldVersion::Delete); !why.empty())
     return {kNewLineFailure + why, kNewLevelLineTitle};
   return result;
 }
 
 LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agency) {
   const int32_t seqBefore = lngSeqNo;
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string content;
-  if (std::string why = ReadWholeFile(strVertObsFileName, content); !why.empty())
-    return {kNewLineFailure + why, kNewLevelLineTitle};
+  std::string why = lock.take(FileOnDisk(fs::path(strVertObsFileName)));
+  if (why.empty()) why = ReadWholeFile(strVertObsFileName, content);
+  if (!why.empty()) return {kNewLineFailure + why, kNewLevelLineTitle};
   bool complete = false;
   const std::size_t before = content.size();
   LevelingMessage result = AppendLevelLineRecords(boxes, agency, content, complete);
@@ -293,8 +299,7 @@ LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agen
     lngSeqNo = seqBefore;
     return result;
   }
-  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::Delete);
-      !why.empty()) {
+  if (why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::Delete); !why.empty()) {
     lngSeqNo = seqBefore;
     return {kNewLineFailure + why, kNewLevelLineTitle};
   }
@@ -322,14 +327,16 @@ std::string WithoutTerminator(const std::string& obs) {
 }
 
 LevelingMessage DeleteLastLine() {
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string bytes;
-  if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
-    return {"\r\n" + why, kDeleteLastLineTitle};
+  std::string why = lock.take(FileOnDisk(fs::path(strVertObsFileName)));
+  if (why.empty()) why = ReadWholeFile(strVertObsFileName, bytes);
+  if (!why.empty()) return {"\r\n" + why, kDeleteLastLineTitle};
   const std::string cut = WithoutTerminator(bytes);
   // A file without a terminator is left as it is.
   if (cut == bytes) return {"", kDeleteLastLineTitle};
-  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), cut, OldVersion::Delete);
-      !why.empty())
+  if (why = ReplaceFileSafely(fs::path(strVertObsFileName), cut, OldVersion::Delete); !why.empty())
     return {"\r\n" + why, kDeleteLastLineTitle};
   return {"", kDeleteLastLineTitle};
 }

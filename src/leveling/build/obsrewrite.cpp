@@ -5,6 +5,7 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/replacebytes.h"
+#include "platform/writelock.h"
 #include "store/filelines.h"
 
 std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& lines) {
@@ -28,6 +29,10 @@ std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& 
 }
 
 std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
+  // The file is this writer's from its reading to its replacement: no write
+  // of the other program ends between them and is lost.
+  FileWriteLock lock;
+  if (std::string why = lock.take(disk::Find(std::filesystem::path(path))); !why.empty()) return why;
   std::vector<std::string> lines;
   if (std::string why = ReadObsFileLines(path, lines); !why.empty()) return why;
   if (std::string why = pass(lines); !why.empty()) return why;

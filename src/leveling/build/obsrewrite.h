@@ -20,9 +20,11 @@
 // or why it cannot be read ("File not found!", the NUL refusal, ...).
 std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& lines);
 
-// The whole rewrite: ReadObsFileLines, then `pass` over the lines (it returns
-// "" to go on, or why it stopped), then the replacement. Returns "" when the
-// new file is in place, else the failure with nothing changed on disk.
+// The whole rewrite, under the file's write lock (platform/writelock.h)
+// from the reading to the replacement: ReadObsFileLines, then `pass` over
+// the lines (it returns "" to go on, or why it stopped; it asks the user
+// nothing), then the replacement. Returns "" when the new file is in
+// place, else the failure with nothing changed on disk.
 using ObsLinesPass = std::function<std::string(std::vector<std::string>& lines)>;
 std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass);
 

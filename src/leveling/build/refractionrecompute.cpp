@@ -10,6 +10,7 @@
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -160,9 +161,11 @@ std::string RecomputeRefractionLines(std::vector<std::string>& lines, const Poin
 }
 
 LevelingMessage RecomputeRefraction(const PointHeightOf& height) {
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::vector<std::string> lines;
-  std::string error;
-  ReadLines(strVertObsFileName, lines, error);
+  std::string error = lock.take(FileOnDisk(fs::path(strVertObsFileName)));
+  if (error.empty()) ReadLines(strVertObsFileName, lines, error);
   if (!error.empty()) return {error + "\r\n", kRecomputeRefractionTitle};
   if (std::string why = RecomputeRefractionLines(lines, height); !why.empty())
     return {why, kRecomputeRefractionTitle};

@@ -1,11 +1,13 @@
 #include "leveling/build/renumber.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
@@ -38,6 +40,9 @@ std::string RenumberedText(std::string_view bytes, int32_t& lastSeq) {
 }
 
 std::string RenumberFile(const std::string& path) {
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) return why;
   std::string bytes;
   std::string error = ReadWholeFile(path, bytes);
   if (!error.empty()) return error;

@@ -7,6 +7,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
@@ -97,6 +98,9 @@ bool ConvertLineTo24Hour(std::string& line) {
 
 std::string ConvertTimesTo24Hour(const std::string& path, int& changed) {
   changed = 0;
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) return why;
   std::vector<std::string> lines;
   if (std::string why = ReadFileLines(path, lines); !why.empty()) return why;
   int count = 0;
@@ -144,6 +148,12 @@ std::string DRecordToSLine(std::string_view d) {
 }
 
 void ConvertDRecords(const std::string& path, std::string& ErrMsg) {
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
   std::vector<std::string> lines;
   if (std::string why = ReadFileLines(path, lines); !why.empty()) {
     ErrMsg = why;

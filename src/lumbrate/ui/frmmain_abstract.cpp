@@ -34,6 +34,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "platform/prompts.h"
+#include "platform/writelock.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -167,6 +168,10 @@ void frmMain::mnuCreateAbs_Click() {
     // 10. The file's lines and its equipment.
     pointer.Set();
     std::vector<std::string> ObsRecords, PointEquipRecords;
+    // The new observation file is made of these lines: it is written only
+    // over the file as they were read (the sections may ask the user).
+    const std::filesystem::path obsFile = FileOnDisk(std::filesystem::path(strVertObsFileName));
+    const disk::Stamp obsRead = disk::StampOf(obsFile);
     if (std::string ErrMsg = ReadVertObsFile(ObsRecords, PointEquipRecords); !ErrMsg.empty())
       return stop(ErrMsg);
     std::string missing;
@@ -289,10 +294,15 @@ void frmMain::mnuCreateAbs_Click() {
     // so after a failure (or a kill) both are old or both new.
     const std::string missed = MissedSegmentsReport(seg);
     const std::string absText = missed.empty() ? out.abs : out.abs + "\r\n" + missed + "\r\n";
-    if (std::string error = ReplaceFileSet({{strVertObsFileName, renumbered, OldVersion::Delete},
-                                            {strAbsFileName, absText, OldVersion::Delete}});
-        !error.empty())
-      return stop(error, kCreateAbstractTitle);
+    std::string error;
+    {
+      FileWriteLock lock;
+      error = lock.takeIfUnchanged(obsFile, obsRead);
+      if (error.empty())
+        error = ReplaceFileSet({{strVertObsFileName, renumbered, OldVersion::Delete},
+                                {strAbsFileName, absText, OldVersion::Delete}});
+    }
+    if (!error.empty()) return stop(error, kCreateAbstractTitle);
     lngSeqNo = lastSeq;
     pointer.Restore();
     processing->hide();

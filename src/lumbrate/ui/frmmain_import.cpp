@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <exception>
+#include <filesystem>
 
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/importlvl.h"
@@ -28,6 +29,8 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/disk.h"
+#include "platform/writelock.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -92,6 +95,10 @@ void frmMain::mnuImportLvl_Click() {
     if (Error == 1) return pointer.Restore();
 
     // 5. The terminator off, in memory.
+    // The new file is made of what is read here: it is written only over
+    // the file as it was read (the questions below come in between).
+    const std::filesystem::path obsFile = FileOnDisk(std::filesystem::path(strVertObsFileName));
+    const disk::Stamp obsRead = disk::StampOf(obsFile);
     std::string obsBefore;
     if (std::string why = ReadWholeFile(strVertObsFileName, obsBefore); !why.empty())
       return stop({strVertObsFileName + "\r\n" + why, kImportLvlTitle});
@@ -144,7 +151,13 @@ void frmMain::mnuImportLvl_Click() {
     }
 
     // 9. The new file in place, in one replacement.
-    if (std::string why = ReplaceFileSafely(strVertObsFileName, composed, OldVersion::Delete); !why.empty()) {
+    std::string why;
+    {
+      FileWriteLock lock;
+      why = lock.takeIfUnchanged(obsFile, obsRead);
+      if (why.empty()) why = ReplaceFileSafely(strVertObsFileName, composed, OldVersion::Delete);
+    }
+    if (!why.empty()) {
       if (newPart) blnPartInObs[static_cast<std::size_t>(part)] = false;
       return stop({why + "\r\n", kWriteRunningRecordTitle});
     }

@@ -20,6 +20,8 @@
 #include "platform/fileset.h"
 #include "platform/lineends.h"
 #include "platform/prompts.h"
+#include "platform/disk.h"
+#include "platform/writelock.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
@@ -146,14 +148,23 @@ void frmMain::mnuChgSSN_Click() {
   if (!rewrite.Released()) return;
   BusyPointer pointer;
   pointer.Set();
+  // The file is read and written under its lock, let go while a box waits
+  // for the user; a write after one goes only over the file as it was read.
+  const fs::path obsFile = FileOnDisk(fs::path(strVertObsFileName));
+  FileWriteLock lock;
   std::vector<std::string> lines;
-  if (std::string why = ReadObsFileLines(strVertObsFileName, lines); !why.empty()) {
+  std::string why = lock.take(obsFile);
+  const disk::Stamp read = disk::StampOf(obsFile);
+  if (why.empty()) why = ReadObsFileLines(strVertObsFileName, lines);
+  if (!why.empty()) {
+    lock.release();
     pointer.Restore();
     MsgBox(why + "\r\nUnable to open .hgz file!", MsgButtons::Ok, MsgIcon::None, kToolsTitle);
     return;
   }
   SsnChange change;
   MapSsns(lines, change);
+  if (!change.noMatch.empty() || !change.clashes.empty()) lock.release();
   for (const std::string& d : change.noMatch)
     MsgBox("No match found for " + d, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
   if (!change.clashes.empty()) {
@@ -166,10 +177,12 @@ void frmMain::mnuChgSSN_Click() {
   // The lines mapped and checked above are the ones renumbered and written.
   // The report lists the changes of the new file: the two are replaced as
   // one set, so a report that cannot be written leaves the file as it was.
-  std::string why = RenumberSsnLines(lines, change);
+  if (!change.noMatch.empty()) why = lock.takeIfUnchanged(obsFile, read);
+  if (why.empty()) why = RenumberSsnLines(lines, change);
   if (why.empty())
     why = ReplaceFileSet({{strVertObsFileName, JoinCrLf(lines), OldVersion::ToRecycleBin},
                           {report, ChangeSsnReport(change), OldVersion::Delete}});
+  lock.release();
   if (!why.empty()) {
     pointer.Restore();
     if (why.find(kRecycleBinFailure) == std::string::npos &&
