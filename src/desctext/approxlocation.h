@@ -15,6 +15,12 @@
 
 #include "desctext/townsfile.h"
 
+// What the commands that insert the sentence say when Number of Towns asks
+// for no town (0, what its Cancel stores, or less): nothing is inserted.
+inline constexpr const char* kMsgNoTownsAskedFor =
+    "Number of Towns is 0: no approximate location was inserted.\r\n"
+    "Set Options > Number of Towns in the text window first.";
+
 // "NORTH OF ", "NORTH-NORTHEAST OF " ... for an azimuth in degrees
 // (sectors of 22.5 degrees centred on the 16 points; 360 is north).
 std::string DirectionOfAzimuth(double degrees);

@@ -68,6 +68,11 @@ std::vector<NeighborRow> ReadNeighborRows(std::string_view reply) {
   return rows;
 }
 
+bool NeighborReplyHasTable(std::string_view reply) {
+  const std::string upper = UpperCase1252(reply);
+  return upper.find("<TABLE") != std::string::npos || upper.find("<TR>") != std::string::npos;
+}
+
 std::string NeighborUrl(const std::string& lat, const std::string& lon) {
   return AgencyUrl("/CORS-Proxy/neighbors41/get_neighbors41", {{"Lat", lat}, {"Lon", lon}});
 }
@@ -167,13 +172,15 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
           step.stop = {err + crlf, MsgIcon::None, "", err};
           return step;
         }
-        // A reply without a table row lists no neighbour: the mark is
-        // neither listed nor flagged.
-        const std::vector<NeighborRow> rows = ReadNeighborRows(reply);
-        if (rows.empty()) {
+        // A reply without a table (no answer about the mark) lists nothing:
+        // the mark is neither listed nor flagged. A table without neighbour
+        // rows (only its heading: no known mark nearby) is an answer: the
+        // block shows the mark alone and the mark is flagged.
+        if (!NeighborReplyHasTable(reply)) {
           step.skip = true;
           return step;
         }
+        const std::vector<NeighborRow> rows = ReadNeighborRows(reply);
         const NeighborOwnMark own{CurDesc.PID.str(),         CurDesc.Designation.str(),
                                   CurDesc.SetAgency.str(),   CurDesc.DateSet.str(),
                                   CurDesc.SurfType.str(),    CurDesc.SurfSetCode.str(),

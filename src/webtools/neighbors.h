@@ -23,6 +23,10 @@
 using NeighborRow = std::array<std::string, 16>;  // cells 1..16 at [0]..[15]
 
 std::vector<NeighborRow> ReadNeighborRows(std::string_view reply);
+// True when the reply holds a table ("<TABLE" or "<TR>" in any letter case),
+// with or without neighbour rows; a reply without one says nothing about
+// the mark.
+bool NeighborReplyHasTable(std::string_view reply);
 // The request for a packed latitude and longitude (escaped query values).
 std::string NeighborUrl(const std::string& lat, const std::string& lon);
 

@@ -77,22 +77,25 @@ class ApproxLocationTools : public QObject {
     w->action("mnuNumTowns")->trigger();
     QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("0"));
     prompts->asked.clear();
-    // No town asked for (0, or -1 typed): the opening words and, with the
-    // county seat included, its entry (nothing was inserted).
+    // No town asked for (0 from Cancel, or -1 typed), with and without the
+    // county seat: the user is told and the text stays as it was (the
+    // opening words alone, or with the county seat's entry, went in).
     for (const char* count : {"\x18", "-1"}) {
       prompts->textAnswers.push_back(count);
       w->action("mnuNumTowns")->trigger();
-      w->SetNewText("");
-      w->action("mnuLocated")->trigger();
-      QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, "));
-      w->SetNewText("");
-      w->action("mnuIncCoSeat")->trigger();
-      w->action("mnuLocated")->trigger();
-      QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT "));
-      w->action("mnuIncCoSeat")->trigger();
+      for (int seat = 0; seat < 2; ++seat) {
+        w->SetNewText("SET IN A FIELD.");
+        prompts->asked.clear();
+        w->action("mnuLocated")->trigger();
+        QCOMPARE(prompts->messages(),
+                 std::vector<std::string>{"Number of Towns is 0: no approximate location was inserted.\r\n"
+                                          "Set Options > Number of Towns in the text window first."});
+        QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
+        QCOMPARE(w->NewText(), std::string("SET IN A FIELD."));
+        w->action("mnuIncCoSeat")->trigger();
+      }
     }
     QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("-1"));
-    QCOMPARE(prompts->messages(), std::vector<std::string>{});
   }
 };
 

@@ -865,6 +865,29 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(des));
   }
 
+  // A project the open refuses ("The .des file appears corrupted.") is not
+  // remembered: the description dialogs go on proposing the last project
+  // that passed (they proposed the refused one).
+  void refusedProjectIsNotRemembered() {
+    auto script = Script();
+    auto l = LoadMain();
+    const fs::path dir = pvtest::MakeTempDir("refuseddes");
+    const std::string obs = (dir / "line2.hgz").string();
+    pvtest::WriteBytes(obs, kIdRecord + "\r\n");
+    const std::string good = (dir / "good" / "Good.des").string();
+    SaveSetting(kTitle, "Settings", "LastDesFullName", good);
+    SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(good));
+    const std::string des = (dir / "Cut.des").string();
+    pvtest::WriteBytes(des, std::string(100, ' '));
+    script->textAnswers = {obs, des};
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    l->w->action("mnuFileOpenhgz")->trigger();
+    QVERIFY(Has(*script, "The .des file appears corrupted."));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDesFullName")), Q(good));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDesDirectory")), Q(FolderOf(good)));
+    QCOMPARE(Q(pvtest::ReadBytes(des)), Q(std::string(100, ' ')));
+  }
+
   void damagedObservationFileEnablesNothing() {
     auto script = Script();
     auto l = LoadMain();
@@ -1281,27 +1304,42 @@ class MainWindowTest : public QObject {
     ResetMarkTable();
   }
 
-  // Contrib.dat gone while the program runs: the check stops with the
-  // file's error, as on any failure, and blames no field of the file (it
-  // listed the agency codes as invalid and counted two errors).
-  void checkVertObsWithoutContribDatStopsWithItsError() {
+  // A support table gone while the program runs: the check stops with the
+  // file's error, as on any failure, without trailer or stamp.
+  //  - Contrib.dat: no field of the file is blamed (it listed the agency
+  //    codes as invalid and counted two errors).
+  //  - TimeZones.dat: the first record that asks for a time zone stops it
+  //    (each running listed the error as a warning, and a file without
+  //    errors was stamped "FILE CHECKED" though no zone rule ran).
+  void checkVertObsWithoutASupportTableStopsWithItsError_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("neverListed");
+    QTest::newRow("Contrib.dat") << "Contrib.dat" << "Contrib.dat not found!" << "agency abbreviation";
+    QTest::newRow("TimeZones.dat") << "TimeZones.dat" << "File not found: TimeZones.dat" << "TimeZones.dat";
+  }
+  void checkVertObsWithoutASupportTableStopsWithItsError() {
+    QFETCH(QString, table);
+    QFETCH(QString, message);
+    QFETCH(QString, neverListed);
     auto script = Script();
     auto l = LoadMain();
     frmMain& w = *l->w;
     const fs::path dir = pvtest::MakeTempDir("chk");
     const std::string obs = HoldCheckableLine(w, dir);
     const std::string bytes = pvtest::ReadBytes(obs);
-    const fs::path contrib = ResolveSupportFile(l->folders.support, "Contrib.dat");
-    QVERIFY(!contrib.empty());
-    fs::remove(contrib);
+    const fs::path gone = ResolveSupportFile(l->folders.support, table.toStdString());
+    QVERIFY(!gone.empty());
+    fs::remove(gone);
     script->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
     w.action("mnuChkVObs")->trigger();
-    QCOMPARE(script->messages(), (std::vector<std::string>{"Do you work in QZV Headquarters?",
-                                                           "Contrib.dat not found!"}));
+    QCOMPARE(script->messages(),
+             (std::vector<std::string>{"Do you work in QZV Headquarters?", message.toStdString()}));
     QCOMPARE(Q(script->asked[1].title), QString("Check .hgz File"));
     QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(bytes));
     const std::string listing = pvtest::ReadBytes(dir / "line5_hgz.err");
-    QVERIFY2(listing.find("agency abbreviation") == std::string::npos, listing.c_str());
+    QVERIFY2(listing.find(neverListed.toStdString()) == std::string::npos, listing.c_str());
+    QVERIFY2(listing.find("END OF ERROR LISTING") == std::string::npos, listing.c_str());
     QVERIFY(!EditWindow() || !EditWindow()->isVisible());
     ResetMarkTable();
   }

@@ -299,6 +299,34 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(s->asked[0].text.size() > 2);
     QVERIFY(!fs::exists(dir / "gone"));
   }
+
+  // The letter reads no mark: once it is written and "Transmittal created!"
+  // said, Okay closes the window though the description file is gone (it
+  // said "File ... not found." and stayed open, and every further Okay
+  // wrote the letter and said both again).
+  void transmittalOkayDoesNotReadTheDescriptionFileAgain() {
+    pvtest::WriteBytes(dir / "t.hgz",
+                       "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n"
+                       "000020*11*TEST COUNTY LINES\r\n000030*A *\r\n");
+    Open(dir / "t.hgz");
+    bool hidden = false;
+    QString tag;
+    w->showModal = [&](QDialog& d) {
+      auto* t = qobject_cast<frmTrans*>(&d);
+      QVERIFY(t);
+      d.show();
+      fs::remove(dir / "marks");
+      QTest::mouseClick(t->cmdOkay, Qt::LeftButton);
+      hidden = !d.isVisible();
+      tag = t->Tag;
+      if (!hidden) QTest::keyClick(t->txAddress[0], Qt::Key_Escape);
+    };
+    w->action("mnuCreTrans")->trigger();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Transmittal created!"});
+    QVERIFY(hidden);
+    QCOMPARE(tag, QString("Okay"));
+    QVERIFY(fs::exists(dir / "Transmit.txt"));
+  }
 };
 
 PV_QTEST_MAIN(ReportMenusTest)

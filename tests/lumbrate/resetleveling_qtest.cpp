@@ -258,6 +258,43 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(sawNew > 0 && sawOld > 0);
   }
 
+  // File > New > .hgz88 stopped before its file is made: a description file
+  // that cannot be read whole, or the mark given up. The reset file open
+  // before stays the open one with its report and caption (they named the
+  // file never made), and a refused project is not remembered.
+  void newResetStoppedLeavesTheOpenResetFile() {
+    const fs::path first = job / "Mark1.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    RstRunnings("F", "1.234", "-1.226");
+    NewReset(first);
+    QCOMPARE(QString::fromStdString(strRstFileName), QString::fromStdString(first.string()));
+    const QString caption = w->windowTitle();
+    const fs::path cut = job / "Cut.des";
+    pvtest::WriteBytes(cut, std::string(100, ' '));
+    SaveSetting(kRstTitle, "Settings", "LastDesFullName", "/earlier/Job.des");
+    const fs::path second = job / "Mark2.hgz88";
+    for (int row = 0; row < 2; ++row) {
+      s->asked.clear();
+      if (row == 0) {
+        s->textAnswers = {second.string(), cut.string()};
+        s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+        w->action("mnuFileNewRst")->trigger();
+        QVERIFY2(s->messages().back().find(cut.string()) != std::string::npos, s->messages().back().c_str());
+      } else {
+        pvtest::WhenModal([](QWidget* m) { qobject_cast<frmRstGenInfo*>(m)->cmdCancel->click(); });
+        NewReset(second);
+        QCOMPARE(QString::fromStdString(s->messages().back()),
+                 QString("Reset mark not added: nothing was written."));
+      }
+      QCOMPARE(QString::fromStdString(strRstFileName), QString::fromStdString(first.string()));
+      QCOMPARE(QString::fromStdString(strRstRptFileName), QString::fromStdString((job / "Mark1.rpt").string()));
+      QCOMPARE(w->windowTitle(), caption);
+      QVERIFY(!fs::exists(second));
+      QCOMPARE(QString::fromStdString(GetSetting(kRstTitle, "Settings", "LastDesFullName")),
+               QString("/earlier/Job.des"));
+    }
+  }
+
   void cancelOrAFailedClosureWritesNothing() {
     const fs::path file = job / "Mark2.hgz88";
     pvtest::WhenModal([](QWidget* m) { qobject_cast<frmRstGenInfo*>(m)->cmdCancel->click(); });

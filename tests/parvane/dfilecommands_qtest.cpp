@@ -187,6 +187,37 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(DscSsns(pvtest::ReadBytes(Dsc())), (std::vector<std::string>{"0001", "0002", "0003"}));
   }
 
+  // All Marks on a project open for viewing only: it is not compressed, so
+  // a deleted mark's cleared slot is still in it; the slot is no mark (it
+  // was listed as "0000" and the export stopped "Record not found for point
+  // 0000" with no D-file).
+  void allMarksOfAReadOnlyProjectPassTheClearedSlots() {
+    const std::vector<DescRecord> marks = CleanMarks();
+    DescRecord cleared;
+    ClearRecord(cleared);
+    OpenProject({marks[0], cleared, marks[2]});
+    const std::string des = strDesFileName;
+    const std::string before = pvtest::ReadBytes(des);
+    fs::permissions(des, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() == 0) std::system(("chattr +i '" + des + "' 2>/dev/null").c_str());
+    auto unlock = [&] {
+      if (geteuid() == 0) std::system(("chattr -i '" + des + "' 2>/dev/null").c_str());
+      fs::permissions(des, fs::perms::owner_read | fs::perms::owner_write);
+    };
+    if (!ProjectIsReadOnly(des)) {
+      unlock();
+      QSKIP("no read-only file can be made here");
+    }
+    prompts->messageAnswers = {MsgResult::No};  // no check
+    w->action("mnuExpDFile")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    const std::string after = pvtest::ReadBytes(des);
+    unlock();
+    QCOMPARE(messages, std::vector<std::string>{"Would you like to check the D-File?"});
+    QCOMPARE(DscSsns(pvtest::ReadBytes(Dsc())), (std::vector<std::string>{"0001", "0003"}));
+    QVERIFY(after == before);
+  }
+
   void uncheckedMarksAreWarnedAbout() {
     std::vector<DescRecord> marks = CleanMarks();
     marks[1].DiscrepRun = "N";    // a mark with a PID

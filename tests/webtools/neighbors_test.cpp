@@ -198,6 +198,56 @@ TEST_F(NeighborReport, BadFifthLatitudeStopsAfterFourFlags) {
   EXPECT_EQ(stub.requests().size(), 4u);
 }
 
+// A mark with no known mark nearby: the service answers with its table's
+// heading row alone (or an empty table). The block holds the mark alone and
+// the mark is flagged (it was passed over: never listed, never flagged, and
+// All Marks warned for good); a reply without a table says nothing about the
+// mark and leaves it as it was.
+TEST_F(NeighborReport, ATableWithoutNeighbourRowsIsAnAnswer) {
+  const std::string heading =
+      "<TABLE>\r\n<TR><TH>PID</TH><TH>VMNUM</TH><TH>UID</TH><TH>DESIGNATION</TH></TR>\r\n</TABLE>\r\n";
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"heading row only", heading, true},
+      {"heading row only, small letters", "<table><tr><th>PID</th></tr></table>", true},
+      {"an empty table", "<TABLE></TABLE>", true},
+      {"no table", "<html>PID not found</html>", false},
+  };
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) replies.push_back({.body = c.reply});
+  stub.route(kNeighborPath, replies);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescRecord m = Mark("0001", "AB0001", "LONELY");
+    m.Latitude = "385843.00000";
+    m.Longitude = "0770530.00000";
+    m.State = "MD";
+    WriteProject({m});
+    const ReportRun run = RunNeighborForAll(project, false, NeighborLayout::Distance, {});
+    ASSERT_TRUE(run.completed) << run.stop.message;
+    const std::string dashes(132, '-');
+    const std::string own = "AB0001|     |         |LONELY" + std::string(44, ' ') +
+                            "|      |        |  |  | |      |        |MD|   |" + std::string(30, ' ');
+    const std::string block = "Neighbors of ssn:  0001\r\n"
+                              "PID   | KM  |DIRECTION|DESIGNATION" + std::string(39, ' ') +
+                              "|SET BY|DATE SET|M |S |C|REC_BY|DATE REC|ST|CNT|STAMPING\r\n" +
+                              dashes + "\r\n" + own + "\r\n" + dashes + "\r\n" +
+                              std::string(132, '=') + "\r\n";
+    if (c.answered) {
+      EXPECT_EQ(Report(".nbr"), block);
+      EXPECT_EQ(Stored(1).NeighborRun.str(), "Y");
+    } else {
+      EXPECT_EQ(Report(".nbr").find("Neighbors of ssn:"), std::string::npos);
+      EXPECT_EQ(Stored(1).NeighborRun.str(), " ");
+    }
+  }
+}
+
 TEST_F(NeighborReport, OneMarkListPutsTheMarkItselfFirst) {
   Cells far;
   far.pid = "AB0002";

@@ -160,6 +160,41 @@ class WebToolsReports : public DescWindowTest {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 
+  // A mark with no known mark nearby: the service's table holds its heading
+  // row alone. Neighbor for all Marks lists the mark alone and flags it, so
+  // File > Export > D-file > All Marks no longer warns that Neighbor has not
+  // been run (the mark was passed over, and the warning came back after
+  // every run).
+  void neighborForAllFlagsAMarkWithNoNeighbours() {
+    auto checked = [](DescRecord r) {
+      r.SpellChecked = "Y";
+      r.DiscrepRun = "Y";
+      return r;
+    };
+    OpenProject({checked(ReportsMark("0001", "AB0001", "ONE")), checked(ReportsMark("0002", "ZZ9999", "LONELY"))});
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
+              {{.body = NeighborRow("AB0001", "ONE")},
+               {.body = "<TABLE><TR><TH>PID</TH><TH>VMNUM</TH><TH>UID</TH></TR></TABLE>"}});
+    prompts->asked.clear();
+    w->action("mnuNeighborForAll")->trigger();
+    QCOMPARE(Msgs(), QStringList{});
+    const std::string report = pvtest::ReadBytes(dir / "job.nbr");
+    const std::string dashes(132, '-');
+    const std::size_t lonely = report.find("Neighbors of ssn:  0002\r\n");
+    QVERIFY(lonely != std::string::npos);
+    const std::string block = report.substr(lonely);
+    QVERIFY(block.find("\r\n" + dashes + "\r\nZZ9999|     |         |LONELY") != std::string::npos);
+    QVERIFY(block.ends_with(dashes + "\r\n" + std::string(132, '=') + "\r\n"));
+    QCOMPARE(Stored(2).NeighborRun.str(), std::string("Y"));
+    if (IsEditWindowLoaded()) EditWindow()->hide();
+
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::No};  // no check of the D-file
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Would you like to check the D-File?"});
+    QVERIFY(fs::exists(dir / "job.dsc"));
+  }
+
   void neighborForAllRefusesABadLatitude() {
     DescRecord bad = ReportsMark("0001", "", "BAD");
     bad.Latitude = "38x843";

@@ -589,7 +589,9 @@ class LvlRun {
   }
 
   void SRecord(std::string_view rec) {
-    lines_.Next(strNextRecord);
+    // The record after the setup; an empty line right after it is passed
+    // over (neither counted nor copied), and the line after it read instead.
+    if (lines_.Next(strNextRecord) && strNextRecord.empty()) lines_.Next(strNextRecord);
     if (!blnRunningOpen) {
       Finding(kWholeRecord, "Error-Beginning record not found");
       blnRunningOpen = true;

@@ -455,7 +455,9 @@ VertObsCheckResult VertObsChecker::Run() {
     return result;
   }
   ValidatorTablesScope tables;
-  LoadTimeZoneTable();  // looked for afresh; a failure shows on each running that asks
+  // Looked for afresh; a table that cannot be read stops the check at the
+  // first record that asks for a zone.
+  zoneTableError_ = LoadTimeZoneTable();
   PrePass();
   strErrFileName = HgzListingName(path);
   WriteHeader();

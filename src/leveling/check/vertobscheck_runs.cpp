@@ -216,10 +216,8 @@ void VertObsChecker::CheckSetupRecord() {
     } else if (intFromPoint >= 0 && intFromPoint < kSpsnCount) {
       const auto p = static_cast<std::size_t>(intFromPoint);
       std::string zone1, zone2, message;
-      int16_t daylight = 0;
-      DetermineTimeZone(strMarkCountry[p], strMarkState[p], strMarkCounty[p], dtmSetup, zone1, zone2,
-                        daylight, message);
-      if (message.empty() && !zone1.empty() && zone != zone1 && zone != zone2)
+      if (ZoneOf(p, dtmSetup, zone1, zone2, message) && message.empty() && !zone1.empty() &&
+          zone != zone1 && zone != zone2)
         Warning(70, 1, "Time zone may be in error");
     }
     const std::string time = Trimmed(71, 4);
@@ -458,6 +456,18 @@ void VertObsChecker::CheckRunningRecord() {
     blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
+bool VertObsChecker::ZoneOf(std::size_t point, double date, std::string& zone1, std::string& zone2,
+                            std::string& message) {
+  if (!zoneTableError_.empty()) {
+    if (strTableError.empty()) strTableError = zoneTableError_;
+    return false;
+  }
+  int16_t daylight = 0;
+  DetermineTimeZone(strMarkCountry[point], strMarkState[point], strMarkCounty[point], date, zone1, zone2,
+                    daylight, message);
+  return true;
+}
+
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
   const std::string zone = Cols(25, 1);
   if (zone == " ") {
@@ -472,10 +482,8 @@ void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankM
     zone1 = known->zone1;
     zone2 = known->zone2;
   } else {
-    int16_t daylight = 0;
-    DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1,
-                      zone2, daylight, message);
-    // Only a plain answer is kept: a failure (a table not found) is asked again.
+    if (!ZoneOf(fromIx, dtmRunning, zone1, zone2, message)) return;
+    // Only a plain answer is kept.
     if (message.empty()) {
       ZoneAnswer& z = zoneAnswers_[nextZoneAnswer_++ % zoneAnswers_.size()];
       z.point = fromIx;

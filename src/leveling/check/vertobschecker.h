@@ -219,6 +219,13 @@ class VertObsChecker {
   };
   std::array<ZoneAnswer, 4> zoneAnswers_;
   std::size_t nextZoneAnswer_ = 0;
+  // Why the time-zone table could not be read as the run began ("" when it
+  // was): the first record that asks for a zone stops the check there.
+  std::string zoneTableError_;
+  // DetermineTimeZone of a point on a date; false, with strTableError set,
+  // when the time-zone table could not be read.
+  bool ZoneOf(std::size_t point, double date, std::string& zone1, std::string& zone2,
+              std::string& message);
   // The date, point, time and elevation-difference rules a running and a
   // crossing share; the point rules return the indexes of the points in force.
   void PassDateRules(const PassTexts& texts);

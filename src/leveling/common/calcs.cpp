@@ -106,7 +106,22 @@ std::string NameToInitials(std::string_view name) {
   return initials;
 }
 
+namespace {
+
+// Degrees that came through radians lie a hair off the exact value typed:
+// 39 degrees comes back as 38.99999999999999. A value within a trillionth
+// of a degree of a whole or half degree is that degree (a packed position
+// holds five decimals of a second, a thousand times coarser).
+double ExactHalfDegrees(double degrees) {
+  const double half = std::round(degrees * 2) / 2;
+  return std::fabs(degrees - half) < 1e-12 ? half : degrees;
+}
+
+}  // namespace
+
 std::string QuadCode(double latitude, double westLongitude) {
+  latitude = ExactHalfDegrees(latitude);
+  westLongitude = ExactHalfDegrees(westLongitude);
   std::string code = FormatNumber(std::floor(latitude), "00") + FormatNumber(std::floor(westLongitude), "000");
   const bool northHalf = FracPart(latitude) >= 0.5;
   const bool westHalf = FracPart(westLongitude) >= 0.5;

@@ -75,6 +75,8 @@ std::string NameToInitials(std::string_view name);
 // Int(lat) as "00", Int(lon) as "000" (Int rounds down), then the quadrant
 // digit of the fractional parts: lat >= .5 and lon < .5 "1"; both < .5 "2";
 // lat < .5 and lon >= .5 "3"; both >= .5 "4". (38.7, 76.2) gives "380761".
+// A value a rounding hair off a whole or half degree (39 degrees through
+// radians) counts as that degree: 39, 77 gives "390772".
 std::string QuadCode(double latitude, double westLongitude);
 
 // Titles under which a window shows the failures of the two helpers below.

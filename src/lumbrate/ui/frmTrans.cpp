@@ -113,7 +113,9 @@ void frmTrans::cmdOkay_Click() {
     return;
   }
   MsgBox("Transmittal created!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
-  Accept();
+  // The letter is written and reads no mark: nothing of the project is read
+  // again, and the window closes whatever became of the description file.
+  AcceptAsIs();
 }
 
 bool frmTrans::eventFilter(QObject* watched, QEvent* event) {

@@ -34,7 +34,13 @@ void frmMain::mnuEditRpt_Click() {
 
 void frmMain::mnuEditTransmittal_Click() { EditFile(strTransmitFileName, 80); }
 
-void frmMain::mnuEditRstFile_Click() { EditFileLineByLine(strRstFileName); }
+void frmMain::mnuEditRstFile_Click() {
+  try {
+    EditFileLineByLine(strRstFileName);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+}
 
 void frmMain::mnuEditMult_Click() {
   try {

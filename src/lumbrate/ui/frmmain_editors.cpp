@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "filetools/textviewer.h"
@@ -152,10 +153,8 @@ void frmMain::EditFileLineByLine(const std::string& path) {
   std::vector<std::string> lines;
   std::string error;
   ReadLines(path, lines, error);
-  if (!error.empty()) {
-    MsgBox(error, MsgButtons::Ok, MsgIcon::None, kTitle);
-    return;
-  }
+  // The menu command shows it under its own title.
+  if (!error.empty()) throw std::runtime_error(error);
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";
@@ -439,7 +438,9 @@ void frmMain::EditRILoadFile() {
   // takes its place; Cancel keeps it, and nothing is loaded.
   if (!ReleaseEditWindowText()) return;
   std::string bytes;
-  if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
+  // The menu command shows it under its own title.
+  if (std::string why = ReadWholeFile(strRILoadFileName, bytes); !why.empty())
+    throw std::runtime_error(why);
   frmEdit* viewer = EditWindow();
   viewer->Fill(bytes, "Linebyline", strRILoadFileName, "");
   viewer->show();

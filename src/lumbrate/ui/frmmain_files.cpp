@@ -184,9 +184,13 @@ std::string frmMain::LoadDescriptionSource(const std::string& Ext, const std::st
     // the header of this project: left as it was, Edit > Defaults would
     // write another's values, or blanks, over it.
     DataSetForm(this)->SetUpForm("des");
-    SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
-    SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
-    SyncSettings(kTitle);
+    // Only a project that passed its check is the one the description
+    // dialogs propose next time: a refused file is not remembered.
+    if (why.empty()) {
+      SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
+      SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
+      SyncSettings(kTitle);
+    }
   }
   if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
   return why;

@@ -65,8 +65,8 @@ FileDialogRequest ResetFileDialog(const std::string& title) {
   return req;
 }
 
-void RememberResetFolder() {
-  SaveSetting(kTitle, "Settings", "RstDirectory", FolderOf(strRstFileName));
+void RememberResetFolder(const std::string& resetFile) {
+  SaveSetting(kTitle, "Settings", "RstDirectory", FolderOf(resetFile));
   SyncSettings(kTitle);
 }
 
@@ -107,7 +107,8 @@ void ChooseResetDescription(frmMain* main, std::string& ext, std::string& dfile)
     if (why.empty() && !message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
     g_resetDescription = {table->settings, table->projTitle, table->headerState};
     form->projectFile = ext == "des" ? dfile : std::string();
-    if (ext == "des") {
+    // A project refused by its check is not remembered.
+    if (ext == "des" && why.empty()) {
       SaveSetting(kTitle, "Settings", "LastDesFullName", dfile);
       SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(dfile));
       SyncSettings(kTitle);
@@ -126,19 +127,11 @@ void frmMain::mnuFileNewRst_Click() {
         FileOnDisk(Prompts().saveFile(ResetFileDialog("Create Reset Observation File")));
     // Here a cancelled dialog is said like any other stop.
     if (chosen.empty()) throw std::runtime_error("Cancel was selected.");
-    const std::string previous = strRstFileName;
-    strRstFileName = chosen;
-    if (IsExistingFile(strRstFileName) &&
+    if (IsExistingFile(chosen) &&
         MsgBox("File exists.  Overwrite?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
-            MsgResult::Yes) {
-      // Nothing was made: the reset file open before stays the open one,
-      // with its report.
-      strRstFileName = previous;
+            MsgResult::Yes)
       return;
-    }
-    strRstRptFileName = ResetReportName(strRstFileName);
-    RememberResetFolder();
-    setWindowTitle(FromPathBytes(strRstFileName + "     " + kTitle));
+    RememberResetFolder(chosen);
     std::string ext, dfile;
     ChooseResetDescription(this, ext, dfile);
     if (ext == "des") {
@@ -149,7 +142,26 @@ void frmMain::mnuFileNewRst_Click() {
       form->txtCOP->setText(FromCp1252(strDefCOP));
       form->txtProjTitle->setText(FromCp1252(strProjTitle.empty() ? d.projTitle : strProjTitle));
     }
-    if (!AddResetObs(false)) return;
+    // The new reset file and its report are the open ones once they are
+    // made; until then (a stop on the way, a mark given up) the reset file
+    // open before stays the open one, with its report and caption.
+    const std::string previous = strRstFileName, previousReport = strRstRptFileName;
+    strRstFileName = chosen;
+    strRstRptFileName = ResetReportName(chosen);
+    bool made = false;
+    try {
+      made = AddResetObs(false);
+    } catch (...) {
+      strRstFileName = previous;
+      strRstRptFileName = previousReport;
+      throw;
+    }
+    if (!made) {
+      strRstFileName = previous;
+      strRstRptFileName = previousReport;
+      return;
+    }
+    setWindowTitle(FromPathBytes(strRstFileName + "     " + kTitle));
     SetItemEnabled("mnuEdit", true);
     MsgBox("Reset observation and reset report files created.", MsgButtons::Ok, MsgIcon::None,
            kTitle);
@@ -175,7 +187,7 @@ void frmMain::mnuFileOpenRst_Click() {
     }
     strRstFileName = chosen;
     strRstRptFileName = ResetReportName(strRstFileName);
-    RememberResetFolder();
+    RememberResetFolder(strRstFileName);
     SetItemEnabled("mnuEdit", true);
     SetItemEnabled("mnuView", true);
     std::string ext, dfile;

@@ -153,11 +153,15 @@ void frmMain::mnuExpDFile_Click() {
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
   };
   std::string why;
-  // A project open for viewing only is exported as it stands.
-  if (!ProjectIsReadOnly(strDesFileName)) CompressDesFile(strDesFileName, why);
+  // A project open for viewing only is exported as it stands: not
+  // compressed, so its cleared slots (SSN "0000" or blanks) are still in it
+  // and are no marks.
+  const bool compressed = !ProjectIsReadOnly(strDesFileName);
+  if (compressed) CompressDesFile(strDesFileName, why);
   if (!why.empty()) return fail(CompressFailure(why) + "\r\n");
 
-  DFileMarkList list = ReadDFileMarkList(strDesFileName, DFileListSkip::SsnZeros, why);
+  DFileMarkList list = ReadDFileMarkList(
+      strDesFileName, compressed ? DFileListSkip::SsnZeros : DFileListSkip::SsnNotSet, why);
   if (!why.empty()) return fail("\r\n" + why);
   if (list.records < 2) return;
   if (const std::string warning = DFileExportWarning(list); !warning.empty() &&

@@ -38,9 +38,6 @@
 namespace {
 
 const char* const kEditTitle = "Parvane";
-const char* const kMsgNoTownsAskedFor =
-    "Number of Towns is 0: no approximate location was inserted.\r\n"
-    "Set Options > Number of Towns in the text window first.";
 
 struct EditBusy {
   EditBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -336,6 +336,47 @@ TEST_F(LvlCheckTest, ReadAheadOfTheSetupRecord) {
   EXPECT_EQ(warnings_, 1);
 }
 
+// The read-ahead passes over an empty line after an S record: the rule of a
+// low foresight sees the record after it. On the last setup the E record
+// follows, so no warning (it warned, marked the S line and so gave one
+// warning fewer at the second check of the rewritten file).
+TEST_F(LvlCheckTest, LowForesightBeforeAnEmptyLine) {
+  struct Case {
+    const char* what;
+    int setup;            // the S record with the 0.40 foresight
+    const char* elevDiff;  // the E record's elevation difference then
+    Lines findings;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"on the last setup, an empty line before the E record", kS2, "   1.18024", {}, 0},
+      {"on the first setup, an empty line before the second", kS1, "   0.33456",
+       {"    7 28-34 Warning-Foresight reading (0.40000) below 0.5 meter"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines lines = kClean;
+    lines[static_cast<std::size_t>(c.setup)] = Put(lines[static_cast<std::size_t>(c.setup)], 28, "0.40000");
+    lines[kE] = Put(lines[kE], 66, c.elevDiff);
+    Lines withEmpty = lines;
+    withEmpty.insert(withEmpty.begin() + c.setup + 1, "");
+    const std::string listing = Check(JoinCrLf(withEmpty));
+    EXPECT_EQ(listing, Listing(c.findings));
+    EXPECT_EQ(errors_, 0);
+    EXPECT_EQ(warnings_, c.warnings);
+    Lines expected = lines;
+    if (!c.findings.empty()) {
+      std::string& marked = expected[static_cast<std::size_t>(c.setup)];
+      marked += std::string(92 - marked.size(), ' ') + "    7";
+    }
+    const std::string rewritten = Rewritten();
+    EXPECT_EQ(rewritten, JoinCrLf(expected));
+    // The rewritten file, its empty line gone, checks the same.
+    EXPECT_EQ(Check(rewritten), listing);
+    EXPECT_EQ(warnings_, c.warnings);
+  }
+}
+
 TEST_F(LvlCheckTest, FahrenheitProbesAndTwoScaleRods) {
   // Scale F: 68.0 and 71.6 are 20.0 and 22.0 deg C, a gradient of 2.0.
   Lines lines = kClean;

@@ -782,6 +782,53 @@ TEST_F(VertObsCheckTest, TimeZonesOfTheStartingPoint) {
   }
 }
 
+// TimeZones.dat missing from the support folder: the first record that asks
+// for a time zone (the setup, or the running when the setup has no zone
+// letter) ends the check with the file's error, the listing as far as it
+// got without its trailer, and no stamp (the error was listed as a warning
+// at every running, dropped at every setup, and a file without errors was
+// stamped as checked).
+TEST_F(VertObsCheckTest, MissingTimeZoneTableStopsTheCheck) {
+  const fs::path support = dir_ / "support";
+  fs::create_directory(support);
+  for (const auto& entry : fs::directory_iterator(pvtest::SupportDir()))
+    if (entry.is_regular_file() && entry.path().filename() != "TimeZones.dat")
+      fs::copy_file(entry.path(), support / entry.path().filename());
+  strSupportPath = support.string() + "/";
+  strMarkCountry[1] = "US";
+  strMarkState[1] = "VA";
+  struct Case {
+    const char* name;
+    std::string setupZone;
+    const char* lastFinding;  // the finding listed before the stop, if any
+  };
+  const Case cases[] = {
+      {"the setup asks", "E", nullptr},
+      {"the running asks", " ", "E 8 Time zone blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = CleanLines();
+    lines[7] = Rec(lines[7], {{70, c.setupZone}});
+    const std::string bytes = Join(lines);
+    Write(bytes);
+    const VertObsCheckResult r = Check();
+    EXPECT_EQ(r.lngErrNumber, kCheckFailed);
+    EXPECT_EQ(r.message, "File not found: TimeZones.dat");
+    EXPECT_FALSE(r.listingComplete);
+    EXPECT_FALSE(r.stamped);
+    EXPECT_EQ(pvtest::ReadBytes(path_), bytes);
+    const std::string listing = Listing();
+    EXPECT_EQ(listing.rfind(Header(path_), 0), 0u) << listing;
+    EXPECT_EQ(listing.find("END OF ERROR LISTING"), std::string::npos) << listing;
+    const std::vector<std::string> found = Findings(listing);
+    if (c.lastFinding)
+      EXPECT_EQ(found, std::vector<std::string>{c.lastFinding}) << listing;
+    else
+      EXPECT_TRUE(found.empty()) << listing;
+  }
+}
+
 TEST_F(VertObsCheckTest, OverlapsOnlyForOneInstrument) {
   std::vector<std::string> lines = CleanLines();
   lines.insert(lines.begin() + 10,

@@ -10,6 +10,7 @@
 #include "geodesy/geocomps.h"
 #include "geodesy/grs80.h"
 #include "leveling/common/calcs.h"
+#include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "support/statefixture.h"
@@ -89,6 +90,38 @@ TEST(QuadCode, QuadrantDigits) {
       {38.7, 76.7, "380764"}, {5.5, 100.5, "051004"}, {38.0, 76.0, "380762"},
   };
   for (const auto& c : cases) EXPECT_EQ(QuadCode(c.lat, c.lon), c.code) << c.lat << " " << c.lon;
+}
+
+// The reset form's quad comes from packed texts through radians: an exact
+// degree came back a hair below it (39 as 38.99999999999999), giving quad
+// 380771 for 39 N 77 W; half degrees pick the quadrant digit.
+TEST(QuadCode, ExactDegreesThroughRadians) {
+  auto quad = [](std::string lat, std::string lon) {
+    double latRad = 0, lonRad = 0;
+    std::string error;
+    DMSToRad(lat, latRad, error);
+    DMSToRad(lon, lonRad, error);
+    return QuadCode(RadToDeg(latRad), RadToDeg(lonRad));
+  };
+  const struct {
+    const char* lat;
+    const char* lon;
+    const char* code;
+  } cases[] = {
+      {"390000", "0770000", "390772"},
+      {"383000", "0763000", "380764"},
+      {"382959.99999", "0762959.99999", "380762"},
+      {"384200", "0761200", "380761"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quad(c.lat, c.lon), c.code) << c.lat << " " << c.lon;
+  // Every whole and half degree keeps its degrees and its half.
+  for (int halves = 0; halves < 180; ++halves) {
+    const int deg = halves / 2;
+    const std::string lat = FormatNumber(deg, "00") + (halves % 2 ? "3000" : "0000");
+    const std::string lon = FormatNumber(deg * 2, "000") + (halves % 2 ? "3000" : "0000");
+    const std::string digit = halves % 2 ? "4" : "2";
+    EXPECT_EQ(quad(lat, lon), FormatNumber(deg, "00") + FormatNumber(deg * 2, "000") + digit) << lat << " " << lon;
+  }
 }
 
 TEST(CompactNonBlank, ZeroAndOneBasedSources) {

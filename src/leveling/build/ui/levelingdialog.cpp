@@ -113,6 +113,10 @@ void LevelingDialog::Accept() {
   // it while the dialog was open. A description file that cannot be read
   // again (the user was told) keeps the dialog open; Cancel leaves it.
   if (!FollowMarkSource()) return;
+  AcceptAsIs();
+}
+
+void LevelingDialog::AcceptAsIs() {
   Tag = QStringLiteral("Okay");
   KeepPlacement();
   QDialog::accept();

@@ -46,6 +46,9 @@ class LevelingDialog : public QDialog {
   // kept placement saved, hidden; nothing when the project could not be read
   // again.
   void Accept();
+  // Tag "Okay", a kept placement saved, hidden, without reading the project
+  // again: for a dialog whose Okay has done all its work and reads no mark.
+  void AcceptAsIs();
   // A key press on a bound box: Esc cancels, the box's rule does the rest.
   // True when the event was consumed.
   bool BoxKeyPress(QObject* watched, QEvent* event, const KeyRule& rule);
