@@ -26,6 +26,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "support/passthrough.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +219,100 @@ class EditRecordsTest : public QObject, pvtest::LumbrateMainWindow {
     v->mnuEditLine_Click();
     QCOMPARE(Bytes(v->Text()), Bytes(expected));
     QVERIFY(!TvlEditorWindow()->isVisible());
+  }
+
+  // A record the user leaves as it was, Okay (at once, or after every item
+  // was passed through with Tab twice round), the viewer's Save: the field
+  // file keeps its bytes. (The rebuild wrote "E   13 SECOND MARK" with 16
+  // blanks at the end for "E 0013 SECOND MARK", and "  12" with 10 blanks
+  // for the B record's "0012".)
+  void okayOnARecordLeftAsItWasKeepsItsBytes_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("walk");
+    QTest::newRow("E record, Okay") << 9 << false;
+    QTest::newRow("E record, passed through") << 9 << true;
+    QTest::newRow("B record, Okay") << 6 << false;
+    QTest::newRow("B record, passed through") << 6 << true;
+  }
+  void okayOnARecordLeftAsItWasKeepsItsBytes() {
+    QFETCH(int, line);
+    QFETCH(bool, walk);
+    // The project names the marks as the field file does.
+    strMarkDesig[12] = "FIRST MARK";
+    strMarkDesig[13] = "SECOND MARK";
+    const fs::path a = job / "A.lvl";
+    fs::copy_file(pvtest::FixturesDir() / "lumbrate" / "import" / "A.lvl", a);
+    const std::string before = pvtest::ReadBytes(a);
+    s->textAnswers = {a.string()};
+    Trigger("mnuEditLvl");
+    frmEdit* v = EditWindow();
+    SelectLine(line);
+    pvtest::WhenModal([walk](QWidget* modal) {
+      auto* ed = qobject_cast<frmlvlEditor*>(modal);
+      QVERIFY(ed);
+      if (walk) pvtest::PassThrough(ed);
+      ed->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(Bytes(v->Text()), Bytes(before));
+    v->mnuSaveFile_Click();
+    QCOMPARE(Bytes(pvtest::ReadBytes(a)), Bytes(before));
+  }
+
+  // Insert in an observation file's viewer, no clipboard, a record type
+  // typed, the record editor confirmed as it shows the new line: the line is
+  // written whole, 80 columns. (A line title showed the project title and
+  // was inserted without it; a running came back 10 characters long.)
+  void anInsertedLineIsWrittenWhole_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line title") << "11" << "000000*11*LEVEL LINE 12" + QString(80 - 23, ' ');
+    QTest::newRow("section running") << "41" << "000000*41*" + QString(70, ' ');
+  }
+  void anInsertedLineIsWrittenWhole() {
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    strProjTitle = "LEVEL LINE 12";
+    const fs::path hgz = job / "LINE1.hgz";
+    pvtest::WriteBytes(hgz, pvtest::kTvlHeader + "\r\n000150*AB*\r\n");
+    strVertObsFileName = hgz.string();
+    Trigger("mnuEditLbyL");
+    frmEdit* v = EditWindow();
+    SelectLine(2);
+    s->messageAnswers = {MsgResult::No};
+    s->textAnswers = {code.toStdString()};
+    QString shown;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmTVLEditor*>(modal);
+      QVERIFY(ed);
+      shown = ed->findChild<QLineEdit*>("txtItem(1)")->text();
+      ed->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuInsLine_Click();
+    if (code == "11") QCOMPARE(shown, QString("LEVEL LINE 12"));
+    QCOMPARE(Bytes(v->Text()), Bytes(pvtest::kTvlHeader + "\r\n" + expected.toStdString() + "\r\n000150*AB*\r\n"));
+  }
+
+  // An observation line whose title is empty shows the project title;
+  // Okay writes it, as it writes a title typed. A line left as its columns
+  // show it keeps its own form.
+  void aLineTitleFilledByTheWindowIsWritten() {
+    strProjTitle = "LEVEL LINE 12";
+    const fs::path hgz = job / "LINE1.hgz";
+    pvtest::WriteBytes(hgz, pvtest::kTvlHeader + "\r\n000020*11*\r\n000030*15*A NOTE\r\n");
+    strVertObsFileName = hgz.string();
+    Trigger("mnuEditLbyL");
+    frmEdit* v = EditWindow();
+    for (int line : {2, 3}) {
+      SelectLine(line);
+      pvtest::WhenModal([](QWidget* modal) {
+        pvtest::PassThrough(modal);
+        modal->findChild<QPushButton*>("cmdSave")->click();
+      });
+      v->mnuEditLine_Click();
+    }
+    QCOMPARE(Bytes(v->Text()),
+             Bytes(pvtest::kTvlHeader + "\r\n000020*11*LEVEL LINE 12\r\n000030*15*A NOTE\r\n"));
   }
 
   void theSupportFoldersRodsDatRunsTo107Columns() {

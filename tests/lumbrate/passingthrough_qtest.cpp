@@ -46,6 +46,7 @@
 #include "store/ui/frmWebSettings.h"
 #include "support/columns.h"
 #include "support/passthrough.h"
+#include "support/typing.h"
 #include "support/projectrecords.h"
 #include "support/whenmodal.h"
 #include "resetfixture.h"
@@ -170,7 +171,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
     // File > New > .hgz88 (Reset): General Information loaded with the
     // stored agency and its own name, then the two runnings.
     c["reset general information"] = [this](bool walk) {
-      SaveSetting(kWalkTitle, "Settings", "Agency", "QZV");
+      SaveSetting(kWalkTitle, "Settings", "Agency", "ZZQ");  // not in Contrib.dat
       SaveSetting(kWalkTitle, "Settings", "AgencyFullName", "FIELD PARTY ONE");
       SaveSetting(kWalkTitle, "Settings", "Accession", "L12345");
       pvtest::WhenModal([walk](QWidget* m) {
@@ -192,7 +193,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
     // The same form filled as its user fills it, then passed through, then
     // Okay: the agency's own name stays beside the untouched agency symbol.
     c["reset general information, filled first"] = [this](bool walk) {
-      SaveSetting(kWalkTitle, "Settings", "Agency", "QZV");
+      SaveSetting(kWalkTitle, "Settings", "Agency", "ZZQ");  // not in Contrib.dat
       SaveSetting(kWalkTitle, "Settings", "AgencyFullName", "FIELD PARTY ONE");
       SaveSetting(kWalkTitle, "Settings", "Accession", "L12345");
       pvtest::WhenModal([walk](QWidget* m) {
@@ -427,17 +428,44 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       t->cmdExit->click();
       QTRY_VERIFY(!w->findChild<frmTarvel6*>("frmTarvel6"));
     };
+    // Edit > Lvl File: a record of the field file in its record editor,
+    // Okay, the viewer's File > Save. The project names the marks as the
+    // field file does.
+    for (const auto& [name, line] : {std::pair{"lvl record editor, E record", 9},
+                                     std::pair{"lvl record editor, B record", 6}}) {
+      c[name] = [this, line](bool walk) {
+        strMarkDesig[12] = "FIRST MARK";
+        strMarkDesig[13] = "SECOND MARK";
+        fs::copy_file(pvtest::FixturesDir() / "lumbrate" / "import" / "A.lvl", job / "A.lvl");
+        s->textAnswers = {(job / "A.lvl").string()};
+        Trigger("mnuEditLvl");
+        frmEdit* v = EditWindow();
+        QVERIFY(v->isVisible());
+        pvtest::SelectViewerLines(line, line);
+        pvtest::WhenModal([walk](QWidget* m) {
+          QVERIFY(m->objectName() == "frmlvlEditor");
+          WalkAndConfirm(m, walk, [](QWidget* e) { e->findChild<QPushButton*>("cmdSave")->click(); });
+        });
+        v->mnuEditLine_Click();
+        if (v->ChangesNotSaved) v->mnuSaveFile_Click();
+        v->hide();
+      };
+    }
     // The reset's running windows: the forward and the backward running with
     // a reading of the field book each, passed through and confirmed.
     c["reset runnings"] = [this](bool walk) {
-      const auto running = [walk](QWidget* m, const char* diff, const std::function<void()>& next) {
+      // Each running's field book typed as its user types it (the heights,
+      // elevations and totals follow as the boxes are left).
+      const auto running = [walk](QWidget* m, const char* plus, const char* minus,
+                                  const std::function<void()>& next) {
         auto* r = qobject_cast<frmRstObs*>(m);
         QVERIFY(r);
-        r->txtObs->setText("J OBSERVER");
-        r->cboUnits->setEditText("F");
-        r->txtPlus[0]->setText("1.500");
-        r->txtBSDist[0]->setText("30");
-        r->txtElevDiff->setText(diff);
+        pvtest::TypeAndTab(r->txtObs, "J OBSERVER");
+        pvtest::TypeAndTab(r->cboUnits, "F");
+        pvtest::TypeAndTab(r->txtPlus[0], plus);
+        pvtest::TypeAndTab(r->txtBSDist[0], "30");
+        pvtest::TypeAndTab(r->txtMinus[1], minus);
+        pvtest::TypeAndTab(r->txtFSDist[1], "20");
         WalkAndConfirm(r, walk, [r, next](QWidget*) {
           if (next) next();
           r->cmdOkay->click();
@@ -446,8 +474,8 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
       // Each window is watched from the Okay of the one before.
       pvtest::WhenModal([running](QWidget* m) {
         pvtest::WhenModal([running](QWidget* f) {
-          running(f, "1.234", [running] {
-            pvtest::WhenModal([running](QWidget* b) { running(b, "-1.226", {}); });
+          running(f, "1.500", "0.266", [running] {
+            pvtest::WhenModal([running](QWidget* b) { running(b, "0.500", "1.726", {}); });
           });
         });
         pvtest::RstFillGeneral(m, "K 123");
@@ -508,6 +536,11 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
             {{"level line information", "job/LINE1.hgz"}, "*11*EXAMPLE LINE"},
             {{"tarvel6", "job/LINE1.d6in"}, "DATUM GU\n"},
             {{"reset runnings", "job/Mark1.hgz88"}, "F+  1.230"},
+            {{"reset runnings", "job/Mark1.rpt"}, "DISTANCE IMBALANCE:   10."},
+            {{"lvl record editor, E record", "job/A.lvl"},
+             "\r\nE 0013 SECOND MARK                22.0 1 2 0930   2        830.0    0.50000\r\n"},
+            {{"lvl record editor, B record", "job/A.lvl"},
+             "\r\nB JQP ABC 0012 FIRST MARK                 20.0 1 2 0815 260612 1 0.00\r\n"},
             {{"web hosts and library", "settings"}, "AgencyHost=http://127.0.0.1:8080/marks"},
             {{"ri load script editor", "job/LINE1RI.txt"}, "R2002, MAKER, MODEL, CM, 2\r\n"},
             {{"record editor, correction 0.000", "job/LINE1.hgz"}, "     0.000\r\n"},

@@ -28,7 +28,9 @@
 #include "store/projectfile.h"
 #include "support/faultwalk.h"
 #include "support/projectrecords.h"
+#include "support/passthrough.h"
 #include "support/realboxes.h"
+#include "support/typing.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 #include "resetfixture.h"
@@ -41,6 +43,50 @@ const char* const kRstTitle = "Lumbrate";
 
 using pvtest::RstFillGeneral;
 using pvtest::RstRunnings;
+using pvtest::TypeAndTab;
+
+// A box entered and left with Tab, nothing typed.
+void PassThroughBox(QWidget* box) {
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  QTest::keyClick(box, Qt::Key_Tab);
+  QApplication::processEvents();
+}
+
+// A box of a fixed length typed again as its user does: what it holds
+// selected and deleted, the new text typed, Tab.
+void Retype(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Tab);
+  QApplication::processEvents();
+}
+
+// The three-wire dialog of `box` (a rod-reading box of `running`), opened by
+// a double click and answered by `answer`; the running window active again.
+void ThreeWireOf(QWidget* running, QLineEdit* box, const std::function<void(dlgThreeWire*)>& answer) {
+  pvtest::WhenModal([answer](QWidget* m) {
+    auto* d = qobject_cast<dlgThreeWire*>(m);
+    QVERIFY(d);
+    answer(d);
+    d->OKButton->click();
+  });
+  QTest::mouseDClick(box, Qt::LeftButton);
+  QApplication::setActiveWindow(running);
+  QVERIFY(QTest::qWaitForWindowActive(running));
+}
+
+// The forward running's rows as a user types them (the backsight from the
+// three-wire dialog when `wires`), the foresight distance last.
+void TypeForward(frmRstObs* f, const char* plus, const char* bsDist, const char* minus, const char* fsDist) {
+  if (plus) TypeAndTab(f->txtPlus[0], plus);
+  if (bsDist) TypeAndTab(f->txtBSDist[0], bsDist);
+  TypeAndTab(f->txtMinus[1], minus);
+  TypeAndTab(f->txtFSDist[1], fsDist);
+}
 
 }  // namespace
 
@@ -53,6 +99,43 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     s->textAnswers = {file.string(), "\x18"};
     s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
     w->action("mnuFileNewRst")->trigger();
+  }
+
+  // One reset mark through File > New into `name`.hgz88: the general form
+  // filled by code, the forward running typed by `forward` as its user
+  // types it, the backward running typed. What the two files hold and what
+  // was said.
+  struct Written {
+    std::string obs, rpt;
+    std::vector<std::string> said;
+  };
+  Written TypedReset(const std::string& name, const std::function<void(frmRstObs*)>& forward) {
+    const fs::path file = job / (name + ".hgz88");
+    s->asked.clear();
+    pvtest::WhenModal([forward](QWidget* m) {
+      pvtest::WhenModal([forward](QWidget* modal) {
+        auto* f = qobject_cast<frmRstObs*>(modal);
+        QVERIFY(f);
+        TypeAndTab(f->txtObs, "J OBSERVER");
+        TypeAndTab(f->cboUnits, "F");
+        forward(f);
+        pvtest::WhenModal([](QWidget* modal2) {
+          auto* b = qobject_cast<frmRstObs*>(modal2);
+          QVERIFY(b);
+          TypeAndTab(b->txtPlus[0], "0.500");
+          TypeAndTab(b->txtMinus[1], "1.726");
+          b->cmdOkay->click();
+        });
+        f->cmdOkay->click();
+      });
+      RstFillGeneral(m, "K 123");
+    });
+    NewReset(file);
+    Written out;
+    if (fs::exists(file)) out.obs = pvtest::ReadBytes(file);
+    if (fs::exists(job / (name + ".rpt"))) out.rpt = pvtest::ReadBytes(job / (name + ".rpt"));
+    out.said = s->messages();
+    return out;
   }
 
  private slots:
@@ -469,6 +552,207 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     r.txtDate->clear();
     QCOMPARE(QString::fromStdString(r.CheckRunningEntries()),
              QString("\r\nMeasurement units required\r\nDate required"));
+  }
+
+  // A reading, a distance or a wire of the field book corrected after the
+  // boxes that derive from it were left, those boxes then passed through
+  // with Tab, Okay: the files are those of the same values typed afresh.
+  // (The elevation, the difference and the closure kept the backsight first
+  // typed, and the closure message was shown; the imbalance stayed 10 where
+  // 20; the three-wire mean and distance stayed 4.5000 and 100.0, and a
+  // middle wire that no longer checked was taken without its message.)
+  void aCorrectionPassedThroughIsTakenUp_data() {
+    QTest::addColumn<QString>("correction");
+    QTest::newRow("backsight, foresight passed through") << "backsight";
+    QTest::newRow("backsight distance, foresight distance passed through") << "distance";
+    QTest::newRow("top wire, middle and bottom passed through") << "wire";
+    QTest::newRow("top wire that no longer checks") << "wire fails";
+  }
+  void aCorrectionPassedThroughIsTakenUp() {
+    QFETCH(QString, correction);
+    const auto wires = [](const char* top) {
+      return [top](dlgThreeWire* d) {
+        TypeAndTab(d->txtTop, top);
+        TypeAndTab(d->txtMiddle, "4.500");
+        TypeAndTab(d->txtBottom, "4.000");
+      };
+    };
+    std::function<void(frmRstObs*)> afresh, corrected;
+    if (correction == "backsight" || correction == "distance") {
+      afresh = [](frmRstObs* f) { TypeForward(f, "1.500", "40", "0.266", "20"); };
+      corrected = [correction](frmRstObs* f) {
+        const bool distance = correction == "distance";
+        TypeForward(f, distance ? "1.500" : "1.600", distance ? "30" : "40", "0.266", "20");
+        if (distance) {
+          TypeAndTab(f->txtBSDist[0], "40");
+        } else {
+          TypeAndTab(f->txtPlus[0], "1.500");
+          PassThroughBox(f->txtMinus[1]);
+        }
+        PassThroughBox(f->txtFSDist[1]);
+      };
+    } else {
+      const bool fails = correction == "wire fails";
+      const char* top = fails ? "7.000" : "6.000";
+      afresh = [=](frmRstObs* f) {
+        ThreeWireOf(f, f->txtPlus[0], wires(top));
+        TypeForward(f, fails ? "1.500" : nullptr, nullptr, fails ? "0.266" : "3.599", "20");
+      };
+      corrected = [=](frmRstObs* f) {
+        ThreeWireOf(f, f->txtPlus[0], [top, wires](dlgThreeWire* d) {
+          wires("5.000")(d);
+          TypeAndTab(d->txtTop, top);  // on to the middle wire
+          PassThroughBox(d->txtMiddle);
+          PassThroughBox(d->txtBottom);
+        });
+        TypeForward(f, fails ? "1.500" : nullptr, nullptr, fails ? "0.266" : "3.599", "20");
+      };
+    }
+    const Written fresh = TypedReset("Fresh", afresh);
+    QCOMPARE(QString::fromStdString(fresh.said.back()),
+             QString("Reset observation and reset report files created."));
+    const Written mended = TypedReset("Mended", corrected);
+    QCOMPARE(QString::fromStdString(mended.obs), QString::fromStdString(fresh.obs));
+    QCOMPARE(QString::fromStdString(mended.rpt), QString::fromStdString(fresh.rpt));
+    QCOMPARE(mended.said, fresh.said);
+    if (correction == "wire fails") {
+      QVERIFY(std::find(fresh.said.begin(), fresh.said.end(), "Mean does not check the middle reading!") !=
+              fresh.said.end());
+    } else if (correction == "wire") {
+      QVERIFY(fresh.rpt.find("4.8333") != std::string::npos);
+      QVERIFY(fresh.rpt.find("200.0") != std::string::npos);
+    } else if (correction == "distance") {
+      QVERIFY(fresh.rpt.find("DISTANCE IMBALANCE:   20.") != std::string::npos);
+    }
+  }
+
+  // The three-wire dialog passed through without a reading, OK: the
+  // backsight and its distance stay as they were (an empty wire is no
+  // reading of 0).
+  void anEmptyThreeWireDialogGivesNothing() {
+    frmRstObs r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    TypeAndTab(r.txtPlus[0], "1.500");
+    TypeAndTab(r.txtBSDist[0], "30");
+    ThreeWireOf(&r, r.txtPlus[0], [](dlgThreeWire* d) {
+      pvtest::PassThrough(d);
+      QCOMPARE(d->txtMean->text(), QString());
+    });
+    QCOMPARE(r.txtPlus[0]->text(), QString("1.500"));
+    QCOMPARE(r.txtBSDist[0]->text(), QString("30"));
+  }
+
+  // General Information filled by the program (a state put in as File > New
+  // puts the default, the accession the project stored, the next mark's
+  // form as the last one left it), passed through with Tab twice round,
+  // Okay: the state's code and accession are the state's. A latitude
+  // retyped and the longitude passed through: the quadrangle of the
+  // position typed afresh. (The code and accession were written blank or
+  // the project's, and the quadrangle stayed that of the first latitude.)
+  void theGeneralFormDerivesFromWhatItHolds() {
+    SaveSetting(kRstTitle, "Settings", "Accession", "L12345");
+    const auto general = [](const std::function<void(frmRstGenInfo*)>& fill) {
+      return [fill](QWidget* m) {
+        auto* g = qobject_cast<frmRstGenInfo*>(m);
+        QVERIFY(g);
+        g->txtCOP->setText("ABC");
+        g->txtProjTitle->setText("RESET OF K 123");
+        g->cboOrigDesig->setEditText("K 123");
+        g->txtPID->setText("AB1234");
+        g->txtYrSet->setText("1934");
+        g->txtOrigElev->setText("100.000");
+        g->cboUnits->setEditText("F");
+        g->cboDesig->setEditText("K 123 RESET");
+        g->txtNewYrSet->setText("2026");
+        g->txtNewElev->setText("101.230");
+        fill(g);
+        RstRunnings("F", "1.234", "-1.226");
+        g->cmdOkay->click();
+      };
+    };
+    const auto written = [this](const char* name) {
+      const std::string obs = pvtest::ReadBytes(job / (std::string(name) + ".hgz88"));
+      QString out;
+      for (const char* code : {"*10*", "*90*", "*91*", "*92*"}) {
+        const std::size_t at = obs.find(code);
+        if (at == std::string::npos) return QString("no ") + code;
+        out += QString::fromStdString(code == std::string("*10*") ? obs.substr(at + 4, 13)
+                                                                  : obs.substr(at + 4, 6)) + "|";
+      }
+      return out;
+    };
+    // The state put in as File > New puts the default.
+    pvtest::WhenModal(general([](frmRstGenInfo* g) {
+      g->cboState->setEditText("MD");
+      pvtest::PassThrough(g);
+    }));
+    NewReset(job / "First.hgz88");
+    QCOMPARE(written("First"), QString("L00003       |MD-024|MD-024|MD-024|"));
+    // The next mark: the form as the first one left it, the stored accession
+    // put in again.
+    pvtest::WhenModal(general([](frmRstGenInfo* g) {
+      QCOMPARE(g->txtAccession->text(), QString("L12345"));
+      pvtest::PassThrough(g);
+    }));
+    NewReset(job / "Next.hgz88");
+    QCOMPARE(written("Next"), QString("L00003       |MD-024|MD-024|MD-024|"));
+
+    // The quadrangle: typed afresh, then a latitude retyped and the
+    // longitude passed through.
+    const auto quad = [this](const char* name) {
+      const std::string obs = pvtest::ReadBytes(job / (std::string(name) + ".hgz88"));
+      const std::string rpt = pvtest::ReadBytes(job / (std::string(name) + ".rpt"));
+      const std::size_t at = obs.find("*90*"), line = rpt.find("QUAD: ");
+      if (at == std::string::npos || line == std::string::npos) return QString("none");
+      return QString::fromStdString(obs.substr(at - 6 + 48, 6) + "|" + rpt.substr(line, rpt.find("\r\n", line) - line));
+    };
+    pvtest::WhenModal(general([](frmRstGenInfo* g) {
+      Retype(g->txtLatitude, "383015");
+      Retype(g->txtLongitude, "0774545");
+    }));
+    NewReset(job / "Typed.hgz88");
+    QCOMPARE(quad("Typed"), QString("380774|QUAD: 380774"));
+    pvtest::WhenModal(general([](frmRstGenInfo* g) {
+      Retype(g->txtLatitude, "381015");
+      Retype(g->txtLongitude, "0774545");
+      QCOMPARE(g->txtQuad->text(), QString("380773"));
+      Retype(g->txtLatitude, "383015");
+      PassThroughBox(g->txtLongitude);
+    }));
+    NewReset(job / "Retyped.hgz88");
+    QCOMPARE(quad("Retyped"), quad("Typed"));
+    // An empty position has no quadrangle.
+    pvtest::WhenModal(general([](frmRstGenInfo* g) {
+      Retype(g->txtLatitude, "");
+      PassThroughBox(g->txtLongitude);
+    }));
+    NewReset(job / "NoPosition.hgz88");
+    QCOMPARE(quad("NoPosition"), QString("      |QUAD: "));
+  }
+
+  // An agency symbol passed through takes its name from Contrib.dat; one
+  // the table does not list keeps the name it came with (the project's own),
+  // and one typed that the table does not list has none.
+  void theAgencyNameFollowsTheSymbol() {
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    g->show();
+    QApplication::setActiveWindow(g);
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    g->txtCOP->setFocus();  // the agency box is entered afresh below
+    g->cboAgency->setEditText("ZZQ");
+    g->txtAgcyName->setText("OUR OWN PARTY");
+    PassThroughBox(g->cboAgency);
+    QCOMPARE(g->txtAgcyName->text(), QString("OUR OWN PARTY"));
+    g->cboAgency->setEditText("QZV");
+    PassThroughBox(g->cboAgency);
+    QCOMPARE(g->txtAgcyName->text(), QString("QZV"));
+    TypeAndTab(g->cboAgency, "ZZQ");
+    QCOMPARE(g->txtAgcyName->text(), QString());
+    PassThroughBox(g->cboAgency);
+    QCOMPARE(g->txtAgcyName->text(), QString());
+    g->hide();
   }
 
   void theGeneralForm() {

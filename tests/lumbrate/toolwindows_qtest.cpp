@@ -282,6 +282,23 @@ class ToolWindowsTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "frmTimeZoneInfo", "County")), county);
   }
 
+  // Reopened with the county stored at the last Exit, the window shows that
+  // county's zone and letter as picking it shows them. (Both stayed empty
+  // until the county was picked again.)
+  void timeZoneShowsTheZoneOfTheCountyStored() {
+    SaveSetting(kTitle, "frmTimeZoneInfo", "Country", "US");
+    SaveSetting(kTitle, "frmTimeZoneInfo", "State", "AZ");
+    SaveSetting(kTitle, "frmTimeZoneInfo", "County", "COCHISE");
+    SyncSettings(kTitle);
+    frmTimeZoneInfo* tz = OpenTimeZoneWindow();
+    QVERIFY(s->asked.empty());
+    QCOMPARE(tz->cboCounty->currentText(), QString("COCHISE"));
+    const QStringList shown{tz->txttzletter->text(), tz->txtTzName->text()};
+    QVERIFY(!shown.at(0).isEmpty() && !shown.at(1).isEmpty());
+    Pick(tz->cboCounty, "COCHISE");
+    QCOMPARE((QStringList{tz->txttzletter->text(), tz->txtTzName->text()}), shown);
+  }
+
   void timeZoneOpensOnTheStoredCountryWithTheStoredState() {
     SaveSetting(kTitle, "frmTimeZoneInfo", "Country", "US");
     SaveSetting(kTitle, "frmTimeZoneInfo", "State", "AZ");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "leveling/editors/storedlength.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -256,6 +257,37 @@ std::string RebuildLvlRecord(const LvlEditorLayout& layout, const std::vector<st
     if (i > 0) record += ' ';
     record += written;
   }
+  return record;
+}
+
+std::string EditedLvlRecord(const LvlEditorLayout& layout, std::string_view stored,
+                            const std::vector<std::string>& shown,
+                            const std::vector<std::string>& items, std::string& refusal) {
+  std::string record = RebuildLvlRecord(layout, items, refusal);
+  if (!refusal.empty()) {
+    // An item refused only in the form the rebuild gives it, and left as it
+    // was shown, is written as it stands: the refusal stays for an item
+    // that was changed.
+    std::vector<std::string> changed = items;
+    for (std::size_t i = 0; i < changed.size() && i < shown.size(); ++i)
+      if (changed[i] == shown[i]) changed[i].clear();
+    record = RebuildLvlRecord(layout, changed, refusal);
+    if (!refusal.empty()) return "";
+  }
+  // The columns of each item left as shown, as the record held them; an
+  // item written as typed is its text already.
+  for (std::size_t i = 0; i < layout.items.size() && i < items.size() && i < shown.size(); ++i) {
+    const LvlEditorItem& it = layout.items[i];
+    if (it.write == LvlItemWrite::AsTyped || items[i] != shown[i]) continue;
+    const auto at = static_cast<std::size_t>(it.column.start - 1);
+    const auto width = static_cast<std::size_t>(it.column.width);
+    if (record.size() < at + width) break;
+    std::string piece(MidText(stored, it.column.start, it.column.width));
+    piece.resize(width, ' ');
+    record.replace(at, width, piece);
+  }
+  // No blanks added at the end (and nothing after its last item).
+  KeepStoredLength(record, stored.size());
   return record;
 }
 

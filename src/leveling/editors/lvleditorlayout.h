@@ -77,6 +77,16 @@ LvlEditorView LvlEditorViewOf(std::string_view record);
 std::string RebuildLvlRecord(const LvlEditorLayout& layout, const std::vector<std::string>& items,
                              std::string& refusal);
 
+// A stored record edited: the record RebuildLvlRecord gives, except that
+// an item left as it was shown (`items[i]` equal to `shown[i]`, the item
+// texts as SetUpForm showed them) keeps its columns as `stored` held them,
+// and the record gains no blanks at its end beyond its stored length. An
+// item that was changed is written as the rebuild writes it. Returns "" and
+// sets `refusal` when a changed item does not fit its columns.
+std::string EditedLvlRecord(const LvlEditorLayout& layout, std::string_view stored,
+                            const std::vector<std::string>& shown,
+                            const std::vector<std::string>& items, std::string& refusal);
+
 // The designation look-up of a B or E record: when a box loses the focus, the
 // item that holds the point number gives the mark whose designation the
 // mark table puts into the designation item.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "leveling/build/vertobsrecord.h"
+#include "leveling/editors/storedlength.h"
 #include "platform/disk.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
@@ -587,10 +588,12 @@ std::string EditedTvlRecord(const TvlEditorLayout& layout, std::string_view code
       rebuilt.replace(at, width, piece);
     }
   }
-  // No blanks added at the end: the record ends where it ended, or after
-  // the last character now written.
-  const std::size_t used = rebuilt.find_last_not_of(' ');
-  const std::size_t keep = std::max(stored.size(), used == std::string::npos ? 0 : used + 1);
-  if (rebuilt.size() > keep) rebuilt.resize(keep);
+  KeepStoredLength(rebuilt, stored.size());
   return rebuilt;
+}
+
+void KeepStoredLength(std::string& rebuilt, std::size_t storedLength) {
+  const std::size_t used = rebuilt.find_last_not_of(' ');
+  const std::size_t keep = std::max(storedLength, used == std::string::npos ? 0 : used + 1);
+  if (rebuilt.size() > keep) rebuilt.resize(keep);
 }

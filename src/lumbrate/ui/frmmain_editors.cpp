@@ -276,6 +276,7 @@ void frmMain::InsertRecord() {
     case RecordEditorKind::Observation: {
       frmTVLEditor* editor = TvlEditorWindow(this);
       if (!editor->SetUpForm(record, 0, file)) return;
+      editor->NewRecord();
       result = editor->ShowModal();
       break;
     }
@@ -286,6 +287,7 @@ void frmMain::InsertRecord() {
       }
       frmlvlEditor* editor = LvlEditorWindow(this);
       editor->SetUpForm(record, FieldRecordNumber(*viewer));
+      editor->NewRecord();
       result = editor->ShowModal();
       break;
     }

@@ -264,6 +264,31 @@ class LevelWindowsTest : public QObject {
     QCOMPARE(a.txtStartEl->text(), QString("123.456"));
   }
 
+  // The starting mark's elevation as the mark offered it: a pass through
+  // the mark box brings the elevation the project holds now (changed since
+  // the mark was chosen) and fills an elevation box left empty, as choosing
+  // the mark again does. (Both stayed as they were.)
+  void abstractAPassThroughTheMarkFollowsTheProject() {
+    strMarkElev[11] = "100.000";
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboStartMk->setFocus();
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0011");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("100.000"));
+    strMarkElev[11] = "100.250";
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(a.cboStartMk->hasFocus());
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("100.250"));
+    a.txtStartEl->clear();
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("100.250"));
+  }
+
   // The boxes keep the last run's texts. Entering a box selects its text, so
   // what is typed replaces it, and Ctrl+A selects it again; a mark number
   // longer than a point number is refused with a message, not read as its

@@ -290,3 +290,55 @@ TEST(LvlEditorLayout, DesignationLookUp) {
   EXPECT_EQ(LvlDesignationSsn("99999"), 0);
   EXPECT_EQ(LvlDesignationSsn("-40000"), 0);
 }
+
+// A stored record edited: items left as shown keep the record's own
+// columns (a point number zero-filled, a short record), changed items are
+// written as the rebuild writes them, and the record gains no blanks at its
+// end; a line number after the last item is not carried over.
+TEST(LvlEditorLayout, AnEditedRecordKeepsTheItemsLeftAsShown) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    int item;          // 0: nothing changed
+    std::string text;  // the item's new text
+    std::string expected;
+  };
+  const std::string e = "E 0013 SECOND MARK                22.0 1 2 0930   2        830.0    0.50000";
+  const std::string b = "B JQP ABC 0012 FIRST MARK                 20.0 1 2 0815 260612 1 0.00";
+  std::string eTemperature = e;
+  eTemperature.replace(33, 5, "-12.5");
+  std::string bHeight = b;
+  bHeight.replace(65, 4, "1.50");
+  const std::vector<Case> cases = {
+      {"E as stored", e, 0, "", e},
+      {"B as stored", b, 0, "", b},
+      // Columns 70-79 as the record held them; columns 93-97 gone.
+      {"B with a line number after it", b + std::string(23, ' ') + "   12", 0, "", b + std::string(10, ' ')},
+      {"E, another item changed", e, 3, "-12.5", eTemperature},
+      {"B, its height of instrument changed", b, 11, "1.5", bHeight},
+      {"E, its point number retyped", e, 1, "13", "E   13" + e.substr(6)},
+      {"a letter in lower case", "b" + b.substr(1), 0, "", b},
+  };
+  for (const Case& c : cases) {
+    const LvlEditorView view = LvlEditorViewOf(c.stored);
+    ASSERT_TRUE(view.layout) << c.name;
+    std::vector<std::string> items = view.items;
+    if (c.item > 0) items.at(static_cast<std::size_t>(c.item - 1)) = c.text;
+    std::string refusal;
+    EXPECT_EQ(EditedLvlRecord(*view.layout, c.stored, view.items, items, refusal), c.expected) << c.name;
+    EXPECT_EQ(refusal, "") << c.name;
+  }
+  // An item changed to a value wider than its columns is refused; one left
+  // as shown never is, whatever the rebuild would make of it.
+  const LvlEditorView view = LvlEditorViewOf(e);
+  std::vector<std::string> items = view.items;
+  std::string refusal;
+  items[0] = "12345";
+  EXPECT_EQ(EditedLvlRecord(*view.layout, e, view.items, items, refusal), "");
+  EXPECT_EQ(refusal, "Survey Point No. (nnnn): \"12345\" does not fit in columns 3-6.");
+  std::string wide = e;
+  wide.replace(58, 6, "123456");
+  const LvlEditorView wideView = LvlEditorViewOf(wide);
+  EXPECT_EQ(EditedLvlRecord(*wideView.layout, wide, wideView.items, wideView.items, refusal), wide);
+  EXPECT_EQ(refusal, "");
+}

@@ -142,6 +142,7 @@ void frmAbstract::cboStartMk_LostFocus() {
   // the other program may change it).
   if (inTable && !FollowMarkSource()) return;
   ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
+  offeredElevation_ = Boxes().txtStartEl;
 }
 
 void frmAbstract::cmdOkay_Click() {
@@ -171,11 +172,21 @@ bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
   // A box entered selects its text, as the other forms' boxes do: what is
   // typed replaces the last run's text.
   if (event->type() == QEvent::FocusIn && watched == box) SelectAllLater(box);
-  // Only a mark changed since the box was entered brings its elevation: a
-  // pass through the box keeps the elevation the user typed (back from the
-  // box's own list is no new entry: a mark picked there is a change).
-  if (watched == box && BoxFocusStep(box, event) == BoxFocus::LeftChanged && box == cboStartMk)
+  if (watched != box) return QDialog::eventFilter(watched, event);
+  const BoxFocus step = BoxFocusStep(box, event);
+  if (box != cboStartMk) return QDialog::eventFilter(watched, event);
+  // A mark changed since the box was entered brings its elevation over
+  // whatever the elevation box held (back from the box's own list is no new
+  // entry: a mark picked there is a change). A pass through the box brings
+  // the mark's elevation as the project holds it now into an elevation box
+  // that is empty or holds what the mark offered; an elevation the user
+  // typed over the one offered stays.
+  if (step == BoxFocus::LeftChanged) {
     cboStartMk_LostFocus();
+  } else if (step == BoxFocus::LeftUnchanged) {
+    const std::string shown = Boxes().txtStartEl;
+    if (TrimBlanks(shown).empty() || shown == offeredElevation_) cboStartMk_LostFocus();
+  }
   return QDialog::eventFilter(watched, event);
 }
 

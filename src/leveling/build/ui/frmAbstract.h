@@ -10,7 +10,8 @@
 // minus (marks below sea level exist). A box entered selects its text, so
 // what is typed replaces the last run's text. Leaving the starting mark after
 // changing it puts its published elevation (strMarkElev) into the elevation
-// box; leaving it unchanged keeps the elevation box as it is. OK asks for
+// box; leaving it unchanged refreshes that elevation (the project may have
+// changed it) unless the user typed one of their own over it. OK asks for
 // the elevation, the starting mark, the part and the ending mark in that
 // order, one message at a time, then refuses a mark whose number runs past
 // the four digits a point number has (read as its first four, "00012" would
@@ -69,6 +70,8 @@ class frmAbstract : public LevelingDialog {
   void Bind();
 
   FormBindings<AbstractBoxes> bindings_{AtSign::Taken};
+  // The elevation box's text as the starting mark last filled it.
+  std::string offeredElevation_;
 };
 
 // The run's one instance, made on first use.

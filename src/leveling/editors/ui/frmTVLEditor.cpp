@@ -111,6 +111,9 @@ bool frmTVLEditor::SetUpForm(std::string_view Record, long /*RecNum*/,
   layout_ = &layout;
   if (!layout.caption.empty()) setWindowTitle(Latin(layout.caption));
   const std::vector<const TvlEditorRow*> items = TvlEditorItems(layout);
+  // The record's own items, then what the window shows in their place (the
+  // project title in an empty line title).
+  const std::vector<std::string> own = TvlEditorItemTexts(layout, code, Record, "");
   const std::vector<std::string> texts = TvlEditorItemTexts(layout, code, Record, strProjTitle);
   itemCount_ = static_cast<int>(items.size());
   for (int i = 1; i <= itemCount_; ++i) {
@@ -119,7 +122,7 @@ bool frmTVLEditor::SetUpForm(std::string_view Record, long /*RecNum*/,
     lblItem[k]->setText(Latin(row.caption));
     lblItem[k]->setToolTip(Latin(row.labelTip));
     txtItem[k]->setToolTip(Latin(row.tip));
-    SetItemText(i, texts[k - 1]);
+    SetItemText(i, own[k - 1]);
     LockItem(i, row.locked);
     ShowItem(i, true);
   }
@@ -131,8 +134,19 @@ bool frmTVLEditor::SetUpForm(std::string_view Record, long /*RecNum*/,
     recordShown_ = std::string(Record);
     itemsShown_ = ItemsNow();
   }
+  // A value the window fills into an empty item is shown to be written:
+  // Okay writes it as it writes an item typed.
+  for (int i = 1; i <= itemCount_; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (texts[k] != own[k]) SetItemText(i, texts[k]);
+  }
   FocusFirstItem();
   return true;
+}
+
+void frmTVLEditor::NewRecord() {
+  recordShown_.clear();
+  itemsShown_.clear();
 }
 
 std::vector<std::string> frmTVLEditor::ItemsNow() const {

@@ -30,6 +30,10 @@ class frmTVLEditor : public RecordEditorFrame {
   // the record code; false (Tag "", window unchanged) when the question is
   // cancelled or answered with nothing: the caller then shows nothing.
   bool SetUpForm(std::string_view Record, long RecNum, std::string_view EditedFile = {});
+  // The line just laid out is a new one (the Insert command's template or
+  // clipboard line): Okay writes it whole, 80 columns (107 for Rods.dat).
+  // A line laid out for editing keeps its own form at Okay.
+  void NewRecord();
   // Okay: the line rebuilt into Tag and the window hidden; an item that does
   // not fit its columns is named in a message and the window stays.
   void cmdSave_Click() override;
@@ -42,8 +46,10 @@ class frmTVLEditor : public RecordEditorFrame {
  private:
   int itemCount_ = 0;
   const TvlEditorLayout* layout_ = nullptr;
-  // The record as it was handed in and the items as they showed it: a
-  // record whose items the user left as they were is saved as it was.
+  // The record as it was handed in and the items as its columns give them
+  // (none for a new line): a record whose items are as its columns gave
+  // them is saved as it was; a value the window filled in (the project
+  // title) counts as typed.
   std::string recordShown_;
   std::vector<std::string> itemsShown_;
   std::vector<std::string> ItemsNow() const;

@@ -11,6 +11,7 @@
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/prompts.h"
+#include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 
@@ -91,7 +92,21 @@ void frmlvlEditor::SetUpForm(std::string_view Record, long RecNum) {
     }
   }
   SetHeightTwips((itemCount_ + 10) * kEditorRowTwips);
+  recordShown_ = std::string(Record);
+  itemsShown_ = ItemsNow();
   FocusFirstItem();
+}
+
+void frmlvlEditor::NewRecord() {
+  recordShown_.clear();
+  itemsShown_.clear();
+}
+
+std::vector<std::string> frmlvlEditor::ItemsNow() const {
+  std::vector<std::string> items;
+  if (!layout_) return items;
+  for (int i = 1; i <= static_cast<int>(layout_->items.size()); ++i) items.push_back(ItemText(i));
+  return items;
 }
 
 void frmlvlEditor::cmdSave_Click() {
@@ -101,10 +116,14 @@ void frmlvlEditor::cmdSave_Click() {
     hide();
     return;
   }
-  std::vector<std::string> items;
-  for (int i = 1; i <= static_cast<int>(layout_->items.size()); ++i) items.push_back(ItemText(i));
+  const std::vector<std::string> items = ItemsNow();
   std::string refusal;
-  std::string record = RebuildLvlRecord(*layout_, items, refusal);
+  // A stored record keeps the columns of the items left as they were shown
+  // (Okay on a record passed through gives it back as it was); a new one is
+  // written whole.
+  std::string record = itemsShown_.empty()
+                           ? RebuildLvlRecord(*layout_, items, refusal)
+                           : EditedLvlRecord(*layout_, recordShown_, itemsShown_, items, refusal);
   if (!refusal.empty()) {
     MsgBox("\r\n" + refusal, MsgButtons::Ok, MsgIcon::None, "Save .lvl File");
     return;
@@ -113,20 +132,22 @@ void frmlvlEditor::cmdSave_Click() {
   hide();
 }
 
-void frmlvlEditor::ItemLostFocus(int index) {
-  // Only a point number the user changed brings its mark's designation
-  // (the window's kit runs this for a changed item only): viewing a record
-  // gives it no other mark's name.
+void frmlvlEditor::ItemLostFocus(int index, bool changed) {
+  // Only a point number the user changed brings its mark's designation: the
+  // record's own designation is field data, which a pass through the record
+  // (or a look at it) never replaces with the project's.
   const LvlDesignationItems look = LvlDesignationItemsOf(ItemText(0));
-  if (look.number == 0 || index != look.number) return;
+  if (!changed || look.number == 0 || index != look.number) return;
   const int ssn = LvlDesignationSsn(ItemText(look.number));
   if (ssn < 0) return;
   // The editor stays open while the other program may rename the mark.
   if (!FollowMarkSource()) return;
   // A mark the table has no designation for leaves the item as it is, so a
-  // designation can still be typed for it (and is not lost on every move).
+  // designation can still be typed for it (and is not lost on every move);
+  // one the item already holds (its columns' blanks aside) stays as it is.
   const std::string& designation = strMarkDesig[static_cast<std::size_t>(ssn)];
-  if (!designation.empty()) SetItemText(look.designation, designation);
+  if (designation.empty() || TrimBlanks(ItemText(look.designation)) == designation) return;
+  SetItemText(look.designation, designation);
 }
 
 std::string frmlvlEditor::ViewErrorText() const { return BoxText(txtViewError->toPlainText()); }

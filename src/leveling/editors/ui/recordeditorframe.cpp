@@ -235,7 +235,18 @@ bool RecordEditorFrame::eventFilter(QObject* watched, QEvent* event) {
       // A box without the focus shows no selection.
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
         box->deselect();
-      if (BoxFocusStep(box, event) == BoxFocus::LeftChanged) ItemLostFocus(index);
+      // Every leave to another control reaches the editor; whether the item
+      // changed since it was entered goes with it.
+      switch (BoxFocusStep(box, event)) {
+        case BoxFocus::LeftChanged:
+          ItemLostFocus(index, true);
+          break;
+        case BoxFocus::LeftUnchanged:
+          ItemLostFocus(index, false);
+          break;
+        default:
+          break;
+      }
       return false;
     default:
       return QDialog::eventFilter(watched, event);

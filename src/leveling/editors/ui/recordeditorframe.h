@@ -101,8 +101,9 @@ class RecordEditorFrame : public QDialog {
   // kKeyNext (Enter: on to the next box), or kKeyDrop after a beep. The
   // default is the mask rule of frmlvlEditor and frmRIEdit.
   virtual int FilterItemKey(int index, int code);
-  // Called when item `index` lost the focus to another control.
-  virtual void ItemLostFocus(int /*index*/) {}
+  // Called each time item `index` lost the focus to another control;
+  // `changed`: its text differs from the text it was entered with.
+  virtual void ItemLostFocus(int /*index*/, bool /*changed*/) {}
 
   // Where editors add their own controls: above the items (a listing box),
   // and on the record-type row right of item 0.

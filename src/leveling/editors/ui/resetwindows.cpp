@@ -168,7 +168,16 @@ bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
   if (it != rules_.end()) {
     if (event->type() == QEvent::KeyPress)
       return FilterKeyPress(box, event, {}, it->second, [this] { focusNextChild(); });
-    if (BoxFocusStep(box, event) == BoxFocus::LeftChanged) BoxLeft(box);
+    // Every leave to another control runs the box's rule, whether or not its
+    // text changed: what a rule derives follows what the window holds now
+    // (typed, put in by the program, or the next mark's), and a rule run
+    // again over the same boxes changes nothing.
+    const BoxFocus step = BoxFocusStep(box, event);
+    if (step == BoxFocus::LeftChanged || step == BoxFocus::LeftUnchanged) {
+      leftChanged_ = step == BoxFocus::LeftChanged;
+      BoxLeft(box);
+      leftChanged_ = true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -209,6 +218,13 @@ void dlgThreeWire::ClearDlg() {
 }
 
 void dlgThreeWire::txtBottom_LostFocus() {
+  // Three wires not all read give no mean: an empty box is no reading of 0.
+  for (QLineEdit* wire : {txtTop, txtMiddle, txtBottom}) {
+    if (!TrimBlanks(TextOf(wire)).empty()) continue;
+    txtMean->clear();
+    txtDist->clear();
+    return;
+  }
   const ThreeWireResult r =
       ThreeWire(TextOf(txtTop), TextOf(txtMiddle), TextOf(txtBottom));
   if (!r.ok) {
@@ -217,6 +233,11 @@ void dlgThreeWire::txtBottom_LostFocus() {
   }
   txtMean->setText(FromCp1252(r.mean));
   txtDist->setText(FromCp1252(r.dist));
+}
+
+bool dlgThreeWire::ShowsResultOfReadings() const {
+  const ThreeWireResult r = ThreeWire(TextOf(txtTop), TextOf(txtMiddle), TextOf(txtBottom));
+  return r.ok && TextOf(txtMean) == r.mean && TextOf(txtDist) == r.dist;
 }
 
 void dlgThreeWire::BoxLeft(QWidget* box) {
@@ -428,7 +449,10 @@ void frmRstObs::txtPlus_DblClick(int i) {
 }
 
 bool frmRstObs::ThreeWireAccepted() const {
-  return threeWire_->Tag == "Okay" && !threeWire_->txtMean->text().isEmpty();
+  // A mean left from readings since corrected, or from readings that no
+  // longer check, is no result: the reading stays as it was, as for a
+  // triple typed afresh that fails its check.
+  return threeWire_->Tag == "Okay" && threeWire_->ShowsResultOfReadings();
 }
 
 void frmRstObs::txtMinus_DblClick(int i) {
@@ -743,18 +767,31 @@ void frmRstGenInfo::cboState_LostFocus() {
 }
 
 void frmRstGenInfo::cboAgency_LostFocus() {
-  txtAgcyName->clear();
   std::string error;
   const std::vector<std::string> contrib = SupportLines("Contrib.dat", error);
-  if (!error.empty()) return Show(error);
-  txtAgcyName->setText(FromCp1252(ContribName(contrib, TextOf(cboAgency))));
+  if (!error.empty()) {
+    txtAgcyName->clear();
+    return Show(error);
+  }
+  const std::string name = ContribName(contrib, TextOf(cboAgency));
+  // An agency Contrib.dat does not list, left as it came (the project's own
+  // agency with its own name), keeps its name; one typed now has none.
+  if (name.empty() && !leftChanged_) return;
+  txtAgcyName->setText(FromCp1252(name));
 }
 
 void frmRstGenInfo::txtLongitude_LostFocus() {
-  std::string lat = TextOf(txtLatitude), lon = TextOf(txtLongitude), error;
+  std::string lat = TextOf(txtLatitude), lon = TextOf(txtLongitude), latError, lonError;
   double latRad = 0, lonRad = 0;
-  DMSToRad(lat, latRad, error);
-  DMSToRad(lon, lonRad, error);
+  DMSToRad(lat, latRad, latError);
+  DMSToRad(lon, lonRad, lonError);
+  // A position not (or no longer) given has no quadrangle: an empty box is
+  // no 0 degrees.
+  if (TrimBlanks(lat).empty() || TrimBlanks(lon).empty() || !latError.empty() ||
+      !lonError.empty()) {
+    txtQuad->clear();
+    return;
+  }
   txtQuad->setText(FromCp1252(QuadCode(RadToDeg(latRad), RadToDeg(lonRad))));
 }
 

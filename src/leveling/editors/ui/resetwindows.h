@@ -50,8 +50,12 @@ class ResetWindowBase : public QDialog {
   // A box whose keys a function decides (returns the code, or kKeyDrop /
   // kKeyRefuse / kKeyNext of store/ui/fieldbinding.h).
   void CustomRule(QWidget* box, std::function<int(int)> rule);
-  // Called when a box lost the focus to another control.
+  // Called each time a box lost the focus to another control, whether or
+  // not its text changed (its rule derives from the window as it stands).
   virtual void BoxLeft(QWidget* /*box*/) {}
+  // While BoxLeft runs: whether the box's text changed since it was
+  // entered (true when a rule is run by a call of its own).
+  bool leftChanged_ = true;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
@@ -65,6 +69,9 @@ class dlgThreeWire : public ResetWindowBase {
   explicit dlgThreeWire(QWidget* parent = nullptr);
   void ClearDlg();
   void txtBottom_LostFocus();
+  // True when the mean and the distance shown are those the three readings
+  // now give and check (the leave of txtBottom over them).
+  bool ShowsResultOfReadings() const;
   void OKButton_Click();
   void CancelButton_Click();
 

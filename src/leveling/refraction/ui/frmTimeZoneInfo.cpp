@@ -196,6 +196,12 @@ void frmTimeZoneInfo::Load() {
   SetComboText(cboState, state);
   SetComboText(cboCounty, county);
   if (!cboCountry->currentText().isEmpty()) cboState_Click();
+  // The county stored at the last Exit, shown again among the state's
+  // counties, is the place as it was picked: its zone and letter show as
+  // the pick showed them.
+  if (!cboCounty->isHidden() && !cboCounty->currentText().isEmpty() &&
+      cboCounty->findText(cboCounty->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
+    ShowZoneForSelection();
 }
 
 void frmTimeZoneInfo::CurrentTime() {
