@@ -6,7 +6,8 @@
 //
 // ResetObsFileState: the values the observation-file reader and the import
 // keep about the open file (programwide.h: Organ down to strLineEndDate).
-// ResetJobState: those, the mark table's columns the job's files fill (the
-// in-observation flags with them) and the project title.
+// ResetJobState: those, every column of the mark table (the in-observation
+// flags with them), the SSN range, and the project header's values (title,
+// vertical order and class, dates, shifts).
 void ResetObsFileState();
 void ResetJobState();

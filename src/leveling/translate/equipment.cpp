@@ -8,6 +8,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/userturn.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
@@ -59,9 +60,33 @@ fs::path FindTable(const std::string& name) {
   return ResolveSupportFile(fs::path(strSupportPath), name);
 }
 
-// The lines of a table (CR LF or LF), "" or the failure's description.
-std::string ReadTable(const std::string& name, std::vector<std::string>& lines) {
+// Whether what the cache holds of a table came from the file a look-up
+// would read now: the same folders searched, and (looked at once per user
+// turn) the same file, as it stood when read. `found` is the file that
+// look found, for a read that follows.
+bool SameSource(EquipmentTableSource& from, const std::string& name) {
+  if (from.folder != CurrentFolder() || from.support != strSupportPath) return false;
+  if (from.lookedAt == UserTurns()) return true;
+  from.lookedAt = UserTurns();
+  const fs::path now = FindTable(name);
+  return now.string() == from.file && disk::StampOf(now) == from.onDisk;
+}
+
+// Notes where a table is read from, just before it is read.
+fs::path NoteSource(EquipmentTableSource& from, const std::string& name) {
   const fs::path file = FindTable(name);
+  from.folder = CurrentFolder();
+  from.support = strSupportPath;
+  from.file = file.string();
+  from.onDisk = disk::StampOf(file);
+  from.lookedAt = UserTurns();
+  return file;
+}
+
+// The lines of a table (CR LF or LF), "" or the failure's description; the
+// file read is noted in `from`.
+std::string ReadTable(const std::string& name, std::vector<std::string>& lines, EquipmentTableSource& from) {
+  const fs::path file = NoteSource(from, name);
   if (file.empty()) return "File not found: " + name;
   std::string bytes;
   std::string error = ReadWholeFile(file.string(), bytes);
@@ -120,7 +145,7 @@ std::string LoadCalibration(const fs::path& file, const std::string& serial, std
 
 }  // namespace
 
-void ResetEquipment() {
+void ForgetJobEquipment() {
   sngMaxColl = sngMaxReadErr = sngSetupImbalance = sngRunImbalance = sngMaxSight = 0;
   intMinNumRead = 0;
   strSectionMisclosure.clear();
@@ -131,6 +156,10 @@ void ResetEquipment() {
   sngRodUnitsPerM = 100;
   strInstCode = strInstSerial = strRod1Code = strRod1Serial = strRod2Code = strRod2Serial = {};
   sngStadiaFactor = {};
+}
+
+void ResetEquipment() {
+  ForgetJobEquipment();
   strEquipWorkFile.clear();
 }
 PV_PROGRAM_STATE(ResetEquipment);
@@ -175,10 +204,13 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
     return;
   }
   EquipmentCache& cache = equipmentCache;
-  if (rodNo == 0 || !cache.blnRodsLoaded) {
+  if (rodNo == 0 || !cache.blnRodsLoaded || !SameSource(cache.rodsFrom, "Rods.dat")) {
     std::vector<std::string> lines;
-    const std::string error = ReadTable("Rods.dat", lines);
+    const std::string error = ReadTable("Rods.dat", lines, cache.rodsFrom);
     if (!error.empty()) {
+      // Nothing of a table read for another folder answers for this one.
+      cache.strRodLines.assign(1, std::string());
+      cache.blnRodsLoaded = false;
       errMsg = error;
       return;
     }
@@ -211,11 +243,11 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
     return;
   }
   EquipmentCache& cache = equipmentCache;
-  if (serial == "0" || !cache.blnInstLoaded) {
+  if (serial == "0" || !cache.blnInstLoaded || !SameSource(cache.instFrom, "inst.dat")) {
     std::vector<std::string> lines;
     cache.strInstLines.assign(1, std::string());
     // Without a table every instrument is reported as not found.
-    cache.blnInstLoaded = ReadTable("inst.dat", lines).empty();
+    cache.blnInstLoaded = ReadTable("inst.dat", lines, cache.instFrom).empty();
     cache.strInstLines.insert(cache.strInstLines.end(), lines.begin(), lines.end());
   }
   if (serial == "0") return;
@@ -253,10 +285,15 @@ void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, 
     std::string& held = rodNo == 1 ? cache.strRod1CalSerial : cache.strRod2CalSerial;
     std::vector<double>& low = rodNo == 1 ? cache.dblRod1CalLow : cache.dblRod2CalLow;
     std::vector<double>& high = rodNo == 1 ? cache.dblRod1CalHigh : cache.dblRod2CalHigh;
-    if (serial != held) {
+    EquipmentTableSource& from = rodNo == 1 ? cache.rod1CalFrom : cache.rod2CalFrom;
+    const std::string name = RodCalibrationFileName(serial);
+    if (serial != held || !SameSource(from, name)) {
+      EquipmentTableSource reading;
+      NoteSource(reading, name);
       errMsg = LoadCalibration(file, serial, low, high);
       if (!errMsg.empty()) return;
       held = serial;
+      from = reading;
     }
     const std::vector<double>& table = scale == "L" ? low : high;
     if (graduation < 0 || static_cast<std::size_t>(graduation) >= table.size()) {

@@ -5,9 +5,16 @@
 // calibration lists of rods.
 //
 // Rules a newcomer must not break:
-//  - The tables are read on first use and kept for the run; a look-up with
-//    serial "0" (for rods also rod number 0) reads its table again, as the
-//    main window asks after Rods.dat or inst.dat was edited.
+//  - A table is read on first use and kept with the file it came from and
+//    how that file stood then: a look-up for another current folder (another
+//    job, another field file), another support folder, or after the file was
+//    replaced (an edit, a web update) reads it again, so nothing of one
+//    job's table answers for another's. The file is looked at when the
+//    folders change and once per user turn (platform/userturn.h), so a loop
+//    of look-ups costs no look at the disk. A look-up with serial "0" (for
+//    rods also rod number 0) reads its table again in any case, as the main
+//    window asks after Rods.dat or inst.dat was edited. The calibration
+//    lists are kept the same way.
 //  - "Current folder" is the folder of the file the command works on:
 //    strEquipWorkFile when set (the field file being translated or checked),
 //    else the open observation file. A table there wins over the support
@@ -20,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+
 // ---- Tolerances in force (set by LoadDefaultTolerances) ----
 extern float sngMaxColl;          // maxcoll: largest collimation value, mm/m
 extern int16_t intMinNumRead;     // minnumread: fewest measurements of a sight
@@ -30,6 +39,14 @@ extern float sngMaxSight;         // maxsight: metres; 0 turns the warnings off
 extern std::string strSectionMisclosure;  // sectionmisclosure as "#0.0"
 
 // ---- Equipment cache ----
+// Where a table of the cache came from: the folders searched (the current
+// folder, the support folder), the file found there ("" when none) and its
+// stamp just before it was read, and the user turn of the last look.
+struct EquipmentTableSource {
+  std::string folder, support, file;
+  disk::Stamp onDisk;
+  std::uint64_t lookedAt = 0;
+};
 struct EquipmentCache {
   std::vector<std::string> strRodLines{""};   // element 0 unused
   bool blnRodsLoaded = false;
@@ -38,6 +55,7 @@ struct EquipmentCache {
   std::vector<double> dblRod1CalLow, dblRod1CalHigh;  // index = graduation
   std::vector<double> dblRod2CalLow, dblRod2CalHigh;
   std::string strRod1CalSerial, strRod2CalSerial;
+  EquipmentTableSource rodsFrom, instFrom, rod1CalFrom, rod2CalFrom;
 };
 extern EquipmentCache equipmentCache;
 
@@ -61,6 +79,13 @@ extern std::string strEquipWorkFile;
 // Back to the start of the run: tolerances 0 and "", tables not loaded, rod
 // values and equipment sets empty, no work file (tests).
 void ResetEquipment();
+
+// What the open job made of the reference data, forgotten when another job
+// is opened or made (File > Open, New): the tolerances of its order and
+// class, the tables and calibration lists read for it, the rod values and
+// its equipment sets with their stadia factors. The work file of a command
+// under way stays.
+void ForgetJobEquipment();
 
 // Reads the lower-case tolerance lines of Defaults.txt (support folder) for
 // order and class: column 1 for order "1" class "1", 2 for order "1" other

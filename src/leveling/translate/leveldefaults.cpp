@@ -12,6 +12,7 @@ namespace {
 
 LevelingDefaults gDefaults;
 bool gLoaded = false;
+bool gOrderOfJobBefore = false;  // txtOrder and txtClass are another job's
 
 // The stored values: key, member, default when the key is missing; in the
 // order SaveDefaults writes them.
@@ -60,13 +61,20 @@ bool BadCode(const std::string& code, char first) {
 
 LevelingDefaults& LvlDefaults() {
   if (!gLoaded) Load();
+  if (gOrderOfJobBefore) {
+    gDefaults.txtOrder = strProjVOrder;
+    gDefaults.txtClass = strProjVClass;
+    gOrderOfJobBefore = false;
+  }
   return gDefaults;
 }
 
+void ForgetJobOrderAndClass() { gOrderOfJobBefore = gLoaded; }
 
 void ResetLevelingDefaults() {
   gDefaults = LevelingDefaults{};
   gLoaded = false;
+  gOrderOfJobBefore = false;
 }
 PV_PROGRAM_STATE(ResetLevelingDefaults);
 

@@ -32,6 +32,11 @@ inline constexpr const char* kLevelingDefaultsSection = "Defaults";
 LevelingDefaults& LvlDefaults();
 // Forgets the working values, so the next access loads them again (tests).
 void ResetLevelingDefaults();
+// Another job opened or made (File > Open, New): the order and class, which
+// are the job's, are taken again from the project's (strProjVOrder,
+// strProjVClass) at the next access, as at the run's first; the equipment
+// and the other values typed for the run stay.
+void ForgetJobOrderAndClass();
 
 // Stores the seventeen stored values in settings section "Defaults":
 // InstCode, InstSerial, InstStadiaFactor, InstStadiaCode, ColApp, Rod1Code,

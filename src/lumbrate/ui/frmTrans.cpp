@@ -80,7 +80,18 @@ frmTrans::frmTrans(QWidget* parent)
   LayOut(body);
 
   SetContent(TransmittalContent{});
+  FillOrganisation();
+}
+
+void frmTrans::FillOrganisation() {
   txAddress[1]->setText(FromCp1252(Organ));
+  organFrom_ = Organ;
+  organFilled_ = ToCp1252(txAddress[1]->text());
+}
+
+void frmTrans::FollowOrganisation() {
+  if (organFrom_ == Organ || ToCp1252(txAddress[1]->text()) != organFilled_) return;
+  FillOrganisation();
 }
 
 TransmittalContent frmTrans::Content() const {

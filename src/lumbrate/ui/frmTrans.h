@@ -6,12 +6,15 @@
 // Rules a newcomer must not break:
 //  - One instance for the run (TransForm()), hidden between uses: the
 //    counts and address typed for one letter are offered for the next. The
-//    organisation box is filled from Organ only when the window is made.
+//    organisation box is filled from Organ when the window is made, and
+//    follows the open job's Organ at every showing while it still holds
+//    what was filled in (what the user typed there stays).
 //  - Tag: "Okay" after the letter was written; empty after Cancel or Esc. A
 //    letter that could not be written leaves the window open.
 //  - The address boxes take blanks, ",", "-", ".", digits and letters
 //    (small ones in capitals); Enter moves on; any other key beeps.
 #include <array>
+#include <string>
 
 #include "leveling/build/ui/levelingdialog.h"
 #include "lumbrate/transmittal.h"
@@ -37,11 +40,18 @@ class frmTrans : public LevelingDialog {
   std::array<QLineEdit*, 6> txtDiskItems;
   std::array<QLineEdit*, 4> txAddress;
 
+  // The organisation box follows Organ (the open observation file's) unless
+  // the user typed over what it was filled with.
+  void FollowOrganisation();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FillOrganisation();
   KeyRule addressKeys_;
+  // The Organ the organisation box was filled from, and the box's text then.
+  std::string organFrom_, organFilled_;
 };
 
 // The run's one instance, made (and loaded) on first use.

@@ -476,6 +476,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   int commandLoopLevel_ = -1;
   // After an open that failed: no observation file open, as at start-up.
   void LeaveNoObsFileOpen();
+  // What the run made for the job open before and a later command would
+  // take as the next job's: the scratch listings of its reader and
+  // abstract, and its last abstract's network (File > Open, New).
+  void ForgetJobWork();
   // The open dialog of File Open and View > Error file: titled with and
   // starting in the folder of the last observation file; a typed name that
   // does not exist is returned too.

@@ -11,6 +11,8 @@
 #include "dfilecheck/lineconvert.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/datasetid.h"
+#include "leveling/build/abstractlisting.h"
+#include "leveling/build/abstractnetwork.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -20,6 +22,8 @@
 #include "leveling/common/marktablerange.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
 #include "lumbrate/ui/descriptionchoice.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
@@ -78,7 +82,9 @@ struct MarkTableCopy {
   SsnArray<bool> inObs = blnMarkInObs;
   std::string unifiedDesc = strUnifiedDescFileName, latHemi = strLatHemi, lonHemi = strLonHemi;
   int16_t maxDescSeq = intMaxDescSeq, lowSsn = intLowSSN, highSsn = intHighSSN;
-  std::string projTitle = strProjTitle;
+  std::string projTitle = strProjTitle, projVOrder = strProjVOrder, projVClass = strProjVClass,
+              projStart = strProjStartDate, projEnd = strProjEndDate, shiftLat = strShiftLat,
+              shiftLon = strShiftLon;
   MarkSourceRead source = markSourceRead;
   RunMarks runs = runMarks;
   std::string desFile = strDesFileName;
@@ -115,6 +121,12 @@ struct MarkTableCopy {
     intLowSSN = lowSsn;
     intHighSSN = highSsn;
     strProjTitle = projTitle;
+    strProjVOrder = projVOrder;
+    strProjVClass = projVClass;
+    strProjStartDate = projStart;
+    strProjEndDate = projEnd;
+    strShiftLat = shiftLat;
+    strShiftLon = shiftLon;
     markSourceRead = source;
     runMarks = runs;
     strDesFileName = desFile;
@@ -133,6 +145,20 @@ struct MarkTableCopy {
 };
 
 }  // namespace
+
+void frmMain::ForgetJobWork() {
+  // The scratch files a later command reads as the open job's: the
+  // runnings the observation-file reader listed (the plot and Aerial View
+  // draw them, Create > Adjust takes them) and the abstract's network
+  // listings (View > Neighbors, Segments). Another job opened or made has
+  // none of them until its own reader or abstract writes them.
+  for (const char* name :
+       {kConnectionFileName, kAdjFileName, kNeighborsFileName, kSegmentsFileName, kSegments2FileName})
+    disk::Remove(ScratchFolder() / name);
+  // The heights of the last abstract are another job's (the refraction
+  // recomputation takes them before the mark table's).
+  abstractRun_.reset();
+}
 
 // --- Recent pairs ---------------------------------------------------------------
 
@@ -313,6 +339,8 @@ void frmMain::mnuFileNewHgz_Click() {
     const auto before = std::make_unique<const MarkTableCopy>();
     // The new job starts with nothing of the one open before.
     ResetJobState();
+    ForgetJobEquipment();
+    ForgetJobOrderAndClass();
     SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
     SyncSettings(kTitle);
     const std::array<std::string, 9> previousNames = {
@@ -377,6 +405,7 @@ void frmMain::mnuFileNewHgz_Click() {
     lngSeqNo += 10;
     // The new file holds nothing more than what was just made of it.
     NoteObsFileRead();
+    ForgetJobWork();
     AddToMRUPairs(path, DFile);
 
     EnableObsFileMenus();
@@ -423,8 +452,12 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // every command that follows then mean the one file that was read.
   const std::string path = disk::Find(named);
   // Nothing of the job open before stays (its collimation comment, its
-  // title, its marks): a file without them takes none.
+  // title, its marks, the equipment tables read for it, its scratch
+  // listings): a file without them takes none.
   ResetJobState();
+  ForgetJobEquipment();
+  ForgetJobOrderAndClass();
+  ForgetJobWork();
   strVertObsFileName = path;
   SetCaptionForFile(path);
   if (!IsExistingFile(path)) {

@@ -211,5 +211,7 @@ void frmMain::mnuCreTrans_Click() {
     MsgBox("\r\n" + why, MsgButtons::Ok, MsgIcon::None, "");
     return;
   }
+  // The letter of the job open now: not another job's organisation.
+  TransForm(this)->FollowOrganisation();
   showModal(*TransForm(this));
 }

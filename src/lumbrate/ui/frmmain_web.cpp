@@ -19,6 +19,7 @@
 #include "platform/ui/desktopopen.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/lookups.h"
 #include "store/programwide.h"
 #include "webtools/aerialview.h"
 
@@ -38,6 +39,10 @@ void RunUpdate(const std::function<UpdateOutcome()>& update) {
     busy.Set();
     o = update();
   }
+  // What was read of a table the update may have replaced (the agency and
+  // country look-ups of the checks) is read again at its next use; the
+  // equipment tables follow their files themselves.
+  ResetLookupCaches();
   ShowOutcome(o);
 }
 

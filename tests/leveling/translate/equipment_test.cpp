@@ -11,6 +11,7 @@
 #include "store/programwide.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "platform/userturn.h"
 
 namespace fs = std::filesystem;
 
@@ -125,11 +126,47 @@ TEST_F(EquipmentTest, RodLookups) {
   // The current folder's table wins; rod number 0 reads again.
   pvtest::WriteBytes(work_ / "RODS.DAT", RodLine("399", "LOCAL1", "MT") + "\r\n");
   strEquipWorkFile = (work_ / "field.lvl").string();
-  LookupRod("LOCAL1", 1, line, err);
-  EXPECT_NE(err, "") << "the loaded table stays until it is read again";
   LookupRod("LOCAL1", 0, line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(strRodCode[0], "399");
+}
+
+// The table read for one folder never answers for another: a look-up for
+// another current folder, or after the file was replaced, reads the table
+// that folder gives now. Before, the first folder's table stayed for the run.
+TEST_F(EquipmentTest, TablesFollowTheFileTheyCameFrom) {
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("301", "R1", "MT") + "\r\n");
+  pvtest::WriteBytes(support_ / "inst.dat", InstLine("201", "I1") + "\r\n");
+  pvtest::WriteBytes(work_ / "RODS.DAT", RodLine("399", "R1", "HC") + "\r\n");
+  pvtest::WriteBytes(work_ / "Inst.dat", InstLine("202", "I2") + "\r\n");
+  std::string line, err;
+  LookupRod("R1", 1, line, err);
+  EXPECT_EQ(strRodCode[1], "301");
+  LookupInstrument("I2", line, err);
+  EXPECT_EQ(err, "Instrument I2 not found in Inst.dat file!");
+
+  // Another job, in the folder with its own tables.
+  strVertObsFileName = (work_ / "job.hgz").string();
+  LookupRod("R1", 1, line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(strRodCode[1], "399");
+  EXPECT_EQ(sngRodUnitsPerM, 200.0f);
+  LookupInstrument("I2", line, err);
+  EXPECT_EQ(err, "");
+  LookupInstrument("I1", line, err);
+  EXPECT_EQ(err, "Instrument I1 not found in Inst.dat file!");
+
+  // Back to a job without tables of its own: the support folder's again.
+  strVertObsFileName.clear();
+  LookupRod("R1", 2, line, err);
+  EXPECT_EQ(strRodCode[2], "301");
+
+  // The support table replaced (a web update): read again at the next look.
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("305", "R1", "MT") + "\r\n" + RodLine("306", "R9", "MT") + "\r\n");
+  NoteUserTurn();
+  LookupRod("R9", 1, line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(strRodCode[1], "306");
 }
 
 TEST_F(EquipmentTest, InstrumentLookups) {
