@@ -2,6 +2,7 @@
 
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/tablecaches.h"
 
 bool blnInHouse = false;
 double dtmFirstObs = 0;
@@ -134,6 +135,32 @@ void WarningFinding(CheckListing& list, std::string_view first, std::string_view
 
 void ResetCheckTables() { udtCheckTables = CheckTables{}; }
 PV_PROGRAM_STATE(ResetCheckTables);
+
+namespace {
+// What the checker read of each table.
+void ForgetCheckCountries() {
+  CheckTables& t = udtCheckTables;
+  t.countryLines.clear();
+  t.countryLoaded = false;
+  t.countryStarts.clear();
+  t.stateStarts.clear();
+}
+void ForgetCheckCategories() {
+  CheckTables& t = udtCheckTables;
+  t.monumentCategoryText.clear();
+  t.categoryPairs.clear();
+  t.categoryPairsLoaded = false;
+}
+void ForgetCheckSettings() {
+  CheckTables& t = udtCheckTables;
+  t.settingText.clear();
+  t.settingPairs.clear();
+  t.settingPairsLoaded = false;
+}
+}  // namespace
+PV_TABLE_CACHE("Country.dat", ForgetCheckCountries);
+PV_TABLE_CACHE("Monument_Category.dat", ForgetCheckCategories);
+PV_TABLE_CACHE("SMonuset.dat", ForgetCheckSettings);
 
 std::vector<std::string_view> SplitCrLf(std::string_view text) {
   std::vector<std::string_view> lines;

@@ -14,7 +14,9 @@
 //  - intCurrentSSN may lie outside 0-9999 (the SSN columns of a damaged
 //    record): nothing indexes a per-SSN table without SsnInRange().
 //  - udtCheckTables is filled on first use and kept for the rest of the
-//    program's run (a new check does not clear it; ResetCheckTables does).
+//    program's run (a new check does not clear it; ResetCheckTables does, and
+//    a table replaced empties what was read of it: SupportTableReplaced,
+//    platform/tablecaches.h).
 //    Both the state and the cache register their resets with the
 //    program-wide reset (platform/programstate.h).
 //    A support table that cannot be read raises CheckRunError, which ends the
@@ -129,7 +131,7 @@ struct CheckTables {
 };
 extern CheckTables udtCheckTables;
 
-// Empties the cache (tests, and after the support tables are replaced).
+// Empties the cache (tests).
 void ResetCheckTables();
 
 // The lines of a table text split at CR LF.

@@ -12,6 +12,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/tablecaches.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -111,11 +112,23 @@ fs::path ProgramFolder() { return disk::ProgramFolder(); }
 
 }  // namespace
 
-void ResetLookupCaches() {
+namespace {
+// What was read of Contrib.dat, and of Country.dat.
+void ForgetAgencyTable() {
   gAgency = AgencyCache{};
+  gAgencyCodes.clear();
+}
+void ForgetCountryTable() {
   gCounty = CountyCache{};
   gRegion = RegionCache{};
-  gAgencyCodes.clear();
+}
+}  // namespace
+PV_TABLE_CACHE("Contrib.dat", ForgetAgencyTable);
+PV_TABLE_CACHE("Country.dat", ForgetCountryTable);
+
+void ResetLookupCaches() {
+  ForgetAgencyTable();
+  ForgetCountryTable();
 }
 PV_PROGRAM_STATE(ResetLookupCaches);
 

@@ -12,7 +12,8 @@
 // rest of the run; IsKnownAgency keeps its code text once built. SettingText
 // and MonumentCategory read their file on every call. A failed read caches
 // nothing, so the next call tries again. ResetLookupCaches() empties them all
-// (tests, and after the support tables are replaced).
+// (tests); a table replaced (SupportTableReplaced, platform/tablecaches.h)
+// empties the caches read from it.
 //
 // Failures: LookupAgency, LookupCountyCode, NameForeignRegion and
 // MonumentCategory report a missing or unreadable table through the optional

@@ -71,16 +71,14 @@ void SetSideFileNames(SideFileEvent event) {
   const std::string base = DropLast(strDesFileName, 4);
   strInxFileName = FileOnDisk(base + ".inx");
   strHaFileName = FileOnDisk(base + ".ha");
-  if (event == SideFileEvent::SavedAs) return;
   if (event == SideFileEvent::NewProject) strErrFileName = FileOnDisk(base + "_des.err");
+  if (event == SideFileEvent::SavedAs) strErrFileName = ErrFileNameForChosen(strDesFileName);
   strTxtFileName = FileOnDisk(base + "_t.txt");
   strPoiFileName = FileOnDisk(base + "_poi.csv");
   strCsvFileName = FileOnDisk(base + ".csv");
-  if (event == SideFileEvent::Opened) {
-    strNbrFileName = FileOnDisk(base + ".nbr");
-    strDisFileName = FileOnDisk(base + ".dis");
-    strGflFileName = FileOnDisk(base + ".gfl");
-  }
+  strNbrFileName = FileOnDisk(base + ".nbr");
+  strDisFileName = FileOnDisk(base + ".dis");
+  strGflFileName = FileOnDisk(base + ".gfl");
 }
 
 std::string ErrFileNameForChosen(const std::string& chosenPath) {

@@ -5,8 +5,9 @@
 // Rules a newcomer must not break:
 //  - strDesFileName (projectfile.h) names the project. The side files are
 //    derived from it: base = strDesFileName less its last four characters
-//    (the ".des"). A command sets only the names it owns (SideFileEvent); the
-//    others keep the name an earlier project gave them.
+//    (the ".des"). Every command that names the project (File New, opening,
+//    Save as) names all of them after it, so that no later command reads or
+//    replaces a file of the project open before.
 //  - A copy of a project is made beside its target and flushed before it
 //    takes the target's name; a failure at any step leaves the project file
 //    where it was with the same bytes. Nothing here shows a message: every
@@ -24,12 +25,12 @@ extern std::string strNbrFileName;  // neighbour report (.nbr)
 extern std::string strDisFileName;  // discrepancy report (.dis)
 extern std::string strGflFileName;  // GPS project file (.gfl)
 
-// Which command names the project.
+// Which command names the project: each sets every side-file name from the
+// new base; they differ only in the error file.
 enum class SideFileEvent {
-  NewProject,  // .inx .ha _des.err _t.txt _poi.csv .csv
-  Opened,      // .inx .ha _t.txt _poi.csv .csv .nbr .dis .gfl (the error
-               // file comes from the chosen file: ErrFileNameForChosen)
-  SavedAs      // .inx .ha
+  NewProject,  // base + "_des.err"
+  Opened,      // set by the caller from the chosen file (ErrFileNameForChosen)
+  SavedAs      // base + ".err", as opening the copy names it
 };
 // Each name is the file on disk in any letter case ("BAY.DIS" beside
 // "BAY.DES"; FileOnDisk), else the built spelling.

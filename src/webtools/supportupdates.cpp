@@ -6,6 +6,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/settings.h"
+#include "platform/tablecaches.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/websettings.h"
@@ -89,6 +90,8 @@ std::string WriteSupportTable(const std::string& supportFolder, const std::strin
                                         OldVersion::ToRecycleBin);
       !e.empty())
     return e + unchanged;
+  // What the run read of the old table is read again at its next use.
+  SupportTableReplaced(name);
   return {};
 }
 

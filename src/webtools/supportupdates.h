@@ -39,7 +39,8 @@ std::string SupportTablePath(const std::string& supportFolder, const std::string
 // blank, else "No data returned!") written whole, each followed by CR LF,
 // in place of the table, the old one sent to the recycle bin. "" on
 // success, else the message, which ends by saying the table was not
-// changed.
+// changed. Every cache of the table forgets what it read of the old one
+// (SupportTableReplaced).
 std::string WriteSupportTable(const std::string& supportFolder, const std::string& name,
                               const std::vector<std::string>& lines);
 

@@ -540,10 +540,10 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(strTxtFileName, Des("new_t.txt"));
     QCOMPARE(strPoiFileName, Des("new_poi.csv"));
     QCOMPARE(strCsvFileName, Des("new.csv"));
-    // Reports keep the names the project opened before gave them.
-    QCOMPARE(strNbrFileName, Des("old.nbr"));
-    QCOMPARE(strDisFileName, Des("old.dis"));
-    QCOMPARE(strGflFileName, Des("old.gfl"));
+    // Reports are the new project's, not those of the project open before.
+    QCOMPARE(strNbrFileName, Des("new.nbr"));
+    QCOMPARE(strDisFileName, Des("new.dis"));
+    QCOMPARE(strGflFileName, Des("new.gfl"));
     QCOMPARE(Setting("MRUList", "Name1"), Des("new.des"));
     QCOMPARE(Setting("MRUList", "Name2"), Des("old.des"));
     QCOMPARE(Setting("Settings", "LastDesFullName"), Des("new.des"));
@@ -874,8 +874,11 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(Caption(), "PARVANE - " + Des("copy.des"));
     QCOMPARE(strInxFileName, Des("copy.inx"));
     QCOMPARE(strHaFileName, Des("copy.ha"));
-    QCOMPARE(strErrFileName, Des("job.err"));
-    QCOMPARE(strCsvFileName, Des("job.csv"));
+    // Every side file is the copy's: the exports of job.des stay its own.
+    QCOMPARE(strErrFileName, Des("copy.err"));
+    QCOMPARE(strCsvFileName, Des("copy.csv"));
+    QCOMPARE(strTxtFileName, Des("copy_t.txt"));
+    QCOMPARE(strNbrFileName, Des("copy.nbr"));
     QCOMPARE(Setting("Settings", "LastDesFullName"), Des("copy.des"));
     // Not a recent file.
     QCOMPARE(Setting("MRUList", "Name1"), Des("job.des"));

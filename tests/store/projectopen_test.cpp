@@ -86,17 +86,25 @@ TEST_F(ProjectOpen, EachCommandSetsItsOwnSideFiles) {
   EXPECT_EQ(strTxtFileName, "/b/new_t.txt");
   EXPECT_EQ(strPoiFileName, "/b/new_poi.csv");
   EXPECT_EQ(strCsvFileName, "/b/new.csv");
-  // File New leaves the reports of the project opened before.
-  EXPECT_EQ(strNbrFileName, "/a/old.nbr");
-  EXPECT_EQ(strDisFileName, "/a/old.dis");
-  EXPECT_EQ(strGflFileName, "/a/old.gfl");
+  // No name is left to the project open before: its reports would be
+  // shown (and written over) as the new project's.
+  EXPECT_EQ(strNbrFileName, "/b/new.nbr");
+  EXPECT_EQ(strDisFileName, "/b/new.dis");
+  EXPECT_EQ(strGflFileName, "/b/new.gfl");
 
   strDesFileName = "/c/copy.des";
   SetSideFileNames(SideFileEvent::SavedAs);
   EXPECT_EQ(strInxFileName, "/c/copy.inx");
   EXPECT_EQ(strHaFileName, "/c/copy.ha");
-  EXPECT_EQ(strErrFileName, "/b/new_des.err");
-  EXPECT_EQ(strCsvFileName, "/b/new.csv");
+  // Save as names the side files as opening the copy does: the exports
+  // of the project copied are not written over.
+  EXPECT_EQ(strErrFileName, "/c/copy.err");
+  EXPECT_EQ(strTxtFileName, "/c/copy_t.txt");
+  EXPECT_EQ(strPoiFileName, "/c/copy_poi.csv");
+  EXPECT_EQ(strCsvFileName, "/c/copy.csv");
+  EXPECT_EQ(strNbrFileName, "/c/copy.nbr");
+  EXPECT_EQ(strDisFileName, "/c/copy.dis");
+  EXPECT_EQ(strGflFileName, "/c/copy.gfl");
 
   const ProjectNames saved = ProjectNames::Current();
   ProjectNames{}.Restore();
@@ -104,7 +112,7 @@ TEST_F(ProjectOpen, EachCommandSetsItsOwnSideFiles) {
   EXPECT_EQ(strGflFileName, "");
   saved.Restore();
   EXPECT_EQ(strDesFileName, "/c/copy.des");
-  EXPECT_EQ(strNbrFileName, "/a/old.nbr");
+  EXPECT_EQ(strNbrFileName, "/c/copy.nbr");
 }
 
 TEST_F(ProjectOpen, KeepCopyLeavesTheFileInPlaceAndAVersionInTheBin) {

@@ -28,6 +28,7 @@
 #include "store/helpguide.h"
 #include "store/startup.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/marklists.h"
 #include "store/ui/placement.h"
 #include "store/ui/programhelp.h"
 #include "store/ui/programwindows.h"
@@ -108,11 +109,10 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   ShowMainWindowWhenLastWindowGoes(this, [this] { return unloading_; });
   InstallHelpKey();
   InstallMainHooks(this);
-  // File New empties the description window's mark list (when the window
-  // exists: before its first use the list is empty anyway).
-  ClearSSNBox = [] {
-    if (frmDescription* d = ExistingDescriptionForm()) d->ClearSSNBox();
-  };
+  // File New empties every mark list (the description window's, the mark
+  // list window's, the coordinate windows'): none keeps the marks of the
+  // project open before.
+  ClearSSNBox = [] { ShowMarkLists({}); };
   // Every mark list refilled from the project, in the order the options say.
   LoadSSNBox = [] {
     InstallDescriptionCommands(DescriptionForm());

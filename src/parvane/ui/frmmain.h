@@ -205,7 +205,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   const std::vector<std::string>& MRUList() const { return mruList_; }
 
   // The mark lists: refill every one from the project (LoadSSNBox, the
-  // description window's) and empty the description window's (ClearSSNBox).
+  // description window's) and empty every one (ClearSSNBox, File New).
   std::function<void()> LoadSSNBox;
   std::function<void()> ClearSSNBox;
   // Reads the unified description file strHaFileName into the project
