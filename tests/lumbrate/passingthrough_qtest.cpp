@@ -201,16 +201,7 @@ class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
         QVERIFY(g);
         g->cboState->setEditText("MD");
         g->cboState_LostFocus();
-        g->txtCOP->setText("ABC");
-        g->txtProjTitle->setText("RESET OF K 123");
-        g->cboOrigDesig->setEditText("K 123");
-        g->txtPID->setText("AB1234");
-        g->txtYrSet->setText("1934");
-        g->txtOrigElev->setText("100.000");
-        g->cboUnits->setEditText("F");
-        g->cboDesig->setEditText("K 123 RESET");
-        g->txtNewYrSet->setText("2026");
-        g->txtNewElev->setText("101.230");
+        pvtest::RstGeneralBoxes(g, "K 123");
         WalkAndConfirm(m, walk, [g](QWidget*) {
           QCOMPARE(g->txtAgcyName->text(), QString("FIELD PARTY ONE"));
           pvtest::RstRunnings("F", "1.234", "-1.226");

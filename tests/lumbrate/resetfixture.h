@@ -12,13 +12,9 @@
 
 namespace pvtest {
 
-// Fills the general form as the user would and confirms it.
-inline void RstFillGeneral(QWidget* modal, const char* origDesig,
-                           const char* title = "RESET OF K 123", const char* units = "F") {
-  auto* g = qobject_cast<frmRstGenInfo*>(modal);
-  QVERIFY(g);
-  g->cboState->setEditText("MD");
-  g->cboState_LostFocus();
+// The general form's boxes after the state, as the user fills them.
+inline void RstGeneralBoxes(frmRstGenInfo* g, const char* origDesig,
+                            const char* title = "RESET OF K 123", const char* units = "F") {
   g->txtCOP->setText("ABC");
   g->txtProjTitle->setText(title);
   g->cboOrigDesig->setEditText(origDesig);
@@ -29,6 +25,16 @@ inline void RstFillGeneral(QWidget* modal, const char* origDesig,
   g->cboDesig->setEditText("K 123 RESET");
   g->txtNewYrSet->setText("2026");
   g->txtNewElev->setText("101.230");
+}
+
+// Fills the general form as the user would and confirms it.
+inline void RstFillGeneral(QWidget* modal, const char* origDesig,
+                           const char* title = "RESET OF K 123", const char* units = "F") {
+  auto* g = qobject_cast<frmRstGenInfo*>(modal);
+  QVERIFY(g);
+  g->cboState->setEditText("MD");
+  g->cboState_LostFocus();
+  RstGeneralBoxes(g, origDesig, title, units);
   g->cmdOkay->click();
 }
 

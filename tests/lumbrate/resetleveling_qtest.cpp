@@ -657,16 +657,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       return [fill](QWidget* m) {
         auto* g = qobject_cast<frmRstGenInfo*>(m);
         QVERIFY(g);
-        g->txtCOP->setText("ABC");
-        g->txtProjTitle->setText("RESET OF K 123");
-        g->cboOrigDesig->setEditText("K 123");
-        g->txtPID->setText("AB1234");
-        g->txtYrSet->setText("1934");
-        g->txtOrigElev->setText("100.000");
-        g->cboUnits->setEditText("F");
-        g->cboDesig->setEditText("K 123 RESET");
-        g->txtNewYrSet->setText("2026");
-        g->txtNewElev->setText("101.230");
+        pvtest::RstGeneralBoxes(g, "K 123");
         fill(g);
         RstRunnings("F", "1.234", "-1.226");
         g->cmdOkay->click();
