@@ -58,6 +58,14 @@ std::string GpsWinRecord(const std::string& ssn, const std::string& designation,
 
 std::string CrLf(const std::string& s) { return s + "\r\n"; }
 
+// Selects the marks whose SSN (the row's first four characters) is in
+// `want`, and only those, then confirms the picker.
+void PickAndConfirm(frmListings* l, const std::set<std::string>& want) {
+  for (int i = 0; i < l->lstChoices->count(); ++i)
+    l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
+  l->cmdOkay->click();
+}
+
 }  // namespace
 
 class GpsExportWindowTest : public QObject {
@@ -111,10 +119,7 @@ class GpsExportWindowTest : public QObject {
       if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) h->cmdOkay->click();
       if (auto* l = qobject_cast<frmListings*>(modal)) {
         if (captions) *captions << l->windowTitle();
-        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
-        for (int i = 0; i < l->lstChoices->count(); ++i)
-          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
-        l->cmdOkay->click();
+        PickAndConfirm(l, picks.at(static_cast<std::size_t>((*step)++)));
       }
     });
   }
@@ -206,10 +211,7 @@ class GpsExportWindowTest : public QObject {
       } else if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) {
         leave(h, h->cmdOkay, h->cmdCancel);
       } else if (auto* l = qobject_cast<frmListings*>(modal)) {
-        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
-        for (int i = 0; i < l->lstChoices->count(); ++i)
-          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
-        l->cmdOkay->click();
+        PickAndConfirm(l, picks.at(static_cast<std::size_t>((*step)++)));
       }
     });
     w->action("mnuExportGPS")->trigger();
@@ -252,10 +254,7 @@ class GpsExportWindowTest : public QObject {
           QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
         }
       } else if (auto* l = qobject_cast<frmListings*>(modal)) {
-        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
-        for (int i = 0; i < l->lstChoices->count(); ++i)
-          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
-        l->cmdOkay->click();
+        PickAndConfirm(l, picks.at(static_cast<std::size_t>((*step)++)));
       }
     });
     w->action("mnuExportGPS")->trigger();
