@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <link.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,42 +103,94 @@ bool DoorFrame(const std::string& fn) {
   return false;
 }
 
-// The function a return address lies in, when its symbol is exported (the
-// test programs export theirs), else "" (a file-local function).
-std::string FunctionAt(void* address, std::string& where) {
-  Dl_info info{};
-  void* entry = nullptr;
-  if (::dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0) return {};
-  const auto* sym = static_cast<const ElfW(Sym)*>(entry);
-  if (info.dli_fname) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "+0x%lx",
-                  static_cast<unsigned long>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
-    const char* slash = std::strrchr(info.dli_fname, '/');
-    where = std::string(slash ? slash + 1 : info.dli_fname) + buf;
+// A function's name without its parameter list ("a::f(int) const" gives
+// "a::f"; "(anonymous namespace)::g(x)" gives "(anonymous namespace)::g").
+std::string WithoutParameters(std::string fn) {
+  if (fn.ends_with(" const")) fn.resize(fn.size() - 6);
+  if (fn.empty() || fn.back() != ')') return fn;
+  int depth = 0;
+  for (std::size_t i = fn.size(); i-- > 0;) {
+    if (fn[i] == ')') ++depth;
+    if (fn[i] == '(' && --depth == 0) return i == 0 ? fn : fn.substr(0, i);
   }
-  if (!info.dli_sname || !sym || !info.dli_saddr) return {};
-  // The nearest symbol below a file-local function is another function.
-  if (static_cast<char*>(address) >= static_cast<char*>(info.dli_saddr) + sym->st_size) return {};
-  return Demangled(info.dli_sname);
+  return fn;
 }
 
-// The calls named as a chain, innermost first, the door's own left out
-// (and file-local functions before the first named one).
+// The calls named as a chain, innermost first: "function (file:line)" from
+// the program's own symbols and line tables (addr2line, run only when a
+// violation is told), the door's own frames, the standard library's and the
+// test framework's left out; failing that, the exported symbols' names.
 std::string Named(const Calls& calls) {
+  struct Frame {
+    std::string object;
+    unsigned long offset = 0;
+  };
+  std::vector<Frame> frames;
+  for (int i = 1; i < calls.count; ++i) {
+    Dl_info info{};
+    if (::dladdr(calls.frames[i], &info) == 0 || !info.dli_fname) continue;
+    // A return address: the call is the byte before it.
+    frames.push_back({info.dli_fname, static_cast<unsigned long>(static_cast<char*>(calls.frames[i]) -
+                                                                static_cast<char*>(info.dli_fbase) - 1)});
+  }
   std::string out;
   int shown = 0;
-  for (int i = 1; i < calls.count && shown < 6; ++i) {
-    std::string where;
-    std::string fn = FunctionAt(calls.frames[i], where);
-    if (fn.rfind("main", 0) == 0 || fn.rfind("testing::", 0) == 0 || fn.rfind("QTest::", 0) == 0) break;
-    if (fn.empty()) {
-      if (shown == 0) continue;
-      fn = where.empty() ? "?" : where;
-    } else if (DoorFrame(fn)) {
-      continue;
+  std::size_t i = 0;
+  while (i < frames.size() && shown < 5) {
+    // One run of addr2line per object, for the frames in a row that lie in it.
+    std::size_t j = i;
+    std::string cmd = "addr2line -f -C -e '" + frames[i].object + "'";
+    for (; j < frames.size() && frames[j].object == frames[i].object; ++j) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, " 0x%lx", frames[j].offset);
+      cmd += buf;
     }
-    if (const std::size_t paren = fn.find('('); paren != std::string::npos) fn.erase(paren);
+    cmd += " 2>/dev/null";
+    std::vector<std::string> lines;
+    if (frames[i].object.find(".so") == std::string::npos) {
+      if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, p)) {
+          std::string l(line);
+          while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+          lines.push_back(l);
+        }
+        ::pclose(p);
+      }
+    }
+    for (std::size_t k = 0; k + 1 < lines.size() && shown < 5; k += 2) {
+      std::string fn = lines[k];
+      std::string at = lines[k + 1];
+      if (const std::size_t d = at.find(" (discriminator"); d != std::string::npos) at.erase(d);
+      if (fn == "main" || fn.find("testing::internal::") != std::string::npos ||
+          fn.find("QTest::") != std::string::npos) {
+        shown = 5;
+        break;
+      }
+      if (fn == "??" || DoorFrame(fn) || at.find("/src/platform/") != std::string::npos ||
+          at.rfind("/usr/", 0) == 0 || at.find("googletest") != std::string::npos)
+        continue;
+      fn = WithoutParameters(fn);
+      for (const char* root : {"/src/", "/tests/"})
+        if (const std::size_t r = at.rfind(root); r != std::string::npos) {
+          at.erase(0, r + 1);
+          break;
+        }
+      if (!out.empty()) out += " < ";
+      out += fn + " (" + at + ")";
+      ++shown;
+    }
+    i = j;
+  }
+  if (!out.empty()) return out;
+  // No line tables to hand: the exported names.
+  for (int k = 1; k < calls.count && shown < 5; ++k) {
+    Dl_info info{};
+    if (::dladdr(calls.frames[k], &info) == 0 || !info.dli_sname) continue;
+    std::string fn = Demangled(info.dli_sname);
+    if (fn.rfind("main", 0) == 0 || fn.find("testing::internal::") != std::string::npos) break;
+    if (DoorFrame(fn)) continue;
+    fn = WithoutParameters(fn);
     if (!out.empty()) out += " < ";
     out += fn;
     ++shown;

@@ -16,6 +16,7 @@
 
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/writeaudit.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,9 @@ namespace {
 
 class DiskDoor : public ::testing::Test {
  protected:
+  // The door's own calls are tested here, one by one, as no writer uses
+  // them: the write audit's rule is for writers (writeaudit_test.cpp).
+  WriteAuditScope doorCallsUnderTest_;
   void SetUp() override {
     root_ = pvtest::MakeTempDir("diskdoor");
   }

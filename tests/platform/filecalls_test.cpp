@@ -8,6 +8,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/writeaudit.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 class FileCalls : public ::testing::Test {
  protected:
+  // The door's own calls are tested here, one by one, as no writer uses
+  // them: the write audit's rule is for writers (writeaudit_test.cpp).
+  WriteAuditScope doorCallsUnderTest_;
   void SetUp() override {
     pvtest::IsolateHome();
     dir_ = pvtest::MakeTempDir("calls");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileops.h"
+#include "platform/writeaudit.h"
 #include <functional>
 #include <fcntl.h>
 #include "platform/filecalls.h"
@@ -31,6 +32,9 @@ namespace {
 // Every test gets a fresh home, so the trash starts empty.
 class FileOps : public ::testing::Test {
  protected:
+  // The door's own calls are tested here, one by one, as no writer uses
+  // them: the write audit's rule is for writers (writeaudit_test.cpp).
+  WriteAuditScope doorCallsUnderTest_;
   void SetUp() override {
     home_ = pvtest::IsolateHome();
     dir_ = pvtest::MakeTempDir("work");

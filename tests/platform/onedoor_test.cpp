@@ -432,6 +432,7 @@ const std::set<std::string> kLookupFiles = {
     "platform/settings.cpp",           // the settings file, read and written by Qt's INI code
     "platform/singleinstance.cpp",     // the running program's lock in the runtime folder
     "platform/writelock.cpp",          // a writer's lock on the file it writes, taken by the name found
+    "platform/writeaudit.cpp",         // the write audit's log, and the line tables naming a violator
     "platform/ui/imagebytes.h",        // pictures decoded from and encoded to bytes in memory
     "platform/ui/imagebytes.cpp",
 };

@@ -23,6 +23,7 @@
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/writeaudit.h"
 #include "platform/fileset.h"
 #include "platform/replacebytes.h"
 #include "support/testenv.h"
@@ -104,6 +105,9 @@ const Writer kWriters[] = {
 
 class ReadOnlyRule : public ::testing::Test {
  protected:
+  // The door's own calls are tested here, one by one, as no writer uses
+  // them: the write audit's rule is for writers (writeaudit_test.cpp).
+  WriteAuditScope doorCallsUnderTest_;
   void SetUp() override {
     home_ = pvtest::MakeTempDir("rohome");
     setenv("XDG_DATA_HOME", home_.c_str(), 1);
