@@ -8,6 +8,7 @@
 #include "exchange/dfilereader.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/writelock.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
@@ -357,6 +358,14 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
     out.error = why;
     return out;
   }
+  // Each mark is read, given its PID and written back under the project's
+  // lock, held to the last mark (no question is asked meanwhile); taken
+  // first, so that a project being written leaves the listing as it was.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(strDesFileName))); !why.empty()) {
+    out.error = why;
+    return out;
+  }
   // The listing is emptied before any mark changes: a listing that cannot
   // be written stops the command with the project as it was.
   if (std::string why = ReplaceFileSafely(listingPath, "", OldVersion::Delete); !why.empty()) {
@@ -420,6 +429,12 @@ PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
   std::vector<std::string> lines;
   ReadLines(path, lines, out.error);
   if (!out.error.empty()) return out;
+  // Read, given the PID and written back under the project's lock.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(strDesFileName))); !why.empty()) {
+    out.error = why;
+    return out;
+  }
   for (const std::string& line : lines) {
     if (TrimBlanks(Cols(line, 1, 4)).empty() || TrimBlanks(Cols(line, 7, 6)).empty() ||
         Cols(line, 5, 2) != "  ")

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <sstream>
 #include <iterator>
+#include <set>
 
 #include "desctext/phrases.h"
 #include "platform/fileops.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "platform/disk.h"
+#include "platform/writedoor.h"
+#include "platform/writelock.h"
 
 namespace fs = std::filesystem;
 
@@ -239,7 +242,18 @@ std::string SaveUserWords(const SpellWalk& walk) {
   if (!walk.userWordsLoaded) return {};
   const fs::path target = TemplateFileToWrite(kUserDictionaryFile);
   disk::CreateFolders(target.parent_path());
-  return ReplaceFileSafely(target, walk.UserWordsFileContent(), OldVersion::Delete);
+  // The list as it stands now, read under its lock: a word another window
+  // (or the other program) added since this one loaded the list is kept.
+  FileChange change;
+  if (std::string why = change.begin(target); !why.empty()) return why;
+  std::string content = walk.UserWordsFileContent();
+  std::set<std::string> words;
+  for (std::string& w : SplitListLines(content)) words.insert(std::move(w));
+  for (const std::string& line : SplitListLines(change.bytes())) {
+    const std::string word = LowerAscii(line);
+    if (words.insert(word).second) content += word + "\r\n";
+  }
+  return change.replace(content, OldVersion::Delete);
 }
 
 std::string LearnReplacements(const SpellWalk& walk) {
@@ -247,6 +261,10 @@ std::string LearnReplacements(const SpellWalk& walk) {
   if (lines.empty()) return {};
   fs::path file = ResolveSupportFile(strSupportPath, "Abbreviations.txt");
   if (file.empty()) file = fs::path(strSupportPath) / "Abbreviations.txt";
+  // Read, added to, written and sorted under the file's lock: a line the
+  // other program added meanwhile is in what is read.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(file)); !why.empty()) return why;
   std::string content;
   disk::ReadAll(file, content);
   if (!content.empty() && content.back() != '\n') content += "\r\n";

@@ -1,14 +1,17 @@
 #include "dfilecheck/dfilecheck.h"
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "dfilecheck/descheader.h"
 #include "dfilecheck/recordchecks.h"
 #include "exchange/dfilereader.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
 
@@ -254,10 +257,31 @@ DFileCheckRun CheckDFileAt(const std::string& dscPath, const std::string& listPa
                            CheckProgress* progress, const CheckClock& clock) {
   DFileCheckRun result;
   std::string dsc;
-  result.errorText = LoadDFileBytes(dscPath, dsc);
-  if (!result.errorText.empty()) return result;
+  // The D-file as read, stamped: the check runs with no lock (it takes a
+  // while, and the other program may write the file meanwhile); the load
+  // stamp goes only into the file the check read.
+  const std::filesystem::path found = FileOnDisk(std::filesystem::path(dscPath));
+  disk::Stamp read;
+  for (int tries = 0; tries < 3; ++tries) {
+    const disk::Stamp before = disk::StampOf(found);
+    result.errorText = LoadDFileBytes(dscPath, dsc);
+    if (!result.errorText.empty()) return result;
+    read = disk::StampOf(found);
+    if (read == before) break;
+  }
   CheckListing list;
   result = CheckDFile(dsc, list, descCount, dscPath, progress, clock);
+  // The stamp is written from the bytes read: under the D-file's lock, and
+  // only while it is still the file read. Else nothing is written, the
+  // listing neither (the message says so: "Nothing was written").
+  FileWriteLock lock;
+  if (result.stamped && result.errorText.empty()) {
+    if (std::string why = lock.takeIfUnchanged(found, read); !why.empty()) {
+      result.stamped = false;
+      result.errorText = why;
+      return result;
+    }
+  }
   std::string why = ReplaceFileSafely(listPath, list.text, OldVersion::Delete);
   if (!why.empty()) {
     result.stamped = false;
@@ -265,7 +289,7 @@ DFileCheckRun CheckDFileAt(const std::string& dscPath, const std::string& listPa
     return result;
   }
   if (result.stamped) {
-    why = ReplaceFileSafely(dscPath, dsc, OldVersion::Delete);
+    why = ReplaceFileSafelyAsNamed(found, dsc, OldVersion::Delete);
     if (!why.empty()) {
       result.stamped = false;
       result.errorText = why;

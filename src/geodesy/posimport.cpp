@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -100,6 +102,14 @@ std::string StartNewMark(const std::string& pid, const std::string& designation,
   return {};
 }
 
+// The project's lock for a whole import: every mark is looked up, read,
+// numbered (intHighSSN) and written under it, so the other program's write
+// either ends before the first look-up or waits for the last write. ""
+// or why (the project named).
+std::string LockProjectForImport(FileWriteLock& lock) {
+  return lock.take(FileOnDisk(std::filesystem::path(strDesFileName)));
+}
+
 // Reads the file's lines; false (with the message in `r`) when it cannot.
 bool ReadImportLines(const std::string& file, std::vector<std::string>& lines, PosImportReport& r) {
   r.message = ReadPositionFileLines(file, lines);
@@ -173,6 +183,8 @@ PosImportReport ImportGpxPositions(const std::string& file) {
   r.title = kGpxImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
+  FileWriteLock lock;
+  if (std::string why = LockProjectForImport(lock); !why.empty()) return Stopped(r, why);
   double lat = 0, lon = 0;
   bool haveWaypoint = false;
   std::string pid;
@@ -232,6 +244,8 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
   r.title = kKmlImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
+  FileWriteLock lock;
+  if (std::string why = LockProjectForImport(lock); !why.empty()) return Stopped(r, why);
   std::string error;
   ComputeSsnRange(error);
   std::string name, pid;
@@ -339,6 +353,13 @@ PosImportReport ImportGarminPositions(const std::string& file) {
   r.title = kGarminImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return r;
+  FileWriteLock lock;
+  if (std::string why = LockProjectForImport(lock); !why.empty()) {
+    r.message = why;
+    r.icon = MsgIcon::Critical;
+    r.title = strProgramTitle;
+    return r;
+  }
   std::string grid, datum, designation;
   bool header = false;
   // A refused file or a failed look-up or write ends the import.

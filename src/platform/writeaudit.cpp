@@ -40,11 +40,20 @@ struct FileState {
 };
 
 std::atomic<WriteAuditMode> g_mode{WriteAuditMode::Off};
-std::mutex g_mutex;
-std::map<std::string, FileState> g_files;
-std::map<int, std::string> g_fds;  // descriptors the door opened on audited files
-std::vector<WriteAuditViolation> g_violations;
-std::set<std::string> g_told;  // file + writer already told once
+
+// Made once and never destroyed: a test program asks for the violations
+// at its exit, after the static objects may be gone.
+struct AuditState {
+  std::mutex mutex;
+  std::map<std::string, FileState> files;
+  std::map<int, std::string> fds;  // descriptors the door opened on audited files
+  std::vector<WriteAuditViolation> violations;
+  std::set<std::string> told;  // file + writer already told once
+};
+AuditState& State() {
+  static AuditState* state = new AuditState;
+  return *state;
+}
 
 bool On() { return g_mode.load(std::memory_order_relaxed) != WriteAuditMode::Off; }
 
@@ -97,9 +106,24 @@ bool DoorFrame(const std::string& fn) {
   static const char* const kDoor[] = {"writeaudit::", "(anonymous namespace)::Here", "FileWriteLock::",
                                       "fileio::", "disk::", "std::", "ReplaceFile", "CopyToNewFile",
                                       "ReplaceBytes", "WriteAudit", "__", "_IO_", "fwrite", "fflush",
-                                      "fclose", "fputs", "fputc", "putc"};
+                                      "fclose", "fputs", "fputc", "putc",
+                                      "(anonymous namespace)::SeamWrite", "(anonymous namespace)::Cookie",
+                                      "(anonymous namespace)::Guarded", "(anonymous namespace)::PutInPlace",
+                                      "(anonymous namespace)::ReplaceExactly", "AuditWriteFromCallersReading",
+                                      "FileChange::", "ReadStamped"};
   for (const char* d : kDoor)
     if (fn.rfind(d, 0) == 0 || fn.find(std::string(" ") + d) != std::string::npos) return true;
+  return false;
+}
+
+// A source place ("dir/file.cpp:12", or the file alone where the build
+// kept no folder) in the door's own files.
+bool InTheDoor(const std::string& at) {
+  if (at.find("/src/platform/") != std::string::npos) return true;
+  static const char* const kDoorFiles[] = {"disk.cpp", "fileops.cpp", "filecalls.cpp", "readonlyfile.cpp",
+                                           "writelock.cpp", "writeaudit.cpp", "writedoor.cpp", "replacebytes.h"};
+  for (const char* f : kDoorFiles)
+    if (at.rfind(std::string(f) + ":", 0) == 0) return true;
   return false;
 }
 
@@ -120,23 +144,32 @@ std::string WithoutParameters(std::string fn) {
 // the program's own symbols and line tables (addr2line, run only when a
 // violation is told), the door's own frames, the standard library's and the
 // test framework's left out; failing that, the exported symbols' names.
-std::string Named(const Calls& calls) {
+// One call of a chain: the function and where ("file:line").
+struct Named {
+  std::string fn, at;
+};
+
+// The calls of a chain resolved, innermost first, up to the test
+// framework or main: the door's own, the standard library's and the test
+// framework's left out.
+std::vector<Named> Resolved(const Calls& calls) {
   struct Frame {
     std::string object;
     unsigned long offset = 0;
+    void* address = nullptr;
   };
   std::vector<Frame> frames;
   for (int i = 1; i < calls.count; ++i) {
     Dl_info info{};
     if (::dladdr(calls.frames[i], &info) == 0 || !info.dli_fname) continue;
     // A return address: the call is the byte before it.
-    frames.push_back({info.dli_fname, static_cast<unsigned long>(static_cast<char*>(calls.frames[i]) -
-                                                                static_cast<char*>(info.dli_fbase) - 1)});
+    frames.push_back({info.dli_fname,
+                      static_cast<unsigned long>(static_cast<char*>(calls.frames[i]) -
+                                                 static_cast<char*>(info.dli_fbase) - 1),
+                      calls.frames[i]});
   }
-  std::string out;
-  int shown = 0;
-  std::size_t i = 0;
-  while (i < frames.size() && shown < 5) {
+  std::vector<Named> out;
+  for (std::size_t i = 0; i < frames.size();) {
     // One run of addr2line per object, for the frames in a row that lie in it.
     std::size_t j = i;
     std::string cmd = "addr2line -f -C -e '" + frames[i].object + "'";
@@ -158,17 +191,23 @@ std::string Named(const Calls& calls) {
         ::pclose(p);
       }
     }
-    for (std::size_t k = 0; k + 1 < lines.size() && shown < 5; k += 2) {
-      std::string fn = lines[k];
-      std::string at = lines[k + 1];
+    for (std::size_t k = i; k < j; ++k) {
+      std::string fn, at;
+      const std::size_t line = 2 * (k - i);
+      if (line + 1 < lines.size()) {
+        fn = lines[line];
+        at = lines[line + 1];
+      } else {
+        // No line tables to hand: the exported name.
+        Dl_info info{};
+        if (::dladdr(frames[k].address, &info) != 0 && info.dli_sname) fn = Demangled(info.dli_sname);
+      }
       if (const std::size_t d = at.find(" (discriminator"); d != std::string::npos) at.erase(d);
       if (fn == "main" || fn.find("testing::internal::") != std::string::npos ||
-          fn.find("QTest::") != std::string::npos) {
-        shown = 5;
-        break;
-      }
-      if (fn == "??" || DoorFrame(fn) || at.find("/src/platform/") != std::string::npos ||
-          at.rfind("/usr/", 0) == 0 || at.find("googletest") != std::string::npos)
+          fn.find("QTest::") != std::string::npos)
+        return out;
+      if (fn.empty() || fn == "??" || DoorFrame(fn) || InTheDoor(at) || at.rfind("/usr/", 0) == 0 ||
+          at.find("googletest") != std::string::npos)
         continue;
       fn = WithoutParameters(fn);
       for (const char* root : {"/src/", "/tests/"})
@@ -176,26 +215,44 @@ std::string Named(const Calls& calls) {
           at.erase(0, r + 1);
           break;
         }
-      if (!out.empty()) out += " < ";
-      out += fn + " (" + at + ")";
-      ++shown;
+      out.push_back({fn, at});
     }
     i = j;
   }
-  if (!out.empty()) return out;
-  // No line tables to hand: the exported names.
-  for (int k = 1; k < calls.count && shown < 5; ++k) {
-    Dl_info info{};
-    if (::dladdr(calls.frames[k], &info) == 0 || !info.dli_sname) continue;
-    std::string fn = Demangled(info.dli_sname);
-    if (fn.rfind("main", 0) == 0 || fn.find("testing::internal::") != std::string::npos) break;
-    if (DoorFrame(fn)) continue;
-    fn = WithoutParameters(fn);
+  return out;
+}
+
+std::string Chain(const std::vector<Named>& calls) {
+  std::string out;
+  for (std::size_t i = 0; i < calls.size() && i < 5; ++i) {
     if (!out.empty()) out += " < ";
-    out += fn;
-    ++shown;
+    out += calls[i].fn + (calls[i].at.empty() ? std::string() : " (" + calls[i].at + ")");
   }
   return out.empty() ? std::string("(unnamed)") : out;
+}
+
+// A test's own code, by its name: a test body, a test class's function,
+// the tests' shared helpers (pvtest::).
+bool TestCode(const Named& call) {
+  return call.fn.find("_Test::TestBody") != std::string::npos || call.fn.find("Test::") != std::string::npos ||
+         call.fn.rfind("pvtest::", 0) == 0;
+}
+
+// The record store's own calls a command makes its writes through: the
+// lock is their caller's to hold.
+bool StoreCall(const Named& call) {
+  return call.fn.rfind("desio::", 0) == 0 || call.fn == "WriteDescRecord" || call.fn == "WriteRecordForSsn";
+}
+
+// A write a test makes itself, through the store's calls, to set up or
+// look at a file (no command of a program's in between): not a program's
+// writer.
+bool TestsOwnWrite(const std::vector<Named>& calls) {
+  for (const Named& call : calls) {
+    if (StoreCall(call)) continue;
+    return TestCode(call);
+  }
+  return false;
 }
 
 void Log(const std::string& line) {
@@ -208,15 +265,17 @@ void Log(const std::string& line) {
   ::close(fd);
 }
 
-// Called with g_mutex held.
+// Called with State().mutex held.
 void Violate(const std::string& key, const char* why, const Calls* reader) {
+  const std::vector<Named> writer = Resolved(Here());
+  if (TestsOwnWrite(writer)) return;
   WriteAuditViolation v;
   v.file = key;
-  v.writer = Named(Here());
-  if (reader && reader->count > 0) v.reader = Named(*reader);
+  v.writer = Chain(writer);
+  if (reader && reader->count > 0) v.reader = Chain(Resolved(*reader));
   v.why = why;
-  if (!g_told.insert(key + "\n" + v.writer).second) return;
-  g_violations.push_back(v);
+  if (!State().told.insert(key + "\n" + v.writer).second) return;
+  State().violations.push_back(v);
   if (g_mode.load() == WriteAuditMode::Report) {
     const std::string line = "WRITE AUDIT VIOLATION: " + v.text();
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -226,7 +285,7 @@ void Violate(const std::string& key, const char* why, const Calls* reader) {
 }
 
 void ReadOf(const std::string& key) {
-  FileState& f = g_files[key];
+  FileState& f = State().files[key];
   if (f.held > 0) {
     f.lockedRead = true;
   } else if (!f.unlockedRead) {
@@ -236,8 +295,8 @@ void ReadOf(const std::string& key) {
 }
 
 void WriteOf(const std::string& key) {
-  auto it = g_files.find(key);
-  if (it == g_files.end() || it->second.held == 0) {
+  auto it = State().files.find(key);
+  if (it == State().files.end() || it->second.held == 0) {
     Violate(key, "written with no lock of the file held", nullptr);
     return;
   }
@@ -256,6 +315,27 @@ bool ExistingRegular(const fs::path& path) {
 
 }  // namespace
 
+void AuditWriteFromCallersReading(const fs::path& path) {
+  if (!On() || path.empty()) return;
+  const std::string key = Key(path);
+  if (Exempt(key) || !ExistingRegular(path)) return;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  auto it = State().files.find(key);
+  if (it == State().files.end() || it->second.held == 0) {
+    Violate(key,
+            "written back from what its caller read with no lock of the file held "
+            "(the caller takes the lock before it reads)",
+            it == State().files.end() || !it->second.unlockedRead ? nullptr : &it->second.unlockedReader);
+    return;
+  }
+  const FileState& f = it->second;
+  if (f.staleAtTake && !f.lockedRead && !f.checked)
+    Violate(key,
+            "read before its lock was taken, then written with no read under the lock "
+            "and no check that it is still the file read (takeIfUnchanged)",
+            &f.staleReader);
+}
+
 std::string WriteAuditViolation::text() const {
   std::string t = file + " written by " + writer + ": " + why;
   if (!reader.empty()) t += " (read without the lock by " + reader + ")";
@@ -266,46 +346,46 @@ void SetWriteAuditMode(WriteAuditMode mode) { g_mode = mode; }
 WriteAuditMode CurrentWriteAuditMode() { return g_mode.load(); }
 
 std::vector<WriteAuditViolation> WriteAuditViolations() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_violations;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().violations;
 }
 
 void ForgetWriteAuditViolations() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_violations.clear();
-  g_told.clear();
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().violations.clear();
+  State().told.clear();
 }
 
 void ResetWriteAudit() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_violations.clear();
-  g_told.clear();
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().violations.clear();
+  State().told.clear();
   // Locks still held stay counted: their holders will give them up.
-  for (auto it = g_files.begin(); it != g_files.end();) {
+  for (auto it = State().files.begin(); it != State().files.end();) {
     if (it->second.held > 0) {
       it->second.unlockedRead = false;
       ++it;
     } else {
-      it = g_files.erase(it);
+      it = State().files.erase(it);
     }
   }
 }
 
 WriteAuditScope::WriteAuditScope() : mode_(CurrentWriteAuditMode()) {
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    before_ = std::move(g_violations);
-    g_violations.clear();
-    g_told.clear();
+    std::lock_guard<std::mutex> lock(State().mutex);
+    before_ = std::move(State().violations);
+    State().violations.clear();
+    State().told.clear();
   }
   SetWriteAuditMode(WriteAuditMode::Quiet);
 }
 
 WriteAuditScope::~WriteAuditScope() {
   SetWriteAuditMode(mode_);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_violations = std::move(before_);
-  g_told.clear();
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().violations = std::move(before_);
+  State().told.clear();
 }
 
 std::vector<WriteAuditViolation> WriteAuditScope::violations() const { return WriteAuditViolations(); }
@@ -315,8 +395,8 @@ namespace writeaudit {
 void NoteTaken(const fs::path& path) {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  FileState& f = g_files[key];
+  std::lock_guard<std::mutex> lock(State().mutex);
+  FileState& f = State().files[key];
   if (f.held++ == 0) {
     f.staleAtTake = f.unlockedRead;
     f.staleReader = f.unlockedReader;
@@ -329,28 +409,28 @@ void NoteTaken(const fs::path& path) {
 void NoteReleased(const fs::path& path) {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = g_files.find(key);
-  if (it != g_files.end() && it->second.held > 0) --it->second.held;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  auto it = State().files.find(key);
+  if (it != State().files.end() && it->second.held > 0) --it->second.held;
 }
 
 void DropHeld() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  for (auto& [key, f] : g_files) f.held = 0;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  for (auto& [key, f] : State().files) f.held = 0;
 }
 
 void NoteChecked(const fs::path& path) {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_files[key].checked = true;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().files[key].checked = true;
 }
 
 void NoteRead(const fs::path& path) {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   if (Exempt(key)) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(State().mutex);
   ReadOf(key);
 }
 
@@ -358,40 +438,40 @@ void NoteWrite(const fs::path& path) {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   if (Exempt(key) || !ExistingRegular(path)) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(State().mutex);
   WriteOf(key);
 }
 
 void NoteOpened(int fd, const fs::path& path, int flags, bool existed) {
   if (!On() || fd < 0) return;
   const std::string key = Key(path);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_fds.erase(fd);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().fds.erase(fd);
   if (Exempt(key)) return;
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
   // A file this open made had nothing to read.
   if (!existed) return;
-  g_fds[fd] = key;
+  State().fds[fd] = key;
   if ((flags & O_TRUNC) && (flags & (O_WRONLY | O_RDWR))) WriteOf(key);
 }
 
 void NoteReadFd(int fd) {
   if (!On() || fd < 0) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (auto it = g_fds.find(fd); it != g_fds.end()) ReadOf(it->second);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  if (auto it = State().fds.find(fd); it != State().fds.end()) ReadOf(it->second);
 }
 
 void NoteWriteFd(int fd) {
   if (!On() || fd < 0) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (auto it = g_fds.find(fd); it != g_fds.end()) WriteOf(it->second);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  if (auto it = State().fds.find(fd); it != State().fds.end()) WriteOf(it->second);
 }
 
 void NoteClosed(int fd) {
   if (!On() || fd < 0) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_fds.erase(fd);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().fds.erase(fd);
 }
 
 }  // namespace writeaudit

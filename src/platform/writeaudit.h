@@ -56,6 +56,14 @@ void ForgetWriteAuditViolations();
 // Forgets every note of reads and locks too (a test starting afresh).
 void ResetWriteAudit();
 
+// For a writer outside the platform that writes back whole what its caller
+// read into memory (a record read into the current mark, changed, written
+// at its slot): the caller must hold the file's lock since before that
+// read, so this asks, at the writer's entry, that the lock is held now and
+// was not taken after a read made without it (unless read again under it,
+// or checked by takeIfUnchanged). A violation otherwise, as for a write.
+void AuditWriteFromCallersReading(const std::filesystem::path& path);
+
 // A test of the audit itself: for its lifetime the audit runs Quiet and
 // keeps this scope's violations apart; the mode and the violations before
 // it are put back when it ends.

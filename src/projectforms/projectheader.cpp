@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/writelock.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
@@ -460,6 +461,14 @@ std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& 
   if (std::string message = CheckProjectShifts(ds); !message.empty()) return message;
   std::string description;
   if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
+  // The stored header is read (for the boxes left as filled) and the new
+  // one written under the project's lock: a header the other program wrote
+  // meanwhile is what the unchanged boxes take.
+  FileWriteLock lock;
+  if (!makeNew) {
+    if (std::string why = lock.take(FileOnDisk(std::filesystem::path(strDesFileName))); !why.empty())
+      return why;
+  }
   if (!makeNew && (dsAsRead || hzAsRead)) {
     // The boxes left as filled take the header as it stands now; when it
     // cannot be read they would write what was read before over it.

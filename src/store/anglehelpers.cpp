@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #if defined(__SSE2__)
@@ -17,6 +18,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
@@ -387,6 +389,10 @@ std::string PointToWords(std::string_view point) {
 
 void SortFileUnique(const std::string& path, std::string& errorText) {
   errorText.clear();
+  // Read and rewritten under the file's lock: nothing another program
+  // writes in between is lost.
+  FileWriteLock lock;
+  if (errorText = lock.take(FileOnDisk(std::filesystem::path(path))); !errorText.empty()) return;
   std::string text;
   errorText = ReadWholeFile(path, text);
   if (!errorText.empty()) return;

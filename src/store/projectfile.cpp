@@ -15,6 +15,7 @@
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/writeaudit.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
@@ -375,6 +376,9 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     errorText = kMsgCouldNotWrite;
     return;
   }
+  // The current mark is written back whole: the caller read it (and the SSN
+  // range it numbers by) under the project's lock, held to here.
+  AuditWriteFromCallersReading(FileOnDisk(std::filesystem::path(path)));
   // A field holding "@" would end the record there for every reader: such a
   // record (typed before the boxes refused it, or read from an older file)
   // is named and not written.
@@ -637,9 +641,28 @@ bool MarkStillAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
 
 }  // namespace
 
+namespace {
+
+// The project's lock for a checked write: the check that the mark is still
+// what the window read, the record built on the stored one and its write
+// are one step under it (no other write ends in between). False with `r`
+// saying why (the file named).
+bool LockForCheckedWrite(FileWriteLock& lock, const std::string& path, MarkWriteResult& r) {
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    r.outcome = MarkWriteOutcome::WriteFailed;
+    r.error = CouldNotWriteRefusal(path, why);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
                                 const std::function<void(DescRecord&)>& build) {
   MarkWriteResult r;
+  FileWriteLock lock;
+  if (!LockForCheckedWrite(lock, path, r)) return r;
   ScannedMark scanned;
   if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
   DescRecord rec;
@@ -712,6 +735,8 @@ std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAs
 
 MarkWriteResult DeleteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead) {
   MarkWriteResult r;
+  FileWriteLock lock;
+  if (!LockForCheckedWrite(lock, path, r)) return r;
   ScannedMark scanned;
   if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
   if (!scanned.mark || scanned.recNo > INT16_MAX) {

@@ -30,6 +30,11 @@ void Forget(std::unordered_map<std::string, std::set<long>>& map, const std::str
   if (it->second.empty()) map.erase(it);
 }
 
+std::size_t Digest(const DescRecord& rec) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(&rec), kDescRecordLength));
+}
+
 }  // namespace
 
 void StagedProject::Index(long recNo, const DescRecord& rec) {
@@ -53,12 +58,19 @@ std::string StagedProject::Open(const std::string& path) {
   keys_.clear();
   byPid_.clear();
   byDesignation_.clear();
+  openDigest_.clear();
   staged_.clear();
   stagedSsn_.clear();
   savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
   savedLow_ = intLowSSN;
   savedHigh_ = intHighSSN;
   savedOrigin_ = SsnIndexBuiltFrom();
+  // Read under the project's lock: a write of the other program's under way
+  // ends first, and the marks read are the ones it left (the lock is let go
+  // at the end of the reading; Commit checks them again under it).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path))); !why.empty())
+    return CouldNotReadMessage(path, why);
   fileRecords_ = CountDescRecords(path);
   // Marks go only into a project that begins with its header, as with
   // WriteDescRecord.
@@ -87,7 +99,10 @@ std::string StagedProject::Open(const std::string& path) {
       byDesignation_.clear();
       return error;
     }
-    for (long j = 0; j < count; ++j, ++recNo) Index(recNo, block[static_cast<std::size_t>(j)]);
+    for (long j = 0; j < count; ++j, ++recNo) {
+      Index(recNo, block[static_cast<std::size_t>(j)]);
+      openDigest_.push_back(Digest(block[static_cast<std::size_t>(j)]));
+    }
   }
   return {};
 }
@@ -192,6 +207,33 @@ std::string StagedProject::FileIndexNow(std::vector<int16_t>& slots, long& recor
   return {};
 }
 
+std::string StagedProject::ChangedSinceOpen(const std::vector<int16_t>& slots, bool asked) const {
+  // As Open found it: nothing of it changed.
+  if (!savedOrigin_.path.empty() && disk::StampOf(path_) == savedOrigin_.stamp) return {};
+  desio::RecordFile f;
+  bool opened = false;
+  for (const auto& [recNo, rec] : staged_) {
+    const int ssn = stagedSsn_.at(recNo);
+    if (ssn <= 0) continue;
+    const long openSlot = savedIndex_[static_cast<std::size_t>(ssn)];
+    const long nowSlot = slots[static_cast<std::size_t>(ssn)];
+    if (openSlot <= 0) {
+      // A new mark: its SSN taken meanwhile is the question's to allow.
+      if (nowSlot > 0 && !asked) return ChangedSinceReadText(path_);
+      continue;
+    }
+    // A mark Open read: deleted since, or changed, is the other's to keep.
+    if (nowSlot <= 0) return ChangedSinceReadText(path_);
+    const std::size_t at = static_cast<std::size_t>(openSlot - kFirstMark);
+    if (openSlot < kFirstMark || at >= openDigest_.size()) continue;
+    if (!opened && !(opened = f.open(path_, "rb", kDescRecordLength))) return CouldNotReadMessage(path_, f.error());
+    DescRecord now;
+    if (!f.read(nowSlot, reinterpret_cast<char*>(&now))) return CouldNotReadMessage(path_, f.error());
+    if (Digest(now) != openDigest_[at]) return ChangedSinceReadText(path_);
+  }
+  return {};
+}
+
 std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replaceMore, bool* declined) {
   if (declined) *declined = false;
   if (staged_.empty()) return {};
@@ -226,7 +268,16 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
     std::set<int> held;
     for (const auto& [recNo, rec] : staged_)
       if (const int ssn = ssnOf(recNo); ssn > 0 && slots[static_cast<std::size_t>(ssn)] > 0) held.insert(ssn);
-    if (!replaceMore || std::includes(accepted.begin(), accepted.end(), held.begin(), held.end())) break;
+    if (!replaceMore || std::includes(accepted.begin(), accepted.end(), held.begin(), held.end())) {
+      // Under the lock, to the write: the marks staged over are still the
+      // ones read (a change of the other program's is never written over).
+      if (std::string why = ChangedSinceOpen(slots, static_cast<bool>(replaceMore)); !why.empty()) {
+        PutIndexBack();
+        endStaging();
+        return why;
+      }
+      break;
+    }
     lock.release();
     if (!replaceMore(static_cast<int>(held.size()))) {
       if (declined) *declined = true;

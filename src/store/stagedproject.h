@@ -21,9 +21,11 @@
 // The other program may write the file while a command has it staged (a
 // notice or a question of the command is up): the record numbers are the
 // file's at Commit, which puts each staged record at the record that holds
-// its SSN then (a new one at the end for an SSN the file no longer holds).
-// The look-ups by PID and designation answer from the file as it was at
-// Open.
+// its SSN then. A staged record replaces only the mark Open read: when the
+// other program changed or deleted a staged mark meanwhile, or took a
+// staged SSN with no question allowing its replacement, Commit writes
+// nothing and says the file changed (ChangedSinceReadText). The look-ups
+// by PID and designation answer from the file as it was at Open.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -91,6 +93,12 @@ class StagedProject {
   mutable std::string error_;
   std::vector<Keys> keys_;  // element 0 = record 2
   KeyMap byPid_, byDesignation_;
+  // A digest of each mark's bytes at Open (element 0 = record 2): a staged
+  // record goes over a mark only while the file still holds it as read.
+  std::vector<std::size_t> openDigest_;
+  // The staged marks the file no longer holds as Open read them, or SSNs it
+  // took meanwhile that no question allowed to replace ("" when none).
+  std::string ChangedSinceOpen(const std::vector<int16_t>& slots, bool asked) const;
   std::map<long, DescRecord> staged_;  // by record number (as at Open)
   std::map<long, int> stagedSsn_;       // the SSN each staged record was written for
   // The SSN index at Open, for a failed Commit, and what it was built from.

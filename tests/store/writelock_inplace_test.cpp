@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,86 @@ TEST_F(InPlaceLockTest, KilledWriterIsRecoveredAtOnce) {
     const std::string after = pvtest::ReadBytes(project_);
     EXPECT_TRUE(after == before || after == Rec(1, 0) + Rec(2, 5) + Rec(3, 0)) << after;
     EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+  }
+}
+
+// A writer of many records killed part way, then another writer of one
+// record (another window saving one mark) before any opening: the second
+// finds the first's undo file under the lock and puts its records back
+// before it writes (it never truncates it); the next opening finds every
+// other record old, none half changed, and the second's record as it wrote it.
+// Record `rec` of a long project holding the value `n` (12 bytes, any rec
+// up to 99999).
+std::string LongRec(int rec, int n) {
+  char buf[kLen + 1];
+  std::snprintf(buf, sizeof buf, "%05d:%05d\n", rec, n);
+  return std::string(buf, kLen);
+}
+
+TEST_F(InPlaceLockTest, AKilledWritersUndoFileIsRecoveredByTheNextWriter) {
+  constexpr int kRecords = 3000;
+  std::string before;
+  for (int r = 1; r <= kRecords; ++r) before += LongRec(r, 0);
+  std::vector<long> all;
+  for (long r = 1; r <= kRecords; ++r) all.push_back(r);
+  auto changeAll = [&] {
+    desio::ChangeRecordsInPlace(project_.string(), kLen, all,
+                                [](long rec, char* buf) { LongRec(static_cast<int>(rec), 1).copy(buf, kLen); });
+  };
+  struct Second {
+    const char* name;
+    std::function<std::string(const fs::path&)> write;
+  };
+  const Second seconds[] = {
+      {"writeInPlace",
+       [](const fs::path& p) {
+         desio::RecordFile f;
+         if (!f.open(p.string(), "r+b", kLen)) return f.error();
+         const std::string rec = LongRec(5, 9);
+         if (!f.writeInPlace(5, rec.data())) return f.error();
+         return f.close() ? std::string() : f.error();
+       }},
+      {"ChangeRecordsInPlace",
+       [](const fs::path& p) {
+         return desio::ChangeRecordsInPlace(p.string(), kLen, {5},
+                                            [](long, char* buf) { LongRec(5, 9).copy(buf, kLen); });
+       }},
+  };
+  pvtest::WriteBytes(project_, before);
+  const long calls = pvtest::CountFileCalls(changeAll);
+  // Every call up to the undo file's completion, then spread over the
+  // thousands of record writes and the last calls.
+  std::vector<long> killPoints;
+  for (long n = 1; n <= std::min(calls, 10L); ++n) killPoints.push_back(n);
+  for (long n : {calls / 4, calls / 2, 3 * calls / 4, calls - 2, calls - 1, calls})
+    if (n > 10) killPoints.push_back(n);
+  for (const Second& second : seconds) {
+    int mixed = 0;
+    for (const long n : killPoints) {
+      SCOPED_TRACE(std::string(second.name) + ", the first killed at file call " + std::to_string(n));
+      pvtest::WriteBytes(project_, before);
+      std::error_code ec;
+      fs::remove(desio::UndoFilePath(project_.string()), ec);
+      pvtest::RunKilledAt(n, changeAll);
+      EXPECT_EQ(second.write(project_), "");
+      EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+      const std::string after = pvtest::ReadBytes(project_);
+      ASSERT_EQ(after.size(), before.size());
+      int changed = 0;
+      for (int r = 1; r <= kRecords; ++r) {
+        const std::string got = after.substr(static_cast<std::size_t>(r - 1) * kLen, kLen);
+        if (r == 5) {
+          EXPECT_EQ(got, LongRec(5, 9));
+          continue;
+        }
+        if (got == LongRec(r, 1)) ++changed;
+        else EXPECT_EQ(got, LongRec(r, 0)) << "record " << r;
+      }
+      if (changed != 0 && changed != kRecords - 1) ++mixed;
+      EXPECT_TRUE(changed == 0 || changed == kRecords - 1) << changed << " of " << kRecords - 1 << " changed";
+      EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+    }
+    EXPECT_EQ(mixed, 0);
   }
 }
 

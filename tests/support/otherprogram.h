@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
@@ -36,8 +38,14 @@ inline std::string AsTheOtherProgram(const std::string& path, const std::functio
   const SsnIndexOrigin origin = SsnIndexBuiltFrom();
   strDesFileName = path;
   std::string err;
-  LoadDesFile(path, err);
-  if (err.empty()) err = change();
+  {
+    // The other program reads and writes under the project's lock, as
+    // every writer does.
+    FileWriteLock lock;
+    err = lock.take(FileOnDisk(std::filesystem::path(path)));
+    if (err.empty()) LoadDesFile(path, err);
+    if (err.empty()) err = change();
+  }
   intSSNIndex = index;
   intLowSSN = low;
   intHighSSN = high;

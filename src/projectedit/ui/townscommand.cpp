@@ -12,6 +12,7 @@
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "platform/prompts.h"
+#include "platform/writelock.h"
 #include "projectedit/townslist.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -134,21 +135,31 @@ void EditTownsFile(QWidget* owner) {
 
     // The change goes into the file as it is now: another writer may have
     // changed it while the list or the town form was up.
+    // Read again and written under the file's lock (let go before any
+    // message), so no write of the other program's ends in between.
+    FileWriteLock lock;
+    if (why = lock.take(file); !why.empty()) {
+      ShowFailure(why + "\r\nNothing was written." + (newLine.empty() ? std::string() : "\r\nThe town entered:\r\n" + newLine));
+      continue;
+    }
     std::vector<std::string> now;
     bool endsInsideLine = false;
     why = ReadTownsList(file, now, &endsInsideLine);
     if (!why.empty()) {
+      lock.release();
       ShowFailure(TownsUnreadableMessage(file.string(), why, newLine));
       break;
     }
     if (now != read) {
       if (endsInsideLine) {
+        lock.release();
         ShowFailure(TownsCutShortMessage(file.string(), newLine));
         continue;
       }
       const std::vector<std::string> listedNow = list(now);
       const std::size_t there = SameTownLine(shown, selected, listedNow);
       if (there == 0) {
+        lock.release();
         ShowFailure(TownLineGoneMessage(file.string(), shown[selected - 1], newLine));
         continue;
       }
@@ -156,6 +167,7 @@ void EditTownsFile(QWidget* owner) {
       selected = there;
     }
     why = WriteTownsList(file, ChangeTownsList(std::move(shown), change, selected, newLine));
+    lock.release();
     if (!why.empty()) {
       ShowFailure(why);
       break;

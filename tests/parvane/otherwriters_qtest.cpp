@@ -1,0 +1,336 @@
+// Parvane's writers beside the other program's writer in a process of its
+// own: the other holds the file's lock while the command reads (its write
+// under way on a slow disk), then makes its change and lets go. After both,
+// both changes are in the file, or the command's is refused with a message
+// naming what changed; never is the other's change written over. One row
+// per write site; each row names the site.
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/qtestmain.h"
+#include "../projectedit/walkfixture.h"
+#include "../support/otherprogram.h"
+#include "../support/otherwriter.h"
+#include "datasheet/webimport.h"
+#include "dfilecheck/checktestdata.h"
+#include "dfilecheck/dfilecheck.h"
+#include "desctext/phrases.h"
+#include "desctext/spellcheck.h"
+#include "exchange/dfiletestdata.h"
+#include "geodesy/posimport.h"
+#include "platform/fileops.h"
+#include "platform/writelock.h"
+#include "projectrows.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/stagedproject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using pvtest::NamedMark;
+
+// Marks 0011-0014; DELTA (0012) has no PID yet.
+std::string FourMarks() {
+  return walkfixture::Project({NamedMark("0011", "ALPHA", "AA0011"), NamedMark("0012", "DELTA"),
+                               NamedMark("0013", "CHARLIE", "AA0013"), NamedMark("0014", "BRAVO", "AA0014")});
+}
+
+// The other program's change of a project, made in its own process under
+// the project's lock (OtherWriter holds it from before the command reads).
+std::function<std::string()> OtherChangesProject(const std::string& des,
+                                                 const std::function<std::string()>& change) {
+  return [des, change] { return pvtest::AsTheOtherProgram(des, change); };
+}
+
+// The other program's write of a whole file (a word list, a D-file).
+std::function<std::string()> OtherRewrites(const fs::path& file, const std::function<std::string(std::string)>& edit) {
+  return [file, edit] { return ReplaceFileSafely(file, edit(pvtest::ReadBytes(file)), OldVersion::Delete); };
+}
+
+}  // namespace
+
+class OtherWritersTest : public QObject {
+  Q_OBJECT
+
+  fs::path dir;
+  std::string des;
+  std::vector<QByteArray> failures;
+
+  void Expect(bool ok, const char* row, const std::string& what) {
+    if (!ok) failures.push_back(QByteArray(row) + ": " + QByteArray::fromStdString(what));
+  }
+  void OpenProject(const std::string& bytes) {
+    dir = pvtest::MakeTempDir("others");
+    des = (dir / "job.des").string();
+    pvtest::WriteBytes(des, bytes);
+    pvtest::AgeFile(des);
+    strDesFileName = des;
+    std::string err;
+    LoadDesFile(des, err);
+    QVERIFY2(err.empty(), err.c_str());
+  }
+  std::vector<std::string> Marks() const {
+    std::vector<std::string> out;
+    const std::string bytes = pvtest::ReadBytes(des);
+    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
+      const DescRecord r = walkfixture::RecordOf(bytes, n);
+      if (!r.SSN.isBlank()) out.push_back(r.SSN.str() + " " + r.Designation.trimmed());
+    }
+    return out;
+  }
+  DescRecord MarkOf(const std::string& ssn) const {
+    DescRecord found;
+    ClearRecord(found);
+    const std::string bytes = pvtest::ReadBytes(des);
+    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
+      const DescRecord r = walkfixture::RecordOf(bytes, n);
+      if (r.SSN.str() == ssn) found = r;
+    }
+    return found;
+  }
+  static bool Has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  }
+  static std::string Joined(const std::vector<std::string>& list) {
+    std::string out;
+    for (const std::string& s : list) out += "[" + s + "]";
+    return out;
+  }
+
+  struct Row {
+    const char* name;
+    std::function<void(const char* name)> run;
+  };
+
+ private slots:
+  void init() {
+    SetWriteLockWaits(std::chrono::milliseconds(5000), std::chrono::milliseconds(2000));
+    failures.clear();
+  }
+  void cleanup() { SetWriteLockWaits({}, {}); }
+
+  void theOtherProgramsChangeIsNeverWrittenOver() {
+    const std::vector<Row> rows = {
+        {"Get Positions From a .gpx File: a new mark beside the other's appended one",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const fs::path gpx = dir / "points.gpx";
+           pvtest::WriteBytes(gpx,
+                              "<wpt lat=\"40.1234567\" lon=\"-75.1234567\">\n<name>ZZ9999</name>\n"
+                              "<cmt>NEWMARK</cmt>\n</wpt>\n");
+           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
+           QVERIFY(other.started());
+           const PosImportReport r = ImportGpxPositions(gpx.string());
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::vector<std::string> marks = Marks();
+           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
+           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+         }},
+        {"Get Positions From a .gpx File: an existing mark the other changed",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const fs::path gpx = dir / "points.gpx";
+           pvtest::WriteBytes(gpx,
+                              "<wpt lat=\"40.1234567\" lon=\"-75.1234567\">\n<name>AA0013</name>\n"
+                              "<cmt>CHARLIE</cmt>\n</wpt>\n");
+           pvtest::OtherWriter other(
+               des, OtherChangesProject(des, [] {
+                 return pvtest::RewriteMark(13, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
+               }));
+           QVERIFY(other.started());
+           const PosImportReport r = ImportGpxPositions(gpx.string());
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const DescRecord m = MarkOf("0013");
+           Expect(m.NewText.trimmed() == "CHANGED BY THE OTHER.", row, "the other's text is gone: " + m.NewText.trimmed());
+           Expect(m.Latitude.trimmed() != "", row, "the position is not in the mark: " + r.message);
+         }},
+        {"Description window's Save (WriteMarkAsRead): the other changed the mark",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const MarkAsRead asRead = RecordAsRead(des, MarkOf("0012"));
+           pvtest::OtherWriter other(
+               des, OtherChangesProject(des, [] {
+                 return pvtest::RewriteMark(12, [](DescRecord& m) { m.Condition = "D"; });
+               }));
+           QVERIFY(other.started());
+           const MarkWriteResult r =
+               WriteMarkAsRead(des, 12, asRead, [](DescRecord& m) { m.NewText = "SAVED BY THE WINDOW."; });
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const DescRecord m = MarkOf("0012");
+           Expect(m.Condition.str() == "D", row, "the other's condition is gone");
+           const bool bothIn = m.NewText.trimmed() == "SAVED BY THE WINDOW.";
+           const bool refused = r.outcome == MarkWriteOutcome::Changed &&
+                                MarkNotWrittenMessage(des, 12, asRead, r, "").find("SSN 0012") != std::string::npos;
+           Expect(bothIn || refused, row, "neither both changes nor a refusal naming the mark");
+         }},
+        {"Get PIDs from Restart File: the other changed the mark",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           std::string line = "0012  AB1234  DELTA";
+           line.resize(80, ' ');
+           const fs::path restart = dir / "job.restart";
+           pvtest::WriteBytes(restart, line + "\r\n");
+           pvtest::OtherWriter other(
+               des, OtherChangesProject(des, [] {
+                 return pvtest::RewriteMark(12, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
+               }));
+           QVERIFY(other.started());
+           const PidCopyOutcome r = GetPidsFromRestartFile(restart.string());
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const DescRecord m = MarkOf("0012");
+           Expect(m.NewText.trimmed() == "CHANGED BY THE OTHER.", row, "the other's text is gone");
+           Expect(m.PID.str() == "AB1234" || !r.error.empty(), row, "no PID and no refusal");
+         }},
+        {"Staged import (delimited, datasheets): the other writes while the marks are read",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           pvtest::OtherWriter other(
+               des, OtherChangesProject(des, [] {
+                 const std::string err =
+                     pvtest::RewriteMark(11, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
+                 return err.empty() ? pvtest::AppendMark(15, "ECHO") : err;
+               }));
+           QVERIFY(other.started());
+           StagedProject project;
+           std::string why = project.Open(des);
+           if (why.empty()) {
+             int16_t flag = 1;
+             project.FindRecordByPid(flag, "AA0011");
+             CurDesc.Latitude = "401234567";
+             int16_t slot = 0;
+             if (flag == 0) project.WriteDescRecord(11, slot, why);
+             // A new mark after the last the file holds, as the importers number them.
+             const int next = intHighSSN + 1;
+             ClearDescRecord();
+             CurDesc.SSN = FormatNumber(next, "0000");
+             CurDesc.Designation = "IMPORTED";
+             if (why.empty()) project.WriteDescRecord(next, slot, why);
+             if (why.empty()) why = project.Commit();
+           }
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::vector<std::string> marks = Marks();
+           const DescRecord alpha = MarkOf("0011");
+           const bool othersKept = alpha.NewText.trimmed() == "CHANGED BY THE OTHER." && Has(marks, "0015 ECHO") &&
+                                   (Has(marks, "0016 IMPORTED") || !why.empty());
+           Expect(othersKept, row, "the other's change is gone: " + Joined(marks) + " " + why);
+           Expect((alpha.Latitude.trimmed() == "401234567") || why.find(des) != std::string::npos, row,
+                  "neither the import's change nor a refusal naming the file: " + why);
+         }},
+        {"Staged import: the other changes a staged mark before the commit",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           StagedProject project;
+           std::string why = project.Open(des);
+           QVERIFY2(why.empty(), why.c_str());
+           int16_t flag = 1;
+           project.FindRecordByPid(flag, "AA0011");
+           CurDesc.Latitude = "401234567";
+           int16_t slot = 0;
+           project.WriteDescRecord(11, slot, why);
+           // While a notice of the import is up.
+           const std::string said = pvtest::InOtherProcess(OtherChangesProject(des, [] {
+             return pvtest::RewriteMark(11, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
+           }));
+           Expect(said.empty(), row, "the other's write failed: " + said);
+           why = project.Commit();
+           const DescRecord alpha = MarkOf("0011");
+           Expect(alpha.NewText.trimmed() == "CHANGED BY THE OTHER.", row, "the other's change is gone");
+           Expect(why.find(des) != std::string::npos && why.find("Nothing was written") != std::string::npos, row,
+                  "no refusal naming the file: " + why);
+         }},
+        {"Check > D-File's load stamp: the other rewrote the D-file during the check",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const std::string support = strSupportPath;
+           strSupportPath = pvtest::SupportDir().string();
+           const fs::path project = dir / "src.des";
+           DescRecord header = dfiletest::HeaderRecord();
+           std::string text(header.NewText.view());
+           text.replace(49, 2, "A1");
+           header.NewText = text;
+           dfiletest::WriteProject(project, header, {checktest::CheckedMark(checktest::NewMark("0001"))});
+           const fs::path dsc = dir / "job.dsc", err = dir / "job.err";
+           std::string p = project.string();
+           const DFileExportResult x = ExportDFile(p, {"0001"}, dsc.string(), AskUser());
+           if (!x.written) strSupportPath = support;
+           QVERIFY2(x.written, x.errorText.c_str());
+           pvtest::WriteBytes(dsc, dfiletest::WithDate(pvtest::ReadBytes(dsc)));
+           blnInHouse = true;
+           dtmFirstObs = DateSerial(2026, 2, 1);
+           std::string others;
+           pvtest::OtherWriter other(dsc, OtherRewrites(dsc, [&others](std::string bytes) {
+             bytes.replace(10, 24, std::string(24, 'O'));
+             others = bytes;
+             return bytes;
+           }));
+           QVERIFY(other.started());
+           int16_t count = 0;
+           const DFileCheckRun r = CheckDFileAt(dsc.string(), err.string(), count, nullptr, checktest::CheckNow);
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::string now = pvtest::ReadBytes(dsc);
+           Expect(now.substr(10, 24) == std::string(24, 'O'), row, "the other's D-file is gone: " + now.substr(10, 24));
+           Expect(r.errorText.find(dsc.string()) != std::string::npos, row, "no message naming the D-file: " + r.errorText);
+           blnInHouse = false;
+           strSupportPath = support;
+         }},
+        {"UserDictionary.txt at the spelling window's close: a word the other added",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           // The user's own copy of the list (never the shipped support folder).
+           fs::create_directories(UserSupportFolder());
+           pvtest::WriteBytes(UserSupportFolder() / kUserDictionaryFile, "alpha\r\n");
+           const fs::path words = TemplateFileToWrite(kUserDictionaryFile);
+           QCOMPARE(words, UserSupportFolder() / kUserDictionaryFile);
+           pvtest::AcceptEverything engine;
+           SpellWalk walk(&engine);
+           QVERIFY(walk.LoadUserWords(words).empty());
+           walk.strDictWords.push_back("zebra");
+           pvtest::OtherWriter other(words, OtherRewrites(words, [](std::string b) { return b + "yak\r\n"; }));
+           QVERIFY(other.started());
+           const std::string why = SaveUserWords(walk);
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::string now = pvtest::ReadBytes(words);
+           Expect(now.find("yak") != std::string::npos, row, "the other's word is gone: " + now);
+           Expect(now.find("zebra") != std::string::npos || why.find(words.string()) != std::string::npos, row,
+                  "the window's word is gone: " + now + " " + why);
+         }},
+        {"Learn into Abbreviations.txt: a line the other added",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const std::string support = strSupportPath;
+           strSupportPath = dir.string();
+           const fs::path abbr = dir / "Abbreviations.txt";
+           pvtest::WriteBytes(abbr, "AVE                 AVENUE\r\n");
+           pvtest::AcceptEverything engine;
+           SpellWalk walk(&engine);
+           walk.strChangeFrom = {"ST"};
+           walk.strChangeTo = {"STREET"};
+           pvtest::OtherWriter other(abbr,
+                                     OtherRewrites(abbr, [](std::string b) { return b + "RD                  ROAD\r\n"; }));
+           QVERIFY(other.started());
+           const std::string why = LearnReplacements(walk);
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::string now = pvtest::ReadBytes(abbr);
+           strSupportPath = support;
+           Expect(now.find("ROAD") != std::string::npos, row, "the other's line is gone: " + now);
+           Expect(now.find("STREET") != std::string::npos || !why.empty(), row, "the learned line is gone: " + now);
+         }},
+    };
+    for (const Row& row : rows) {
+      qInfo("row: %s", row.name);
+      row.run(row.name);
+    }
+    for (const QByteArray& f : failures) qWarning("%s", f.constData());
+    QVERIFY2(failures.empty(), "see the rows above");
+  }
+};
+
+PV_QTEST_MAIN(OtherWritersTest)
+#include "otherwriters_qtest.moc"
