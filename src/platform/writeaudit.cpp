@@ -49,6 +49,7 @@ struct AuditState {
   std::map<int, std::string> fds;  // descriptors the door opened on audited files
   std::vector<WriteAuditViolation> violations;
   std::set<std::string> told;  // file + writer already told once
+  std::vector<std::string> known;  // writers listed for mending
 };
 AuditState& State() {
   static AuditState* state = new AuditState;
@@ -275,6 +276,16 @@ void Violate(const std::string& key, const char* why, const Calls* reader) {
   if (reader && reader->count > 0) v.reader = Chain(Resolved(*reader));
   v.why = why;
   if (!State().told.insert(key + "\n" + v.writer).second) return;
+  bool known = false;
+  for (const std::string& k : State().known)
+    if (!k.empty() && v.writer.find(k) != std::string::npos) known = true;
+  if (known && g_mode.load() == WriteAuditMode::Report) {
+    const std::string line = "WRITE AUDIT KNOWN VIOLATOR: " + v.text();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    Log(line);
+    return;
+  }
   State().violations.push_back(v);
   if (g_mode.load() == WriteAuditMode::Report) {
     const std::string line = "WRITE AUDIT VIOLATION: " + v.text();
@@ -343,6 +354,11 @@ std::string WriteAuditViolation::text() const {
 }
 
 void SetWriteAuditMode(WriteAuditMode mode) { g_mode = mode; }
+
+void SetKnownWriteAuditViolators(std::vector<std::string> writers) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().known = std::move(writers);
+}
 WriteAuditMode CurrentWriteAuditMode() { return g_mode.load(); }
 
 std::vector<WriteAuditViolation> WriteAuditViolations() {

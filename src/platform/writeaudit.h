@@ -50,6 +50,13 @@ struct WriteAuditViolation {
   std::string text() const;  // one line: file, writer, why (and reader)
 };
 
+// Writers whose violations are known and listed for mending (names of
+// functions, each matched anywhere in a violation's writer chain): told
+// on standard error as "WRITE AUDIT KNOWN VIOLATOR: ..." and logged, not
+// kept as violations (a test does not fail on them). Every other writer's
+// violation fails its test.
+void SetKnownWriteAuditViolators(std::vector<std::string> writers);
+
 // The violations since the last Forget (this process only).
 std::vector<WriteAuditViolation> WriteAuditViolations();
 void ForgetWriteAuditViolations();

@@ -107,6 +107,17 @@ struct AutoIsolate {
     const char* audit = std::getenv("PV_WRITE_AUDIT");
     if (!(audit && std::string(audit) == "off")) {
       SetWriteAuditMode(WriteAuditMode::Report);
+      // The writers listed for mending (tests/support/writeaudit_known.txt:
+      // one function name a line, # comments): told, not failed.
+      if (const char* src = std::getenv("PV_SOURCE_DIR"); src && *src) {
+        std::ifstream list(std::string(src) + "/tests/support/writeaudit_known.txt");
+        std::vector<std::string> known;
+        for (std::string line; std::getline(list, line);) {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (!line.empty() && line[0] != '#') known.push_back(line);
+        }
+        SetKnownWriteAuditViolators(std::move(known));
+      }
       g_auditOwner = getpid();
       // Registered before the homes' removal, so it runs after it.
       std::atexit(FailOnWriteAuditViolations);
