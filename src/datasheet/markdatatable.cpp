@@ -25,7 +25,7 @@ std::vector<std::string_view> PiecesAfter(std::string_view text, std::string_vie
 }
 
 std::string CleanValue(std::string_view cell) {
-  std::string v = BlankNuls(StripHtmlTags(cell));
+  std::string v = BlankNuls(DecodeHtmlEntities(StripHtmlTags(cell)));
   const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
   std::size_t b = 0, e = v.size();
   while (b < e && blank(v[b])) ++b;
@@ -95,7 +95,7 @@ MarkDataTable ReadMarkDataTable(std::string_view reply) {
                     " of the data table has fewer than two cells.";
       break;
     }
-    table.rows.push_back({BlankNuls(StripHtmlTags(cells[0])), CleanValue(cells[1])});
+    table.rows.push_back({BlankNuls(DecodeHtmlEntities(StripHtmlTags(cells[0]))), CleanValue(cells[1])});
   }
   return table;
 }

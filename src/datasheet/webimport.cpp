@@ -1,6 +1,7 @@
 #include "datasheet/webimport.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "datasheet/datasheetreader.h"
@@ -167,14 +168,30 @@ std::string ImportDoneMessage(const WebImportOutcome& out) {
   if (!out.unasked.empty())
     said += "\r\n" + NumberText(static_cast<double>(out.unasked.size())) +
             " datasheets of PIDs not asked for (not imported): " + named(out.unasked);
+  if (!out.heldSkipped.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.heldSkipped.size())) +
+            " PIDs already in the project (skipped): " + named(out.heldSkipped);
   return said;
+}
+
+std::string HeldPidQuestion(const std::string& pid, int ssn) {
+  return "PID " + TrimBlanks(pid) + " is already in the project, at SSN " + Four(ssn) +
+         ".\r\nReplace that mark with its datasheet?\r\n(No skips the PID.)";
 }
 
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks) {
   WebImportOutcome out;
+  const auto pidKey = [](const std::string& pid) { return UpperCase1252(TrimBlanks(pid)); };
+  // A PID listed twice (in any case) is asked for once and adds one mark.
+  std::vector<std::string> sent;
+  {
+    std::set<std::string> listed;
+    for (const std::string& pid : pids)
+      if (TrimBlanks(pid).empty() || listed.insert(pidKey(pid)).second) sent.push_back(pid);
+  }
   std::string reply;
-  DownloadDatasheets(pids, reply, out.downloadError, hooks.progress);
+  DownloadDatasheets(sent, reply, out.downloadError, hooks.progress);
   if (reply.empty() && out.downloadError.empty()) out.downloadError = "No data returned!";
   if (!out.downloadError.empty()) return out;
 
@@ -191,7 +208,6 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   PickCheckedLines(lines, firstLines, found, count);
   // Only the datasheets of the PIDs asked for are written (a reply may hold
   // another mark's); a PID asked for that came back without one is named.
-  const auto pidKey = [](const std::string& pid) { return UpperCase1252(TrimBlanks(pid)); };
   std::set<std::string> asked, returned;
   for (const std::string& pid : pids)
     if (!TrimBlanks(pid).empty()) asked.insert(pidKey(pid));
@@ -202,7 +218,9 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       out.unasked.push_back(TrimBlanks(found[static_cast<std::size_t>(k)]));
       continue;
     }
-    returned.insert(pid);
+    // The first datasheet of a PID counts: a reply holding it twice adds
+    // one mark.
+    if (!returned.insert(pid).second) continue;
     sheets.push_back(k);
   }
   for (const std::string& pid : pids) {
@@ -220,13 +238,56 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
 
+  // A PID the project already holds is put to the caller, as a used SSN
+  // is: its datasheet replaces that mark (at its SSN) or is skipped. The
+  // project is read as it is now; no file is held while the question waits.
+  std::map<int, int> replaceAt;  // datasheet number -> the SSN of the mark it replaces
+  if (hooks.confirmHeldPid) {
+    std::map<std::string, int> held;  // PID -> SSN of its first mark in file order
+    DescRecord rec;
+    std::string e;
+    if (!ReadEachMarkRecord(strDesFileName, rec, e, [&](long) {
+          const std::string key = pidKey(BlankNuls(rec.PID.view()));
+          const long ssn = rec.SSN.isBlank() ? 0 : CLngRound(Val(rec.SSN.view()));
+          if (!key.empty() && ssn >= 1 && ssn <= 9999) held.emplace(key, static_cast<int>(ssn));
+        })) {
+      out.writeError = CouldNotReadMessage(strDesFileName, e);
+      return out;
+    }
+    std::vector<int> kept;
+    for (const int k : sheets) {
+      const std::string& pid = found[static_cast<std::size_t>(k)];
+      const auto it = held.find(pidKey(pid));
+      if (it == held.end()) {
+        kept.push_back(k);
+      } else if (hooks.confirmHeldPid(pid, it->second)) {
+        replaceAt[k] = it->second;
+        kept.push_back(k);
+      } else {
+        out.heldSkipped.push_back(TrimBlanks(pid));
+      }
+    }
+    sheets = std::move(kept);
+    if (sheets.empty()) {
+      std::string indexError;
+      IndexDesFile(strDesFileName, indexError);
+      out.writeError = indexError;
+      return out;
+    }
+  }
+  // The new marks take the SSNs from the starting one on, past those of
+  // the marks replaced above.
+  std::set<int> replacedSsns;
+  for (const auto& [k, ssn] : replaceAt) replacedSsns.insert(ssn);
+  count = static_cast<int>(sheets.size() - replaceAt.size());
+
   // The marks the run would replace are the project's as it is now (the
   // other program may have renumbered or compressed it since the starting
   // SSN was asked); one it adds to the run while the question is up is
   // asked about again.
   for (int asked = 0;;) {
     if (out.writeError = FollowSsnIndex(strDesFileName); !out.writeError.empty()) return out;
-    const int existing = MarksInSsnRun(startSsn, count);
+    const int existing = count > 0 ? MarksInSsnRun(startSsn, count) : 0;
     if (existing <= asked || !hooks.confirmReplace) break;
     if (!hooks.confirmReplace(existing, startSsn)) {
       out.declined = true;
@@ -246,8 +307,11 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   }
   int value = 1;
   int staged = 0;
+  int nextSsn = startSsn;
   for (const int k : sheets) {
-    const int ssn = startSsn + staged;
+    const auto replacing = replaceAt.find(k);
+    while (replacing == replaceAt.end() && replacedSsns.count(nextSsn)) ++nextSsn;
+    const int ssn = replacing != replaceAt.end() ? replacing->second : nextSsn;
     ClearDescRecord();
     CurDesc.SSN = Four(ssn);
     std::string parseError;
@@ -271,6 +335,7 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     project.WriteDescRecord(ssn, newSlot, out.writeError);
     if (!out.writeError.empty()) break;
     ++staged;
+    if (replacing == replaceAt.end()) ++nextSsn;
     if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
   }
   // Written where the file holds each SSN then: the other program may have

@@ -92,6 +92,7 @@ struct WebImportOutcome {
   std::vector<std::string> skipped;  // PIDs whose datasheet holds "@": not imported
   std::vector<std::string> missing;  // PIDs asked for that came back without a datasheet
   std::vector<std::string> unasked;  // PIDs of datasheets in the reply not asked for: not imported
+  std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced (confirmHeldPid No)
 };
 
 struct WebImportHooks {
@@ -100,6 +101,10 @@ struct WebImportHooks {
   // Marks of the project the run would replace (count, first SSN): true
   // goes on. Empty: go on.
   std::function<bool(int existing, int start)> confirmReplace;
+  // A datasheet of a PID the project already holds (the SSN of its mark):
+  // true replaces that mark, at its SSN; false skips the PID. Empty: every
+  // datasheet is a new mark.
+  std::function<bool(const std::string& pid, int ssn)> confirmHeldPid;
   // A datasheet was skipped (SkippedDatasheetMessage): the import goes on.
   std::function<void(const std::string& message)> skipped;
 };
@@ -108,10 +113,15 @@ struct WebImportHooks {
 std::string SkippedDatasheetMessage(const std::string& pid);
 // "Done!", and the PIDs that were not imported when there are any: those
 // whose datasheet was skipped, those that came back without a datasheet,
-// and those of datasheets the reply held but no one asked for.
+// those of datasheets the reply held but no one asked for, and those the
+// project held and the user chose to skip.
 std::string ImportDoneMessage(const WebImportOutcome& out);
 
-// Downloads the datasheets of `pids`, keeps the reply's useful lines in
+// The question put for a PID the project already holds at `ssn`.
+std::string HeldPidQuestion(const std::string& pid, int ssn);
+
+// Downloads the datasheets of `pids` (a PID listed twice, in any case,
+// once), keeps the reply's useful lines in
 // Pilvor.dat and writes every datasheet of the reply whose PID was asked
 // for, in reply order, at
 // startSsn, startSsn + 1, ... into strDesFileName; then re-indexes the
@@ -121,7 +131,10 @@ std::string ImportDoneMessage(const WebImportOutcome& out);
 // here) is skipped, told through hooks.skipped, and takes no SSN: the next
 // one goes on at the SSN it would have had. A datasheet of a PID not asked
 // for is not written, and a PID asked for without a datasheet in the reply
-// is skipped; both are named in the outcome. A run stopped past SSN 9999
+// is skipped; both are named in the outcome. A datasheet of a PID the
+// project already holds is put to hooks.confirmHeldPid: it replaces that
+// mark at its SSN, or is skipped and named; the new marks' SSNs pass over
+// the SSNs so replaced. A run stopped past SSN 9999
 // keeps the marks written before it, and the project is indexed again.
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks = {});

@@ -288,7 +288,7 @@ std::string PidDescriptionText(std::string_view reply) {
   text = ReplaceAll(text, "| ", "|");
   text = ReplaceAll(text, "</TD>", "\t");
   text = StripHtmlTags(text);
-  return ReplaceAll(text, "|", "\r\n\r\n");
+  return DecodeHtmlEntities(ReplaceAll(text, "|", "\r\n\r\n"));
 }
 
 void GetPidDescription(const std::string& PID, std::string& Text, std::string& ErrMsg) {

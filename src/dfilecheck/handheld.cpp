@@ -189,9 +189,9 @@ void CompareWithDatabase(const std::vector<std::string>& f, std::string_view rep
       cells.push_back(row.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4));
       at = next;
     }
-    const std::string item = cells.size() > 1 ? TrimBlanks(StripHtmlTags(cells[1])) : "";
+    const std::string item = cells.size() > 1 ? TrimBlanks(DecodeHtmlEntities(StripHtmlTags(cells[1]))) : "";
     const std::string value =
-        NullAsEmpty(cells.size() > 2 ? TrimBlanks(StripHtmlTags(cells[2])) : "");
+        NullAsEmpty(cells.size() > 2 ? TrimBlanks(DecodeHtmlEntities(StripHtmlTags(cells[2]))) : "");
     if (item == "UID") {
       if (value == "0") {
         report.Finding("PID not found in DB.");

@@ -582,31 +582,52 @@ bool FtpSession::RunQuietly(Request& req) {
 bool FtpSession::RenameUploadOver(const std::string& scratch, const std::string& remote) {
   const bool wasConnected = connected_;
   const std::string hidden = InFolder(folder_, scratch);
+  const std::string target = InFolder(folder_, remote);
   Request rename;
   rename.folder = folder_;
-  rename.quote = {"RNFR " + hidden, "RNTO " + InFolder(folder_, remote)};
+  rename.quote = {"RNFR " + hidden, "RNTO " + target};
   bool ok = RunQuietly(rename);
   // A server that renames over no existing file took the scratch name
-  // (350) and refused the new one: the old file goes first, then the whole
-  // upload takes its name. Where there is no old file to remove, the
-  // refusal of the rename stands.
+  // (350) and refused the new one. The server's file is never removed
+  // before the new one stands at its name: it is moved aside to a hidden
+  // name of its own, the upload takes the name, and only then does the old
+  // one go. Where the old file cannot be moved aside (no old file, or a
+  // server that refuses every rename) the refusal stands and the old file
+  // stays as it was; where the upload then cannot take the name, the old
+  // one is put back.
   bool fromTaken = false, toRefused = false;
   for (const std::string& line : rename.replies) {
     if (line.starts_with("350")) fromTaken = true;
     else if (fromTaken && (line.starts_with("4") || line.starts_with("5"))) toRefused = true;
   }
+  std::string oldAside;  // where the server's file stands when it could not be put back
   if (!ok && fromTaken && toRefused && connected_) {
     const int code = responseCode_;
     const std::string info = responseInfo_;
-    Request drop;
-    drop.folder = folder_;
-    drop.quote = {"DELE " + InFolder(folder_, remote)};
-    if (RunQuietly(drop)) {
+    std::string aside = ServerScratchName(remote);
+    aside.replace(aside.size() - 5, 5, ".old");
+    aside = InFolder(folder_, aside);
+    Request moveAside;
+    moveAside.folder = folder_;
+    moveAside.quote = {"RNFR " + target, "RNTO " + aside};
+    if (RunQuietly(moveAside)) {
       Request again;
       again.folder = folder_;
       again.quote = rename.quote;
       ok = RunQuietly(again);
-    } else if (connected_) {
+      Request after;
+      after.folder = folder_;
+      if (ok) {
+        after.quote = {"DELE " + aside};
+        RunQuietly(after);
+      } else if (connected_) {
+        after.quote = {"RNFR " + aside, "RNTO " + target};
+        if (!RunQuietly(after)) oldAside = aside;
+      } else {
+        oldAside = aside;
+      }
+    }
+    if (!ok && connected_) {
       responseCode_ = code;
       responseInfo_ = info;
     }
@@ -615,6 +636,7 @@ bool FtpSession::RenameUploadOver(const std::string& scratch, const std::string&
   // The whole upload stays on the server under its hidden name: the
   // message says where, so that the user can take it up from there.
   responseInfo_ += "\r\nThe upload is on the server as " + hidden;
+  if (!oldAside.empty()) responseInfo_ += "\r\nThe server's old " + remote + " is on the server as " + oldAside;
   Report(kFtpError);
   if (wasConnected && !connected_) Report(kFtpDisconnected);
   return false;

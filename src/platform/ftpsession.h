@@ -94,7 +94,11 @@ class FtpSession {
   // The file goes up under a scratch name of its own (ServerScratchName)
   // and takes the name `remote` only once it is whole on the server: a
   // transfer cut short (a dropped connection, a server that went down, a
-  // cancel) leaves the server's old file whole.
+  // cancel) leaves the server's old file whole. The old file is never
+  // removed before the new one stands at its name: a server that will not
+  // rename over a file has the old one moved aside first (and put back when
+  // the upload still cannot take the name); a server that refuses the
+  // rename keeps its old file, and the message says where the upload is.
   int Send(const std::string& localPath, const std::string& remote);
   // Deletes the file `name` of the current folder; a name ending in "/" is a
   // folder, which the server removes when it is empty.

@@ -664,6 +664,48 @@ std::string StripHtmlTags(std::string_view text) {
   return s;
 }
 
+std::string DecodeHtmlEntities(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  static constexpr std::array<std::pair<std::string_view, char>, 6> kNamed = {
+      {{"NBSP", ' '}, {"AMP", '&'}, {"LT", '<'}, {"GT", '>'}, {"QUOT", '"'}, {"APOS", '\''}}};
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t semi = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
+    // Entities are short: a ";" far away belongs to something else.
+    if (semi == std::string_view::npos || semi - i > 10) {
+      out += text[i++];
+      continue;
+    }
+    const std::string_view body = text.substr(i + 1, semi - i - 1);
+    int decoded = -1;
+    if (body.size() > 1 && body[0] == '#') {
+      const bool hex = upper(body[1]) == 'X';
+      const std::string_view digits = body.substr(hex ? 2 : 1);
+      unsigned long code = 0;
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && code != 0 &&
+          code <= 0x10FFFF) {
+        decoded = code == 0xA0 ? ' ' : UnicodeToCp1252(static_cast<char32_t>(code));
+        if (decoded <= 0) decoded = '?';
+      }
+    } else {
+      std::string name(body);
+      for (char& c : name) c = upper(c);
+      for (const auto& [n, c] : kNamed)
+        if (name == n) decoded = static_cast<unsigned char>(c);
+    }
+    if (decoded < 0) {
+      out += text[i++];
+      continue;
+    }
+    out += static_cast<char>(decoded);
+    i = semi + 1;
+  }
+  return out;
+}
+
 bool IsValidDMS(std::string_view text, int degreeLimit) {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == '.')) return false;

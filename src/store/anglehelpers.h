@@ -108,6 +108,14 @@ int CountOccurrences(std::string_view text, std::string_view sought);
 // The text without CR LF pairs and the upper-case table tags <BODY> <HEAD>
 // <HTML> <TABLE> <TBODY> <TD> <TH> <TITLE> <TR> and their closing tags.
 std::string StripHtmlTags(std::string_view text);
+// A cell of a web reply with its character entities read: "&nbsp;" (and
+// "&#160;") a blank, "&amp;" "&lt;" "&gt;" "&quot;" "&apos;" their
+// characters, "&#39;" and "&#x27;" style numbers the Windows-1252 character
+// of that code ('?' when the code page has none). Names match in any case
+// (the replies are read in upper case). An entity read once is not read
+// again ("&amp;#39;" gives "&#39;"); an unknown name, a NUL code or a piece
+// without its ";" stays as it stands.
+std::string DecodeHtmlEntities(std::string_view text);
 
 // True for a packed angle text (digits and points only) whose degrees do not
 // exceed `degreeLimit` (90 for latitudes, 360 for longitudes) and whose

@@ -29,7 +29,7 @@ std::vector<std::string_view> SplitAt(std::string_view text, std::string_view ma
 }
 
 std::string Cell(std::string_view piece) {
-  std::string c = BlankNuls(StripHtmlTags(piece));
+  std::string c = BlankNuls(DecodeHtmlEntities(StripHtmlTags(piece)));
   while (!c.empty() && (c.back() == '\r' || c.back() == '\n' || c.back() == '\t')) c.pop_back();
   return c;
 }

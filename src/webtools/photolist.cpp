@@ -4,6 +4,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/projectfileio.h"
@@ -46,7 +47,7 @@ std::vector<DatabasePhoto> ReadPhotoList(std::string_view reply) {
     DatabasePhoto photo;
     const std::size_t at = lines[i].find("IID=");
     if (at != std::string_view::npos) photo.iid = ReplaceAll(lines[i].substr(at + 4), "\">", "");
-    if (i + 2 < lines.size()) photo.caption = UpToFirstTag(lines[i + 2]);
+    if (i + 2 < lines.size()) photo.caption = DecodeHtmlEntities(UpToFirstTag(lines[i + 2]));
     photos.push_back(std::move(photo));
   }
   return photos;

@@ -14,6 +14,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
@@ -173,6 +174,31 @@ bool IsCountyAnswer(std::string_view line) {
          line.substr(35, 25).find_first_not_of(' ') != std::string_view::npos;
 }
 
+// Whether a position read from a datasheet's position line is whole: the
+// hemisphere letters, then DDMMSS (DDDMMSS) with an optional point and
+// decimals, within range. A line cut short, or one of another layout,
+// reads as something else (a latitude "39010" without its hemispheres).
+bool PositionReadWhole(const DescRecord& r) {
+  const auto whole = [](std::string_view field, std::size_t degreeDigits, int degreeLimit) {
+    std::string t = TrimTrailingBlanks(BlankNuls(field));
+    const std::size_t digits = degreeDigits + 4;
+    // A degree written with a leading blank ("  9 01 02.1") is read as 0.
+    for (std::size_t i = 0; i < degreeDigits && i < t.size() && t[i] == ' '; ++i) t[i] = '0';
+    if (t.size() < digits) return false;
+    for (std::size_t i = 0; i < digits; ++i)
+      if (t[i] < '0' || t[i] > '9') return false;
+    if (t.size() > digits) {
+      if (t[digits] != '.') return false;
+      for (std::size_t i = digits + 1; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    }
+    return IsValidDMS(t, degreeLimit);
+  };
+  const char latHemi = r.LatHemi.view()[0], lonHemi = r.LonHemi.view()[0];
+  return (latHemi == 'N' || latHemi == 'S') && (lonHemi == 'E' || lonHemi == 'W') &&
+         whole(r.Latitude.view(), 2, 90) && whole(r.Longitude.view(), 3, 360);
+}
+
 std::string StopWithDone(const std::string& reason, int done, const char* what) {
   std::string m = reason;
   if (done > 0) m += std::string(kCrLf) + std::to_string(done) + what;
@@ -182,8 +208,13 @@ std::string StopWithDone(const std::string& reason, int done, const char* what) 
 }  // namespace
 
 bool IsGarbledReply(std::string_view reply) {
-  return std::any_of(reply.begin(), reply.end(),
-                     [](char c) { return c == '\0' || static_cast<unsigned char>(c) > 127; });
+  // The replies are Windows-1252 text, the programs' own: an accented letter
+  // (0xD1 in "ESPA\xD1OLA") is a letter; a NUL or one of the five bytes the
+  // code page leaves undefined is no character of any reply.
+  return std::any_of(reply.begin(), reply.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+  });
 }
 
 std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading) {
@@ -196,7 +227,8 @@ std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool tri
     std::size_t from = 0;
     for (;;) {
       const std::size_t bar = flat.find('|', from);
-      cells.push_back(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      cells.push_back(
+          DecodeHtmlEntities(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
       if (bar == std::string::npos) break;
       from = bar + 1;
     }
@@ -273,11 +305,16 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
         // Written only over the mark as read before its request (the last
         // row of the reply wins, as each row is taken in turn).
         if (!writes.Write(desPath, ssn, RecordAsRead(desPath, asRead), [&](DescRecord& stored) {
+              // An empty cell (a "&nbsp;" one too) is no value: what the
+              // mark holds there stays.
+              const auto take = [](auto& field, const std::string& cell) {
+                if (!TrimBlanks(cell).empty()) field = cell;
+              };
               for (const auto* row : heights) {
-                stored.UID = (*row)[0];
-                stored.OrthoHeight = (*row)[1];
-                stored.VOrder = (*row)[11];
-                stored.VClass = (*row)[12];
+                take(stored.UID, (*row)[0]);
+                take(stored.OrthoHeight, (*row)[1]);
+                take(stored.VOrder, (*row)[11]);
+                take(stored.VClass, (*row)[12]);
               }
             }))
           return Outcome(writes.With(StopWithDone(writes.failure, count, " Marks updated!")), MsgIcon::Critical,
@@ -350,7 +387,7 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     sheetOf.emplace(found[static_cast<std::size_t>(k)], static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]));
   Value(progress, 3);
   MarkWrites writes;
-  std::vector<std::string> missing;
+  std::vector<std::string> missing, cut;
   // Each mark at its turn: the position goes into the mark as the project
   // holds it now, as long as its SSN still holds the mark (designation)
   // whose PID was sent.
@@ -366,6 +403,14 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     if (it == sheetOf.end() || !parseError.empty()) {
       // Left as it was: no datasheet, or one that could not be read.
       missing.push_back(TrimBlanks(pids[i]));
+      continue;
+    }
+    // The position line sets the datum; one that does not read whole
+    // changes nothing of the mark (no half position, no source or order
+    // of a position not taken) and is named.
+    const bool positionLine = !Trimmed(parsed.HDatum.view()).empty();
+    if (positionLine && !PositionReadWhole(parsed)) {
+      cut.push_back(TrimBlanks(pids[i]));
       continue;
     }
     if (!writes.Write(desPath, ssns[i], DesignationAsRead(desPath, designations[i]), [&](DescRecord& stored) {
@@ -388,6 +433,12 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
           CurDesc.RecAgency = stored.RecAgency;
           CurDesc.Condition = stored.Condition;
           CurDesc.RecCOP = stored.RecCOP;
+          // The epoch belongs to the position: a datasheet without a
+          // position line leaves both as they were.
+          if (!positionLine) {
+            CurDesc.HEpoch = stored.HEpoch;
+            CurDesc.HEpochYear = stored.HEpochYear;
+          }
           stored = CurDesc;
         }))
       return Outcome(writes.With(std::string("Error getting positions! ") + kCrLf + writes.failure),
@@ -397,6 +448,8 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
   UpdateOutcome o = Outcome("Done!");
   if (!missing.empty())
     o.message += std::string(kCrLf) + kCrLf + "No datasheet returned for (left unchanged): " + MarkNames(missing);
+  if (!cut.empty())
+    o.message += std::string(kCrLf) + kCrLf + "Position line not read whole for (left unchanged): " + MarkNames(cut);
   o.message = writes.With(o.message);
   o.updated = writes.written;
   return o;
@@ -434,9 +487,14 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   std::vector<std::string> items;
   for (const Selected& m : marks) items.push_back(m.item);
   MarkWrites writes;
-  // Each request's answers belong to that request's marks: its own first
-  // three lines carry none, then one line a mark, in the order sent. A reply
-  // that leaves a mark without its line stops the batch there.
+  // Each request's answers belong to that request's marks. A reply line
+  // that names a position item of the request (columns 1-32) answers the
+  // marks of that item, wherever it stands; a reply whose lines name none
+  // answers in the order sent, from its fourth line (its first three carry
+  // none), and one with more answer lines than marks asked is refused
+  // whole (a heading line more would give each mark the answer of the one
+  // before). A reply that leaves a mark without its line stops the batch
+  // there.
   std::size_t answered = 0;  // marks of the requests read so far
   bool replyStopped = false;
   std::vector<std::string> unanswered;  // marks whose line held no state and county
@@ -444,24 +502,61 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     if (reply.empty()) return std::string(kMsgNoData);
     if (IsGarbledReply(reply)) return std::string(kMsgGarbledReply);
     answered = first + n;
-    const std::vector<std::string> lines = SplitLines(reply);
+    std::vector<std::string> lines = SplitLines(reply);
+    while (lines.size() > 3 && TrimBlanks(lines.back()).empty()) lines.pop_back();
+    const auto namedItem = [](const std::string& line) { return TrimBlanks(line.substr(0, 32)); };
+    std::unordered_map<std::string, std::size_t> lineOfItem;  // item -> its answer line
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const std::string named = namedItem(lines[j]);
+      for (std::size_t k = 0; k < n; ++k)
+        if (!named.empty() && named == marks[first + k].item) lineOfItem.emplace(named, j);
+    }
+    const bool byName = !lineOfItem.empty();
+    const std::string range =
+        "SSN " + marks[first].ssn + (n > 1 ? " to SSN " + marks[first + n - 1].ssn : std::string());
+    if (!byName && lines.size() > n + 3) {
+      replyStopped = true;
+      return "The county reply does not match the marks asked (" + range + "): " +
+             std::to_string(lines.size() - 3) + " answer lines for " + std::to_string(n) +
+             " marks. Nothing of it was written.";
+    }
+    if (byName) {
+      // Every answer line names a position asked for.
+      for (std::size_t j = 3; j < lines.size(); ++j) {
+        if (!IsCountyAnswer(lines[j])) continue;
+        const std::string named = namedItem(lines[j]);
+        if (!lineOfItem.count(named)) {
+          replyStopped = true;
+          return "The county reply does not match the marks asked (" + range + "): line " +
+                 std::to_string(j + 1) + " answers a position not asked for. Nothing of it was written.";
+        }
+      }
+    }
     for (std::size_t k = 0; k < n; ++k) {
       const Selected& m = marks[first + k];
-      if (k + 3 >= lines.size()) {
+      const std::string* line = nullptr;
+      if (byName) {
+        const auto it = lineOfItem.find(m.item);
+        if (it != lineOfItem.end()) line = &lines[it->second];
+      } else if (k + 3 < lines.size()) {
+        line = &lines[k + 3];
+      } else {
         replyStopped = true;
         return "No county returned for SSN " + m.ssn + "!";
       }
-      const std::string& line = lines[k + 3];
-      // A line without a state and county ("NO COUNTY FOUND") is no
-      // answer: the mark stays as it was and is named.
-      if (!IsCountyAnswer(line)) {
+      // A mark the reply names no line for, or whose line holds no state
+      // and county ("NO COUNTY FOUND"), is no answer: the mark stays as it
+      // was and is named.
+      if (!line || !IsCountyAnswer(*line)) {
         unanswered.push_back("SSN " + m.ssn);
         continue;
       }
+      const std::string state = line->substr(32, 2);
+      const std::string county = DecodeHtmlEntities(line->substr(35));
       // Into the mark as the project holds it now, one record at a time.
       if (!writes.Write(desPath, m.ssnValue, DesignationAsRead(desPath, m.designation), [&](DescRecord& stored) {
-            stored.State = line.size() > 32 ? line.substr(32, 2) : std::string();
-            stored.County = line.size() > 35 ? line.substr(35, 25) : std::string();
+            stored.State = state;
+            stored.County = county;
           })) {
         replyStopped = true;
         return writes.failure;
@@ -533,11 +628,13 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   if (!std::is_sorted(old.begin(), old.end(), less)) std::stable_sort(old.begin(), old.end(), less);
   std::stable_sort(fresh.begin(), fresh.end(), less);
 
-  // Every line of the file that holds a position (columns 30-42) stays: a
-  // town the service names at the position of one of the user's goes in
-  // beside it. Of the downloaded towns one per position, the first in
-  // sorted order (a new line right after a new one of the same position is
-  // dropped); a line too short to hold a position is no town.
+  // Every line of the file stays, whether it holds a position (columns
+  // 30-42) or not: a town the user added without one, or a short line made
+  // by hand, is the user's and no reply takes it away. A town the service
+  // names at the position of one of the user's goes in beside it. Of the
+  // downloaded towns one per position, the first in sorted order (a new
+  // line right after a new one of the same position is dropped); a new line
+  // too short to hold a position is no town.
   std::string out;
   out.reserve(oldText.size() + fresh.size() * 80);
   std::string_view last;
@@ -546,7 +643,7 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   lineCount = 0;
   const auto take = [&](std::string_view line, bool isOld) {
     const std::string_view position = line.size() > 29 ? line.substr(29, 13) : std::string_view();
-    if (position.find_first_not_of(' ') == std::string_view::npos) return;
+    if (line.empty() || (!isOld && position.find_first_not_of(' ') == std::string_view::npos)) return;
     if (!isOld && lastNew && position == last) return;
     last = position;
     lastNew = !isOld;
@@ -581,6 +678,11 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   }
   if (lines.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
   Labels(progress, "Saving data to file", "Please wait...");
+  // The merge keeps the file's own lines: they are read and replaced under
+  // the file's write lock (an Edit > Towns.txt File save meanwhile is not
+  // lost).
+  FileWriteLock lock;
+  if (std::string e = lock.take(townsPath); !e.empty()) return Outcome(e, MsgIcon::Critical, "Get Towns via www");
   std::string oldText;
   if (disk::Exists(townsPath)) {
     if (std::string e = ReadWholeFile(townsPath, oldText); !e.empty())

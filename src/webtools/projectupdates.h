@@ -13,7 +13,7 @@
 //    stops part way (a failed request) keeps the marks it wrote before the
 //    stop and says how many.
 //  - A reply is checked before anything is taken from it: an empty or
-//    garbled reply (NULs, bytes above 127, rows cut short) changes nothing.
+//    garbled reply (NULs, bytes Windows-1252 leaves undefined, rows cut short) changes nothing.
 //  - Each mark's own reply goes to that mark's own record (the record it was
 //    read from); a mark the reply has no answer for is left as it was and
 //    named in the closing message.
@@ -50,7 +50,9 @@ inline constexpr int kMaxWebMarks = 1000;
 // are what lies between the cell tags, numbered from 0 here.
 std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading);
 
-// True when the reply holds a NUL or a byte above 127.
+// True when the reply holds a NUL or a byte Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D); a letter of the code page (0xD1, 0xC9, ...)
+// is no garble.
 bool IsGarbledReply(std::string_view reply);
 
 // The county service's position item of a mark: "38-45-12.3_077-05-30.1"
@@ -83,7 +85,8 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
                               const UpdateProgress& progress);
 // The merge alone: the new Towns.txt text (lines sorted by their whole
 // text, each ending in CR LF) from the old file's text and the new lines:
-// every old line holding a position in columns 30-42 stays, a new line the
+// every old line stays (with a position in columns 30-42 or without one,
+// short lines too; only empty ones go), a new line the
 // same as an old one in columns 1-42 is the old one, and of the other new
 // lines one per position; `lineCount` its lines, `added` the new lines
 // written.

@@ -4,8 +4,8 @@
 // the addresses of the web pages the WebTools menu opens.
 //
 // A table is replaced only by a complete, valid one: the reply is read and
-// checked first (no line of the table's own layout, NULs or bytes above
-// 127: the old table stays), then written whole through ReplaceFileSafely with the old table
+// checked first (no line of the table's own layout, NULs or bytes
+// Windows-1252 leaves undefined: the old table stays), then written whole through ReplaceFileSafely with the old table
 // sent to the recycle bin. The name of the table already in the folder is
 // kept (names are matched without regard to case).
 #include <string>

@@ -12,6 +12,7 @@
 #include "datasheettestdata.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 #include "support/faultwalk.h"
 #include "webfixture.h"
 
@@ -249,6 +250,54 @@ TEST_F(WebImportTest, ReplacingMarksIsAskedFirst) {
   ASSERT_EQ(bytes.size(), 4 * kDescRecordLength);
   EXPECT_EQ(ImportRecordAt(bytes, 3).PID.str(), "AB0001");
   EXPECT_NE(ImportRecordAt(bytes, 3).RecCode.str(), "M");
+}
+
+// A PID the project already held (AB1001 at SSN 0001) was added again at
+// the offered SSN with "Done!" and no question, and AB1234 and ab1234 in
+// one list added one mark twice. A held PID is asked about: No skips it and
+// names it, Yes replaces that mark at its SSN; a PID listed twice, in any
+// case, is asked for once and adds one mark.
+TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMark) {
+  const std::string reply =
+      Reply({ImportSheet("AB1001", "HELD"), ImportSheet("AB1234", "NEW"), ImportSheet("AB1234", "NEW")});
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = reply}, {.body = reply}});
+  Start();
+  Project({ImportRecord("0001", "OLD NAME", "AB1001")});
+  const std::vector<std::string> pids = PidListFromText("AB1001\r\nAB1234\r\nab1234");
+  WebImportHooks hooks;
+  std::vector<std::pair<std::string, int>> asked;
+  bool replace = false;
+  hooks.confirmHeldPid = [&](const std::string& pid, int ssn) {
+    asked.emplace_back(TrimBlanks(pid), ssn);
+    return replace;
+  };
+  WebImportOutcome out = ImportDatasheets(pids, {}, 2, hooks);
+  EXPECT_EQ(out.writeError, "");
+  EXPECT_EQ(out.written, 1);
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"AB1001", 1}}));
+  EXPECT_EQ(out.heldSkipped, std::vector<std::string>{"AB1001"});
+  EXPECT_EQ(ImportDoneMessage(out), "Done!\r\n1 PIDs already in the project (skipped): AB1001.");
+  ASSERT_EQ(stub.requests().size(), 1u);
+  EXPECT_EQ(stub.requests()[0].query, "1=AB1001&2=AB1234");
+  std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 2).Designation.trimmed(), "OLD NAME");
+  EXPECT_EQ(ImportRecordAt(bytes, 3).SSN.str() + ImportRecordAt(bytes, 3).PID.str(), "0002AB1234");
+  EXPECT_EQ(HeldPidQuestion("AB1001", 1),
+            "PID AB1001 is already in the project, at SSN 0001.\r\nReplace that mark with its datasheet?\r\n"
+            "(No skips the PID.)");
+
+  // Yes: each held mark takes its datasheet at its own SSN; nothing is added.
+  replace = true;
+  asked.clear();
+  out = ImportDatasheets(pids, {}, 3, hooks);
+  EXPECT_EQ(out.writeError, "");
+  EXPECT_EQ(out.written, 2);
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"AB1001", 1}, {"AB1234", 2}}));
+  bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 2).SSN.str() + ImportRecordAt(bytes, 2).Designation.trimmed(), "0001HELD");
+  EXPECT_EQ(ImportRecordAt(bytes, 3).SSN.str() + ImportRecordAt(bytes, 3).PID.str(), "0002AB1234");
 }
 
 TEST_F(WebImportTest, NoDataAndFailedDownloads) {

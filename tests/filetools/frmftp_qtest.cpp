@@ -510,6 +510,35 @@ class FrmFtpTest : public QObject {
 
   // Lumbrate and Parvane side by side (two processes, as the user runs
   // them; the other is this program started again as the other program):
+  // The server gone between the viewer's Save and the send: the scratch
+  // file holding the edit was removed at the command's end, and the edit
+  // lost. It is kept, under a name the message gives.
+  void anEditTheServerNeverGotIsKept() {
+    Open();
+    Connect();
+    Select("a.txt");
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = static_cast<frmEdit*>(modal);
+      viewer->SetText("line 1\r\nchanged\r\n");
+      viewer->mnuSaveFile_Click();
+      server->stop();
+      viewer->cmdOkay_Click();
+    });
+    w->mnuEditSFile_Click();
+    const std::vector<std::string> said = prompts->messages();
+    QVERIFY(!said.empty());
+    const std::string last = said.back();
+    QVERIFY2(last.starts_with("Your changes to a.txt were not sent to the server."), last.c_str());
+    const std::string intro = "They are kept in ";
+    const std::size_t at = last.find(intro);
+    QVERIFY2(at != std::string::npos, last.c_str());
+    const fs::path kept = last.substr(at + intro.size());
+    QCOMPARE(kept.parent_path(), ScratchFolder());
+    QCOMPARE(ReadBytes(kept), std::string("line 1\nchanged\n"));
+    QCOMPARE(ReadBytes(Srv("home/user/a.txt")), std::string("line 1\nline 2\n"));
+    fs::remove(kept);
+  }
+
   // Lumbrate edits the server's lumtext.txt while Parvane views pvtext.txt.
   // Both fetched into one scratch file, so Lumbrate's Close with nothing
   // typed found it "changed" and sent Parvane's text over lumtext.txt,

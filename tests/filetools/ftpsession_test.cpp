@@ -382,11 +382,13 @@ TEST_F(FtpSessionTest, AnUploadCutShortLeavesTheServerFileWhole) {
   EXPECT_TRUE(now == old) << "the server's file holds " << now.size() << " bytes";
 }
 
-// A server that will not rename over an existing file: the old file goes,
-// then the upload takes its name. One that refuses the rename itself keeps
-// the whole upload under its hidden name, and the message names it (it
-// once gave only the server's refusal, with the old file gone and the
-// upload nowhere said), so the user can take it up from there.
+// A server that will not rename over an existing file: the old file is
+// moved aside, the upload takes its name, then the old one goes. One that
+// refuses the rename itself keeps the whole upload under its hidden name,
+// and the message names it (it once gave only the server's refusal, with
+// the old file gone and the upload nowhere said), so the user can take it
+// up from there. The server's file stays as it was: it was once deleted
+// before a rename the server then refused again.
 TEST_F(FtpSessionTest, AnUploadTheServerWillNotRenameSaysWhereItIs) {
   struct Case {
     const char* option;
@@ -432,6 +434,15 @@ TEST_F(FtpSessionTest, AnUploadTheServerWillNotRenameSaysWhereItIs) {
     // not there.
     EXPECT_EQ(said.rfind("550 Rename refused.", 0), 0u) << said;
     EXPECT_NE(said.find("The upload is on the server as /" + hidden), std::string::npos) << said;
+    if (k.oldFile) {
+      EXPECT_EQ(pvtest::ReadBytes(srv.root() / "up.bin"), "old");
+      EXPECT_EQ(names.size(), 2u);
+    } else {
+      EXPECT_EQ(names.size(), 1u);
+    }
+    const std::vector<std::string> sent = srv.commands();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& c) { return c.starts_with("DELE"); }),
+              0);
   }
 }
 

@@ -223,6 +223,42 @@ TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
   EXPECT_EQ(stub.requests().at(0).query, "ecode=395+396+397+398");
 }
 
+// A rod the service re-coded (listed under 335 in 2019, now under 396) was
+// kept twice, the stale record first: the checks then found its code wrong
+// and the reductions took its old excess. One line per serial number, the
+// reply's; a rod of a code not asked for that the reply does not name stays.
+TEST_F(LevelingWebTest, ARecodedRodKeepsOnlyTheRepliesRecord) {
+  const std::vector<std::string> cells = {"396", "R1001", "MAKER", "TYPE", "M ", "1", "2024-03-04", "AGY",
+                                          "LAB", "", "-0.0123", "0.5000  A", "20.0C"};
+  stub.route("/CORS-Proxy/get_rilist/rilist", {{.body = LevWebRow(cells) + "\r\n"}});
+  Start();
+  const std::string stale = LevWebColumns(107, {{1, "000010*22*335R1001"}, {28, "190101C20.0.5000 A-.0999"}});
+  const std::string other = LevWebColumns(107, {{1, "000020*22*340R2002"}, {28, "190101C20.0.5000 A-.0001"}});
+  pvtest::WriteBytes(support / "rods.dat", stale + "\r\n" + other + "\r\n");
+  const UpdateOutcome o = UpdateRodsTable(folder, false);
+  EXPECT_EQ(o.message, "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
+  const std::string table = pvtest::ReadBytes(support / "rods.dat");
+  EXPECT_EQ(table.find("R1001"), table.rfind("R1001")) << table;
+  EXPECT_EQ(table.find("*335R1001"), std::string::npos) << table;
+  EXPECT_NE(table.find("000010*22*340R2002"), std::string::npos) << table;
+  EXPECT_NE(table.find("000020*22*396R1001"), std::string::npos) << table;
+}
+
+// A letter of the code page (0xD1 in ESPA\xD1OLA) was taken for garble: no
+// update was possible while the service listed one accented name.
+TEST_F(LevelingWebTest, AnAccentedLetterIsNoGarble) {
+  const std::string reply = "XA1    ONE\r\nCESP   CITY OF ESPA\xD1OLA\r\nXB2    TWO";
+  stub.route("/cgi-bin/get_contrib.prl", {{.body = reply}});
+  stub.route("/CORS-Proxy/get_rilist/rilist",
+             {{.body = LevWebRow(LevWebInstCells("238", "AG\xC9NCY", "2004-05-17", "100")) + "\r\n"}});
+  Start();
+  EXPECT_EQ(UpdateLevelingContrib(folder).message, "Update complete!\r\n3 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "contrib.dat"), reply + "\r\n");
+  EXPECT_EQ(UpdateInstTable(folder, false).message,
+            "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
+  EXPECT_NE(pvtest::ReadBytes(support / "inst.dat").find("AG\xC9NCY"), std::string::npos);
+}
+
 TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   stub.route("/cgi-bin/get_contrib.prl",
              {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1    ONE\r\n<br>\r\nXB2    TWO\n"}});
@@ -257,7 +293,8 @@ TEST_F(LevelingWebTest, BadRepliesLeaveEveryTableAsItWas) {
       {"no rows", 'I', {.body = "<html>nothing</html>\r\n"}, "\r\nNo data returned!\r\ninst.dat was not changed.",
        kInstUpdateTitle},
       {"NUL", 'I', {.body = goodRow + std::string("\0", 1)}, "\r\nInvalid data returned!", kInstUpdateTitle},
-      {"byte above 127", 'C', {.body = "XA1 AG\xC9NCY\r\n"}, "\r\nInvalid data returned!", "Update Contrib.dat File"},
+      {"byte Windows-1252 leaves undefined", 'C', {.body = "XA1 AG\x81NCY\r\n"}, "\r\nInvalid data returned!",
+       "Update Contrib.dat File"},
       {"markup only", 'N', {.body = "<html>\r\n<p>\r\n"}, "\r\nNo data returned!\r\ncountry.dat was not changed.",
        "Update Contry.dat File"},
       {"short row", 'I', {.body = goodRow + "\r\n<tr><td>242<td>SN9<td>M\r\n"},

@@ -20,6 +20,7 @@
 #include "../support/unwritable.h"
 #include "../support/whenmodal.h"
 #include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/webimport.h"
 #include "datasheet/webrequest.h"
 #include "desctext/ui/choicedialogs.h"
 #include "desctext/ui/picklists.h"
@@ -668,6 +669,36 @@ class WebImportWindowTest : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QCOMPARE(OnDisk(), before);
     QCOMPARE(pvtest::ReadBytes(err), std::string("OLD LISTING\r\n"));
+  }
+
+  // A typed PID the project already held was imported again at the next
+  // SSN with "Done!" and no question. It is asked about, No preselected (as
+  // the replace question of a used SSN); No skips it and the closing
+  // message names it. Typed twice in two cases, it is asked for once.
+  void aPidTheProjectHoldsIsAskedAbout() {
+    DescRecord held;
+    ClearRecord(held);
+    held.SSN = "0001";
+    held.PID = "AB1001";
+    held.Designation = "MY OWN MARK";
+    held.EndMark = "@";
+    Load({std::string(RecordBytes(held))});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1001", "WEB MARK")}});
+    StartStub();
+    const std::string before = OnDisk();
+    prompts->textAnswers.push_back("2");
+    prompts->messageAnswers = {MsgResult::No};
+    pvtest::ModalAnswerer answer(Answers("ab1001\nAB1001"));
+    w->action("mnuImpIntPIDs")->trigger();
+    const auto asked = std::find_if(prompts->asked.begin(), prompts->asked.end(), [](const ScriptedPrompts::Asked& a) {
+      return a.text == HeldPidQuestion("AB1001", 1);
+    });
+    QVERIFY(asked != prompts->asked.end());
+    QCOMPARE(asked->buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(prompts->messages().back(), std::string("Done!\r\n1 PIDs already in the project (skipped): AB1001."));
+    QCOMPARE(OnDisk(), before);
+    QCOMPARE(stub->requests().size(), std::size_t(1));
+    QCOMPARE(stub->requests()[0].target, std::string("/cgi-bin/ds_pids.prl?1=AB1001"));
   }
 
   // A description header record of the wrong length is listed with its

@@ -571,4 +571,32 @@ TEST(TextCounts, FieldsOccurrencesTagsDecimalsLetters) {
   EXPECT_FALSE(IsAllLetters("A B"));
 }
 
+// Reply cells kept their entities: a blank cell served as "&nbsp;" was
+// stored as "&NBSP;", a county "ST. MARY&#39;S" as it came.
+TEST(DecodeHtmlEntities, NamedAndNumberedInAnyCase) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"&nbsp;", " "},
+      {"&NBSP;", " "},
+      {"ST. MARY&#39;S", "ST. MARY'S"},
+      {"A &amp; B", "A & B"},
+      {"&AMP;&LT;&gt;&quot;&apos;", "&<>\"'"},
+      {"&#x27;&#X27;&#160;", "'' "},
+      // Read once: the entity an ampersand entity makes is text.
+      {"&amp;#39;", "&#39;"},
+      // A code the page holds above 127, one it cannot hold.
+      {"ESPA&#209;OLA &#8364; &#x4E00;", "ESPA\xD1OLA \x80 ?"},
+      // Not entities: left as they stand.
+      {"AT&T", "AT&T"},
+      {"&unknown;", "&unknown;"},
+      {"&#0;&#;&#x;&#12a;", "&#0;&#;&#x;&#12a;"},
+      {"& ;", "& ;"},
+      {"&", "&"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeHtmlEntities(c.in), c.out) << c.in;
+}
+
 }  // namespace

@@ -168,7 +168,7 @@ class WebUpdatesWindows : public QObject {
   }
 
   void agencyTableUpdateAndAFailedOne() {
-    StartStub("/cgi-bin/get_contrib.prl", {{.body = "XA12345 NAME OF AGENCY (OLD)\n"}, {.body = "XA12345 GARBLED \xFF\n"}});
+    StartStub("/cgi-bin/get_contrib.prl", {{.body = "XA12345 NAME OF AGENCY (OLD)\n"}, {.body = "XA12345 GARBLED \x9D\n"}});
     h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuUpdtcdat")->trigger();
     QCOMPARE(Msgs(), QStringList{"Update complete!\r\n 2 Agencys found."});

@@ -73,6 +73,33 @@ TEST_F(WebUpdatesTest, ElevationsTakeOnlyAdjustedNavd88RowsAndLeaveOthersAlone) 
   EXPECT_EQ(r[1].query, "pid=AB1003");
 }
 
+// A blank cell served as "&nbsp;" was stored: OrthoHeight "&NBSP;" over a
+// stored 55.555, UID "&NBSP;", VOrder and VClass "&". An empty cell changes
+// nothing it would blank; a cell with a value is read with its entities.
+TEST_F(WebUpdatesTest, ElevationCellsAreReadWithTheirEntities) {
+  stub.route("/CORS-Proxy/get_cities/elev",
+             {{.body = ElevRow("&nbsp;", "&nbsp;", "A", "88", "&nbsp;", " ")},
+              {.body = ElevRow("UID0000002", "&#49;2.5&#x30;0", "A", "88", "&#50;", "&nbsp;")}});
+  Start();
+  DescRecord one = Mark("0001", "AB1001", "ONE"), two = Mark("0002", "AB1002", "TWO");
+  for (DescRecord* m : {&one, &two}) {
+    m->UID = "UID0000009";
+    m->OrthoHeight = "55.555";
+    m->VOrder = "1";
+    m->VClass = "2";
+  }
+  WriteProject({one, two});
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "2 Marks updated!");
+  EXPECT_EQ(Stored(1).UID.trimmed(), "UID0000009");
+  EXPECT_EQ(Stored(1).OrthoHeight.trimmed(), "55.555");
+  EXPECT_EQ(UpdatesText(Stored(1).VOrder), "1");
+  EXPECT_EQ(UpdatesText(Stored(1).VClass), "2");
+  EXPECT_EQ(Stored(2).UID.trimmed(), "UID0000002");
+  EXPECT_EQ(Stored(2).OrthoHeight.trimmed(), "12.500");
+  EXPECT_EQ(UpdatesText(Stored(2).VOrder), "2");
+  EXPECT_EQ(UpdatesText(Stored(2).VClass), "2");
+}
+
 TEST_F(WebUpdatesTest, ElevationsOfAHeaderOnlyProjectSendNothing) {
   stub.route("*", {{.body = "x"}});
   Start();
@@ -144,6 +171,67 @@ TEST_F(WebUpdatesTest, PositionsLeaveAMarksCodeAndDesignationAsTheyWere) {
   EXPECT_EQ(stored.Latitude.trimmed(), "390102.12345");
   EXPECT_EQ(stored.DRCode.trimmed(), "D");
   EXPECT_EQ(stored.Designation.trimmed(), "ONE MARK 2024");
+}
+
+// A datasheet of `pid` holding the designation and PID lines and `more`
+// (each placed from its column).
+std::string SheetWith(const std::string& pid, const std::vector<std::pair<int, std::string>>& more) {
+  const auto line = [&](int col, const std::string& text) {
+    std::string s = " " + pid;
+    s.resize(static_cast<std::size_t>(col - 1), ' ');
+    return s + text + "\n";
+  };
+  std::string sheet = "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  MARK") +
+                      line(10, "PID         -  " + pid);
+  for (const auto& [col, text] : more) sheet += line(col, text);
+  return sheet;
+}
+
+// A position line cut inside the latitude was stored as latitude "39010"
+// with no hemispheres, source "S" and order "4", and "Done!" said; a
+// datasheet without a position line kept the position but blanked its
+// epoch. A line that does not read whole changes nothing and is named; the
+// epoch stays with the position it belongs to.
+TEST_F(WebUpdatesTest, APositionLineThatDoesNotReadWholeChangesNothing) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = SheetWith("AB1001", {{8, "* NAD 83(2011)-  39 01 0"}}) + SheetWith("AB1002", {}) +
+                       PositionSheet("AB1003", "39 01 02.12345", "076 05 06.54321")}});
+  Start();
+  std::vector<DescRecord> marks;
+  for (const char* pid : {"AB1001", "AB1002", "AB1003"}) {
+    DescRecord m = Mark(std::string("000") + pid[5], pid, std::string("MARK ") + pid);
+    m.Latitude = "384512.34567";
+    m.LatHemi = "N";
+    m.Longitude = "0770530.12345";
+    m.LonHemi = "W";
+    m.HSource = "A";
+    m.HEpoch = "2010.00";
+    m.HEpochYear = "2010";
+    marks.push_back(m);
+  }
+  WriteProject(marks);
+  const std::string before = OnDisk();
+  const UpdateOutcome o = GetPositionsForAll(project, {});
+  EXPECT_EQ(o.message.substr(0, 5), "Done!") << o.message;
+  EXPECT_NE(o.message.find("Position line not read whole for (left unchanged): AB1001"), std::string::npos)
+      << o.message;
+  EXPECT_EQ(o.message.find("AB1002"), std::string::npos) << o.message;
+  // The cut line: the mark keeps every byte.
+  EXPECT_EQ(OnDisk().substr(kDescRecordLength, kDescRecordLength),
+            before.substr(kDescRecordLength, kDescRecordLength));
+  // No position line: position and epoch as they were.
+  const DescRecord two = Stored(2);
+  EXPECT_EQ(two.Latitude.trimmed(), "384512.34567");
+  EXPECT_EQ(UpdatesText(two.LatHemi), "N");
+  EXPECT_EQ(UpdatesText(two.HSource), "A");
+  EXPECT_EQ(two.HEpoch.trimmed(), "2010.00");
+  EXPECT_EQ(two.HEpochYear.trimmed(), "2010");
+  // A whole line is taken, its epoch with it (none on this datasheet).
+  const DescRecord three = Stored(3);
+  EXPECT_EQ(three.Latitude.trimmed(), "390102.12345");
+  EXPECT_EQ(three.Longitude.trimmed(), "0760506.54321");
+  EXPECT_EQ(three.HEpoch.trimmed(), "");
+  EXPECT_EQ(o.updated, 2);
 }
 
 TEST_F(WebUpdatesTest, PositionsRefuseWithoutRequestOrChange) {
@@ -236,6 +324,43 @@ TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
 }
 
+// A reply with one heading line more gave mark 0002 the county of mark
+// 0001 (answers were taken by line position) and said "Done!". Now such a
+// reply is refused whole, nothing written; a reply whose lines name the
+// position items asked for answers each mark by its item wherever the line
+// stands, its county read with its entities ("ST. MARY&#39;S").
+TEST_F(WebUpdatesTest, CountyAnswersGoToTheMarkTheyNameOrAreRefused) {
+  DescRecord one = pvtest::UpdatesMark("0001", "AB1001", ""), two = pvtest::UpdatesMark("0002", "", "");
+  two.Latitude = "381000.00000";
+  two.Longitude = "0763000.00000";
+  const std::string itemOne = "38-45-12.3_077-05-30.1", itemTwo = "38-10-00.0_076-30-00.0";
+  const auto named = [](const std::string& item, const std::string& state, const std::string& county) {
+    return item + std::string(32 - item.size(), ' ') + state + " " + county;
+  };
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\nH3\nH4\n" + CountyLine("MD", "ANNE ARUNDEL") + "\n" + CountyLine("MD", "HOWARD") +
+                       "\n"},
+              {.body = "H1\nH2\nH3\nH4\n" + named(itemTwo, "MD", "ST. MARY&#39;S") + "\n" +
+                       named(itemOne, "MD", "ANNE ARUNDEL") + "\n"}});
+  Start();
+  WriteProject({one, two});
+  const std::string before = OnDisk();
+  UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_NE(o.message.find("does not match the marks asked"), std::string::npos) << o.message;
+  EXPECT_EQ(o.icon, MsgIcon::Critical);
+  EXPECT_EQ(OnDisk(), before);
+
+  o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message, "Done!");
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
+  EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "MDST. MARY'S");
+  const auto r = Requests();
+  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(r[1].params.size(), 2u);
+  EXPECT_EQ(r[1].params[0].second, itemOne);
+  EXPECT_EQ(r[1].params[1].second, itemTwo);
+}
+
 class TownsTest : public WebUpdatesTest {
  protected:
   void SetUp() override {
@@ -286,6 +411,21 @@ TEST_F(TownsTest, ATownAlreadyInTheFileKeepsItsFlag) {
   EXPECT_EQ(pvtest::ReadBytes(towns), another + "\r\n" + seat + "\r\n");
 }
 
+// The merge dropped every old line without a position (a town added by
+// hand with Edit > Towns.txt File) and every line shorter than 30
+// characters: the user's lines were gone. Every old line stays; a reply's
+// cells are read with their entities.
+TEST_F(TownsTest, TheUsersOwnLinesStayBesideTheReply) {
+  stub.route("/CORS-Proxy/get_cities/stcity", {{.body = TownRow("O&#39;FALLON", "N390000", "W0770000", "ST. CHARLES")}});
+  Start();
+  const std::string camp = "MY CAMP" + std::string(35, ' ') + "   MD HOWARD";
+  const std::string shortLine = "CAMP 2";
+  pvtest::WriteBytes(towns, camp + "\r\n" + shortLine + "\r\n");
+  EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, "1 New towns added.");
+  const std::string fallon = "O'FALLON" + std::string(21, ' ') + "3900000770000   MD ST. CHARLES";
+  EXPECT_EQ(pvtest::ReadBytes(towns), shortLine + "\r\n" + camp + "\r\n" + fallon + "\r\n");
+}
+
 TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
   std::string tooMany;
   for (std::size_t i = 0; i < kMaxTownLines; ++i) {
@@ -295,7 +435,7 @@ TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
   }
   stub.route("/CORS-Proxy/get_cities/stcity",
              {{.body = "<html>no rows</html>"},
-              {.body = TownRow("BAD\xC9", "N385843", "W0762932", "C")},
+              {.body = TownRow("BAD\x81", "N385843", "W0762932", "C")},
               {.body = TownRow("BAD", "N38584", "W0762932", "C")},
               {.body = TownRow("NEW", "N010101", "W0010101", "C")}});
   Start();
@@ -344,6 +484,26 @@ TEST_F(WebUpdatesTest, AgencyTableIsReplacedWholeWithTheOldOneInTheTrash) {
     EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
+}
+
+// One accented name (0xD1, a letter of the code page) made the whole reply
+// "Invalid data returned!": no update was possible. A byte the code page
+// leaves undefined is still refused.
+TEST_F(WebUpdatesTest, AnAccentedLetterIsNoGarble) {
+  const std::string reply = "XA1    ONE\nCESP   CITY OF ESPA\xD1OLA\nXB2    TWO\nXC3    THREE\nXD4    FOUR";
+  stub.route("/cgi-bin/get_contrib.prl", {{.body = reply}, {.body = "XA1    ONE\nXB2    T\x9DO"}});
+  Start();
+  const fs::path support = dir / "support";
+  fs::create_directories(support);
+  const std::string folder = support.string() + "/";
+  EXPECT_EQ(UpdateContribTable(folder).message, "Update complete!\r\n 5 Agencys found.");
+  const std::string table = "XA1    ONE\r\nCESP   CITY OF ESPA\xD1OLA\r\nXB2    TWO\r\nXC3    THREE\r\nXD4    FOUR\r\n";
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), table);
+  EXPECT_EQ(UpdateContribTable(folder).message, "Invalid data returned!");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), table);
+  EXPECT_FALSE(IsGarbledReply("ESPA\xD1OLA \xC9 \xFF \x80"));
+  for (const char* garbled : {"A\x81", "A\x8D", "A\x8F", "A\x90", "A\x9D"}) EXPECT_TRUE(IsGarbledReply(garbled));
+  EXPECT_TRUE(IsGarbledReply(std::string("A\0B", 3)));
 }
 
 TEST_F(WebUpdatesTest, CountryTableKeepsItsNameAndDropsTheCrBeforeEachLineEnd) {

@@ -379,13 +379,29 @@ void frmFTP::ShowServerFile(bool edit) {
   }
   strFTPCommand = "SEND";
   Hourglass();
+  // A send that did not go through keeps the edit: the scratch file goes
+  // to a name of its own in the scratch folder (the command's scratch file
+  // is removed on the way out), and the message names it.
+  const std::string remoteName = strRemoteFile;
+  const auto keepEdit = [&] {
+    const fs::path kept = ScratchFolder() / ("Edit" + scratch.stem().extension().string() + "." +
+                                             fs::path(remoteName).filename().string());
+    std::string said = "Your changes to " + remoteName + " were not sent to the server.";
+    if (const std::string why = disk::RenameWithoutReplacing(disk::Exact(scratch), disk::Exact(kept)); why.empty())
+      said += "\r\nThey are kept in " + kept.string();
+    else
+      said += "\r\nThey could not be kept: " + why;
+    MsgBox(said, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+  };
   if (Inet1.Send(strLocalFile, strRemoteFile) == kFtpStillExecuting) {
     NormalPointer();
     MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    keepEdit();
     return;
   }
   if (blnFTPError) {
     AbortOperation();
+    keepEdit();
     return;
   }
   if (!blnConnected) {

@@ -4,6 +4,7 @@
 #include "leveling/common/marktable.h"
 #include "lumbrate/web/getintdata.h"
 #include "platform/lineends.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -29,7 +30,8 @@ std::string AddLevelProjectRows(std::string_view reply, const std::string& markP
     std::vector<std::string> cells;
     for (std::size_t from = 8;;) {
       const std::size_t cut = line.find("</TD><TD>", from);
-      cells.push_back(line.substr(from, cut == std::string::npos ? std::string::npos : cut - from));
+      cells.push_back(
+          DecodeHtmlEntities(line.substr(from, cut == std::string::npos ? std::string::npos : cut - from)));
       if (cut == std::string::npos) break;
       from = cut + 9;
     }

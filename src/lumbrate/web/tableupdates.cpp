@@ -1,12 +1,15 @@
 #include "lumbrate/web/tableupdates.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "datasheet/webrequest.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/web/getintdata.h"
 #include "platform/disk.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
+#include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 #include "webtools/supportupdates.h"
@@ -105,10 +108,18 @@ std::vector<std::string> EquipmentCodes(bool instruments, bool optical) {
 std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::string_view recordCode,
                                              const std::vector<std::string>& asked,
                                              const std::vector<std::string>& fresh) {
+  // The serial number (columns 14-21) names one instrument or rod: one the
+  // service now lists under another code (a rod re-coded) is the reply's
+  // alone, or the checks and reductions would meet its stale record first.
+  const auto serial = [](const std::string& line) { return TrimBlanks(MidText(line, 14, 8)); };
+  std::unordered_set<std::string> replied;
+  for (const std::string& line : fresh)
+    if (const std::string s = serial(line); !s.empty()) replied.insert(s);
   std::vector<std::string> all;
   for (const std::string& line : ReplyLines(oldText)) {
     if (line.size() < 13 || line.compare(6, 4, recordCode) != 0) continue;
     if (std::find(asked.begin(), asked.end(), line.substr(10, 3)) != asked.end()) continue;
+    if (replied.count(serial(line))) continue;
     all.push_back(line);
   }
   all.insert(all.end(), fresh.begin(), fresh.end());
@@ -154,13 +165,18 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
   std::string why = IsGarbledReply(reply) ? std::string(kMsgGarbledReply) : cmd.toLines(reply, lines);
   // An equipment table keeps the records of the kinds not asked for (the
   // optical ones when only the digital ones were asked).
+  // The merge depends on the old table: it is read and replaced under the
+  // table's write lock, one read-modify-write.
+  FileWriteLock lock;
   if (why.empty() && cmd.equipment && !lines.empty()) {
     const std::string path = SupportTablePath(supportFolder, cmd.name);
+    why = lock.take(path);
     std::string oldText;
-    if (disk::Exists(path)) why = ReadWholeFile(path, oldText);
+    if (why.empty() && disk::Exists(path)) why = ReadWholeFile(path, oldText);
     if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines);
   }
   if (why.empty()) why = WriteSupportTable(supportFolder, cmd.name, lines);
+  lock.release();
   if (!why.empty()) return {"\r\n" + why, MsgIcon::Critical, cmd.runTimeTitle};
   const int count = static_cast<int>(lines.size());
   return {*cmd.done ? std::string(cmd.done) : "Update complete!\r\n" + std::to_string(count) + " Agencys found.",
@@ -181,7 +197,7 @@ std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd
     std::string cell(row.substr(from, td == std::string_view::npos ? std::string_view::npos : td - from));
     cell = ReplaceAll(cell, "</td>", "");
     if (dropRowEnd) cell = ReplaceAll(cell, "</tr>", "");
-    cells.push_back(std::move(cell));
+    cells.push_back(DecodeHtmlEntities(cell));
     if (td == std::string_view::npos) break;
     from = td + 4;
   }

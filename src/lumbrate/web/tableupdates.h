@@ -6,7 +6,7 @@
 // Rules a newcomer must not break:
 //  - A table is replaced only by a complete one: the whole reply is read and
 //    turned into lines first; a failed request, a reply with NULs or bytes
-//    above 127, a row too short for its fields, a standardization date that
+//    Windows-1252 leaves undefined (IsGarbledReply), a row too short for its fields, a standardization date that
 //    is no date, or a reply without a single line of the table's own layout
 //    changes nothing.
 //    Then the new table is written whole through WriteSupportTable
@@ -18,7 +18,9 @@
 //    lngSeqNo is not touched. The records of the old table whose equipment
 //    code was not asked for (the optical ones when only the digital ones
 //    were) stay beside the new ones, in the order of their codes, all
-//    numbered again. Fields are placed at their columns by the
+//    numbered again; an old record whose serial number (columns 14-21) the
+//    reply holds goes, whatever its code: one line per serial number. The
+//    old table is read and replaced under its write lock. Fields are placed at their columns by the
 //    record tables of leveling/build/vertobsrecord.h; a value longer than
 //    its field is cut to it.
 //  - Nothing is shown here: the outcome carries the message, its icon and

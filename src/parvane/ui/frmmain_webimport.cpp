@@ -157,6 +157,13 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     return MsgBox(ReplaceMarksQuestion(existing, start), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
                   kTitle) == MsgResult::Yes;
   };
+  // A typed PID the project already holds: replace that mark, or skip it
+  // (No, the default, keeps the mark).
+  if (t.byPids)
+    hooks.confirmHeldPid = [](const std::string& pid, int ssn) {
+      return MsgBox(HeldPidQuestion(pid, ssn), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kTitle) ==
+             MsgResult::Yes;
+    };
   hooks.skipped = [](const std::string& message) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
   };
