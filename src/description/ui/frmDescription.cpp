@@ -42,6 +42,7 @@
 #include "store/ui/combodrop.h"
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
+#include "store/ui/keyflow.h"
 
 static_assert(kDescKeyRefuse == kKeyRefuse && kDescKeyNext == kKeyNext && kDescKeyDrop == kKeyDrop,
               "the window's key filter answers in the shared typing-filter codes");
@@ -500,6 +501,8 @@ void frmDescription::BindBoxes() {
   // The window sees the keys of its own boxes first.
   for (const auto& row : bindings_.rows())
     if (row.box->window() == this) WatchFormBox(row.box, this);
+  // Enter moves on from every control of the window, the Load check box too.
+  EnterMovesOn(this, [this] { QueueTab(); });
   connect(cboSSN, &QComboBox::activated, this, [this](int index) { cboSSN_Click(index); });
   connect(cboDRCode, &QComboBox::activated, this, [this] { cboDRCode_Chosen(); });
   connect(cboRecCode, &QComboBox::activated, this, [this] { cboRecCode_Chosen(); });
@@ -1271,7 +1274,8 @@ void frmDescription::QueueTab() {
   // Handled after the running handler returns, as the user's Tab would be:
   // the box left runs its leaving even when the window is not yet the
   // active one (just shown from the plot, or a question just answered).
-  QTimer::singleShot(0, this, [this] {
+  // Keys typed before it runs wait for it (QueueFocusWork).
+  QueueFocusWork(this, [this] {
     if (!closing_ && isVisible()) SendTab(this, cboSSN);
   });
 }
@@ -1335,7 +1339,7 @@ void frmDescription::BoxGotFocus(QWidget* box) {
       MsgBox(n.text, MsgButtons::Ok, n.critical ? MsgIcon::Critical : MsgIcon::None, n.title);
     if (!entry.focusTo.empty()) {
       QPointer<QWidget> parent = findChild<QWidget*>(QString::fromStdString(entry.focusTo));
-      QTimer::singleShot(0, this, [parent] {
+      QueueFocusWork(this, [parent] {
         if (parent) parent->setFocus();
       });
       return;

@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -170,6 +171,11 @@ frmRefObj::frmRefObj(QWidget* parent) : QDialog(parent) {
   for (QWidget* box : typedBoxes_) WatchFormBox(box, this);
   keys_.formStage = RefObjFormKey;
   keys_.next = [this] { focusNextChild(); };
+  // Along each row (distance, direction, object), then the next row; Enter
+  // moves on everywhere, on the options too (a focused button is pressed,
+  // ButtonsTakeFocusFirst).
+  TabInReadingOrder(this);
+  EnterMovesOn(this, [this] { focusNextChild(); });
 }
 
 bool frmRefObj::eventFilter(QObject* watched, QEvent* event) {
@@ -184,12 +190,7 @@ bool frmRefObj::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRefObj::keyPressEvent(QKeyEvent* event) {
-  // Enter moves on everywhere, on the options too (a focused button is
-  // pressed, ButtonsTakeFocusFirst).
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    focusNextChild();
-    return;
-  }
+  // Enter moves on (EnterMovesOn) before the window sees it.
   QDialog::keyPressEvent(event);
 }
 

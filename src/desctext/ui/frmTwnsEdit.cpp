@@ -18,6 +18,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -141,6 +142,9 @@ frmTwnsEdit::frmTwnsEdit(QWidget* parent) : QDialog(parent) {
   bindings_.WatchBoxes(this);
   keys_.formStage = TownsEditFormKey;
   keys_.next = [this] { focusNextChild(); };
+  // Enter moves on from the check box too (a focused button is pressed,
+  // ButtonsTakeFocusFirst).
+  EnterMovesOn(this, [this] { focusNextChild(); });
   keys_.gotFocus = [this](QWidget* box) {
     if (std::find(std::begin(txtItem), std::end(txtItem), box) != std::end(txtItem)) SelectAllLater(box);
   };
@@ -204,13 +208,8 @@ bool frmTwnsEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmTwnsEdit::keyPressEvent(QKeyEvent* event) {
-  // The window sees every key first: Enter moves on from the check box too
-  // (a focused button is pressed, ButtonsTakeFocusFirst), and the typing
-  // rule holds there as well.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    focusNextChild();
-    return;
-  }
+  // The window sees every key first (Enter moves on, EnterMovesOn): the
+  // typing rule holds on the check box as well.
   const QString text = event->text();
   if (text.size() == 1 && TownsEditFormKey(text.at(0).unicode()) == kKeyRefuse &&
       text.at(0).unicode() >= 32) {

@@ -26,6 +26,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/printwindow.h"
 #include "store/ui/projectchanged.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -222,6 +223,8 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
   boxEvents_.formKey = [this](QKeyEvent* e) { return FormKey(e); };
   boxEvents_.formStage = GPPCFormStage;
   boxEvents_.next = [this] { focusNextChild(); };
+  // Enter moves on from every control, the options too.
+  EnterMovesOn(this, [this] { focusNextChild(); });
   boxEvents_.gotFocus = [this](QWidget* box) {
     if (box == txtLatitude || box == txtLongitude || box == txtNorth || box == txtEast)
       SelectAllLater(box);
@@ -501,10 +504,6 @@ bool frmGPPC::FormKey(QKeyEvent* event) {
 
 void frmGPPC::keyPressEvent(QKeyEvent* event) {
   if (FormKey(event)) return;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    focusNextChild();
-    return;
-  }
   QDialog::keyPressEvent(event);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ frmTarvel6::frmTarvel6(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* main = new QVBoxLayout(this);
   main->addLayout(grid);
   main->addLayout(buttons);
+  // The browse button where it stands, beside the input file.
+  TabInReadingOrder(this);
 
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

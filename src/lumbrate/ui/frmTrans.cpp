@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ frmTrans::frmTrans(QWidget* parent)
   body->addSpacing(8);
   body->addLayout(address);
   LayOut(body);
+  // Enter moves on from the count boxes as from the address lines.
+  EnterMovesOn(this);
 
   SetContent(TransmittalContent{});
   FillOrganisation();

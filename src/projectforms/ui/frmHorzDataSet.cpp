@@ -20,6 +20,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/keyflow.h"
 
 using projectdata::BoxFont;
 
@@ -127,6 +128,8 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
     return true;
   };
   boxEvents_.next = [this] { focusNextChild(); };
+  // The ellipsoid has no typing rule: Enter moves on from it too.
+  EnterMovesOn(this);
   boxEvents_.gotFocus = [](QWidget* box) { SelectAllLater(box); };
   boxEvents_.lostFocus = [this](QWidget* box) {
     if (box == cboHDatum) cboHDatum_LostFocus();
@@ -220,6 +223,12 @@ void frmHorzDataSet::cmdOkay_Click() {
     SetBoxesAsRead(myRead, myFrom);
   }
   frmDataSet* ds = DataSetForm(parentWidget());
+
+  // The ellipsoid takes no typing rule: a name typed that is no entry of
+  // its list is refused (a name stored in the project stays as it is).
+  const HorzDataBoxes* stored = BoxesAsRead();
+  if (!(stored && stored->Ellipsoid == Boxes().Ellipsoid) && !HoldsListEntry(cboEllipsoid, "Ellipsoid"))
+    return;
 
   UseScratchProjectWhenNone();
   int result = 0;

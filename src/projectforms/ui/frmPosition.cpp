@@ -24,6 +24,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/texthelpers.h"
+#include "store/ui/keyflow.h"
 
 static_assert(kPositionKeyRefuse == kKeyRefuse && kPositionKeyNext == kKeyNext,
               "the position filters answer in the shared typing-filter codes");
@@ -227,6 +228,8 @@ void frmPosition::BuildControls() {
   bindings_.WatchBoxes(this);
   boxEvents_.formKey = [this](QKeyEvent* ke) { return HandleFormKey(ke); };
   boxEvents_.next = [this] { focusNextChild(); };
+  // Enter moves on from the boxes without a typing rule too.
+  EnterMovesOn(this);
   boxEvents_.gotFocus = [this](QWidget* box) { GotFocus(box); };
   boxEvents_.lostFocus = [this](QWidget* box) { LostFocus(box); };
   for (QComboBox* c : findChildren<QComboBox*>())

@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/prompts.h"
+#include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/keyflow.h"
+
 void SetComboDropHeight(QWidget* form, QComboBox* combo) {
   (void)form;  // the box's place is kept; only its list height changes
   if (!combo) return;
@@ -93,4 +98,16 @@ void ClearList(QComboBox* combo) {
   if (!combo) return;
   combo->clear();
   if (combo->isEditable()) combo->clearEditText();
+}
+
+bool HoldsListEntry(QComboBox* combo, const char* caption) {
+  // The entries as the box shows a pick: without the blanks that pad them.
+  const QString text = combo->currentText();
+  if (text.trimmed().isEmpty()) return true;
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i).trimmed() == text.trimmed()) return true;
+  MsgBox(BoxText(QString::fromLatin1(kMsgNotOnList).arg(text, QString::fromLatin1(caption))), MsgButtons::Ok,
+         MsgIcon::Exclamation, strProgramTitle);
+  combo->setFocus(Qt::OtherFocusReason);
+  return false;
 }

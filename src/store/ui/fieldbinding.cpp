@@ -11,6 +11,10 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,11 +30,14 @@
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
+#include <deque>
+#include <tuple>
 
 #include "platform/cp1252.h"
 #include "platform/lineends.h"
 #include "platform/prompts.h"
 #include "store/texthelpers.h"
+#include "store/ui/keyflow.h"
 
 // --- Typing filters ----------------------------------------------------------
 
@@ -47,6 +54,45 @@ KeyRule Only(std::function<bool(int)> accept) {
   };
 }
 }  // namespace keyrules
+
+namespace {
+
+const char* const kEnterMover = "pvEnterMovesOn";
+
+// The window's move on Enter (EnterMovesOn), kept as a child of the window.
+class EnterMover : public QObject {
+ public:
+  explicit EnterMover(QWidget* window) : QObject(window) { setObjectName(kEnterMover); }
+  std::function<void()> next;
+};
+
+EnterMover* EnterMoverOf(const QWidget* window) {
+  return window ? window->findChild<EnterMover*>(kEnterMover, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// A text area that takes Enter as a line break.
+bool TakesLineBreaks(const QWidget* w) {
+  if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+  if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return !p->isReadOnly();
+  return false;
+}
+
+// True when Enter in `control` moves on: its window moves on with Enter and
+// the control takes no line breaks.
+bool EntersMoveOn(const QWidget* control) {
+  return control && EnterMoverOf(control->window()) && !TakesLineBreaks(control);
+}
+
+}  // namespace
+
+// The window's own move on Enter; false for a window that has none.
+static bool MoveOnWithEnter(QWidget* window) {
+  EnterMover* mover = EnterMoverOf(window);
+  if (!mover) return false;
+  if (mover->next) mover->next();
+  else SendTab(window, nullptr);
+  return true;
+}
 
 bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
                     const KeyRule& boxRule, const std::function<void()>& next) {
@@ -77,6 +123,13 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
     if (!*rule) continue;
     c = (*rule)(c);
     if (c < 0) break;
+  }
+  if (c == 13 && code == 13 && EntersMoveOn(target)) {
+    // No rule of this box takes Enter: it moves on as from the window's
+    // other boxes.
+    if (next) next();
+    else MoveOnWithEnter(target->window());
+    return true;
   }
   if (c == kKeyNext) {
     if (next) next();
@@ -333,6 +386,31 @@ void SendTab(QWidget* window, QWidget* first) {
 
 namespace {
 
+// QueueFocusWork: the work waiting, in the order it was queued.
+struct FocusWork {
+  QPointer<QObject> owner;
+  std::function<void()> work;
+  quint64 id;
+};
+std::deque<FocusWork>& WaitingFocusWork() {
+  static std::deque<FocusWork> waiting;
+  return waiting;
+}
+quint64 g_lastFocusWork = 0;
+
+bool HasFocusWork() { return !WaitingFocusWork().empty(); }
+
+// Runs the waiting work in its order, up to and with `last` (all of it by
+// default); work queued meanwhile runs too when it is due.
+void RunFocusWork(quint64 last = ~quint64{0}) {
+  std::deque<FocusWork>& waiting = WaitingFocusWork();
+  while (!waiting.empty() && waiting.front().id <= last) {
+    FocusWork w = std::move(waiting.front());
+    waiting.pop_front();
+    if (w.owner && w.work) w.work();
+  }
+}
+
 // See ButtonsTakeFocusFirst. Application-wide: it sees a button's events
 // before the button and before the button's own event filters.
 class ButtonFocusGuard : public QObject {
@@ -373,6 +451,7 @@ class ButtonFocusGuard : public QObject {
         return false;
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (TypedAhead(watched, key)) return true;
         if (!IsEnterKey(key)) return false;
         // Enter on a focused push button presses it, whatever its default
         // flags (Qt presses only a button that may be the default, and
@@ -380,6 +459,15 @@ class ButtonFocusGuard : public QObject {
         // down, it presses once.
         if (auto* button = qobject_cast<QPushButton*>(watched)) {
           if (!key->isAutoRepeat() && button->isEnabled()) button->click();
+          return true;
+        }
+        // Enter that no control took, in a window whose boxes move on with
+        // Enter, moves on (a check box, an option button, a list).
+        if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow() &&
+                                                             EnterMoverOf(window)) {
+          QWidget* focus = window->focusWidget();
+          if (!focus || TakesLineBreaks(focus)) return false;
+          MoveOnWithEnter(window);
           return true;
         }
         // Enter that reaches a dialog clicks its default button.
@@ -420,6 +508,28 @@ class ButtonFocusGuard : public QObject {
     }
     return false;
   }
+  // A key typed while focus work waits (QueueFocusWork): the work runs
+  // first; when it moved the focus on from the box the key was typed to,
+  // the key goes to the control that has the focus now (true: sent there).
+  static bool TypedAhead(QObject* watched, QKeyEvent* key) {
+    static bool running = false;
+    if (running || !HasFocusWork()) return false;
+    QPointer<QWidget> before = QApplication::focusWidget();
+    auto* target = qobject_cast<QWidget*>(watched);
+    const bool typedToFocus = target && before && BoxOf(target) == BoxOf(before);
+    const QPointer<QWidget> window = before ? before->window() : nullptr;
+    const QPointer<QObject> receiver = watched;
+    running = true;
+    RunFocusWork();
+    running = false;
+    if (!receiver) return true;  // the work closed the control typed to
+    QWidget* after = QApplication::focusWidget();
+    if (!typedToFocus || !after || after == before || !window || after->window() != window) return false;
+    QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                    static_cast<quint16>(key->count()));
+    QCoreApplication::sendEvent(after, &moved);
+    return true;
+  }
   // Enter or keypad Enter, without Shift, Ctrl or Alt.
   static bool IsEnterKey(const QKeyEvent* key) {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
@@ -452,15 +562,96 @@ void ButtonsTakeFocusFirst() {
   qApp->installEventFilter(guard);
 }
 
+void QueueFocusWork(QObject* owner, std::function<void()> work) {
+  ButtonsTakeFocusFirst();
+  const quint64 id = ++g_lastFocusWork;
+  WaitingFocusWork().push_back({owner, std::move(work), id});
+  QTimer::singleShot(0, owner, [id] { RunFocusWork(id); });
+}
+
 void SelectAllLater(QWidget* box) {
   if (auto* e = qobject_cast<QLineEdit*>(box)) {
-    QTimer::singleShot(0, e, [e] { e->selectAll(); });
+    QueueFocusWork(e, [e] { e->selectAll(); });
   } else if (auto* c = qobject_cast<QComboBox*>(box)) {
-    QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
+    QueueFocusWork(c, [c] {
+      if (c->lineEdit()) c->lineEdit()->selectAll();
+    });
   } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
-    QTimer::singleShot(0, p, [p] { p->selectAll(); });
+    QueueFocusWork(p, [p] { p->selectAll(); });
   } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
-    QTimer::singleShot(0, t, [t] { t->selectAll(); });
+    QueueFocusWork(t, [t] { t->selectAll(); });
+  }
+}
+
+void EnterMovesOn(QWidget* window, std::function<void()> next) {
+  ButtonsTakeFocusFirst();
+  EnterMover* mover = EnterMoverOf(window);
+  if (!mover) mover = new EnterMover(window);
+  mover->next = std::move(next);
+}
+
+namespace {
+
+bool IsTabStop(const QWidget* w, const QWidget* window) {
+  return w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+         w->isVisibleTo(window) && w->isEnabled();
+}
+
+void CollectInLayout(QLayout* layout, QList<QWidget*>& out);
+
+void CollectItem(QLayoutItem* item, QList<QWidget*>& out) {
+  if (!item) return;
+  if (QWidget* w = item->widget()) {
+    out << w;
+    // A frame or group box shows its own controls where it stands; a
+    // control built of parts (a list box, a spin box) is one control.
+    const bool container = qstrcmp(w->metaObject()->className(), "QWidget") == 0 ||
+                           qobject_cast<QGroupBox*>(w) ||
+                           (qobject_cast<QFrame*>(w) && !qobject_cast<QAbstractScrollArea*>(w) &&
+                            !qobject_cast<QLabel*>(w));
+    if (container && w->layout()) CollectInLayout(w->layout(), out);
+  } else if (QLayout* l = item->layout()) {
+    CollectInLayout(l, out);
+  }
+}
+
+void CollectInLayout(QLayout* layout, QList<QWidget*>& out) {
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    std::vector<std::tuple<int, int, int>> cells;
+    for (int i = 0; i < grid->count(); ++i) {
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(i, &row, &column, &rows, &columns);
+      cells.emplace_back(row, column, i);
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [row, column, i] : cells) CollectItem(grid->itemAt(i), out);
+    return;
+  }
+  for (int i = 0; i < layout->count(); ++i) CollectItem(layout->itemAt(i), out);
+}
+
+}  // namespace
+
+void TabInReadingOrder(QWidget* window) {
+  if (!window->layout()) return;
+  QList<QWidget*> shown;
+  CollectInLayout(window->layout(), shown);
+  QWidget* last = nullptr;
+  for (QWidget* w : shown) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy()) continue;
+    if (last) QWidget::setTabOrder(last, w);
+    last = w;
+  }
+}
+
+QWidget* NextTabStop(QWidget* from, bool forward) {
+  if (!from) return nullptr;
+  QWidget* window = from->window();
+  QWidget* w = from;
+  for (;;) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == from) return nullptr;
+    if (IsTabStop(w, window) && BoxOf(w) != BoxOf(from)) return w;
   }
 }
 
@@ -553,9 +744,23 @@ bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule&
       if (watched != box) return false;
       switch (BoxFocusStep(box, event)) {
         case BoxFocus::LeftChanged:
-        case BoxFocus::LeftUnchanged:
-          if (handlers.lostFocus) handlers.lostFocus(box);
+        case BoxFocus::LeftUnchanged: {
+          if (!handlers.lostFocus) break;
+          // Left by Tab (or Enter): a control the leave rule shows between
+          // the box and the one Tab chose (a list the box's value brings
+          // back) is the next control now, as the user reads the window.
+          const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+          const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+          const bool forward = reason == Qt::TabFocusReason;
+          QPointer<QWidget> window = box->window();
+          QPointer<QWidget> to = window->focusWidget();
+          const bool chosenAsTab = tabbed && to && NextTabStop(box, forward) == to;
+          QPointer<QWidget> left = box;
+          handlers.lostFocus(box);
+          if (!chosenAsTab || !left || !to || !window || window->focusWidget() != to) break;
+          if (QWidget* now = NextTabStop(left, forward); now && now != to) now->setFocus(reason);
           break;
+        }
         default:
           break;
       }

@@ -12,6 +12,7 @@
 #include "leveling/common/programwide.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ void frmLineInfo::BuildControls() {
   for (int i = 0; i < 4; ++i) add(titles[i], row({txtLineTitle[i]}));
   for (int i = 0; i < 4; ++i) add("*15* - Comment:", row({txtComment[i]}));
   LayOut(grid);
+  // Tab and Enter go through the boxes as the window shows them.
+  TabInReadingOrder(this);
+  EnterMovesOn(this);
 }
 
 void frmLineInfo::Bind() {

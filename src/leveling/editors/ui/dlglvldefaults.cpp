@@ -16,6 +16,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -201,6 +202,8 @@ void dlglvldefaults::Bind() {
     return true;
   };
   boxEvents_.next = [this] { focusNextChild(); };
+  // Collimation Applied has no typing rule: Enter moves on from it too.
+  EnterMovesOn(this);
   boxEvents_.gotFocus = [this](QWidget* box) {
     if (box != cboColApp) SelectAllLater(box);
   };
@@ -218,6 +221,9 @@ QString dlglvldefaults::ShowModal() {
 void dlglvldefaults::ReadBoxes() { bindings_.Read(LvlDefaults()); }
 
 void dlglvldefaults::OKButton_Click() {
+  // Collimation Applied takes no typing rule: a text off its list is
+  // refused here, before anything is read or stored.
+  if (!HoldsListEntry(cboColApp, "Collimation Applied")) return;
   ReadBoxes();
   const std::string findings = CheckDefaults(LvlDefaults());
   if (!findings.empty()) {

@@ -28,6 +28,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
 #include "store/ui/escapekey.h"
+#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -271,13 +272,15 @@ frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
   txtRod1Op = Box(this, "txtRod1Op", person);
   txtRod2Op = Box(this, "txtRod2Op", person);
   cboUnits = Combo(this, "cboUnits", {"F", "M"});
+  // Made in the order Tab goes: the left column down to the temperature,
+  // then the right one.
+  txtTemp = Box(this, "txtTemp", "Air temperature");
+  cboTempUnits = Combo(this, "cboTempUnits", {"F", "C"}, "Temperature units");
   txtDate = Box(this, "txtDate", "CCYYMMDD");
   txtStartTime = Box(this, "txtStartTime", "HHMM");
   txtEndTime = Box(this, "txtEndTime", "HHMM");
   cboSun = Combo(this, "cboSun", {"0", "1", "2"}, "0-no sun, 1-partly cloudy, 2-clear");
   cboWind = Combo(this, "cboWind", {"0", "1", "2"}, "0-No wind, 1- light wind, 2-strong wind");
-  txtTemp = Box(this, "txtTemp", "Air temperature");
-  cboTempUnits = Combo(this, "cboTempUnits", {"F", "C"}, "Temperature units");
   const std::pair<const char*, QWidget*> left[] = {
       {"Observer:", txtObs}, {"Rod 1 Operator:", txtRod1Op}, {"Rod 2 Operator:", txtRod2Op},
       {"Units:", cboUnits}};
@@ -638,6 +641,8 @@ frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
       if (code == 13) return kKeyNext;
       return code;
     });
+  // Enter moves on from the boxes without a typing rule too.
+  EnterMovesOn(this, [this] { focusNextChild(); });
 
   Form_Load();
 }

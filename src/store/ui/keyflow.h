@@ -1,0 +1,53 @@
+#pragma once
+// The keyboard's way through a window: keys typed ahead of the program,
+// Enter that moves on from every control of a window whose boxes move on
+// with it, the focus order as the window shows its controls, and a list box
+// that takes only its list's entries. The rest of a box's key handling is
+// in fieldbinding.h (typing filters, SendTab, ButtonsTakeFocusFirst).
+#include <functional>
+
+class QComboBox;
+class QObject;
+class QWidget;
+
+// --- Keys typed ahead -----------------------------------------------------------
+//
+// Work a form queues for when its running handler has returned (the Tab it
+// sends itself after Enter, the select-all of a box just entered,
+// SelectAllLater): it runs then, or just before the next key the user typed
+// reaches the program, whichever comes first. Keys typed faster than the
+// program takes its turn wait in the window system's queue behind Enter;
+// each then goes where the focus has moved, and no select-all comes after it
+// to be typed over.
+void QueueFocusWork(QObject* owner, std::function<void()> work);
+
+// --- Enter and the order of the controls ------------------------------------------
+//
+// A window whose boxes move on with Enter moves on from every control of it:
+// Enter that no typing rule of a box takes (a box without a rule, a check
+// box, an option button, a list) moves the focus on with `next` (the
+// window's own move; empty: as Tab does), as the rules do in its other
+// boxes. A push button with the focus is pressed (ButtonsTakeFocusFirst); a
+// text area keeps its Enter as a line break; a box whose rule refuses Enter
+// keeps the focus.
+void EnterMovesOn(QWidget* window, std::function<void()> next = {});
+// The focus order of `window`'s controls set to the order its layouts show
+// them, as a user reads the window: a grid row by row, each row left to
+// right, a row or column of controls in its order, a frame's controls where
+// the frame stands. Controls outside the window's layouts keep their places.
+void TabInReadingOrder(QWidget* window);
+// The control Tab (`forward`) or Shift+Tab moves the focus to from `from`, as
+// Qt chooses it; nullptr when there is none.
+QWidget* NextTabStop(QWidget* from, bool forward = true);
+
+// --- A list box at OK ------------------------------------------------------------
+//
+// A list box that takes only its list's entries (one without a typing rule
+// whose value a file or a record keeps): its text is refused at OK when it
+// is not blank and is no entry of its list, with this message (%1 the text,
+// %2 the box's caption); the box takes the focus.
+inline constexpr const char* kMsgNotOnList = "\"%1\" is not one of the entries of the list \"%2\".";
+// True when `combo` holds a blank text or one of its list's entries (blanks
+// at either end aside); otherwise the user is told (kMsgNotOnList, `caption`
+// the box's caption) and the focus goes to the box.
+bool HoldsListEntry(QComboBox* combo, const char* caption);

@@ -1,0 +1,233 @@
+// Lumbrate by keyboard alone: a field party types a day's work without the
+// mouse, at full speed. In every window Tab and Enter go through the
+// controls in the order the window shows them, Enter moves on wherever the
+// window's boxes move on with it, and every entry typed lands in the box it
+// was typed for, however fast the keys come.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "support/qtestmain.h"
+#include "../store/startupfixture.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/check/ui/dlgSortOpt.h"
+#include "leveling/editors/ui/dlgRIRecType.h"
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/frmRIEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTarvel6.h"
+#include "lumbrate/ui/frmTrans.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
+#include "support/keywalk.h"
+
+namespace {
+
+QString Text(const QWidget* box) { return BoxString(box); }
+
+}  // namespace
+
+class LumbrateKeyboardWalk : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts_;
+  std::unique_ptr<frmMain> main_;
+  pvtest::StartupFolders folders_;
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts_);
+    ResetProgramWideDefaults();
+    strProgramTitle = "Lumbrate";
+    folders_ = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders_.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders_.support.string() + "/\r\n");
+    main_ = std::make_unique<frmMain>(folders_.program);
+    main_->endProgram = [] {};
+    QVERIFY(main_->Form_Load());
+  }
+  void cleanup() {
+    main_.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  // Level Line Information: the titles, then the comments; order, class,
+  // running, state and chief of party, then the line's dates: typed with
+  // Enter after each, at full speed and slowly.
+  void levelLineInformationByEnter_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<QStringList>("expected");  // "box=text"
+    const QString titles = "ROUTE 40 LINE\nSUB A\nSUB B\nSUB C\nFIRST COMMENT\nSECOND COMMENT\n";
+    const QStringList titleBoxes = {"txtLineTitle(1)=ROUTE 40 LINE", "txtLineTitle(2)=SUB A",
+                                    "txtLineTitle(3)=SUB B",         "txtLineTitle(4)=SUB C",
+                                    "txtComment(1)=FIRST COMMENT",   "txtComment(2)=SECOND COMMENT"};
+    QTest::newRow("titles then comments, fast") << "txtLineTitle(1)" << titles << true << titleBoxes;
+    QTest::newRow("titles then comments, slowly") << "txtLineTitle(1)" << titles << false << titleBoxes;
+    const QString header = "1\n2\n1\nMD\nABC\n2020\n06\n15\n2020\n06\n20\n";
+    const QStringList headerBoxes = {"txtOrder=1",      "txtClass=2",        "txtRunning=1",
+                                     "txtState=MD",     "txtChief=ABC",      "txtStartYear=2020",
+                                     "txtStartMonth=06", "txtStartDay=15",   "txtEndYear=2020",
+                                     "txtEndMonth=06",  "txtEndDay=20"};
+    QTest::newRow("order to the dates, fast") << "txtOrder" << header << true << headerBoxes;
+    QTest::newRow("order to the dates, slowly") << "txtOrder" << header << false << headerBoxes;
+  }
+  void levelLineInformationByEnter() {
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(bool, fast);
+    QFETCH(QStringList, expected);
+    frmLineInfo* form = LineInfoForm(main_.get());
+    for (QLineEdit* e : form->findChildren<QLineEdit*>()) e->clear();
+    QVERIFY(pvtest::FocusForAWalk(form, form->findChild<QWidget*>(first)));
+    if (fast) pvtest::TypeAhead(typed);
+    else pvtest::TypeSlowly(typed);
+    QStringList got;
+    for (const QString& e : expected) {
+      const QString name = e.section('=', 0, 0);
+      got << name + "=" + Text(form->findChild<QWidget*>(name));
+    }
+    QCOMPARE(got, expected);
+    form->hide();
+  }
+
+  // The defaults before every translation: Enter leaves Collimation
+  // Applied (no typing rule) as every other box, so the right column's
+  // entries land in their boxes.
+  void defaultsRightColumnByEnter() {
+    dlglvldefaults* d = LevelingDefaultsDialog(main_.get());
+    for (QComboBox* c : d->findChildren<QComboBox*>()) c->setEditText(QString());
+    QVERIFY(pvtest::FocusForAWalk(d, d->cboColApp));
+    pvtest::TypeAhead("Y\nCM\n1.5\nC\nE\n1.7\n0.3\n1\n");
+    QCOMPARE(d->cboColApp->currentText(), QString("Y"));
+    QCOMPARE(d->cboUnits->currentText(), QString("CM"));
+    QCOMPARE(d->txtProbeHt->text(), QString("1.5"));
+    QCOMPARE(d->cboTempScale->currentText(), QString("C"));
+    QCOMPARE(d->cboTimeZone->currentText(), QString("E"));
+    QCOMPARE(d->txtUProbeHt->text(), QString("1.7"));
+    QCOMPARE(d->txtLProbeHt->text(), QString("0.3"));
+    QCOMPARE(d->cboRdOnMk->currentText(), QString("1"));
+    d->hide();
+  }
+
+  // A collimation flag off its list is refused at OK with a message and
+  // not stored; "Y" and "N" are.
+  void defaultsRefuseAFlagOffTheList_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("N") << "N" << true;
+    QTest::newRow("blank") << "" << true;
+    QTest::newRow("typed on into it") << "YM1.5CE1.70.3112" << false;
+    QTest::newRow("lower case") << "y" << false;
+  }
+  void defaultsRefuseAFlagOffTheList() {
+    QFETCH(QString, flag);
+    QFETCH(bool, taken);
+    dlglvldefaults* d = LevelingDefaultsDialog(main_.get());
+    d->LoadBoxes();
+    const std::string before = GetSetting("Lumbrate", "Defaults", "ColApp", "unset");
+    d->cboColApp->setEditText(flag);
+    prompts_->asked.clear();
+    d->OKButton_Click();
+    const std::string after = GetSetting("Lumbrate", "Defaults", "ColApp", "unset");
+    if (taken) {
+      QCOMPARE(QString::fromStdString(after), flag);
+    } else {
+      QCOMPARE(after, before);
+      const std::vector<std::string> told = prompts_->messages();
+      QCOMPARE(told.size(), std::size_t{1});
+      QVERIFY(told.front().find("is not one of the entries") != std::string::npos);
+    }
+    d->hide();
+  }
+
+  // Every window of Lumbrate walked by Tab, then by Enter where its boxes
+  // move on with Enter: Enter takes the focus where Tab does.
+  void everyWindowEnterGoesWhereTabGoes() {
+    struct Window {
+      const char* name;
+      std::function<QWidget*()> make;
+    };
+    frmMain* main = main_.get();
+    const Window windows[] = {
+        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(main); }},
+        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(main); }},
+        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(main); }},
+        {"frmTrans", [&]() -> QWidget* { return TransForm(main); }},
+        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(main); }},
+        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(main); }},
+        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(main); }},
+        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(main); }},
+    };
+    QStringList differ;
+    for (const Window& w : windows) {
+      QWidget* window = w.make();
+      if (!pvtest::FocusForAWalk(window)) {
+        differ << QString(w.name) + ": never active";
+        continue;
+      }
+      for (const QString& d : pvtest::EnterAgainstTab(window)) differ << QString(w.name) + "." + d;
+      window->hide();
+    }
+    for (const QString& d : differ) qWarning("%s", qPrintable(d));
+    QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
+  }
+
+  // Every window of Lumbrate walked by Tab: the focus goes through its
+  // controls in the order the window shows them.
+  void everyWindowTabsInReadingOrder() {
+    frmMain* main = main_.get();
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(main); }},
+        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(main); }},
+        {"dlgSortOpt", [&]() -> QWidget* { return SortOptDialog(main); }},
+        {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(main); }},
+        {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(main); }},
+        {"frmRIEdit", [&]() -> QWidget* { return RIEditWindow(main); }},
+        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(main); }},
+        {"frmRstObs", [&]() -> QWidget* { return new frmRstObs(main); }},
+        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(main); }},
+        {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(main); }},
+        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(main); }},
+        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(main); }},
+        {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(main); }},
+        {"frmTrans", [&]() -> QWidget* { return TransForm(main); }},
+        {"frmRptData", [&]() -> QWidget* { return RptDataForm(main); }},
+        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(main); }},
+    };
+    const std::map<QString, QStringList> columns = {};
+    QStringList breaks;
+    for (const auto& [name, make] : windows) {
+      QWidget* window = make();
+      const auto allowed = columns.find(name);
+      for (const QString& b : pvtest::TabAgainstReading(window))
+        if (allowed == columns.end() || !allowed->second.contains(b)) breaks << QString(name) + ": " + b;
+      window->hide();
+    }
+    for (const QString& b : breaks) qWarning("%s", qPrintable(b));
+    QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
+  }
+};
+
+PV_QTEST_MAIN(LumbrateKeyboardWalk)
+#include "keyboardwalk_qtest.moc"

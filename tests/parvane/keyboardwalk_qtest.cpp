@@ -1,0 +1,203 @@
+// Parvane by keyboard alone: a field party types a day's work without the
+// mouse, at full speed. Tab and Enter go through the controls in the order
+// each window shows them, Enter moves on wherever the window's boxes move on
+// with it, and every entry typed lands in the box it was typed for, however
+// fast the keys come.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <utility>
+#include <memory>
+
+#include "support/qtestmain.h"
+#include "../store/startupfixture.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/ui/frmLogin.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/choicedialogs.h"
+#include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmRefObj.h"
+#include "desctext/ui/frmSpellIt.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/dlgLoginToHost.h"
+#include "geodesy/ui/dlgDelimAndType.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "geodesy/ui/frmGPPC.h"
+#include "geodesy/ui/frmGeoInv.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "projectedit/ui/dlgRepData.h"
+#include "projectforms/ui/dlgLatLonShift.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/frmWebSettings.h"
+#include "support/keywalk.h"
+
+class ParvaneKeyboardWalk : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts_;
+  std::unique_ptr<frmMain> main_;
+
+  // The texts of the boxes named in `expected` ("box=text"), as "box=text".
+  static QStringList Boxes(const QWidget* window, const QStringList& expected) {
+    QStringList got;
+    for (const QString& e : expected) {
+      const QString name = e.section('=', 0, 0);
+      const QWidget* box = window->findChild<QWidget*>(name);
+      got << name + "=" + (box ? BoxString(box) : QStringLiteral("<none>"));
+    }
+    return got;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts_);
+    ResetProgramState();
+    const auto folders = pvtest::MakeStartupFolders();
+    main_ = std::make_unique<frmMain>(folders.program);
+    main_->endProgram = [] {};
+    QVERIFY(main_->Form_Load());
+  }
+  void cleanup() {
+    delete ExistingDescriptionForm();
+    delete ExistingRefObjForm();
+    delete HorzDataSetForm();
+    delete DataSetForm();
+    main_.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  // Typed with Enter after each entry, from the named box, at full speed
+  // and slowly: each entry in its box.
+  void typedWithEnter_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");  // "box=text"
+    // Reference objects: along each row (distance, direction, object).
+    const QString ties = "10\nN\nPOWER POLE\n5\nE\nFIRE HYDRANT\n";
+    const QStringList tieBoxes = {"txtDist(0)=10",          "cboDirection(0)=N", "cboObject(0)=POWER POLE",
+                                  "txtDist(1)=5",           "cboDirection(1)=E",
+                                  "cboObject(1)=FIRE HYDRANT"};
+    // Additional project data: the ellipsoid, then both project dates.
+    const QString ellipsoid = "WGS 84\n20260101\n20261231\n";
+    const QStringList ellipsoidBoxes = {"cboEllipsoid=WGS 84", "txtDtStart=20260101", "txtDtComp=20261231"};
+    for (const bool fast : {true, false}) {
+      const char* speed = fast ? "fast" : "slowly";
+      QTest::newRow(qPrintable(QString("reference objects, %1").arg(speed)))
+          << "frmRefObj" << "txtDist(0)" << (fast ? "!" : "") + ties << tieBoxes;
+      QTest::newRow(qPrintable(QString("additional project data, %1").arg(speed)))
+          << "frmHorzDataSet" << "cboEllipsoid" << (fast ? "!" : "") + ellipsoid << ellipsoidBoxes;
+    }
+  }
+  void typedWithEnter() {
+    QFETCH(QString, window);
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    QWidget* w = window == "frmRefObj" ? static_cast<QWidget*>(RefObjForm(nullptr))
+                                       : static_cast<QWidget*>(HorzDataSetForm());
+    QVERIFY(pvtest::FocusForAWalk(w, w->findChild<QWidget*>(first)));
+    if (typed.startsWith('!')) pvtest::TypeAhead(typed.mid(1));
+    else pvtest::TypeSlowly(typed);
+    QCOMPARE(Boxes(w, expected), expected);
+    w->hide();
+  }
+
+  // An ellipsoid typed that is no entry of the list is refused at OK with
+  // a message; the window stays and writes nothing.
+  void ellipsoidOffTheListRefused() {
+    frmHorzDataSet* h = HorzDataSetForm();
+    h->cboEllipsoid->setEditText("GRS 802026010120261231");
+    h->Tag.clear();
+    prompts_->asked.clear();
+    h->cmdOkay_Click();
+    const std::vector<std::string> told = prompts_->messages();
+    QCOMPARE(told.size(), std::size_t{1});
+    QVERIFY(told.front().find("is not one of the entries") != std::string::npos);
+    QCOMPARE(h->Tag, QString());
+    QVERIFY(h->cboEllipsoid->hasFocus() || !h->isVisible());
+  }
+
+  // Every window of Parvane whose boxes move on with Enter walked by Tab,
+  // then by Enter: Enter takes the focus where Tab does.
+  void everyWindowEnterGoesWhereTabGoes() {
+    struct Window {
+      const char* name;
+      std::function<QWidget*()> make;
+    };
+    const Window windows[] = {
+        {"frmRefObj", [] { return RefObjForm(nullptr); }},
+        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
+        {"frmGPPC", [] { return GPPCForm(); }},
+        {"frmGeoInv", [] { return GeoInvForm(); }},
+        {"frmTwnsEdit", [] { return TownsEditForm(); }},
+        {"frmPosition", [] { return PositionForm(); }},
+        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
+    };
+    QStringList differ;
+    for (const Window& w : windows) {
+      QWidget* window = w.make();
+      if (!pvtest::FocusForAWalk(window)) {
+        differ << QString(w.name) + ": never active";
+        continue;
+      }
+      for (const QString& d : pvtest::EnterAgainstTab(window)) differ << QString(w.name) + "." + d;
+      window->hide();
+    }
+    for (const QString& d : differ) qWarning("%s", qPrintable(d));
+    QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
+  }
+
+  // Every window of Parvane walked by Tab: the focus goes through its
+  // controls in the order the window shows them.
+  void everyWindowTabsInReadingOrder() {
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"frmDataSet", [] { return DataSetForm(); }},
+        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
+        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
+        {"frmPosition", [] { return PositionForm(); }},
+        {"frmLogin", [] { return new frmLogin(); }},
+        {"dlgIntOpt", [] { return new dlgIntOpt(); }},
+        {"dlgLoginToHost", [] { return new dlgLoginToHost(); }},
+        {"frmDescription", [] { return DescriptionForm(); }},
+        {"frmOptions", [] { return OptionsForm(); }},
+        {"frmOptions2", [] { return Options2Form(); }},
+        {"frmGeoInv", [] { return GeoInvForm(); }},
+        {"frmGPPC", [] { return GPPCForm(); }},
+        {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
+        {"frmDescEdit", [] { return new frmDescEdit(); }},
+        {"frmTwnsEdit", [] { return TownsEditForm(); }},
+        {"frmRefObj", [] { return RefObjForm(nullptr); }},
+        {"frmSpellIt", [] { return new frmSpellIt(nullptr); }},
+        {"dlgTypeControl", [] { return TypeControlDialog(); }},
+        {"dlgDscOpt", [] { return DscOptDialog(); }},
+        {"dlgRepData", [] { return RepDataDialog(); }},
+        {"frmWebSettings", [] { return new frmWebSettings(false); }},
+    };
+    const std::map<QString, QStringList> allowed = {};
+    QStringList breaks;
+    for (const auto& [name, make] : windows) {
+      QWidget* window = make();
+      const auto known = allowed.find(name);
+      for (const QString& b : pvtest::TabAgainstReading(window))
+        if (known == allowed.end() || !known->second.contains(b)) breaks << QString(name) + ": " + b;
+      window->hide();
+    }
+    for (const QString& b : breaks) qWarning("%s", qPrintable(b));
+    QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
+  }
+};
+
+PV_QTEST_MAIN(ParvaneKeyboardWalk)
+#include "keyboardwalk_qtest.moc"
