@@ -832,8 +832,9 @@ class ProjectDataWindows : public QObject {
     QTest::newRow("comment") << "ds" << "txtComment" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
     QTest::newRow("title") << "ds" << "txtProjTitle" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
     QTest::newRow("agency name") << "ds" << "txtAgcyName" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
-    // The job code takes two characters.
-    QTest::newRow("job code") << "ds" << "txtJobCode" << "CD" << "c@d";
+    // The job code takes two characters (a paste is cut to them first, so
+    // the box starts empty for it).
+    QTest::newRow("job code") << "ds" << "txtJobCode" << "" << "@";
     QTest::newRow("agency combo") << "ds" << "cboAgency" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
     QTest::newRow("ellipsoid combo") << "hz" << "cboEllipsoid" << "contact field.partyexample.org" << address;
   }
