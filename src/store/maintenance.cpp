@@ -246,6 +246,12 @@ void CompressDesFile(const std::string& path, std::string& errorText) {
   if (CountDescRecords(strDesFileName) == 0) return;
   long count = CheckProjectFile(path, errorText);
   if (count < 0) return;
+  // A project open for viewing only is refused as every writer refuses it
+  // (the program's words, the project, the reason), before any scratch file.
+  if (int err = fileio::ChangeRefusal(FileOnDisk(fs::path(path))); err != 0) {
+    errorText = CouldNotWriteRefusal(path, err);
+    return;
+  }
 
   const fs::path scratch = ScratchPathBeside(path);
   auto fail = [&](const std::string& description) {
@@ -431,11 +437,17 @@ void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
     return;
   }
   if (CheckProjectFile(strDesFileName, errorText) < 0) return;
+  // A project open for viewing only is refused as every writer refuses it:
+  // the program's words, the project, the reason.
+  if (int err = fileio::ChangeRefusal(FileOnDisk(fs::path(strDesFileName))); err != 0) {
+    errorText = CouldNotWriteRefusal(strDesFileName, err);
+    return;
+  }
   // Each block changes NULs to blanks only: a block written or not, the file
   // stays a project with the same marks.
   int fd = fileio::Open(strDesFileName, O_RDWR);
   if (fd < 0) {
-    errorText = desio::ErrorDescription(errno);
+    errorText = CouldNotWriteRefusal(strDesFileName, errno);
     return;
   }
   std::vector<char> buf(kBlock);

@@ -66,13 +66,15 @@ void Retype(QLineEdit* box, const QString& text) {
 }
 
 // The three-wire dialog of `box` (a rod-reading box of `running`), opened by
-// a double click and answered by `answer`; the running window active again.
+// a double click and answered by `answer`, then OK (and Cancel when OK
+// refused the wires); the running window active again.
 void ThreeWireOf(QWidget* running, QLineEdit* box, const std::function<void(dlgThreeWire*)>& answer) {
   pvtest::WhenModal([answer](QWidget* m) {
     auto* d = qobject_cast<dlgThreeWire*>(m);
     QVERIFY(d);
     answer(d);
     d->OKButton->click();
+    if (d->isVisible()) d->CancelButton->click();
   });
   QTest::mouseDClick(box, Qt::LeftButton);
   QApplication::setActiveWindow(running);
@@ -644,6 +646,83 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(r.txtBSDist[0]->text(), QString("30"));
   }
 
+  // A first observation 1.4000 / 20.0 through the three-wire dialog, then a
+  // second one: OK takes the mean of the wires as they stand, or refuses
+  // with a message and stays open (then Cancel); the first reading is never
+  // kept in silence. (A top wire corrected after the mean was shown, or a
+  // middle wire left empty, closed at OK without a word and kept 1.4000 /
+  // 20.0; the empty wire also lost the check's message.)
+  void threeWireOkTakesTheWiresAsTheyStand_data() {
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<QString>("bottom");
+    QTest::addColumn<QString>("corrected");  // the top wire typed again after the mean showed
+    QTest::addColumn<QString>("said");       // at OK, "" when it closed
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("distance");
+    QTest::newRow("top corrected after the mean") << "1.500" << "1.400" << "1.300" << "1.600" << ""
+                                                  << "1.4333" << "30.0";
+    QTest::newRow("top corrected, no longer checks")
+        << "1.500" << "1.400" << "1.300" << "3.600" << "Mean does not check the middle reading!" << "1.4000"
+        << "20.0";
+    QTest::newRow("middle left empty") << "1.600" << "" << "1.400" << "" << "Mean does not check the middle reading!"
+                                       << "1.4000" << "20.0";
+    QTest::newRow("bottom left empty") << "1.500" << "1.400" << "" << "" << "Top, middle and bottom readings required!"
+                                       << "1.4000" << "20.0";
+    QTest::newRow("control: read afresh") << "1.800" << "1.700" << "1.600" << "" << "" << "1.7000" << "20.0";
+  }
+  void threeWireOkTakesTheWiresAsTheyStand() {
+    QFETCH(QString, top);
+    QFETCH(QString, middle);
+    QFETCH(QString, bottom);
+    QFETCH(QString, corrected);
+    QFETCH(QString, said);
+    QFETCH(QString, reading);
+    QFETCH(QString, distance);
+    frmRstObs r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    const auto wires = [](const char* t, const char* m, const char* b) {
+      return [=](dlgThreeWire* d) {
+        TypeAndTab(d->txtTop, t);
+        TypeAndTab(d->txtMiddle, m);
+        TypeAndTab(d->txtBottom, b);
+      };
+    };
+    ThreeWireOf(&r, r.txtPlus[0], wires("1.500", "1.400", "1.300"));
+    QCOMPARE(r.txtPlus[0]->text(), QString("1.4000"));
+    QCOMPARE(r.txtBSDist[0]->text(), QString("20.0"));
+    s->asked.clear();
+    bool refused = false;
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* d = qobject_cast<dlgThreeWire*>(m);
+      QVERIFY(d);
+      const std::string t = top.toStdString(), mid = middle.toStdString(), b = bottom.toStdString();
+      for (const auto& [box, text] : {std::pair{d->txtTop, t}, {d->txtMiddle, mid}, {d->txtBottom, b}}) {
+        if (text.empty()) PassThroughBox(box);
+        else TypeAndTab(box, text.c_str());
+      }
+      if (!corrected.isEmpty()) {
+        d->txtTop->setFocus();
+        QTRY_VERIFY(d->txtTop->hasFocus());
+        d->txtTop->selectAll();
+        QTest::keyClicks(d->txtTop, corrected);
+        QTest::keyClick(d->txtTop, Qt::Key_Tab);  // on to the middle wire, the mean as it was
+      }
+      s->asked.clear();
+      d->OKButton->click();
+      refused = d->isVisible();
+      if (refused) d->CancelButton->click();
+    });
+    QTest::mouseDClick(r.txtPlus[0], Qt::LeftButton);
+    QApplication::setActiveWindow(&r);
+    QCOMPARE(refused, !said.isEmpty());
+    QCOMPARE(QString::fromStdString(s->messages().empty() ? std::string() : s->messages().front()), said);
+    QCOMPARE(r.txtPlus[0]->text(), reading);
+    QCOMPARE(r.txtBSDist[0]->text(), distance);
+  }
+
   // General Information filled by the program (a state put in as File > New
   // puts the default, the accession the project stored, the next mark's
   // form as the last one left it), passed through with Tab twice round,
@@ -721,6 +800,54 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     }));
     NewReset(job / "NoPosition.hgz88");
     QCOMPARE(quad("NoPosition"), QString("      |QUAD: "));
+  }
+
+  // File > New > .hgz88 with the job's project chosen: its header's state
+  // MD is put into the general form by the program, its agency QZV (listed
+  // in Contrib.dat) beside its own name. Okay without a pass through the
+  // state box writes the state's code and accession; a pass through every
+  // box keeps the project's agency name. (The code and accession were
+  // written blank, "MD-" in the reset records; a pass wrote the table's
+  // name "QZV".)
+  void aStatePutInByTheProgramGivesItsCodesAndAStoredAgencyNameStays_data() {
+    QTest::addColumn<bool>("walk");
+    QTest::newRow("Okay, no box passed") << false;
+    QTest::newRow("every box passed twice, Okay") << true;
+  }
+  void aStatePutInByTheProgramGivesItsCodesAndAStoredAgencyNameStays() {
+    QFETCH(bool, walk);
+    const fs::path des = job / "proj.des";
+    DescRecord header = pvtest::LevelingHeader({{kHdrAgcyName.start, "MY OWN NAME"}});
+    header.State = "MD";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(header, {pvtest::PositionedMark("0001", "AB1234", "K 123",
+                                                                                 "383000", "0770000")}));
+    strDefState.clear();
+    const fs::path file = job / "Mark1.hgz88";
+    QString stateShown;
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      stateShown = g->cboState->currentText();
+      pvtest::RstGeneralBoxes(g, "K 123");
+      if (walk) pvtest::PassThrough(g);
+      RstRunnings("F", "1.234", "-1.226");
+      g->cmdOkay->click();
+    });
+    s->textAnswers = {file.string(), des.string()};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    w->action("mnuFileNewRst")->trigger();
+    QCOMPARE(stateShown, QString("MD"));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    const std::string obs = pvtest::ReadBytes(file), rpt = pvtest::ReadBytes(job / "Mark1.rpt");
+    QString records;
+    for (const char* code : {"*10*", "*90*", "*91*", "*92*"}) {
+      const std::size_t at = obs.find(code);
+      QVERIFY2(at != std::string::npos, code);
+      records += QString::fromStdString(obs.substr(at + 4, code == std::string("*10*") ? 13 : 6)) + "|";
+    }
+    QCOMPARE(records, QString("L00003       |MD-024|MD-024|MD-024|"));
+    QVERIFY2(rpt.find("AGENCY NAME: MY OWN NAME\r\n") != std::string::npos, rpt.c_str());
   }
 
   // An agency symbol passed through takes its name from Contrib.dat; one

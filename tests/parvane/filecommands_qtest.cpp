@@ -1,5 +1,6 @@
 // The main window's project file commands, recent files and options, driven
 // from the menus through the prompts seam to the files on disk.
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -830,6 +831,13 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       QCOMPARE(said.size(), std::size_t(2));
       QVERIFY2(said[1].starts_with("Error creating new description file.\r\nUnable to replace " + Des(target)),
                said[1].c_str());
+      // Titled with the error's number, as File > New's other failures are
+      // (it was titled "NEW DES FILE").
+      const auto refusal = std::find_if(prompts->asked.begin(), prompts->asked.end(),
+                                        [&](const auto& q) { return q.text == said[1]; });
+      QVERIFY(refusal != prompts->asked.end());
+      QCOMPARE(QString::fromStdString(refusal->title),
+               r == "write bits off" ? QString("Error Number: 70") : QString("Error Number: 75"));
       QVERIFY(locked->Unchanged());
       QVERIFY(!fs::exists(TrashFiles() / target));
       keptA();

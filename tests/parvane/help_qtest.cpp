@@ -2,6 +2,8 @@
 // file-open seam, at the page of the window in use; every menu command of
 // the main window is described on the front page.
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -13,6 +15,9 @@
 #include "desctext/ui/frmDescText.h"
 #include "mainwindowharness.h"
 #include "platform/ui/desktopopen.h"
+#include "description/descform.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/helpguide.h"
 #include "store/programwide.h"
@@ -40,6 +45,18 @@ std::set<std::string> Ids(const std::string& html) {
     ids.insert((*it)[1]);
   return ids;
 }
+
+// A page's text as its reader sees it: tags dropped, entities read, every
+// run of blanks and line ends one blank.
+std::string PageText(const std::string& name) {
+  const std::string html = pvtest::ReadBytes(pvtest::SupportDir() / "help" / name);
+  std::string text = std::regex_replace(html, std::regex("<[^>]*>"), " ");
+  for (const auto& [entity, c] : {std::pair{"&amp;", "&"}, {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}})
+    text = std::regex_replace(text, std::regex(entity), c);
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+std::string OneBlank(const std::string& s) { return std::regex_replace(s, std::regex("\\s+"), " "); }
 
 }  // namespace
 
@@ -128,6 +145,61 @@ class HelpTest : public QObject {
     QCOMPARE(opened.back(), dir + "Parvane-frmDescText.html");
 
     QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+  }
+
+  // A window's page is true to the window: it names every box by the
+  // caption the window shows beside it, and quotes the captions the window
+  // shows. (The project data pages named no box; the position page said F3
+  // takes commas, which its boxes refuse; the description page quoted a
+  // caption the window never shows.)
+  void eachPageIsTrueToItsWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Positional Data") << "frmPosition";
+    QTest::newRow("Data Set Information") << "frmDataSet";
+    QTest::newRow("Additional Project Data") << "frmHorzDataSet";
+    QTest::newRow("Mark Description") << "frmDescription";
+  }
+  void eachPageIsTrueToItsWindow() {
+    QFETCH(QString, window);
+    h.Load();
+    const std::string page = PageText("Parvane-" + window.toStdString() + ".html");
+    QStringList missing;
+    const auto said = [&](const std::string& text) {
+      if (page.find(OneBlank(text)) == std::string::npos) missing << QString::fromStdString(text);
+    };
+    QWidget* w = window == "frmPosition"      ? static_cast<QWidget*>(PositionForm(h.w.get()))
+                 : window == "frmDataSet"     ? static_cast<QWidget*>(DataSetForm(h.w.get()))
+                 : window == "frmHorzDataSet" ? static_cast<QWidget*>(HorzDataSetForm(h.w.get()))
+                                              : nullptr;
+    if (w) {
+      for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->text().endsWith(':')) said(label->text().toStdString());
+    }
+    if (window == "frmPosition") {
+      said(PositionForm(h.w.get())->windowTitle().toStdString());
+      // What F3 reads is what the boxes take: no thousands commas.
+      QLineEdit* latitude = PositionForm(h.w.get())->findChild<QLineEdit*>("txtLatitude");
+      QVERIFY(latitude);
+      latitude->setFocus();
+      latitude->clear();
+      QTest::keyClicks(latitude, "4,123");
+      QCOMPARE(latitude->text(), QString("4123"));
+      QVERIFY2(page.find("commas allowed") == std::string::npos, page.c_str());
+    } else if (window == "frmDescription") {
+      // The captions the window shows: a new mark's, and the emptied window's.
+      DescFormModel model;
+      model.LayOutMode(1);
+      said(model.Caption);
+      model.Clearform();
+      said(model.Caption);
+      QVERIFY2(page.find(OneBlank(std::string(kDescLoadedCaption))) == std::string::npos ||
+                   model.Caption == kDescLoadedCaption,
+               page.c_str());
+    } else if (window == "frmDataSet") {
+      said("Data Set Information");
+      said("Job Code: Two characters");
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(" | ")));
   }
 
   // The help file's setting names it in another case than the disk's

@@ -354,7 +354,11 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
              {"Format All", ""},
              {"Delete All Historical Text", ""},
              {"Change Load Status", ""},
-             {"Get Quad Names", "Error opening file!"}})
+             {"Get Quad Names", "Error opening file!"},
+             // Tools > Blank NULs said a bare "Permission denied"; Compress
+             // "Unable to replace ...: Permission denied".
+             {"Blank NULs (F12)", couldNot},
+             {"Compress", couldNot}})
       QTest::newRow(w) << w << lead;
   }
   void aProjectWithItsWriteBitsOffIsReadOnlyForEveryWriter() {
@@ -401,6 +405,12 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
       w->action("mnuDelAllHistTxt")->trigger();
     } else if (writer == "Get Quad Names") {
       w->action("mnuQuadMaps")->trigger();
+    } else if (writer == "Blank NULs (F12)") {
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      QTest::keyClick(w.get(), Qt::Key_F12);
+    } else if (writer == "Compress") {
+      w->action("mnuCompressFile")->trigger();
     } else {
       w->action("mnuFormatAll")->trigger();
     }
@@ -417,11 +427,12 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     const QString refusal = (lead.isEmpty() ? QString() : lead + "\r\n") + QString::fromStdString(Des()) +
                             "\r\nPermission denied";
     QVERIFY2(said.contains(refusal), qPrintable(said));
-    // Delete Descriptions' title keeps the error number of the reason.
-    if (writer == "Delete Descriptions")
+    // Delete Descriptions' and Compress's titles keep the error number of
+    // the reason.
+    if (writer == "Delete Descriptions" || writer == "Compress")
       for (const ScriptedPrompts::Asked& q : questions)
         if (QString::fromStdString(q.text).contains(refusal)) QCOMPARE(q.title, std::string("Error 70"));
-    for (const char* done : {"updated", "deleted!", "complete!", "to be loaded"})
+    for (const char* done : {"updated", "deleted!", "complete!", "to be loaded", "Compressed!", "replaced."})
       QVERIFY2(!said.contains(done), qPrintable(said));
     QCOMPARE(pvtest::ReadBytes(Des()), bytes);
     QVERIFY(after == before);

@@ -199,10 +199,12 @@ class TownsFileTest : public QObject {
     QCOMPARE(secondList.indexOf(QString::fromStdString(springfield)), 6);
   }
 
-  // Insert opens with every box empty, the County Seat tick too, also
-  // after a town that is a county seat was edited in the same pass.
-  void insertAfterAnEditStartsEmpty() {
-    bool tickedOnInsert = true;
+  // Insert empties the three text boxes and both lists; the County Seat
+  // tick keeps its state, so county seats inserted one after another keep
+  // their "S" (Insert unticked it every time, also after a county seat was
+  // edited in the same pass).
+  void insertEmptiesTheBoxesAndKeepsTheCountySeatTick() {
+    bool tickedOnInsert = false, emptyOnInsert = false;
     steps = {
         [&](QWidget*) {
           Pick(2);  // DENVER, a county seat
@@ -220,6 +222,9 @@ class TownsFileTest : public QObject {
         [&](QWidget* form) {
           auto* f = static_cast<frmTwnsEdit*>(form);
           tickedOnInsert = f->chkCountySeat->isChecked();
+          const TownFields was = f->Fields();
+          emptyOnInsert = was.name.empty() && was.latitude.empty() && was.longitude.empty() &&
+                          was.state.empty() && was.county.empty();
           f->txtItem[0]->setText("SPRINGFIELD");
           f->txtItem[1]->setText("394755");
           f->txtItem[2]->setText("0893900");
@@ -229,9 +234,10 @@ class TownsFileTest : public QObject {
         },
     };
     Run();
-    QVERIFY(!tickedOnInsert);
+    QVERIFY(emptyOnInsert);
+    QVERIFY(tickedOnInsert);
     std::vector<std::string> expected = SortedTowns();
-    expected.insert(expected.begin() + 4, "SPRINGFIELD" + std::string(17, ' ') + " 3947550893900   IL SANGAMON");
+    expected.insert(expected.begin() + 4, "SPRINGFIELD" + std::string(17, ' ') + " 3947550893900 S IL SANGAMON");
     QCOMPARE(pvtest::ReadBytes(towns), pvtest::CrlfLines(expected));
   }
 

@@ -741,7 +741,10 @@ class ProjectDataWindows : public QObject {
     QTest::newRow("cop name") << "ds" << "txtCOPName" << "doe, j" << "DOE J";
     QTest::newRow("line digits and letters") << "ds" << "txtLine" << "a-7" << "A7";
     QTest::newRow("vertical datum") << "ds" << "cboVDatum" << "n8!." << "N8.";
-    QTest::newRow("job code any key") << "ds" << "txtJobCode" << "j-1" << "J-1";
+    QTest::newRow("job code any key") << "ds" << "txtJobCode" << "j-" << "J-";
+    // The header keeps two characters (columns 50-51): the box takes no more
+    // (it took six, and two were stored without a word).
+    QTest::newRow("job code two characters") << "ds" << "txtJobCode" << "gy1234" << "GY";
     QTest::newRow("agency any key") << "ds" << "cboAgency" << "qzv" << "QZV";
     QTest::newRow("dates digits only") << "hz" << "txtDtStart" << "2024-0a1" << "202401";
     QTest::newRow("datum digits and letters") << "hz" << "cboHDatum" << "8a 3" << "8A3";
@@ -824,17 +827,22 @@ class ProjectDataWindows : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("comment") << "ds" << "txtComment" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
-    QTest::newRow("title") << "ds" << "txtProjTitle" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
-    QTest::newRow("agency name") << "ds" << "txtAgcyName" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
-    QTest::newRow("job code") << "ds" << "txtJobCode" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
-    QTest::newRow("agency combo") << "ds" << "cboAgency" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
-    QTest::newRow("ellipsoid combo") << "hz" << "cboEllipsoid" << "contact field.partyexample.org";
+    QTest::addColumn<QString>("typed");
+    const QString address = "contact field.party@example.org";
+    QTest::newRow("comment") << "ds" << "txtComment" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
+    QTest::newRow("title") << "ds" << "txtProjTitle" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
+    QTest::newRow("agency name") << "ds" << "txtAgcyName" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
+    // The job code takes two characters (a paste is cut to them first, so
+    // the box starts empty for it).
+    QTest::newRow("job code") << "ds" << "txtJobCode" << "" << "@";
+    QTest::newRow("agency combo") << "ds" << "cboAgency" << "CONTACT FIELD.PARTYEXAMPLE.ORG" << address;
+    QTest::newRow("ellipsoid combo") << "hz" << "cboEllipsoid" << "contact field.partyexample.org" << address;
   }
   void atSignIsRefusedTypedOrPasted() {
     QFETCH(QString, window);
     QFETCH(QString, box);
     QFETCH(QString, kept);
+    QFETCH(QString, typed);
     QWidget* w = window == "ds" ? static_cast<QWidget*>(DataSetForm())
                                 : static_cast<QWidget*>(HorzDataSetForm());
     w->show();
@@ -848,7 +856,7 @@ class ProjectDataWindows : public QObject {
     };
     SetBoxString(target, QString());
     const std::vector<std::string> told{kMsgRecordEndRefused};
-    QTest::keyClicks(target, "contact field.party@example.org");
+    QTest::keyClicks(target, typed);
     QCOMPARE(text(), kept);
     QCOMPARE(prompts->messages(), told);
 

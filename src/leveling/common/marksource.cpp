@@ -263,6 +263,8 @@ bool FollowMarkSource() {
   return false;
 }
 
+bool FollowMarkSourceQuietly() { return Follow().empty(); }
+
 void FollowMarkSourceOnRead() {
   markTableLookedAt = UserTurns();
   if (g_reading) return;

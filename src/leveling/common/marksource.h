@@ -151,3 +151,6 @@ struct MarkSourceLost : std::runtime_error {
 // command's own next read, or the next command, stops with the message.
 void SetMarkSourceFollower(std::function<std::string()> follow, std::function<bool()> stoppable = {});
 bool FollowMarkSource();
+// The same without showing the message (a pass through a box whose rule
+// looks at the table says no loss the command's own check will say).
+bool FollowMarkSourceQuietly();

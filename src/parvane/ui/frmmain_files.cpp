@@ -153,7 +153,8 @@ void frmMain::mnuFileNew_Click() {
   // folder that takes no file) is refused as every write refuses it, before
   // anything is asked for or changed.
   if (std::string why = NewFileRefusal(chosen); !why.empty()) {
-    ShowFailure("Error creating new description file.", why, kNewDesTitle);
+    ShowFailure("Error creating new description file.", why,
+                "Error Number: " + std::to_string(ErrorNumberOf(why)));
     return;
   }
   // The description window lets go of the old project's mark.

@@ -125,7 +125,10 @@ void EditTownsFile(QWidget* owner) {
       change = TownsChange::Edit;
       newLine = BuildTownLine(fields);
     } else if (tag == "Insert") {
-      TownFields fields;  // every box empty, the County Seat tick too
+      // Every box empty; the County Seat tick stays as the form last had
+      // it (county seats inserted one after another keep it).
+      TownFields fields;
+      fields.countySeat = TownsEditForm(owner)->chkCountySeat->isChecked();
       if (!AskTown(owner, fields)) continue;
       change = TownsChange::Insert;
       newLine = BuildTownLine(fields);

@@ -679,7 +679,7 @@ void frmDataSet::BindBoxes() {
   bindings_.Bind(cboAccType, &B::AccType)
       .Bind(txtAccession, &B::Accession, {.keys = Only(IsDigit)})
       .Bind(txtLine, &B::Line, {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
-      .Bind(txtJobCode, &B::JobCode)
+      .Bind(txtJobCode, &B::JobCode, {.width = kHdrJobCode.width, .keys = {}})
       .Bind(cboAgcyGrp, &B::AgcyGrp)
       .Bind(cboAgency, &B::Agency)
       .Bind(txtAgcyName, &B::AgcyName)

@@ -14,6 +14,7 @@
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/programstate.h"
@@ -35,7 +36,10 @@ class LevelWindowsTest : public QObject {
     script_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(script_);
   }
-  void cleanup() { ResetProgramState(); }
+  void cleanup() {
+    SetMarkSourceFollower({});
+    ResetProgramState();
+  }
 
   void lineInfoNamesAndCaptions() {
     frmLineInfo f;
@@ -287,6 +291,35 @@ class LevelWindowsTest : public QObject {
     QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
     QCOMPARE(a.txtStartEl->text(), QString("100.250"));
+  }
+
+  // The job's description file gone (moved away): a starting mark typed
+  // says so once; passes through the unchanged mark box say nothing more
+  // (OK checks the project). (Every pass said "File ... not found." again.)
+  void abstractAPassSaysNoLostProjectAgain() {
+    strMarkElev[11] = "100.000";
+    const std::string gone = "File /job/proj.des not found.";
+    SetMarkSourceFollower([gone] { return gone; });
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboStartMk->setFocus();
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0011");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(script_->messages(), std::vector<std::string>{gone});
+    for (int pass = 0; pass < 3; ++pass) {
+      QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+      QVERIFY(a.cboStartMk->hasFocus());
+      QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+      QVERIFY(a.txtStartEl->hasFocus());
+    }
+    QCOMPARE(script_->messages(), std::vector<std::string>{gone});
+    // Found again, a pass brings the mark's elevation.
+    SetMarkSourceFollower([] { return std::string(); });
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("100.000"));
   }
 
   // The boxes keep the last run's texts. Entering a box selects its text, so

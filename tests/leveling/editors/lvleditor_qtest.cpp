@@ -254,6 +254,55 @@ class LvlEditorTest : public QObject {
     QCOMPARE(Item(2)->text(), QString("MARK TWELVE"));
   }
 
+  // The look-up's own designation goes with the number that brought it: a
+  // known mark's number, then one the table has no designation for, empties
+  // what the look-up filled; a designation typed over it, or the record's
+  // own, stays. A long designation (a D-file's 50 columns, its blanks
+  // included) shows from its start. (BM THREE stayed beside 0013 and was
+  // written; the long one showed scrolled to its blanks.)
+  void aLookedUpDesignationGoesWithItsNumber_data() {
+    QTest::addColumn<QString>("typedOver");  // typed into the designation after the look-up
+    QTest::addColumn<QString>("kept");       // the designation beside 0013
+    QTest::newRow("the look-up's own") << "" << "";
+    QTest::newRow("typed over it") << "MINE" << "MINE";
+  }
+  void aLookedUpDesignationGoesWithItsNumber() {
+    QFETCH(QString, typedOver);
+    QFETCH(QString, kept);
+    strMarkDesig[3] = "BM THREE";
+    strMarkDesig[5] = "BM FIVE" + std::string(43, ' ');
+    ed_->SetUpForm("E   12 OLD", 1);
+    ed_->show();
+    QApplication::setActiveWindow(ed_.get());
+    QVERIFY(QTest::qWaitForWindowActive(ed_.get()));
+    auto retype = [&](int item, const QString& text) {
+      Item(item)->setFocus();
+      QTRY_VERIFY(Item(item)->hasFocus());
+      Item(item)->selectAll();
+      if (text.isEmpty()) QTest::keyClick(Item(item), Qt::Key_Backspace);
+      QTest::keyClicks(Item(item), text);
+      QTest::keyClick(Item(item), Qt::Key_Down);
+      QApplication::processEvents();
+    };
+    // The record's own designation stays beside a number without one.
+    retype(1, "0013");
+    QCOMPARE(Item(2)->text().trimmed(), QString("OLD"));
+    retype(1, "0003");
+    QCOMPARE(Item(2)->text(), QString("BM THREE"));
+    if (!typedOver.isEmpty()) retype(2, typedOver);
+    retype(1, "0013");
+    QCOMPARE(Item(2)->text(), kept);
+    // A long one, entered after the number and left.
+    retype(1, "0005");
+    QTRY_VERIFY(Item(2)->hasFocus());
+    QApplication::processEvents();
+    QCOMPARE(Item(2)->text().trimmed(), QString("BM FIVE"));
+    QCOMPARE(Item(2)->cursorPosition(), 0);
+    QTest::keyClick(Item(2), Qt::Key_Down);
+    QApplication::processEvents();
+    QCOMPARE(Item(2)->cursorPosition(), 0);
+  }
+
   // A B record whose point number names a project mark of another
   // designation, every item passed through twice, away to another program
   // and back, Okay: the record as Okay gives it without the walk.

@@ -133,14 +133,16 @@ std::string MarkNumberTooLong(const std::string& which, const std::string& text)
   return which + " bench mark number \"" + text + "\" has more than four digits: a point number is 0 to 9999.";
 }
 
-void frmAbstract::cboStartMk_LostFocus() {
+void frmAbstract::cboStartMk_LostFocus() { StartMarkElevation(true); }
+
+void frmAbstract::StartMarkElevation(bool sayLoss) {
   const std::string mark = Boxes().cboStartMk;
   const double n = Val(mark.substr(0, 4));
   // A number too long names no mark: no elevation of another mark.
   const bool inTable = n >= 0 && n < kMarkTableSize && !MarkNumberRunsOver(mark);
   // The elevation as the project holds it now (the form stays open while
   // the other program may change it).
-  if (inTable && !FollowMarkSource()) return;
+  if (inTable && !(sayLoss ? FollowMarkSource() : FollowMarkSourceQuietly())) return;
   ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
   offeredElevation_ = Boxes().txtStartEl;
 }
@@ -185,7 +187,8 @@ bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
     cboStartMk_LostFocus();
   } else if (step == BoxFocus::LeftUnchanged) {
     const std::string shown = Boxes().txtStartEl;
-    if (TrimBlanks(shown).empty() || shown == offeredElevation_) cboStartMk_LostFocus();
+    // (A project lost since is said by OK, not again at every pass.)
+    if (TrimBlanks(shown).empty() || shown == offeredElevation_) StartMarkElevation(false);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -72,6 +72,9 @@ class frmAbstract : public LevelingDialog {
   FormBindings<AbstractBoxes> bindings_{AtSign::Taken};
   // The elevation box's text as the starting mark last filled it.
   std::string offeredElevation_;
+  // The starting mark's elevation from the table; a project that cannot be
+  // read is said only when `sayLoss` (a mark typed, not a pass).
+  void StartMarkElevation(bool sayLoss);
 };
 
 // The run's one instance, made on first use.

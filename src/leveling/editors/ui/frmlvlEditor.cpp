@@ -94,6 +94,7 @@ void frmlvlEditor::SetUpForm(std::string_view Record, long RecNum) {
   SetHeightTwips((itemCount_ + 10) * kEditorRowTwips);
   recordShown_ = std::string(Record);
   itemsShown_ = ItemsNow();
+  lookedUp_.reset();
   FocusFirstItem();
 }
 
@@ -139,15 +140,25 @@ void frmlvlEditor::ItemLostFocus(int index, bool changed) {
   const LvlDesignationItems look = LvlDesignationItemsOf(ItemText(0));
   if (!changed || look.number == 0 || index != look.number) return;
   const int ssn = LvlDesignationSsn(ItemText(look.number));
-  if (ssn < 0) return;
   // The editor stays open while the other program may rename the mark.
-  if (!FollowMarkSource()) return;
-  // A mark the table has no designation for leaves the item as it is, so a
-  // designation can still be typed for it (and is not lost on every move);
-  // one the item already holds (its columns' blanks aside) stays as it is.
-  const std::string& designation = strMarkDesig[static_cast<std::size_t>(ssn)];
-  if (designation.empty() || TrimBlanks(ItemText(look.designation)) == designation) return;
-  SetItemText(look.designation, designation);
+  if (ssn >= 0 && !FollowMarkSource()) return;
+  const std::string designation = ssn >= 0 ? strMarkDesig[static_cast<std::size_t>(ssn)] : std::string();
+  const std::string shown = ItemText(look.designation);
+  if (TrimBlanks(designation).empty()) {
+    // A number without a designation in the table empties the designation
+    // the look-up itself put there (and left untouched); one typed, or the
+    // record's own, stays, so a designation can still be typed for it.
+    if (lookedUp_ && shown == *lookedUp_) SetItemText(look.designation, "");
+    lookedUp_.reset();
+    return;
+  }
+  // One the item already holds (its columns' blanks aside) stays as it is.
+  if (TrimBlanks(shown) != TrimBlanks(designation)) {
+    SetItemText(look.designation, designation);
+    lookedUp_ = ItemText(look.designation);
+  }
+  // A long designation shows from its start, not scrolled to its blanks.
+  txtItem.at(static_cast<std::size_t>(look.designation))->setCursorPosition(0);
 }
 
 std::string frmlvlEditor::ViewErrorText() const { return BoxText(txtViewError->toPlainText()); }

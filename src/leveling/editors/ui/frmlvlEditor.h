@@ -14,6 +14,7 @@
 //
 // Esc does nothing here (the item's filter beeps at it); Cancel and the
 // close box return "".
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ class frmlvlEditor : public RecordEditorFrame {
   std::string recordShown_;
   std::vector<std::string> itemsShown_;
   std::vector<std::string> ItemsNow() const;
+  // The designation as the number's look-up last put it (none since the
+  // record was laid out, or since a number without one).
+  std::optional<std::string> lookedUp_;
 };
 
 // The run's one instance, created on first use.

@@ -228,7 +228,10 @@ bool RecordEditorFrame::eventFilter(QObject* watched, QEvent* event) {
       BoxFocusStep(box, event);
       if (style_.selectLocked || !box->isReadOnly())
         QTimer::singleShot(0, box, [box] {
-          if (box->hasFocus()) box->selectAll();
+          // Selected whole with the caret at its start: a long item (a
+          // designation with its column's blanks) shows from its start.
+          const int length = static_cast<int>(box->text().size());
+          if (box->hasFocus()) box->setSelection(length, -length);
         });
       return false;
     case QEvent::FocusOut:

@@ -218,16 +218,23 @@ void dlgThreeWire::ClearDlg() {
   }
 }
 
+bool dlgThreeWire::AllWiresRead() const {
+  for (QLineEdit* wire : {txtTop, txtMiddle, txtBottom})
+    if (TrimBlanks(TextOf(wire)).empty()) return false;
+  return true;
+}
+
 void dlgThreeWire::txtBottom_LostFocus() {
-  // Three wires not all read give no mean: an empty box is no reading of 0.
-  for (QLineEdit* wire : {txtTop, txtMiddle, txtBottom}) {
-    if (!TrimBlanks(TextOf(wire)).empty()) continue;
-    txtMean->clear();
-    txtDist->clear();
-    return;
-  }
   const ThreeWireResult r =
       ThreeWire(TextOf(txtTop), TextOf(txtMiddle), TextOf(txtBottom));
+  // Three wires not all read give no mean: an empty box is no reading of 0
+  // (a triple whose mean would still miss the middle says so).
+  if (!AllWiresRead()) {
+    txtMean->clear();
+    txtDist->clear();
+    if (!r.ok) Show("Mean does not check the middle reading!");
+    return;
+  }
   if (!r.ok) {
     Show("Mean does not check the middle reading!");
     return;
@@ -246,6 +253,24 @@ void dlgThreeWire::BoxLeft(QWidget* box) {
 }
 
 void dlgThreeWire::OKButton_Click() {
+  // OK takes the mean of the readings as they stand now (a wire corrected
+  // after the mean was shown gives its own), or stays open saying why there
+  // is none: no earlier reading is kept in silence. A dialog left without
+  // any reading gives nothing.
+  const bool none = TrimBlanks(TextOf(txtTop) + TextOf(txtMiddle) + TextOf(txtBottom)).empty();
+  if (!none) {
+    const ThreeWireResult r = ThreeWire(TextOf(txtTop), TextOf(txtMiddle), TextOf(txtBottom));
+    if (!r.ok) {
+      Show("Mean does not check the middle reading!");
+      return;
+    }
+    if (!AllWiresRead()) {
+      Show("Top, middle and bottom readings required!");
+      return;
+    }
+    txtMean->setText(FromCp1252(r.mean));
+    txtDist->setText(FromCp1252(r.dist));
+  }
   Tag = "Okay";
   hide();
 }
@@ -443,6 +468,7 @@ void frmRstObs::txtFSDist_LostFocus(int /*i*/) {
 void frmRstObs::txtPlus_DblClick(int i) {
   const auto k = static_cast<std::size_t>(i - 1);
   threeWire_->ClearDlg();
+  threeWire_->Tag.clear();
   showThreeWire(*threeWire_);
   // Only a checked result after OK: Cancel or a failed check keeps the
   // reading and the distance as they were.
@@ -461,6 +487,7 @@ bool frmRstObs::ThreeWireAccepted() const {
 void frmRstObs::txtMinus_DblClick(int i) {
   const auto k = static_cast<std::size_t>(i - 1);
   threeWire_->ClearDlg();
+  threeWire_->Tag.clear();
   showThreeWire(*threeWire_);
   if (!ThreeWireAccepted()) return;
   txtMinus[k]->setText(threeWire_->txtMean->text());
@@ -759,30 +786,49 @@ void frmRstGenInfo::cboState_LostFocus() {
   SetTextOf(cboCounty, any ? county : std::string());
   cboCounty->setVisible(any);
   if (lblCounty) lblCounty->setVisible(any);
-  if (SupportFile("StateResetCodes.dat").empty()) {
-    Show("StateResetCodes.dat not found!");
-    return;
-  }
+  if (!DeriveStateCodes()) Show("StateResetCodes.dat not found!");
+}
+
+bool frmRstGenInfo::DeriveStateCodes() {
+  if (SupportFile("StateResetCodes.dat").empty()) return false;
+  std::string error;
   const std::vector<std::string> codes = SupportLines("StateResetCodes.dat", error);
   std::string code, accession;
-  if (error.empty() && StateResetCode(codes, state, code, accession)) {
+  if (error.empty() && StateResetCode(codes, std::string(MidText(TextOf(cboState), 1, 2)), code, accession)) {
     txtStFipsCode->setText(FromCp1252(code));
     txtAccession->setText(FromCp1252(accession));
   }
+  return true;
+}
+
+std::string frmRstGenInfo::ContribNameOfAgency(std::string& error) const {
+  const std::vector<std::string> contrib = SupportLines("Contrib.dat", error);
+  return error.empty() ? ContribName(contrib, TextOf(cboAgency)) : std::string();
 }
 
 void frmRstGenInfo::cboAgency_LostFocus() {
-  std::string error;
-  const std::vector<std::string> contrib = SupportLines("Contrib.dat", error);
-  if (!error.empty()) {
-    txtAgcyName->clear();
-    return Show(error);
+  const std::string agency = TrimBlanks(TextOf(cboAgency)), now = TextOf(txtAgcyName);
+  // The look-up fills a blank name, and replaces its own earlier one, at
+  // every leave; a name the program put in (the project's own, with its
+  // agency) stays on a pass, and gives way only to an agency typed, or to
+  // another agency put in since it was met.
+  bool replace = leftChanged_ || TrimBlanks(now).empty() || (nameDerived_ && *nameDerived_ == now);
+  if (!replace) {
+    if (now != storedName_) {
+      storedName_ = now;
+      storedAgency_ = agency;
+    } else if (agency != storedAgency_) {
+      replace = true;
+    }
   }
-  const std::string name = ContribName(contrib, TextOf(cboAgency));
-  // An agency Contrib.dat does not list, left as it came (the project's own
-  // agency with its own name), keeps its name; one typed now has none.
-  if (name.empty() && !leftChanged_) return;
+  if (!replace) return;
+  storedName_.clear();
+  std::string error;
+  const std::string name = ContribNameOfAgency(error);
+  // An agency Contrib.dat does not list has no name here.
   txtAgcyName->setText(FromCp1252(name));
+  nameDerived_ = name;
+  if (!error.empty()) Show(error);
 }
 
 void frmRstGenInfo::txtLongitude_LostFocus() {
@@ -834,6 +880,17 @@ void frmRstGenInfo::cboDesig_Click(int index) {
 }
 
 void frmRstGenInfo::cmdOkay_Click() {
+  // What the state and agency rules derive follows their boxes however they
+  // were filled: a state the program put in (File > New's default) gives
+  // its code and accession, and a blank agency name the agency's, as a pass
+  // through their boxes gives them.
+  DeriveStateCodes();
+  if (TrimBlanks(TextOf(txtAgcyName)).empty()) {
+    std::string error;
+    const std::string name = ContribNameOfAgency(error);
+    txtAgcyName->setText(FromCp1252(name));
+    nameDerived_ = name;
+  }
   SavePlacement(this, {strProgramTitle, "frmRstGenInfo"});
   Tag = "Okay";
   hide();

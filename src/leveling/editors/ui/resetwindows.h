@@ -80,6 +80,9 @@ class dlgThreeWire : public ResetWindowBase {
 
  protected:
   void BoxLeft(QWidget* box) override;
+
+ private:
+  bool AllWiresRead() const;
 };
 
 class frmRstObs : public ResetWindowBase {
@@ -163,7 +166,19 @@ class frmRstGenInfo : public ResetWindowBase {
   // FollowProject when a designation is picked from `list` at `index`:
   // where the mark picked stands in the lists afterwards, -1 when gone.
   int FollowProjectAtPick(QComboBox* list, int index);
+  // The state's reset code and accession (StateResetCodes.dat), however
+  // the state got into its box; a state without a line, or no table,
+  // leaves both as they are. True when the table was there.
+  bool DeriveStateCodes();
+  // The agency name from Contrib.dat for the agency shown ("" when not
+  // listed, or no table; `error` says why not read).
+  std::string ContribNameOfAgency(std::string& error) const;
   std::vector<ResetProjectMark> marks_;
+  // The agency name as the agency look-up last put it, and a name put in
+  // by the program (a stored one) with the agency it stood beside when a
+  // leave first met it.
+  std::optional<std::string> nameDerived_;
+  std::string storedName_, storedAgency_;
   // The project the lists were read from, as it stood then.
   bool marksRead_ = false;
   std::string marksFrom_;
