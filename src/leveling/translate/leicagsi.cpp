@@ -126,6 +126,7 @@ class GsiTranslation {
     for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
       const std::string_view line = lines_[i];
       if (Col(line, 1, 2) != "41") continue;
+      i_ = i;  // a refusal names this line
       if (Col(line, 8, 8) == "?") {
         if (!Advance(section)) break;
         open = true;
