@@ -224,6 +224,10 @@ class GsiTranslation {
 
   // A point ID as the raw file gives it (the data of its word), with its
   // line.
+  struct PointId {
+    std::string text;
+    long line = 0;
+  };
   void NotePoint(std::string_view data, PointId& id) {
     id.text = TrimBlanks(std::string(data));
     id.line = fileLines_.number(std::min(i_, lines_.size() - 1));
@@ -573,10 +577,7 @@ class GsiTranslation {
   int16_t pointNumber_ = 0, closingPoint_ = 0, rodOnMark_ = 0;
   // The point IDs behind pointNumber_ and closingPoint_, and the raw lines
   // they stand on; the IDs already listed as no number.
-  struct PointId {
-    std::string text;
-    long line = 0;
-  } pointId_, closingId_;
+  PointId pointId_, closingId_;
   std::set<std::string> listedIds_;
   float lastTemp_ = kMissingTemp;
   Sight bs_, fs_;

@@ -245,7 +245,8 @@ TEST(ResetLeveling, ReportSection) {
   f.txtRemarks[0] = "K 123";
   f.txtElev[0] = "100.000";
   f.txtPlus[0] = "1.500";
-  const std::string s = ResetReportSection(RstGeneral(), f, RstRunning("-1.226", "F", ""));
+  const ResetRunning b = RstRunning("-1.226", "F", "");
+  const std::string s = ResetReportSection(RstGeneral(), f, b, ComputeResetClosure(RstGeneral(), f, b));
   EXPECT_EQ(s.rfind(
                 "----------------------- RESET LEVELING FROM K 123 TO K 123 RESET "
                 "-----------------------\r\n\r\nAGENCY SYMBOL: QZV\r\n",
