@@ -149,6 +149,7 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
   std::string failure = kWriteFailure;  // the stage a later failure names
   std::string letter;
   bool placeKnown = false;  // a *40* record has been met
+  std::string setupDate;    // its date columns
   ZoneLetters letters;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& rec = lines[i];
@@ -177,13 +178,14 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
       letter = answer.letter;
       failure = answer.message;
       placeKnown = true;
+      setupDate = std::string(RecordView(rec, 11, 6));
       SetLetter(rec, 70, letter, count);
     } else if (code == "*41*" || code == "*42*") {
-      // Each running by its own date and starting time; one whose date is
-      // no date takes the letter of its setup.
+      // Each running of its setup's day by its own starting time; one of
+      // another date (which the check lists) keeps its setup's letter.
       int year = 0;
       std::string runLetter = letter;
-      if (placeKnown && YearOf(rec, year)) {
+      if (placeKnown && RecordView(rec, 11, 6) == setupDate && YearOf(rec, year)) {
         const std::string& own = letters.Get(place, year, RecordView(rec, 11, 6), RecordView(rec, 26, 4)).letter;
         if (!own.empty()) runLetter = own;
       }
