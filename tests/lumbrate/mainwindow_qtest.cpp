@@ -1451,6 +1451,38 @@ class MainWindowTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
   }
 
+  // The abstract of one part of a job of several takes that part's order
+  // and class (its own *10* record), not the last part's read last: part 1
+  // of order 1 class 1 before part 2 of order 2 with no class asks nothing.
+  void createAbstractTakesTheOrderAndClassOfItsPart() {
+    std::string obs = AbstractObsFile(kSpurLine);
+    const std::string part1 = BuildVertObsRecord(LineRecord, 20, {{"AccessionNumber", "L12345"},
+                                                                  {"LinePartNumber", "0001"}});
+    const std::size_t at = obs.find(part1);
+    QVERIFY(at != std::string::npos);
+    obs.replace(at, part1.size(),
+                BuildVertObsRecord(LineRecord, 20, {{"AccessionNumber", "L12345"}, {"LinePartNumber", "0001"},
+                                                    {"Units", "MM"}, {"ToleranceFactor", "3.0"},
+                                                    {"OrderClass", "11"}}));
+    const std::size_t terminator = obs.rfind("*A *") - 6;
+    obs.insert(terminator, BuildVertObsRecord(LineRecord, 25, {{"AccessionNumber", "L12345"},
+                                                               {"LinePartNumber", "0002"},
+                                                               {"Units", "MM"},
+                                                               {"ToleranceFactor", "8.0"},
+                                                               {"OrderClass", "2 "}}) +
+                               "\r\n");
+    auto s = AbstractSetupFor(obs);
+    frmMain& w = *s->l->w;
+    w.showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::No};
+    w.action("mnuCreateAbs")->trigger();
+    QVERIFY(!Has(*s->script, "Order?"));
+    QVERIFY(!Has(*s->script, "class?"));
+    QCOMPARE(Q(strProjVOrder), QString("1"));
+    QCOMPARE(Q(strProjVClass), QString("1"));
+    EditWindow()->hide();
+  }
+
   // A start inside the line takes the virtual point 0 with the start's marks.
   void createAbstractFromInsideTheLine() {
     auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));

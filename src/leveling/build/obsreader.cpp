@@ -49,7 +49,9 @@ struct ReadState {
   std::string connection, adj;
   int part = 0;
   std::string lastInstCode;
-  float distance = 0, elevDiff = 0;
+  // The values as the file holds them, to the decimals written (a single
+  // precision value loses the fifth decimal of a difference over 100 m).
+  double distance = 0, elevDiff = 0;
 };
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
@@ -111,9 +113,13 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       NoteObsPoint(n, filledDesig, {}, filledPos);
       break;
     }
-    case 40:
+    case 40: {
       st.lastInstCode = r.Cols(17, 3);
+      // The runnings after it take the stadia factor of the job's equipment
+      // (its inst.dat), as the check and the abstract do.
+      if (const float factor = JobStadiaFactor(r.Cols(20, 8)); factor > 0) sngStadiaFactor[0] = factor;
       break;
+    }
     case 41:
     case 42: {
       const int k = r.Cols(48, 1) == "H" ? 2 : 1;
@@ -127,16 +133,16 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
         st.adj += FormatNumber(n, "0000") + " ";
       }
       if (r.Cols(59, 2) == "KM")
-        st.distance = static_cast<float>(Val(r.Cols(61, 5)));
+        st.distance = Val(r.Cols(61, 5));
       else if (sngRodUnitsPerM != 0)
-        st.distance = static_cast<float>((Val(r.Cols(49, 5)) + Val(r.Cols(54, 5))) * sngStadiaFactor[0] *
-                                         k / (sngRodUnitsPerM * 10000.0));
-      st.elevDiff = static_cast<float>(Val(r.Cols(68, 10)));
+        st.distance = (Val(r.Cols(49, 5)) + Val(r.Cols(54, 5))) * sngStadiaFactor[0] * k /
+                      (sngRodUnitsPerM * 10000.0);
+      st.elevDiff = Val(r.Cols(68, 10));
       break;
     }
     case 43:
-      st.elevDiff = static_cast<float>(st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000);
-      st.adj += FormatSingle(st.elevDiff, "###0.00000") + " " + FormatSingle(st.distance, "####0.000") + "\r\n";
+      st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
+      st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
       lngPartLastSeq[st.part] = lngSeqNo;
       break;
     default:

@@ -17,6 +17,11 @@
 //    in the scratch folder, written anew by every read (empty after a
 //    failure).
 //
+// The stadia factor of the runnings is that of the instrument of the *40*
+// record before them in the job's inst.dat; a *20* record's factor, and after
+// the read the instrument code's default, stand only where the table has
+// none. The adj.tmp values keep the file's decimals (double precision).
+//
 // The collimation flag follows every *15* comment, so the file's last one
 // decides: "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED" clears it, any
 // other comment (the version line, the checker's stamp too) sets it.

@@ -115,8 +115,9 @@ class Deriver {
   }
 
   // A temperature as the 4-character text of the running record.
+  // A blank temperature was not taken: it stays blank (not 0 converted).
   std::string TemperatureText(const std::string& field) const {
-    if (!Fahrenheit()) return PadField(field, 4);
+    if (!Fahrenheit() || IsBlank(field)) return PadField(field, 4);
     return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(Val(field))), ""), 4);
   }
 
@@ -301,10 +302,17 @@ class Deriver {
       sb_ = sf_ = Value(line, 59, 6) / 2;
       tl_ = Celsius(Value(line, 77, 5)) * static_cast<float>(n_);
       tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
+      // Blank means were not taken: no mean of 0 degrees (-17.8 from F).
+      noProbeMeans_ = IsBlank(Col(line, 77, 5)) && IsBlank(Col(line, 83, 5));
     }
     curE_ = line;
     const std::string endTemp = TemperatureText(Col(line, 34, 5));
-    const double tAvg = (Val(endTemp) + Val(startTemp_)) / 2;
+    // The air temperatures taken; a running without any makes no thermal
+    // correction (a blank is no temperature of 0 degrees).
+    const bool hasStart = !IsBlank(startTemp_), hasEnd = !IsBlank(endTemp);
+    const double tAvg = hasStart && hasEnd ? (Val(endTemp) + Val(startTemp_)) / 2
+                        : hasStart         ? Val(startTemp_)
+                                           : Val(endTemp);
 
     const double f = sngStadiaFactor[0], u = sngRodUnitsPerM;
     const std::string code = Col(curI_, 20, 1);
@@ -320,14 +328,17 @@ class Deriver {
     }
     if (!Rod316())
       rc_ = static_cast<float>(((sngRodExcess[1] + sngRodExcess[2]) / 2000.0) * dH_ * 1000);
-    const double tc = (tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
-                      ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
+    const double tc = !hasStart && !hasEnd
+                          ? 0.0
+                          : (tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
+                                ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
     Write41(endTemp);
     Write43(tc);
     rc_ = 0;
     n_ = 0;
     pr_ = 0;
     tl_ = tu_ = 0;
+    noProbeMeans_ = false;
   }
 
   // ---- Records written ------------------------------------------------------
@@ -401,7 +412,7 @@ class Deriver {
     else if (blnIncludeRodCorr)
       r.At("RodCorrection", FormatNumber(static_cast<double>(rc_) + tc, "##0.000"));
     r.At("TemperatureScale", "C");
-    if (n_ > 0 && !IsBlank(Col(curB_, 79, 1))) {
+    if (n_ > 0 && !IsBlank(Col(curB_, 79, 1)) && !noProbeMeans_) {
       r.At("MeanTempUpperProbe", FormatSingle(tu_ / static_cast<float>(n_), "##0.0"));
       r.At("MeanTempLowerProbe", FormatSingle(tl_ / static_cast<float>(n_), "##0.0"));
     }
@@ -418,6 +429,7 @@ class Deriver {
   bool changed_ = false;
   // The running.
   int32_t n_ = 0;
+  bool noProbeMeans_ = false;  // a running of an E record alone without mean probe temperatures
   double dH_ = 0, sb_ = 0, sf_ = 0;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;

@@ -212,10 +212,17 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (*date < firstDate) firstDate = *date;
       if (*date > lastDate) lastDate = *date;
       // A crossing carries no temperatures: no rod temperature correction.
-      const bool running = code == 41;
+      // A blank air temperature was not taken (no temperature of 0): the
+      // mean is of those given, and a running without any has no thermal
+      // correction either.
+      const bool startGiven = !TrimBlanks(Cols(rec, 35, 4)).empty();
+      const bool endGiven = !TrimBlanks(Cols(rec, 39, 4)).empty();
+      const bool running = code == 41, thermal = running && (startGiven || endGiven);
       double temperature = 0;
-      if (running) {
-        temperature = (Val(Cols(rec, 35, 4)) + Val(Cols(rec, 39, 4))) / 2;
+      if (thermal) {
+        temperature = startGiven && endGiven ? (Val(Cols(rec, 35, 4)) + Val(Cols(rec, 39, 4))) / 2
+                      : startGiven          ? Val(Cols(rec, 35, 4))
+                                            : Val(Cols(rec, 39, 4));
         if (MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
       }
 
@@ -238,7 +245,7 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       const double elevDiff = Val(Cols(rec, 68, 10));
       const double scaleCorr = (sngRodExcess[1] + sngRodExcess[2]) / 2000.0 * elevDiff;
       const double tempCorr =
-          running ? (temperature - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * elevDiff *
+          thermal ? (temperature - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * elevDiff *
                         (sngRodCoef[1] + sngRodCoef[2]) / 20000.0
                   : 0.0;
       // The mean height of the section, whichever way the running went.
@@ -329,8 +336,9 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       v.spurCode = ctx.seg.strSegSpurCode[static_cast<std::size_t>(SegIndex)];
       v.spurLevel = ctx.seg.intSegSpurLevel[static_cast<std::size_t>(SegIndex)];
       std::string text = RunningLineText(rec, v);
-      // A crossing has no temperature to print.
-      if (!running) text.replace(16, 6, 6, ' ');
+      // A crossing has no temperature to print, nor a running whose
+      // temperatures are blank.
+      if (!thermal) text.replace(16, 6, 6, ' ');
       Lines[line] += text;
       Runnings[line] = SectionRunning{forward, distance, corrected};
     }

@@ -60,7 +60,17 @@ void SetLetter(std::string& record, int col, const std::string& letter, int& cou
   record[at] = letter[0];
 }
 
-// DetermineTimeZone's answers depend only on the place and the date: each
+// The hours of a time "hhmm" (0 for anything else: the day's start).
+double HoursOf(std::string_view hhmm) {
+  if (hhmm.size() != 4) return 0;
+  for (char c : hhmm)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+  const int h = (hhmm[0] - '0') * 10 + (hhmm[1] - '0'), m = (hhmm[2] - '0') * 10 + (hhmm[3] - '0');
+  if (h > 23 || m > 59) return 0;
+  return h + m / 60.0;
+}
+
+// DetermineTimeZone's answers depend only on the place and the instant: each
 // pair is asked once per pass. The date is the *40* record's six date
 // characters (the year's century follows from them).
 class ZoneLetters {
@@ -69,7 +79,8 @@ class ZoneLetters {
     std::string letter, message;
   };
 
-  const Answer& Get(const ZonePlace& place, int year, std::string_view dateText) {
+  const Answer& Get(const ZonePlace& place, int year, std::string_view dateText,
+                    std::string_view hhmm = "") {
     // Setups follow one another at one place: the place's answers are
     // looked for only when it changes.
     if (!dates_ || place.country != last_.country || place.state != last_.state ||
@@ -78,11 +89,13 @@ class ZoneLetters {
       dates_ = &places_[std::make_tuple(place.country, place.state, place.county)];
     }
     std::string key(dateText);
+    const double hours = HoursOf(hhmm);
+    if (hours > 0) key += std::string(hhmm);
     auto it = dates_->find(key);
     if (it == dates_->end()) {
       std::string zone1, zone2, msg;
       int16_t daylight = 0;
-      const double date = ParseCompactDate((year > 50 ? "19" : "20") + key);
+      const double date = ParseCompactDate((year > 50 ? "19" : "20") + std::string(dateText)) + hours / 24;
       DetermineTimeZone(place.country, place.state, place.county, date, zone1, zone2, daylight, msg);
       it = dates_->emplace(std::move(key), Answer{std::move(zone1), std::move(msg)}).first;
     }
@@ -135,6 +148,8 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
   if (place.country.empty()) place.country = "US";
   std::string failure = kWriteFailure;  // the stage a later failure names
   std::string letter;
+  bool placeKnown = false;  // a *40* record has been met
+  std::string setupDate;    // its date columns
   ZoneLetters letters;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& rec = lines[i];
@@ -150,13 +165,31 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
           return "\r\nSSN " + FormatNumber(ssn, "0000") + " not found in .des file!";
       }
       // A date outside the daylight-saving table gives no letter (never
-      // the letter of the setup before).
-      const ZoneLetters::Answer& answer = letters.Get(place, year, RecordView(rec, 11, 6));
+      // the letter of the setup before). On a changeover day the time of
+      // the running it heads decides (10:00 on the autumn day is standard
+      // time).
+      std::string_view hhmm;
+      if (i + 1 < lines.size()) {
+        const std::string_view next = RecordView(lines[i + 1], 7, 4);
+        if ((next == "*41*" || next == "*42*") && RecordView(lines[i + 1], 11, 6) == RecordView(rec, 11, 6))
+          hhmm = RecordView(lines[i + 1], 26, 4);
+      }
+      const ZoneLetters::Answer& answer = letters.Get(place, year, RecordView(rec, 11, 6), hhmm);
       letter = answer.letter;
       failure = answer.message;
+      placeKnown = true;
+      setupDate = std::string(RecordView(rec, 11, 6));
       SetLetter(rec, 70, letter, count);
     } else if (code == "*41*" || code == "*42*") {
-      SetLetter(rec, 25, letter, count);
+      // Each running of its setup's day by its own starting time; one of
+      // another date (which the check lists) keeps its setup's letter.
+      int year = 0;
+      std::string runLetter = letter;
+      if (placeKnown && RecordView(rec, 11, 6) == setupDate && YearOf(rec, year)) {
+        const std::string& own = letters.Get(place, year, RecordView(rec, 11, 6), RecordView(rec, 26, 4)).letter;
+        if (!own.empty()) runLetter = own;
+      }
+      SetLetter(rec, 25, runLetter, count);
     }
   }
   return {};

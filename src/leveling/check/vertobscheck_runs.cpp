@@ -216,7 +216,13 @@ void VertObsChecker::CheckSetupRecord() {
     } else if (intFromPoint >= 0 && intFromPoint < kSpsnCount) {
       const auto p = static_cast<std::size_t>(intFromPoint);
       std::string zone1, zone2, message;
-      if (ZoneOf(p, dtmSetup, zone1, zone2, message) && message.empty() && !zone1.empty() &&
+      // On a changeover day the time of the running the record heads decides.
+      double when = dtmSetup;
+      if ((next.Kind() == "*41*" || next.Kind() == "*42*") && next.Cols(11, 6) == Cols(11, 6)) {
+        const std::string start = TrimBlanks(next.Cols(26, 4));
+        if (start.size() == 4 && IsValidHhmm(start)) when += Hours(start) / 24;
+      }
+      if (ZoneOf(p, when, zone1, zone2, message) && message.empty() && !zone1.empty() &&
           zone != zone1 && zone != zone2)
         Warning(70, 1, "Time zone may be in error");
     }
@@ -363,14 +369,17 @@ void VertObsChecker::CheckRunningRecord() {
     sngRunEndTemp = scale == "F" ? FahrenheitToCelsius(e) : e;
     if (sngRunStartTemp < -40 || sngRunStartTemp > 60)
       Error(35, 4, "Starting temperature out of range");
-    else if (s == 0)
+    else if (s == 0 && !Blank(35, 4))
       Warning(35, 4, "Starting temperature exactly zero");
     if (sngRunEndTemp < -40 || sngRunEndTemp > 60)
       Error(39, 4, "Ending temperature out of range");
-    else if (e == 0)
+    else if (e == 0 && !Blank(39, 4))
       Warning(39, 4, "Ending temperature exactly zero");
   }
-  if (std::fabs(sngRunStartTemp - sngRunEndTemp) > 20)
+  // A blank temperature was not taken: it is listed as blank below and
+  // compared with nothing (it is no temperature of 0 degrees).
+  runStartTempBlank_ = Blank(35, 4);
+  if (!runStartTempBlank_ && !Blank(39, 4) && std::fabs(sngRunStartTemp - sngRunEndTemp) > 20)
     Error(35, 8, "Difference between starting and ending temps exceeds 20 deg C");
   if (Blank(35, 4)) Error(35, 4, "Temperature at starting time blank");
   if (Blank(39, 4)) Error(39, 4, "Temperature at ending time blank");
@@ -475,19 +484,23 @@ void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankM
     return;
   }
   std::string zone1, zone2, message;
+  // The running's own starting time decides on a changeover day.
+  double when = dtmRunning;
+  if (const std::string_view start = TrimmedView(26, 4); start.size() == 4 && IsValidHhmm(start))
+    when += Hours(start) / 24;
   const auto known = std::find_if(zoneAnswers_.begin(), zoneAnswers_.end(), [&](const ZoneAnswer& z) {
-    return z.point == fromIx && z.date == dtmRunning;
+    return z.point == fromIx && z.date == when;
   });
   if (known != zoneAnswers_.end()) {
     zone1 = known->zone1;
     zone2 = known->zone2;
   } else {
-    if (!ZoneOf(fromIx, dtmRunning, zone1, zone2, message)) return;
+    if (!ZoneOf(fromIx, when, zone1, zone2, message)) return;
     // Only a plain answer is kept.
     if (message.empty()) {
       ZoneAnswer& z = zoneAnswers_[nextZoneAnswer_++ % zoneAnswers_.size()];
       z.point = fromIx;
-      z.date = dtmRunning;
+      z.date = when;
       z.zone1 = zone1;
       z.zone2 = zone2;
     }
@@ -675,7 +688,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   const float upper = static_cast<float>(rec.Number(45, 5)), lower = static_cast<float>(rec.Number(50, 5));
   if (scale == "C" || scale == "F") {
     const float upperC = scale == "F" ? FahrenheitToCelsius(upper) : upper;
-    if (std::fabs(upperC - sngRunStartTemp) > 10)
+    if (!runStartTempBlank_ && std::fabs(upperC - sngRunStartTemp) > 10)
       Error(45, 5, "Mean upper probe temp > than 10 deg C different than starting temp");
   }
   if (strOrder != "3") {

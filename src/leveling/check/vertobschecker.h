@@ -103,6 +103,7 @@ class VertObsChecker {
   double dtmRunning = 0;
   double dblRunStartTime = 0, dblRunEndTime = 0;
   float sngRunStartTemp = 0, sngRunEndTemp = 0;
+  bool runStartTempBlank_ = false;  // the last running's starting temperature was blank
   double dblRunDistance = 0;
   double dtmCorrection = 0;
   std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};

@@ -240,7 +240,6 @@ void GetDescElevation(const std::vector<std::string>& lines, std::vector<std::st
   for (std::size_t i = 0; i < count; ++i) {  // line number i + 1
     const std::string& line = lines[i];
     if (line.starts_with('@') || MidText(line, 23, 9) == "ELEVATION") break;
-    if (i + 1 < 13) continue;
     const std::string_view head = MidText(line, 1, 6);
     if (head != "******" && head != "--  --") continue;
     if (i + 2 >= count) continue;  // no two lines follow: no section

@@ -95,7 +95,8 @@ class PilvorIndex {
 // The sections of a field abstract (its lines, without line ends): element 0
 // is empty; each further element is "FROM TO   DISTAN ELEVDIFFER" (4, 4, 6
 // and 10 characters with a blank between) for every "******" or "--  --"
-// separator from line 13 on whose next two lines name positive marks. The
+// separator (the first included, however short the header above it) whose
+// next two lines name positive marks. The
 // walk stops at a line beginning with "@" or with "ELEVATION" in columns
 // 23-31; a separator among the last two lines makes no section. `message`
 // is emptied.

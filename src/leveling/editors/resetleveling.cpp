@@ -207,7 +207,8 @@ std::string AddResetMarkLines(const std::string& existing, const std::string& ne
 }
 
 std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& forward,
-                               const ResetRunning& backward) {
+                               const ResetRunning& backward, const ResetClosure& c) {
+  const std::string newElev = TrimBlanks(PadFormat(c.replacement, "####.000"));
   ListingText t;
   t.Put("----------------------- RESET LEVELING FROM " + g.cboOrigDesig + " TO " + g.cboDesig +
         " -----------------------")
@@ -224,9 +225,9 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
   t.Put("YEAR SET: " + g.txtYrSet).End();
   t.Put("PID: " + g.txtPID).End();
   t.Put("ELEVATION: " + g.txtOrigElev).End().End();
-  t.Put("REPLACEMENT BENCH MARK ELEVATION: " + g.txtNewElev).End();
+  t.Put("REPLACEMENT BENCH MARK ELEVATION: " + newElev).End();
   t.Put("YEAR SET: " + g.txtNewYrSet).End();
-  t.Put("ELEVATION: " + g.txtNewElev).End().End();
+  t.Put("ELEVATION: " + newElev).End().End();
   t.Put("EQUIPMENT USED:").End();
   t.At(15, "MAKE").At(30, "MODEL").At(45, "SERIAL").End().End();
   t.Put("---------------------- FORWARD RUNNING OBSERVATIONS -----------------------").End().End();
@@ -267,6 +268,16 @@ std::string RunningHI(const std::string& elev, const std::string& plus) {
 std::string RunningElev(const std::string& hiBefore, const std::string& minus) {
   if (TrimBlanks(minus).empty()) return {};
   return FormatNumber(Val(hiBefore) - Val(minus), "###0.000");
+}
+
+std::string RunningHIBefore(const ResetRunning& r, std::size_t k) {
+  const auto empty = [&r](std::size_t i) {
+    return TrimBlanks(r.txtPlus[i]).empty() && TrimBlanks(r.txtHI[i]).empty() &&
+           TrimBlanks(r.txtMinus[i]).empty();
+  };
+  std::size_t i = k;
+  while (i > 1 && i - 1 < r.txtHI.size() && empty(i - 1)) --i;
+  return i > 0 && i - 1 < r.txtHI.size() ? r.txtHI[i - 1] : std::string();
 }
 
 RunningSums SumRunning(const ResetRunning& r) {

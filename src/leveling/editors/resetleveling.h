@@ -72,9 +72,11 @@ std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forw
 // new lines at its end.
 std::string AddResetMarkLines(const std::string& existing, const std::string& newFile);
 
-// One mark's section of the reset report, its lines with CR LF.
+// One mark's section of the reset report, its lines with CR LF. The
+// replacement mark's elevation is the one the *92* record holds (from the
+// closure `c`), not the box of the general form.
 std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& forward,
-                               const ResetRunning& backward);
+                               const ResetRunning& backward, const ResetClosure& c);
 
 // Writes the report (its old text followed by `section`) and the reset
 // observation file (`obsText`, its old version to the recycle bin) as one
@@ -98,6 +100,10 @@ std::string RunningHI(const std::string& elev, const std::string& plus);
 // Leaving foresight i: Elev(i) = HI(i - 1) - Minus(i) formatted "###0.000",
 // or "" when the foresight is blank.
 std::string RunningElev(const std::string& hiBefore, const std::string& minus);
+// The height of instrument foresight k (0-9) is read from: that of row
+// k - 1, or, over rows left empty (no backsight, HI or foresight), that of
+// the last row above them ("" for row 0 or none).
+std::string RunningHIBefore(const ResetRunning& r, std::size_t k);
 
 struct RunningSums {
   float plus = 0, minus = 0, bsDist = 0, fsDist = 0;  // P, M, BS, FS

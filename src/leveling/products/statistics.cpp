@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include "leveling/common/calcs.h"
+#include "leveling/translate/equipment.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
@@ -413,11 +414,14 @@ class StatisticsTable {
     return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
+  double StadiaFactorOfRunning() const { return runFactor_ > 0 ? runFactor_ : stadiaFactor_; }
+
   double stadiaFactor_, rodUnitsPerM_;
+  double runFactor_ = 0;  // of the instrument of the last *40* record
   const std::array<KeyCode, 256>& codes_;
   std::string titles_;
-  long runnings_ = 0, days_ = 0, setups_ = 0;
-  double distance_ = 0, hours_ = 0;
+  long runnings_ = 0, days_ = 0, setups_ = 0, timedSetups_ = 0;
+  double distance_ = 0, hours_ = 0, timedDistance_ = 0;
   char previousDate_[6] = {};
   std::string row_;  // a row the general formatting writes
   LargeRoom rows_, entries_;
@@ -429,6 +433,12 @@ void StatisticsTable::add(std::string_view line) {
   if (code == "11" || code == "12") {
     titles_ += CentredTitle(line) + "\r\n";
     if (code == "12") titles_ += "\r\n";
+    return;
+  }
+  if (code == "40") {
+    // The runnings after an equipment record take its instrument's factor
+    // from the job's inst.dat (the factor given when the table lacks it).
+    runFactor_ = JobStadiaFactor(std::string(StatsText(line, 20, 27)));
     return;
   }
   if (code != "41") return;
@@ -448,19 +458,23 @@ void StatisticsTable::add(std::string_view line) {
   const double start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
   const double end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
   double run = 0, runDistance = 0;
+  // Every running's distance counts, timed or not; the rates per hour are
+  // those of the timed runnings alone.
+  const char sight = line.size() >= 48 ? line[47] : ' ';
+  if (StatsText(line, 59, 60) == "KM") {
+    runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
+  } else if ((sight == 'F' || sight == 'H') && rodUnitsPerM_ > 0) {
+    const double twice = sight == 'H' ? 2 : 1;
+    runDistance = twice * StadiaFactorOfRunning() *
+                  (StatsValue(line, 49, 53) + StatsValue(line, 54, 58)) / 10 / rodUnitsPerM_;
+  }
+  distance_ += runDistance;
   if (!Blank(StatsText(line, 26, 29)) && !Blank(StatsText(line, 30, 33))) {
     run = end - start;
     if (run < 0) run += 24;  // ended after midnight
     hours_ += run;
-    const char sight = line.size() >= 48 ? line[47] : ' ';
-    if (StatsText(line, 59, 60) == "KM") {
-      runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
-    } else if ((sight == 'F' || sight == 'H') && rodUnitsPerM_ > 0) {
-      const double twice = sight == 'H' ? 2 : 1;
-      runDistance = twice * stadiaFactor_ *
-                    (StatsValue(line, 49, 53) + StatsValue(line, 54, 58)) / 10 / rodUnitsPerM_;
-    }
-    distance_ += runDistance;
+    timedSetups_ += runSetups;
+    timedDistance_ += runDistance;
   }
   // The row straight into the table's room, its line end after it.
   if (rowsSize_ + kRowRoom > rows_.capacity())
@@ -497,8 +511,8 @@ void StatisticsTable::finish(Put&& put) {
   head += "Avg Sight Dist (m):    " + Ratio(distance_, 2.0 * setups_, "#0.0") + "\r\n";
   head += "Total Time (Hr.):      " + FormatNumber(hours_, "###0.0") + "\r\n";
   head += "Total Time (Days):     " + std::to_string(days_) + "\r\n";
-  head += "Setups/Hour:           " + Ratio(setups_, hours_, "#0") + "\r\n";
-  head += "Kilometers/Hour:       " + Ratio(distance_ / 1000, hours_, "#0.00") + "\r\n";
+  head += "Setups/Hour:           " + Ratio(timedSetups_, hours_, "#0") + "\r\n";
+  head += "Kilometers/Hour:       " + Ratio(timedDistance_ / 1000, hours_, "#0.00") + "\r\n";
   head += "Kilometers/Day:        " + Ratio(distance_ / 1000, days_, "#0.0") + "\r\n";
   head += "------------------------------- Runnings --------------------------------\r\n";
   head += " Date   Start End   Run  From To   Start  End         Dist   Delta Ht\r\n";

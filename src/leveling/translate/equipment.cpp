@@ -262,6 +262,14 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
   }
 }
 
+float JobStadiaFactor(const std::string& serial) {
+  const std::string wanted = TrimBlanks(serial);
+  if (wanted.empty() || wanted == "0") return 0;
+  std::string line, why;
+  LookupInstrument(wanted, line, why);
+  return why.empty() ? static_cast<float>(Val(Cols(line, 78, 3))) : 0.0f;
+}
+
 std::string RodCalibrationFileName(const std::string& serial) {
   std::string name = TrimBlanks(serial);
   if (name.size() < 8) name.append(8 - name.size(), 'X');

@@ -107,6 +107,11 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
 // (or no table): "Instrument <serial> not found in Inst.dat file!".
 void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg);
 
+// The stadia factor (columns 78-80) of the instrument `serial` in the job's
+// inst.dat; 0 when the table has no such instrument. Every product that
+// turns stadia sums into distances takes the job's factor from here.
+float JobStadiaFactor(const std::string& serial);
+
 // The calibration list name of a rod: the trimmed serial, "X" up to 8
 // characters, ".LST" (12345 -> 12345XXX.LST).
 std::string RodCalibrationFileName(const std::string& serial);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "dfilecheck/lineconvert.h"
@@ -126,6 +128,7 @@ class GsiTranslation {
     for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
       const std::string_view line = lines_[i];
       if (Col(line, 1, 2) != "41") continue;
+      i_ = i;  // a refusal names this line
       if (Col(line, 8, 8) == "?") {
         if (!Advance(section)) break;
         open = true;
@@ -219,6 +222,27 @@ class GsiTranslation {
   }
   static float Tenths(std::string_view text) { return static_cast<float>(Val(text) / 10); }
 
+  // A point ID as the raw file gives it (the data of its word), with its
+  // line.
+  struct PointId {
+    std::string text;
+    long line = 0;
+  };
+  void NotePoint(std::string_view data, PointId& id) {
+    id.text = TrimBlanks(std::string(data));
+    id.line = fileLines_.number(std::min(i_, lines_.size() - 1));
+  }
+  // A lettered ID (a modern level's bench mark names) is no point number:
+  // the record takes the number its last four characters read as, and the
+  // listing says so once for each ID and line.
+  void ListIfNotANumber(const PointId& id, int16_t written) {
+    if (id.text.empty() || id.text.find_first_not_of("0123456789") == std::string::npos) return;
+    const std::string key = id.text + "|" + std::to_string(id.line);
+    if (!listedIds_.insert(key).second) return;
+    List("Warning: line " + std::to_string(id.line) + ": point ID " + id.text +
+         " is not a number; written as point " + std::to_string(written) + ".");
+  }
+
   // The line `ahead` places after the current one ("" beyond the end).
   std::string_view Next(std::size_t ahead) const {
     return i_ + ahead < lines_.size() ? lines_[i_ + ahead] : std::string_view();
@@ -276,6 +300,7 @@ class GsiTranslation {
 
   void Measurement(std::string_view line) {
     if (!Int16Of(Col(line, 12, 15), pointNumber_)) return;
+    NotePoint(Col(line, 8, 15), pointId_);
     if (Col(line, 17, 18) == "83") {
       setupCount_ = 0;
       backsightPending_ = true;
@@ -298,7 +323,10 @@ class GsiTranslation {
         i_ += 2;
         current = {};
       }
-      if (Col(current, 81, 83) == "71.") Int16Of(Col(current, 92, 95), closingPoint_);
+      if (Col(current, 81, 83) == "71.") {
+        Int16Of(Col(current, 92, 95), closingPoint_);
+        NotePoint(Col(current, 88, 95), closingId_);
+      }
     } else if (index3 == "335") {
       if (!repeatBacksight) TakeSecondSight(line, bs_);
     } else if (index3 == "336") {
@@ -336,6 +364,7 @@ class GsiTranslation {
     if (section_ < 1) section_ = 1;
     const Preview* p = At(section_);
     if (!p) return false;
+    ListIfNotANumber(pointId_, pointNumber_);
     Write(WriteLvlBRecord(lvl_, observer_, observer_, pointNumber_, p->startTemp, p->wind, p->sun,
                           p->startTime, runDate_, rodOnMark_, observerHeight_, probesObserved_));
     if (observer_.empty()) List(kNoInitials);
@@ -488,6 +517,7 @@ class GsiTranslation {
           !Int16Of(Col(line, 47, 47), p->sun))
         return;
       Int16Of(Col(line, 60, 63), pointNumber_);
+      NotePoint(Col(line, 56, 63), pointId_);
     } else {
       if (!Int16Of(Col(line, 47, 47), rodOnMark_)) return;
       if (Col(line, 55, 63) != kNotZero) lastTemp_ = Tenths(Col(line, 55, 63));
@@ -503,7 +533,9 @@ class GsiTranslation {
   void WriteEnd() {
     const Preview* p = At(section_);
     if (!p) return;
+    ListIfNotANumber(closingId_, closingPoint_ > 0 ? closingPoint_ : pointNumber_);
     if (closingPoint_ > 0) pointNumber_ = closingPoint_;
+    else ListIfNotANumber(pointId_, pointNumber_);
     const int lowerCount = lowerCount_ == 0 ? 1 : lowerCount_;
     const int upperCount = upperCount_ == 0 ? 1 : upperCount_;
     Write(WriteLvlERecord(lvl_, pointNumber_, lastTemp_, p->wind, p->sun, endTime_, setupCount_,
@@ -521,6 +553,7 @@ class GsiTranslation {
       lowerCount_ = upperCount_ = 0;
       rodOnMark_ = 1;
       closingPoint_ = 0;
+      closingId_ = {};
     }
     Advance(section_);
   }
@@ -542,6 +575,10 @@ class GsiTranslation {
   std::string tempScale_, observer_, observerHeight_, endTime_;
   double collimation_ = 0;
   int16_t pointNumber_ = 0, closingPoint_ = 0, rodOnMark_ = 0;
+  // The point IDs behind pointNumber_ and closingPoint_, and the raw lines
+  // they stand on; the IDs already listed as no number.
+  PointId pointId_, closingId_;
+  std::set<std::string> listedIds_;
   float lastTemp_ = kMissingTemp;
   Sight bs_, fs_;
   float secondDev_ = 0;

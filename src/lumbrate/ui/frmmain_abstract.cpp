@@ -84,8 +84,9 @@ void frmMain::mnuCreateAbs_Click() {
     // line, a stray fragment) stops the command before anything is written:
     // the abstract would pass over that running and the renumbering would
     // give the fragment a sequence number.
+    std::vector<std::string> lines;  // kept for the chosen part's order and class
     {
-      std::vector<std::string> lines, equipment;
+      std::vector<std::string> equipment;
       if (ReadVertObsFile(lines, equipment).empty()) {
         const std::string path =
             TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
@@ -158,7 +159,15 @@ void frmMain::mnuCreateAbs_Click() {
     processingShown = true;
     ShowLabel("Building Neighbor List");
 
-    // 9. Order and class when the file gave none.
+    // 9. Order and class: the chosen part's own (the reading left the last
+    // part's), asked for when it gave none.
+    if (const PartRecords own = FindPartRecords(lines, net.intPartNumber);
+        !own.strPartLineRecord.empty()) {
+      strProjVOrder = std::string(MidText(own.strPartLineRecord, 46, 1));
+      strProjVClass = std::string(MidText(own.strPartLineRecord, 47, 1));
+      if (std::string why = LoadDefaultTolerances(strProjVOrder, strProjVClass); !why.empty())
+        return stop(why);
+    }
     std::string answer;
     if (TrimBlanks(strProjVOrder).empty())
       strProjVOrder = Prompts().input("Order?", "Order of Leveling", "1", answer) ? answer : "";

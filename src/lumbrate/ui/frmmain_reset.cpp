@@ -290,7 +290,7 @@ bool frmMain::AddResetObs(bool addToFile) {
     }
     obsText = AddResetMarkLines(existing, obsText);
   }
-  if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b),
+  if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b, c),
                                         strRstFileName, obsText);
       !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);

@@ -133,6 +133,60 @@ TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
   EXPECT_EQ(Adj(), "0011 0012 1.50000 1.234\r\n0012 0013 2.00070 0.420\r\n");
 }
 
+// The worked cases of the adjustment observations (adj.tmp) beside the
+// file's own values: a difference keeps every decimal written (123.45678
+// was once 123.45680, rounded to single precision), and the stadia factor
+// is the job's instrument's from its inst.dat (an instrument 244 there with
+// factor 100 once got the code's default 200 after the read, or 0 in it).
+TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
+  pvtest::WriteBytes(dir_ / "inst.dat", pvtest::EquipmentLine("244", "ST244", "100"));
+  const std::string equipment =
+      Rec(EquipmentRecord, 20, {{"InstrumentCode", "244"}, {"InstrumentSerialNumber", "ST244"}});
+  struct Case {
+    const char* name;
+    std::string records;
+    const char* adj;
+    float factorAfter;
+  } cases[] = {
+      {"half stadia, the reader's own case",
+       Running(30, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", "1000"},
+                                    {"SumOfFSStadia", "1100"}, {"ElevationDifference", "2.0"}}) +
+           Correction(40, "-0.5", "1.2"),
+       "0012 0013 2.00070 0.420\r\n", 100},
+      {"differences to the fifth decimal",
+       Running(30, "0021", "0022", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"},
+                                    {"ElevationDifference", "123.45678"}}) +
+           Correction(40, "", "") +
+           Running(50, "0022", "0021", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"},
+                                        {"ElevationDifference", "-123.45677"}}) +
+           Correction(60, "", ""),
+       "0021 0022 123.45678 1.000\r\n0022 0021 -123.45677 1.000\r\n", 100},
+      {"full stadia of an instrument 244 of factor 100",
+       Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", "1650"},
+                                    {"SumOfFSStadia", "1660"}, {"ElevationDifference", "3.73997"}}) +
+           Correction(40, "", ""),
+       "0021 0022 3.73997 0.331\r\n", 100},
+  };
+  for (const Case& c : cases) {
+    sngStadiaFactor[0] = 0;  // a fresh run
+    ASSERT_EQ(Read(kId + Rec(RodInformationRecord, 10, {{"RodUnits", "CM"}}) + equipment + c.records +
+                   "000070*L1*\r\n"),
+              0)
+        << c.name;
+    EXPECT_EQ(Adj(), c.adj) << c.name;
+    EXPECT_EQ(sngStadiaFactor[0], c.factorAfter) << c.name;
+  }
+  // A *20* record of another factor and a read after it give the same.
+  sngStadiaFactor[0] = 200;
+  ASSERT_EQ(Read(kId + Rec(InstrumentRecord, 5, {{"EquipmentCode", "244"}, {"StadiaFactor", "200"}}) +
+                 Rec(RodInformationRecord, 10, {{"RodUnits", "CM"}}) + equipment +
+                 Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", "1650"},
+                                              {"SumOfFSStadia", "1660"}, {"ElevationDifference", "3.73997"}}) +
+                 Correction(40, "", "")),
+            0);
+  EXPECT_EQ(Adj(), "0021 0022 3.73997 0.331\r\n");
+}
+
 TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {
   const std::string file = kId + LineRec(20, "   1", "20150612", "20150620", "11") +
                            Running(30, "0001", "0002", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1"}}) +

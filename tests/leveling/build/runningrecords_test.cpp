@@ -188,6 +188,36 @@ TEST_F(RunningRecordsTest, RodExcessAndThermalCorrection) {
   EXPECT_EQ(r.records[2].substr(35, 9), "        C");
 }
 
+// A blank air temperature was not taken: it is written blank in either
+// scale (not 0 C, nor -17.8 C from 0 F) and makes no thermal correction; a
+// running with one temperature corrects from that one. A running of an E
+// record alone without mean probe temperatures writes no means.
+TEST_F(RunningRecordsTest, BlankTemperaturesAreNoTemperatures) {
+  blnIncludeRodCorr = true;
+  struct Case {
+    const char* name;
+    std::string scale, start, end;
+    const char* temps41;  // *41* columns 34-42
+    const char* rod43;    // *43* columns 37-44
+  } cases[] = {
+      {"both blank, C", "C", "     ", "     ", "C        ", "30.000 C"},
+      {"both blank, F", "F", "     ", "     ", "C        ", "30.000 C"},
+      {"end blank, F", "F", " 77.0", "     ", "C25      ", "31.000 C"},
+      {"start blank, C", "C", "     ", " 25.0", "C    25.0", "31.000 C"},
+  };
+  for (const Case& c : cases) {
+    const RunningRecordsResult r = Derive({IRec("H", c.scale), CRec("Y"), BRec("JQP", c.start),
+                                           SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec(c.end)});
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    EXPECT_EQ(r.records[1].substr(33, 9), c.temps41) << c.name;
+    EXPECT_EQ(r.records[2].substr(36, 8), c.rod43) << c.name;
+  }
+  const RunningRecordsResult digital =
+      Derive({IRec("H", "F"), CRec("Y"), BRec("JQP", "     "), ERec("     ", "  3", "1000.0", "  -1.23450")});
+  ASSERT_EQ(digital.ErrText, "");
+  EXPECT_EQ(digital.records[2].substr(43, 17), "C               O");
+}
+
 // An offset of 0.01000 above the backsight point lowers the difference by
 // 0.01; below the foresight point it lowers it too; a field rejection sets
 // column 36.

@@ -219,6 +219,33 @@ TEST_F(SectionReduceTest, ForwardAndBackwardRunningsWithTheirCorrections) {
   EXPECT_TRUE(prompts_.asked.empty());
 }
 
+// A running whose air temperatures are blank has no temperature: its rod
+// correction has no thermal term (as one at the rods' standard 25 degrees),
+// and its line shows no temperature (it once showed 0.0 and took -25).
+TEST_F(SectionReduceTest, BlankAirTemperaturesMakeNoThermalCorrection) {
+  Equip();
+  ReduceRunning standard{11, 12};
+  standard.startTemp = standard.endTemp = "25.0";
+  Add(standard);
+  for (const char* scale : {"C", "F"}) {
+    ReduceRunning blank = standard;
+    blank.time = std::string(scale) == "C" ? "1000" : "1100";
+    blank.tempScale = scale;
+    blank.startTemp = blank.endTemp = "";
+    Add(blank);
+  }
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  const std::vector<std::string> r43 = Lines43();
+  ASSERT_EQ(r43.size(), 3u);
+  ASSERT_GE(abs.size(), 5u);
+  EXPECT_EQ(abs[1].substr(60, 6), " 25.0 ");
+  for (std::size_t k = 1; k < 3; ++k) {
+    EXPECT_EQ(r43[k].substr(36, 7), r43[0].substr(36, 7)) << k;
+    EXPECT_EQ(abs[1 + k].substr(60, 6), "      ") << k;
+  }
+}
+
 // The orthometric correction follows each running's own direction, so it
 // stays in the mean of a forward and a backward running.
 TEST_F(SectionReduceTest, OrthometricCorrectionFollowsTheRunning) {

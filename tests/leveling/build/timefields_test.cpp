@@ -104,6 +104,28 @@ TEST_F(TimeFieldsTest, LettersGoToTheSetupsAndTheRunningsAfterThem) {
   EXPECT_EQ(count, 0);
 }
 
+// On a changeover day the running's own time decides: daylight time ends
+// on 1 November 2009, so runnings at 10:15 that day are in standard time
+// ("R" in Virginia, once "Q" from the day's 00:00); a running of another
+// date than its setup's keeps the setup's letter.
+TEST_F(TimeFieldsTest, TheRunningsOwnTimeDecidesOnAChangeoverDay) {
+  std::vector<std::string> lines = {SetupRec("000010", "091101"),
+                                    Running("000020", "*41*", "091101", "0012", " ", "10"),
+                                    Running("000030", "*42*", "091101", "0012", " ", "10"),
+                                    SetupRec("000040", "091031"),
+                                    Running("000050", "*41*", "091031", "0012", " ", "10"),
+                                    Running("000060", "*41*", "091101", "0012", " ", "10"),
+                                    // Spring: 8 March 2009 at 10:15 is daylight time.
+                                    SetupRec("000070", "090308"),
+                                    Running("000080", "*41*", "090308", "0012", " ", "10")};
+  int count = -1;
+  ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
+  const std::string letters = {lines[0][69], lines[1][24], lines[2][24], lines[3][69],
+                               lines[4][24], lines[5][24], lines[6][69], lines[7][24]};
+  EXPECT_EQ(letters, "RRRQQQQQ");
+  EXPECT_EQ(count, 8);
+}
+
 TEST_F(TimeFieldsTest, EachSetupTakesThePlaceOfTheMarkThatStartsTheNextLine) {
   const std::map<int, ZonePlace> places = {{12, {"US", "VA", "FAIRFAX"}}, {44, {"US", "CO", "DENVER"}}};
   MarkPlaceLookup lookup = [&](int ssn, ZonePlace& place) {

@@ -596,6 +596,16 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
        {"W 9 Ending temperature exactly zero"},
        {"E 9 Difference between starting and ending temps exceeds 20 deg C"}},
       {{{34, " "}}, {"E 9 Temperature scale blank"}, {}},
+      // A blank temperature is listed as blank and compared with nothing.
+      {{{34, "C        "}},
+       {"E 9 Temperature at starting time blank", "E 9 Temperature at ending time blank"},
+       {"W 9 Starting temperature exactly zero", "W 9 Ending temperature exactly zero"}},
+      {{{34, "C    25.0"}},
+       {"E 9 Temperature at starting time blank"},
+       {"E 9 Difference between starting and ending temps exceeds 20 deg C"}},
+      {{{34, "C25.0    "}},
+       {"E 9 Temperature at ending time blank"},
+       {"E 9 Difference between starting and ending temps exceeds 20 deg C"}},
       {{{43, "3 "}}, {"E 9 Invalid wind code", "E 9 Sun code blank"}, {}},
       {{{45, " 13"}}, {"W 9 Even number of set-ups required with two rods"}, {}},
       {{{45, "  0"}}, {"E 9 Number of set-ups cannot be zero"}, {}},
@@ -728,6 +738,15 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
     for (const std::string& e : c.expected) EXPECT_TRUE(Contains(f, e)) << e << "\n" << Listing();
     for (const std::string& e : c.absent) EXPECT_FALSE(Contains(f, e)) << e << "\n" << Listing();
   }
+
+  // A running whose starting temperature is blank: its mean upper probe
+  // temperature is compared with nothing.
+  std::vector<std::string> lines = CleanLines();
+  lines[8] = Rec(lines[8], {{34, "C        "}});
+  lines[9] = Rec(lines[9], {{44, "C 31.0 30.5"}});
+  const auto f = FindingsOf(lines);
+  EXPECT_FALSE(Contains(f, "E 10 Mean upper probe temp > than 10 deg C different than starting temp")) << Listing();
+  EXPECT_TRUE(Contains(f, "E 9 Temperature at starting time blank")) << Listing();
 }
 
 TEST_F(VertObsCheckTest, CrossingRecordRules) {
@@ -779,6 +798,18 @@ TEST_F(VertObsCheckTest, TimeZonesOfTheStartingPoint) {
     const auto f = FindingsOf(lines);
     EXPECT_EQ(Contains(f, "W 8 Time zone may be in error"), fires) << zone << "\n" << Listing();
     EXPECT_EQ(Contains(f, "W 9 Time zone may be in error"), fires) << zone;
+  }
+  // On 1 November 2015, the day daylight time ends, a running at 09:00 is
+  // in standard time: "R" is right and "Q" is not (the day's 00:00 once
+  // decided, the other way round).
+  for (const auto& [zone, fires] : {std::pair{"R", false}, std::pair{"Q", true}}) {
+    std::vector<std::string> lines = CleanLines();
+    lines[7] = Rec(lines[7], {{11, "151101"}, {70, zone}});
+    lines[8] = Rec(lines[8], {{11, "151101"}, {25, zone}});
+    lines[9] = Rec(lines[9], {{11, "151101"}});
+    const auto f = FindingsOf(lines);
+    EXPECT_EQ(Contains(f, "W 8 Time zone may be in error"), fires) << zone << "\n" << Listing();
+    EXPECT_EQ(Contains(f, "W 9 Time zone may be in error"), fires) << zone << "\n" << Listing();
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(MarkProductsTest, PilvorIndexFindsEveryDesignationAtItsFirstLine) {
 }
 
 TEST_F(MarkProductsTest, DescElevationSections) {
-  std::vector<std::string> lines(12, "******  separators in the first twelve lines are passed over");
+  std::vector<std::string> lines(12, "******  a separator not followed by two marks makes no section");
   auto line = [](const std::string& mark, const std::string& dist, const std::string& elev) {
     std::string l = mark;
     Put(l, 67, dist);

@@ -245,7 +245,8 @@ TEST(ResetLeveling, ReportSection) {
   f.txtRemarks[0] = "K 123";
   f.txtElev[0] = "100.000";
   f.txtPlus[0] = "1.500";
-  const std::string s = ResetReportSection(RstGeneral(), f, RstRunning("-1.226", "F", ""));
+  const ResetRunning b = RstRunning("-1.226", "F", "");
+  const std::string s = ResetReportSection(RstGeneral(), f, b, ComputeResetClosure(RstGeneral(), f, b));
   EXPECT_EQ(s.rfind(
                 "----------------------- RESET LEVELING FROM K 123 TO K 123 RESET "
                 "-----------------------\r\n\r\nAGENCY SYMBOL: QZV\r\n",
@@ -347,6 +348,26 @@ TEST(ResetLeveling, BothFilesOrNeitherAfterAnyFailureOrKill) {
   }
 }
 
+// The report names the replacement mark's elevation as the *92* record
+// holds it (published elevation plus the mean difference), not the general
+// form's box, which may be blank or another mark's.
+TEST(ResetLeveling, ReportTakesTheReplacementElevationOfTheObservationFile) {
+  ResetGeneralInfo g = RstGeneral();
+  const ResetRunning f = RstRunning("0.300", "M", "20260610");
+  const ResetRunning b = RstRunning("-0.300", "M", "20260611");
+  for (const char* box : {"", "101.230"}) {
+    g.txtNewElev = box;
+    const ResetClosure c = ComputeResetClosure(g, f, b);
+    const std::string obs = ResetObsFileText(g, f, b, RstProject(), c, "20260612");
+    const std::string record92 = obs.substr(obs.find("*92*") - 6);
+    EXPECT_EQ(record92.substr(72, 8), " 100.300") << box;
+    const std::string report = ResetReportSection(g, f, b, c);
+    EXPECT_NE(report.find("REPLACEMENT BENCH MARK ELEVATION: 100.300\r\nYEAR SET: 2026\r\nELEVATION: 100.300\r\n"),
+              std::string::npos)
+        << box << "\n" << report;
+  }
+}
+
 TEST(ResetLeveling, FieldBookAndThreeWire) {
   EXPECT_EQ(RunningHI("100.000", "1.500"), "101.500");
   EXPECT_EQ(RunningHI("100.000", " "), "");
@@ -366,6 +387,37 @@ TEST(ResetLeveling, FieldBookAndThreeWire) {
   EXPECT_FLOAT_EQ(s.plus - s.minus, 0.25f);
   EXPECT_FLOAT_EQ(s.bsDist + s.fsDist, 120.0f);
   EXPECT_FLOAT_EQ(s.bsDist - s.fsDist, 0.0f);
+
+  // Rows left empty between the backsight and the closing foresight pass
+  // the height of instrument on (the closing mark was once -1.200 below 0).
+  struct HiCase {
+    const char* name;
+    std::size_t backsightRow, foresightRow;
+    const char* hi;
+  } hiCases[] = {
+      {"next row", 0, 1, "101.500"},
+      {"rows 2-9 empty", 0, 9, "101.500"},
+      {"rows 5-7 empty", 3, 7, "101.500"},
+      {"first row", 0, 0, ""},
+  };
+  for (const HiCase& c : hiCases) {
+    ResetRunning book;
+    book.txtElev[c.backsightRow] = "100.000";
+    book.txtPlus[c.backsightRow] = "1.500";
+    book.txtHI[c.backsightRow] = RunningHI("100.000", "1.500");
+    if (c.foresightRow != c.backsightRow) book.txtMinus[c.foresightRow] = "1.200";
+    EXPECT_EQ(RunningHIBefore(book, c.foresightRow), c.hi) << c.name;
+  }
+  {
+    // A row that holds a foresight is no empty row: its blank HI is its own.
+    ResetRunning book;
+    book.txtHI[0] = "101.500";
+    book.txtMinus[1] = "1.000";
+    EXPECT_EQ(RunningHIBefore(book, 2), "");
+    EXPECT_EQ(RunningElev(RunningHIBefore(book, 9), "1.200"), "-1.200");
+    book.txtMinus[1].clear();
+    EXPECT_EQ(RunningElev(RunningHIBefore(book, 9), "1.200"), "100.300");
+  }
 
   ThreeWireResult w = ThreeWire("1.6", "1.5", "1.4");
   EXPECT_TRUE(w.ok);

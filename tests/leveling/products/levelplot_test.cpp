@@ -81,9 +81,9 @@ TEST(LevelPlotConnections, BothWaysSolidOneWayDashed) {
 struct LoopSection {
   std::string from, to, km, diff;
 };
-std::string LoopAbstract(const std::vector<LoopSection>& sections) {
+std::string LoopAbstract(const std::vector<LoopSection>& sections, int headerLines = 12) {
   std::string text;
-  for (int i = 0; i < 12; ++i) text += "HEADER LINE\r\n";
+  for (int i = 0; i < headerLines; ++i) text += "HEADER LINE\r\n";
   auto line = [](const std::string& mark, const std::string& km, const std::string& diff) {
     std::string l(110, ' ');
     l.replace(0, mark.size(), mark);
@@ -127,6 +127,21 @@ TEST(LevelPlotLoop, ClosureOfPickedLoops) {
   r = ComputeLoopClosure({12, 34, 12}, (dir / "none.abs").string());
   EXPECT_EQ(r.errMsg, kMsgAbstractNotFound);
   EXPECT_FALSE(r.finished());
+
+  // An abstract with one title record has 11 header lines: its first
+  // section (separator on line 12) closes a loop like any other.
+  for (const int header : {10, 11}) {
+    pvtest::WriteBytes(abs, LoopAbstract({{"0012", "0034", " 1.250", "   1.00000"},
+                                          {"0034", "0056", " 0.500", "   0.25000"},
+                                          {"0012", "0056", " 2.000", "   1.24800"}},
+                                         header));
+    r = ComputeLoopClosure({12, 34, 56, 12}, abs);
+    EXPECT_EQ(r.missing, "") << header << " header lines";
+    EXPECT_EQ(r.report, "Total Distance: 3.750 KM\r\nClosure: 2.00 MM") << header << " header lines";
+  }
+  pvtest::WriteBytes(abs, LoopAbstract({{"0012", "0034", " 1.250", "   1.00000"},
+                                        {"0034", "0056", " 0.500", "   0.25000"},
+                                        {"0012", "0056", " 2.000", "   1.24800"}}));
 
   // The abstract a user brought as BASE.ABS is the file "base.abs" means.
   std::filesystem::rename(abs, dir / "BASE.ABS");

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "leveling/common/programwide.h"
 #include "leveling/products/statistics.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "support/columns.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -55,7 +58,7 @@ TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
                    "KM", "1.234", "0.5", "ABC"}),
       StatsRecord({"260612", "  12", "  13", "0945", "1020", "21.5", "23.0", "1", "2", " 10",
                    "F", " 1000", " 1000", "", "", "-1.23456", "JQP"}),
-      // No times: no time, no distance.
+      // No times: no time, but its distance (2 x 100 x 2000 / 10 / 100 m).
       StatsRecord({"260613", "  14", "  15", "", "", "", "", "", "", "  5", "H", " 1000",
                    " 1000", "", "", "", ""}),
       "000200*42*NOT COUNTED",
@@ -64,19 +67,39 @@ TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
   const std::string expected =
       std::string(7, ' ') + title65 + "\r\n" + std::string(5, ' ') + title67 + "\r\n\r\n" +
       "Total No. Runnings:    3\r\n"
-      "Total Distance (km):   1.43\r\n"
-      "Avg Running Dist (km): 0.48\r\n"
-      "Avg Sight Dist (m):    20.5\r\n"
+      "Total Distance (km):   1.83\r\n"
+      "Avg Running Dist (km): 0.61\r\n"
+      "Avg Sight Dist (m):    26.2\r\n"
       "Total Time (Hr.):      1.1\r\n"
       "Total Time (Days):     2\r\n"
-      "Setups/Hour:           32\r\n"
+      "Setups/Hour:           28\r\n"
       "Kilometers/Hour:       1.32\r\n"
-      "Kilometers/Day:        0.7\r\n" +
+      "Kilometers/Day:        0.9\r\n" +
       kStatsHeadings +
       " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20   -1.23456 JQP\r\n"
       " 260612 23:50  0:20 0:30 0013 0014   0.0   0.0     20 1.23    0.50000 ABC\r\n"
-      " 260613  0:00  0:00 0:00 0014 0015   0.0   0.0      5 0.00    0.00000 \r\n";
+      " 260613  0:00  0:00 0:00 0014 0015   0.0   0.0      5 0.40    0.00000 \r\n";
   EXPECT_EQ(BuildStatistics(lines, 100, 100), expected);
+}
+
+// A job without times still has its kilometres; the rates per hour are
+// those of the timed runnings alone: 20 setups and 0.40 km in 15 minutes
+// give 80 setups and 1.60 km an hour, whatever the untimed runnings hold.
+TEST(StatisticsFile, RatesOverTheTimedRunningsOnly) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 3; ++k)
+    lines.push_back(StatsRecord({"260612", "  12", "  13", "", "", "", "", "", "", " 40", "", "", "",
+                                 "KM", "1.364", "", ""}));
+  std::string out = BuildStatistics(lines, 100, 100);
+  EXPECT_NE(out.find("Total Distance (km):   4.09\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Setups/Hour:           n/a\r\nKilometers/Hour:       n/a\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 40 1.36"), std::string::npos) << out;
+  lines.push_back(StatsRecord({"260612", "  13", "  14", "0830", "0845", "", "", "", "", " 20", "", "", "",
+                               "KM", "0.400", "", ""}));
+  out = BuildStatistics(lines, 100, 100);
+  EXPECT_NE(out.find("Total Distance (km):   4.49\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Setups/Hour:           80\r\nKilometers/Hour:       1.60\r\n"), std::string::npos)
+      << out;
 }
 
 TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
@@ -231,4 +254,40 @@ TEST(StatisticsFile, WrittenWholeOrNotAtAll) {
   pvtest::WriteBytes(obs, "000010*11*LINE\r\n");
   EXPECT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "");
   EXPECT_EQ(pvtest::ReadBytes(stt), BuildStatistics({"000010*11*LINE", ""}, 100, 100));
+}
+
+// Stadia sums become metres with the stadia factor of the job's equipment:
+// the instrument of the *40* record before the running, from the job's
+// inst.dat, whatever factor the last reading or check left (200, the
+// default of an instrument 244, or 0 on a fresh start); the factor given
+// stands for an instrument the table lacks.
+class StatisticsJobTest : public ProgramStateTest {};
+
+TEST_F(StatisticsJobTest, StadiaFactorOfTheJobsInstrument) {
+  const auto dir = pvtest::MakeTempDir("sttjob");
+  pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("244", "ST244", "100"));
+  const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
+  strVertObsFileName = obs;
+  const std::string equipment = StatsPut(std::string(74, ' '), 1, "000090*40*150612244ST244");
+  const std::string running = StatsRecord({"150612", "  21", "  22", "0900", "1000", "", "", "", "", " 30",
+                                           "F", " 1650", " 1660", "", "", "3.73997", ""});
+  struct Case {
+    const char* name;
+    std::string serial;
+    double factorGiven;
+    const char* total;
+  } cases[] = {
+      {"after a read: the code's default", "ST244", 200, "0.33"},
+      {"fresh start", "ST244", 0, "0.33"},
+      {"after a check", "ST244", 100, "0.33"},
+      {"not in the table", "OTHER", 200, "0.66"},
+  };
+  for (const Case& c : cases) {
+    const std::string eq = StatsPut(equipment, 20, (c.serial + "        ").substr(0, 8));
+    pvtest::WriteBytes(obs, eq + "\r\n" + running + "\r\n");
+    ASSERT_EQ(WriteStatisticsFile(obs, stt, c.factorGiven, 100), "") << c.name;
+    const std::string out = pvtest::ReadBytes(stt);
+    EXPECT_NE(out.find(std::string("Total Distance (km):   ") + c.total + "\r\n"), std::string::npos)
+        << c.name << "\n" << out;
+  }
 }

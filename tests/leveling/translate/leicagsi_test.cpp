@@ -190,6 +190,52 @@ TEST_F(LeicaGsiTest, NotAGsiFileWritesNothing) {
   EXPECT_EQ(ErrMsg, "File not found!");
 }
 
+// A lettered point ID (the bench mark names a modern level writes) is no
+// point number: the records take the number the Part reads from it (0 for
+// "BM12"), and the listing names the ID and its line as a warning, once.
+TEST_F(LeicaGsiTest, LetteredPointIdsAreListed) {
+  std::vector<std::string> file = RunningTwelveToFourteen();
+  for (const std::size_t i : {4u, 5u}) {  // the start mark's lines 5 and 6
+    ASSERT_EQ(file[i].substr(0, 16), "110001+00000012 ");
+    file[i].replace(7, 8, "0000BM12");
+  }
+  // The closing mark in word 6 of line 11.
+  const std::size_t closing = file[10].find("71....+00000014");
+  ASSERT_NE(closing, std::string::npos);
+  file[10].replace(closing + 7, 8, "BM000014");
+  Raw(file);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lvl = LvlLines();
+  ASSERT_GE(lvl.size(), 4u);
+  EXPECT_EQ(lvl[3].substr(0, 14), "B JQP JQP    0");  // written as the Part gives it
+  EXPECT_EQ(Listing(),
+            "Calibration data for rod serial number 9999 not found!\r\n"
+            "Warning: line 6: point ID 0000BM12 is not a number; written as point 0.\r\n"
+            "Warning: line 11: point ID BM000014 is not a number; written as point 14.\r\n");
+}
+
+// A file of more than 1000 runnings is refused at the line where the
+// 1001st begins (a line start, or a line end not followed by a line start),
+// not at the file's first line; nothing is written.
+TEST_F(LeicaGsiTest, TooManySectionsNamesTheLineOfTheFirstOneTooMany) {
+  struct Case {
+    std::string opener;
+    long expectedLine;
+  } cases[] = {{kLineStart, 1003}, {kLineEnd, 1003}};
+  for (const Case& c : cases) {
+    std::vector<std::string> file = {kRunning, kEquipment};
+    for (int k = 0; k < 1001; ++k) file.push_back(c.opener);
+    file.push_back(kRunning);
+    Raw(file);
+    Translate();
+    EXPECT_EQ(ErrMsg.substr(0, ErrMsg.find("\r\n")),
+              "Line " + std::to_string(c.expectedLine) + ": more than 1000 sections.")
+        << c.opener;
+    EXPECT_FALSE(std::filesystem::exists(lvl));
+  }
+}
+
 // A file without a complete running (empty, bookkeeping only, or a file of
 // another instrument's words) is a failure naming its last line: no .lvl, no
 // listing, and an old .lvl stays.

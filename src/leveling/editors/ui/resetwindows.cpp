@@ -442,7 +442,8 @@ void frmRstObs::txtMinus_LostFocus(int i) {
     txtElev[k]->clear();
     return;
   }
-  const std::string hi = k > 0 ? TextOf(txtHI[k - 1]) : std::string();
+  // Rows left empty between pass the height of instrument on.
+  const std::string hi = RunningHIBefore(Values(), k);
   txtElev[k]->setText(FromCp1252(RunningElev(hi, TextOf(txtMinus[k]))));
   WriteTotalsAfterForesight();
 }
