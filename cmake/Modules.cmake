@@ -15,6 +15,8 @@ set(PV_TEST_ENV
   "PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "PV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
   "PV_SUPPORT_DIR=${CMAKE_SOURCE_DIR}/support")
+# A test whose output tells a write audit violation fails (tests/support/testenv.cpp).
+set(PV_TEST_FAIL_TEXT "WRITE AUDIT VIOLATION")
 
 # Build speed: three shared precompiled headers, each built once and reused by
 # every target of its kind (logic libraries; window libraries and Qt Test
@@ -98,9 +100,12 @@ function(pv_gtest name)
   # unit. File-local helpers therefore need names unique within their folder
   # (or an anonymous namespace named after the file's subject).
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # The write audit names a violating writer by its function's symbol.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   pv_automoc_if_needed(${name} ${PV_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600
+                                  FAIL_REGULAR_EXPRESSION "${PV_TEST_FAIL_TEXT}")
 endfunction()
 
 function(pv_qtest name)
@@ -108,8 +113,10 @@ function(pv_qtest name)
   add_executable(${name} ${PV_SOURCES})
   target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport Qt6::Test Qt6::Widgets)
   target_precompile_headers(${name} REUSE_FROM pv_pch_ui)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600
+                                  FAIL_REGULAR_EXPRESSION "${PV_TEST_FAIL_TEXT}")
 endfunction()
 
 # pv_wmtest(NAME SIZES <WxH>... LINKS ... SOURCES ...)
@@ -132,7 +139,8 @@ function(pv_wmtest name)
   foreach(size IN LISTS PV_SIZES)
     add_test(NAME ${name}_${size}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/support/underwm.sh ${size} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}_${size} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 600)
+    set_tests_properties(${name}_${size} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 600
+                                  FAIL_REGULAR_EXPRESSION "${PV_TEST_FAIL_TEXT}")
   endforeach()
 endfunction()
 
@@ -173,9 +181,11 @@ function(pv_tests prefix)
     add_executable(${program} ${msrcs} ${CMAKE_SOURCE_DIR}/tests/support/qtestmain.cpp)
     target_link_libraries(${program} PRIVATE ${PV_UI_LINKS} ${PV_LINKS} pv_testsupport Qt6::Test Qt6::Widgets)
     target_precompile_headers(${program} REUSE_FROM pv_pch_ui)
+    set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
     foreach(stem IN LISTS merged)
       add_test(NAME ${prefix}_${stem} COMMAND ${program} ${stem})
-      set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
+      set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600
+                                  FAIL_REGULAR_EXPRESSION "${PV_TEST_FAIL_TEXT}")
     endforeach()
   endif()
 endfunction()
@@ -205,5 +215,6 @@ function(pv_fuzz name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   list(TRANSFORM PV_SEEDS PREPEND ${CMAKE_SOURCE_DIR}/tests/fixtures/)
   add_test(NAME ${name} COMMAND ${name} -runs=200 ${PV_SEEDS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600
+                                  FAIL_REGULAR_EXPRESSION "${PV_TEST_FAIL_TEXT}")
 endfunction()

@@ -1,4 +1,5 @@
 #include "platform/disk.h"
+#include "platform/writeaudit.h"
 
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -101,7 +102,11 @@ int OpenAt(const fs::path& at, int flags) {
     errno = ENOENT;
     return -1;
   }
-  return ::open(at.c_str(), flags | O_CLOEXEC);
+  struct stat before{};
+  const bool existed = ::stat(at.c_str(), &before) == 0;
+  const int fd = ::open(at.c_str(), flags | O_CLOEXEC);
+  if (fd >= 0) writeaudit::NoteOpened(fd, at, flags, existed);
+  return fd;
 }
 
 bool RemoveQuietlyAt(const fs::path& at) {

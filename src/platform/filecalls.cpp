@@ -1,5 +1,6 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/writeaudit.h"
 
 #include <cerrno>
 #include <csignal>
@@ -87,6 +88,7 @@ bool WriteLoop(int fd, const char* p, std::size_t size, off_t pos) {
 }
 
 bool SeamWrite(int fd, const void* data, std::size_t size, off_t pos) {
+  writeaudit::NoteWriteFd(fd);
   const char* p = static_cast<const char*>(data);
   int err = 0;
   Verdict v = Check(FileCall::Write, &err);
@@ -108,6 +110,7 @@ struct Cookie {
 };
 
 ssize_t CookieRead(void* c, char* buf, size_t size) {
+  writeaudit::NoteReadFd(static_cast<Cookie*>(c)->fd);
   for (;;) {
     ssize_t n = ::read(static_cast<Cookie*>(c)->fd, buf, size);
     if (n < 0 && errno == EINTR) continue;
@@ -239,11 +242,14 @@ int Open(const disk::Exact& path, int flags, mode_t mode) {
       return -1;
     }
   }
+  struct stat before{};
+  const bool existed = ::stat(path.path().c_str(), &before) == 0;
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
     return fd >= 0;
   });
+  if (fd >= 0) writeaudit::NoteOpened(fd, path.path(), flags, existed);
   return fd;
 }
 
@@ -270,6 +276,7 @@ bool SyncFolder(const fs::path& folder) {
 }
 
 bool Close(int fd) {
+  writeaudit::NoteClosed(fd);
   int err = 0;
   switch (Check(FileCall::Close, &err)) {
     case Verdict::Kill: Die();
@@ -291,11 +298,20 @@ bool Rename(const fs::path& from, const fs::path& to) {
       errno = refused;
       return false;
     }
+    writeaudit::NoteWrite(to);
   }
   return Guarded(FileCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()) == 0; });
 }
 
 bool RenameAt(int folderFd, const char* from, const char* to) {
+  if (CurrentWriteAuditMode() != WriteAuditMode::Off) {
+    char folder[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(folderFd);
+    if (const ssize_t n = ::readlink(link.c_str(), folder, sizeof folder - 1); n > 0) {
+      folder[n] = '\0';
+      writeaudit::NoteWrite(fs::path(folder) / to);
+    }
+  }
   return Guarded(FileCall::Rename, [&] { return ::renameat(folderFd, from, folderFd, to) == 0; });
 }
 

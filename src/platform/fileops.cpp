@@ -583,6 +583,15 @@ int RemoveScratchFilesBesideEach(const std::vector<fs::path>& targets) {
 
 }  // namespace
 
+// A replacement's first step under the target's lock: the scratch files a
+// killed writer of the same file left beside it go (only while the target
+// exists, so that its lock shuts out every other writer, and only for a
+// lock got anew: an outer write of this process may have its own there).
+static void ClearLeftScratch(const fs::path& target, const FileWriteLock& lock) {
+  std::error_code ec;
+  if (lock.takenFresh() && fs::is_regular_file(target, ec)) RemoveScratchFilesBesideEach({target});
+}
+
 int RemoveScratchFilesBeside(const fs::path& target) {
   std::error_code ec;
   // The target is the name the caller found, used as it stands: the scratch
@@ -624,6 +633,7 @@ std::string ReplaceExactly(const fs::path& target, std::string_view content, Old
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   FileWriteLock lock;
   if (std::string why = lock.take(target); !why.empty()) return why;
+  ClearLeftScratch(target, lock);
   const fs::path scratch = ScratchPathBeside(target);
   ReleaseCachedPages(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
@@ -649,6 +659,7 @@ FileReplacement::FileReplacement(fs::path target, OldVersion old)
     : target_(FileOnDisk(target)), old_(old), buffer_(kBuffer) {
   if (why_ = TargetRefusal(target_); !why_.empty()) return;
   if (why_ = lock_.take(target_); !why_.empty()) return;
+  ClearLeftScratch(target_, lock_);
   scratch_ = ScratchPathBeside(target_);
   ReleaseCachedPages(target_);
   if (std::string why = InjectedFailure("write"); !why.empty()) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/largebuffer.h"
+#include "platform/writeaudit.h"
 
 namespace fileio {
 
@@ -31,10 +32,12 @@ ssize_t FillBlock(void* data, std::size_t size, Call&& call) {
 }  // namespace
 
 ssize_t ReadBlock(int fd, void* data, std::size_t size) {
+  writeaudit::NoteReadFd(fd);
   return FillBlock(data, size, [fd](char* p, std::size_t n, off_t) { return ::read(fd, p, n); });
 }
 
 ssize_t ReadBlockAt(int fd, void* data, std::size_t size, off_t offset) {
+  writeaudit::NoteReadFd(fd);
   return FillBlock(data, size, [fd, offset](char* p, std::size_t n, off_t done) {
     return ::pread(fd, p, n, offset + done);
   });
@@ -58,8 +61,11 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
   map_ = nullptr;
   size_ = 0;
   copy_.clear();
-  const int fd = ::open(FileOnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::filesystem::path found = FileOnDisk(path);
+  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return describe(errno);
+  writeaudit::NoteClosed(fd);  // a number an earlier descriptor had is this file's now
+  writeaudit::NoteRead(found);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;

@@ -2,6 +2,7 @@
 
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "platform/writeaudit.h"
 
 #include <atomic>
 #include <cerrno>
@@ -95,15 +96,19 @@ std::string ChangedSinceReadText(const fs::path& path) {
   return path.string() + " changed on disk since it was read.\nNothing was written: try again.";
 }
 
-FileWriteLock::FileWriteLock(FileWriteLock&& other) noexcept : held_(std::move(other.held_)) {
+FileWriteLock::FileWriteLock(FileWriteLock&& other) noexcept
+    : held_(std::move(other.held_)), taken_(std::move(other.taken_)) {
   other.held_.clear();
+  other.taken_.clear();
 }
 
 FileWriteLock& FileWriteLock::operator=(FileWriteLock&& other) noexcept {
   if (this != &other) {
     release();
     held_ = std::move(other.held_);
+    taken_ = std::move(other.taken_);
     other.held_.clear();
+    other.taken_.clear();
   }
   return *this;
 }
@@ -119,7 +124,10 @@ std::string FileWriteLock::take(const fs::path& path) {
 
 std::string FileWriteLock::takeIfUnchanged(const fs::path& path, const disk::Stamp& read) {
   if (std::string why = take(path); !why.empty()) return why;
-  if (disk::StampOf(path) == read) return {};
+  if (disk::StampOf(path) == read) {
+    writeaudit::NoteChecked(path);
+    return {};
+  }
   release();
   return ChangedSinceReadText(path);
 }
@@ -134,6 +142,16 @@ std::string FileWriteLock::takeForRecovery(const fs::path& path) {
 }
 
 std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
+  std::string why = lockWithin(path, wait);
+  if (why.empty() && !path.empty()) {
+    writeaudit::NoteTaken(path);
+    taken_.push_back(path);
+  }
+  return why;
+}
+
+std::string FileWriteLock::lockWithin(const fs::path& path, Ms wait) {
+  fresh_ = false;
   if (path.empty()) return {};
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
@@ -183,6 +201,7 @@ std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
     }
     std::lock_guard<std::mutex> lock(g_mutex);
     held_.push_back(Enter(st, fd));
+    fresh_ = true;
     return {};
   }
 }
@@ -213,6 +232,8 @@ void FileWriteLock::hold(const fs::path& newFile) {
 }
 
 void FileWriteLock::release() {
+  for (const fs::path& p : taken_) writeaudit::NoteReleased(p);
+  taken_.clear();
   if (held_.empty()) return;
   std::lock_guard<std::mutex> lock(g_mutex);
   for (const std::size_t i : held_) {
@@ -242,6 +263,7 @@ void SetWriteLockWaits(Ms write, Ms recovery) {
 void SimulateNoAdvisoryLocks(bool on) { g_noLocks = on; }
 
 void DropInheritedWriteLocks() {
+  writeaudit::DropHeld();
   std::lock_guard<std::mutex> lock(g_mutex);
   for (Slot& s : g_slots) {
     if (s.count > 0 && s.fd >= 0) ::close(s.fd);

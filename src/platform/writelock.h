@@ -73,10 +73,17 @@ class FileWriteLock {
   // Gives up every lock this holds (the file's lock is free once no holder
   // in the process is left).
   void release();
+  // The last take got the file's lock anew: no other holder in this
+  // process (an outer write of the same file) had it. Only such a taker
+  // may clear what a killed writer left beside the file.
+  bool takenFresh() const { return fresh_; }
 
  private:
   std::string takeWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
+  std::string lockWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
   std::vector<std::size_t> held_;  // slots in the process's table
+  std::vector<std::filesystem::path> taken_;  // the names taken, for the write audit
+  bool fresh_ = false;
 };
 
 // What a reader or writer says when the file stayed locked by another

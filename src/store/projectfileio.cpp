@@ -141,6 +141,15 @@ std::string RecoverAt(const std::string& path) {
   return {};
 }
 
+// Under the project's lock, before a write: an undo file standing beside it
+// was left by a writer that is gone (a writer keeps the lock while its undo
+// file stands), and its old records go back now, so that this write neither
+// truncates it nor builds on the half-changed records. "" or the failure.
+std::string RecoverLeftUndo(const std::string& found) {
+  if (!disk::Exists(disk::Exact(UndoFilePath(found)))) return {};
+  return RecoverAt(found);
+}
+
 }  // namespace
 
 std::string RecoverInterruptedWrite(const std::string& named) {
@@ -167,6 +176,9 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   // The project is this writer's until its undo file is gone.
   FileWriteLock lock;
   if (std::string why = lock.take(found); !why.empty()) return why;
+  // An undo file met under the lock is a killed writer's: its records go
+  // back before this change reads anything (never truncated by this one).
+  if (std::string why = RecoverLeftUndo(found); !why.empty()) return why;
   errno = 0;
   const int fd = fileio::Open(disk::Exact(found), O_RDWR);
   if (fd < 0) return ErrorDescription(errno ? errno : EIO);
@@ -190,7 +202,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   std::vector<char> now(recordLength);
   const disk::Exact undoPath(UndoFilePath(found));
   errno = 0;
-  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (journal < 0) {
     const int err = errno ? errno : EIO;
     ::close(fd);
@@ -418,15 +430,20 @@ bool RecordFile::undo(int fd) {
 bool RecordFile::writeInPlace(long recNo, const char* buf) {
   if (fd_ < 0) return fail(EBADF);
   if (recNo < 1) return fail(EINVAL);
-  struct stat st{};
-  if (::fstat(fd_, &st) != 0) return fail(errno);
-  // The bytes this write covers, and the length, as they were.
   // The file is this writer's until its undo file is gone.
   FileWriteLock lock;
   if (std::string why = lock.take(path_); !why.empty()) {
     error_ = why;
     return false;
   }
+  // A killed writer's undo file goes back first (never truncated here).
+  if (std::string why = RecoverLeftUndo(path_); !why.empty()) {
+    error_ = why;
+    return false;
+  }
+  // The bytes this write covers, and the length, as they are now.
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) return fail(errno);
   const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_);
   undoAt_ = at;
   undoLength_ = st.st_size;
@@ -442,7 +459,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   // in the middle of the write would leave half a record).
   const disk::Exact undoPath(UndoFilePath(path_));
   errno = 0;
-  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (journal < 0) return fail(errno ? errno : EIO);
   const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
   errno = 0;

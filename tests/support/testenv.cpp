@@ -1,5 +1,8 @@
 #include "testenv.h"
 
+#include "platform/writeaudit.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,10 +83,36 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every test program starts in an isolated home.
+// Every test program starts in an isolated home, with the write audit on
+// (platform/writeaudit.h): every write of a user's file made by any test is
+// checked against the rule that it was read under the file's lock. A
+// violation is told at once on standard error (under the test that made
+// it; CTest fails a test whose output tells one) and makes the program end
+// with a failure. PV_WRITE_AUDIT=off turns the audit off for a run by hand.
 namespace {
+pid_t g_auditOwner = 0;
+
+void FailOnWriteAuditViolations() {
+  if (getpid() != g_auditOwner || CurrentWriteAuditMode() != WriteAuditMode::Report) return;
+  const std::vector<WriteAuditViolation> found = WriteAuditViolations();
+  if (found.empty()) return;
+  std::fprintf(stderr, "%zu write audit violation(s) in this test program:\n", found.size());
+  for (const WriteAuditViolation& v : found) std::fprintf(stderr, "  %s\n", v.text().c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 struct AutoIsolate {
-  AutoIsolate() { IsolateHome(); }
+  AutoIsolate() {
+    const char* audit = std::getenv("PV_WRITE_AUDIT");
+    if (!(audit && std::string(audit) == "off")) {
+      SetWriteAuditMode(WriteAuditMode::Report);
+      g_auditOwner = getpid();
+      // Registered before the homes' removal, so it runs after it.
+      std::atexit(FailOnWriteAuditViolations);
+    }
+    IsolateHome();
+  }
 } g_autoIsolate;
 }  // namespace
 

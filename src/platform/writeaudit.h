@@ -1,0 +1,96 @@
+#pragma once
+// The audit of the one rule every writer of a user's file keeps (see
+// writelock.h): a write depends only on what was read under the file's
+// lock, or on what was read before a question and checked at the write
+// (FileWriteLock::takeIfUnchanged).
+//
+// The door's types hold the rule where they can (writedoor.h: a change
+// that needs the token of a locked read). Everywhere else the platform
+// itself watches, once the audit is on (every test program turns it on,
+// tests/support/testenv.cpp): each read of a file through the door
+// (disk::ReadAll, ReadOnlyFile, fileio::ReadBlock on a descriptor the door
+// opened, a stream from fileio::OpenStream) is noted with whether this
+// process held the file's lock then; each write of an existing file (a
+// write through a descriptor the door opened, a truncating open, a rename
+// over it) is checked:
+//  - a write while this process holds no lock of the file is a violation;
+//  - a write under a lock taken after a read made without it, with no read
+//    under the lock and no takeIfUnchanged check since the lock was taken,
+//    is a violation (the write was built from a reading the other program
+//    may have changed meanwhile).
+// Side files (names beginning with a dot beside their file: undo files,
+// journals, scratch versions), the program's scratch folder, the recycle
+// bin and the settings folder are not users' files and are not audited; nor
+// is a file made anew (there was nothing of it to read).
+//
+// A violation names the file, the writer (the calls that led to the write)
+// and, for a stale read, the reader; it is written to standard error as
+//   WRITE AUDIT VIOLATION: <file> written by <writer>: <why>
+// kept for Violations(), and appended to the file PV_WRITE_AUDIT_LOG names
+// when that is set (a whole test run's list). Locks, reads and writes are
+// counted per process, as the locks themselves are.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+enum class WriteAuditMode {
+  Off,     // nothing is watched (the programs)
+  Report,  // violations are kept, told on standard error and logged (tests)
+  Quiet    // violations are kept only (a test of the audit itself)
+};
+
+void SetWriteAuditMode(WriteAuditMode mode);
+WriteAuditMode CurrentWriteAuditMode();
+
+struct WriteAuditViolation {
+  std::string file;    // the file written
+  std::string writer;  // the calls that wrote it, innermost first
+  std::string reader;  // for a stale read: the calls that read it without the lock
+  std::string why;     // what rule the write broke
+  std::string text() const;  // one line: file, writer, why (and reader)
+};
+
+// The violations since the last Forget (this process only).
+std::vector<WriteAuditViolation> WriteAuditViolations();
+void ForgetWriteAuditViolations();
+// Forgets every note of reads and locks too (a test starting afresh).
+void ResetWriteAudit();
+
+// A test of the audit itself: for its lifetime the audit runs Quiet and
+// keeps this scope's violations apart; the mode and the violations before
+// it are put back when it ends.
+class WriteAuditScope {
+ public:
+  WriteAuditScope();
+  ~WriteAuditScope();
+  WriteAuditScope(const WriteAuditScope&) = delete;
+  WriteAuditScope& operator=(const WriteAuditScope&) = delete;
+  std::vector<WriteAuditViolation> violations() const;
+
+ private:
+  WriteAuditMode mode_;
+  std::vector<WriteAuditViolation> before_;
+};
+
+// The door's notes (src/platform/ only).
+namespace writeaudit {
+// A lock of `path` taken (held counts once more) or given up.
+void NoteTaken(const std::filesystem::path& path);
+void NoteReleased(const std::filesystem::path& path);
+// A forked process: the locks it was forked holding are not its own.
+void DropHeld();
+// takeIfUnchanged found the file still the one read.
+void NoteChecked(const std::filesystem::path& path);
+// The bytes of `path` were read (whole, or some of them).
+void NoteRead(const std::filesystem::path& path);
+// The file at `path` is about to be changed (before the change: a file
+// made anew is not audited).
+void NoteWrite(const std::filesystem::path& path);
+// Descriptors the door opened on a file: reads and writes through them are
+// noted as of that file (`existed`: the file was there before the open; a
+// file the open made is not audited); NoteClosed when closed.
+void NoteOpened(int fd, const std::filesystem::path& path, int flags, bool existed);
+void NoteReadFd(int fd);
+void NoteWriteFd(int fd);
+void NoteClosed(int fd);
+}  // namespace writeaudit

@@ -1,0 +1,87 @@
+#include "platform/writedoor.h"
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+std::string ReadStamped(const fs::path& named, StampedRead& out) {
+  out = StampedRead{};
+  out.path = disk::Find(named);
+  // A write between the stamp and the read shows as a new stamp after it:
+  // read again (a few times; a file rewritten without pause is read as it
+  // last stood).
+  for (int tries = 0; tries < 5; ++tries) {
+    const disk::Stamp before = disk::StampOf(out.path);
+    out.bytes.clear();
+    if (before.exists) {
+      if (std::string why = disk::ReadAll(disk::Exact(out.path), out.bytes); !why.empty()) return why;
+    }
+    out.stamp = disk::StampOf(out.path);
+    if (out.stamp == before) break;
+  }
+  return {};
+}
+
+std::string FileChange::begin(const fs::path& named) {
+  release();
+  read_ = StampedRead{};
+  read_.path = disk::Find(named);
+  if (std::string why = lock_.take(read_.path); !why.empty()) return why;
+  read_.stamp = disk::StampOf(read_.path);
+  if (read_.stamp.exists) {
+    if (std::string why = disk::ReadAll(disk::Exact(read_.path), read_.bytes); !why.empty()) {
+      lock_.release();
+      return why;
+    }
+  }
+  begun_ = true;
+  return {};
+}
+
+std::string FileChange::beginIfUnchanged(const StampedRead& seen) {
+  release();
+  if (std::string why = lock_.takeIfUnchanged(seen.path, seen.stamp); !why.empty()) return why;
+  read_ = seen;
+  begun_ = true;
+  return {};
+}
+
+std::string FileChange::replace(const std::string& content, OldVersion old) {
+  if (!begun_) return "Nothing was written to " + read_.path.string() + ": the file was not read under its lock";
+  std::string why = ReplaceFileSafelyAsNamed(read_.path, content, old);
+  release();
+  return why;
+}
+
+void FileChange::release() {
+  lock_.release();
+  begun_ = false;
+}
+
+std::vector<std::string> SplitListLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    pos = eol + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> LinesAddedSince(std::string_view then, std::string_view now) {
+  std::multiset<std::string> had;
+  for (std::string& l : SplitListLines(then)) had.insert(std::move(l));
+  std::vector<std::string> added;
+  for (std::string& l : SplitListLines(now)) {
+    if (auto it = had.find(l); it != had.end()) {
+      had.erase(it);
+      continue;
+    }
+    added.push_back(std::move(l));
+  }
+  return added;
+}

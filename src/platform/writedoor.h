@@ -1,0 +1,88 @@
+#pragma once
+// The one door for changing a file a user keeps (a project, a description
+// file, a D-file, a field file, a support table, a word list): one
+// read-modify-write under the file's lock (writelock.h).
+//
+//   FileChange change;
+//   if (std::string why = change.begin(path); !why.empty()) return why;  // lock, then read
+//   std::string text = Build(change.bytes());                            // build from that reading
+//   return change.replace(text);                                         // write, let go
+//
+// or, for a command that shows its reading to the user before it writes:
+//
+//   StampedRead seen;
+//   if (std::string why = ReadStamped(path, seen); !why.empty()) return why;
+//   ... ask the user (no lock is held while anyone is asked) ...
+//   FileChange change;
+//   if (std::string why = change.beginIfUnchanged(seen); !why.empty()) return why;  // "changed on disk"
+//   return change.replace(Build(seen.bytes));
+//
+// A FileChange writes only once begun: its replace() of a change that did
+// not begin (or whose begin failed) writes nothing and says so. The write
+// audit (writeaudit.h) watches every other writer.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk.h"
+#include "platform/fileops.h"
+#include "platform/writelock.h"
+
+// A whole file as read, with the stamp it had when read (the same before
+// and after the read, so the two belong together).
+struct StampedRead {
+  std::filesystem::path path;  // as found on disk
+  std::string bytes;
+  disk::Stamp stamp;
+  bool exists() const { return stamp.exists; }
+};
+
+// Reads the file at `path` (found in any case) whole, with its stamp. A
+// file not there reads as empty (stamp.exists false). "" or why not.
+std::string ReadStamped(const std::filesystem::path& path, StampedRead& out);
+
+class FileChange {
+ public:
+  FileChange() = default;
+  FileChange(const FileChange&) = delete;
+  FileChange& operator=(const FileChange&) = delete;
+
+  // Takes the lock of the file at `path` (found in any case), then reads it
+  // whole under the lock. A file not there yet is an empty reading
+  // (exists() false) and may be made. "" or why (BeingWrittenText, or the
+  // read's failure: nothing then held).
+  std::string begin(const std::filesystem::path& path);
+  // Takes the lock of the file `seen` was read from and checks that it is
+  // still what was read (FileWriteLock::takeIfUnchanged); bytes() is then
+  // that reading. "" or why (ChangedSinceReadText: nothing was written).
+  std::string beginIfUnchanged(const StampedRead& seen);
+
+  bool begun() const { return begun_; }
+  const std::filesystem::path& path() const { return read_.path; }
+  const std::string& bytes() const { return read_.bytes; }
+  bool exists() const { return read_.stamp.exists; }
+  // The lock held, for a writer that writes through the other door calls
+  // (an in-place change, a set) while the change stands.
+  FileWriteLock& lock() { return lock_; }
+
+  // Replaces the file with `content` (ReplaceFileSafely) under the lock
+  // held; then lets go. "" or why.
+  std::string replace(const std::string& content, OldVersion old = OldVersion::ToRecycleBin);
+  // Lets go without writing.
+  void release();
+
+ private:
+  FileWriteLock lock_;
+  StampedRead read_;
+  bool begun_ = false;
+};
+
+// What another process added to a list of lines since `then` was read: the
+// lines of `now` (split as in SplitListLines) that `then` does not hold, in
+// their order in `now`. For word lists and tables rewritten whole, which
+// keep what another program added meanwhile.
+std::vector<std::string> LinesAddedSince(std::string_view then, std::string_view now);
+// The lines of a list file: CR LF or LF ends, a last line without an end
+// counted, empty lines kept out.
+std::vector<std::string> SplitListLines(std::string_view text);
