@@ -36,6 +36,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "importstart.h"
 #include "support/columns.h"

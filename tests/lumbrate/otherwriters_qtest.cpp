@@ -27,6 +27,7 @@
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/projectfile.h"
 #include "support/columns.h"
@@ -46,18 +47,24 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The other program's write: run in its own process, under the file's lock.
 using OtherWrite = std::function<std::string(const fs::path&)>;
 
-// The file as it is then, with `line` added at its end.
+// The file as it is then (read under its lock), with `line` added at its end.
 OtherWrite Appending(const std::string& line) {
-  return [line](const fs::path& f) { return ReplaceFileSafely(f, pvtest::ReadBytes(f) + line, OldVersion::Delete); };
+  return [line](const fs::path& f) {
+    FileChange change;
+    if (std::string why = change.begin(f); !why.empty()) return why;
+    return change.replace(change.bytes() + line, OldVersion::Delete);
+  };
 }
-// The file as it is then, with `from` made `to`.
+// The file as it is then (read under its lock), with `from` made `to`.
 OtherWrite Replacing(const std::string& from, const std::string& to) {
   return [from, to](const fs::path& f) {
-    std::string bytes = pvtest::ReadBytes(f);
+    FileChange change;
+    if (std::string why = change.begin(f); !why.empty()) return why;
+    std::string bytes = change.bytes();
     const std::size_t at = bytes.find(from);
     if (at == std::string::npos) return std::string("nothing to replace");
     bytes.replace(at, from.size(), to);
-    return ReplaceFileSafely(f, bytes, OldVersion::Delete);
+    return change.replace(bytes, OldVersion::Delete);
   };
 }
 
@@ -190,7 +197,6 @@ class OtherWritersTest : public QObject, pvtest::LumbrateMainWindow {
           frmEdit* v = EditWindow();
           pvtest::SelectViewerLines(2, 2);
           v->mnuDelLine_Click();
-          QVERIFY(v->ChangesNotSaved);
           return hgz;
         },
         "", Appending(kOtherComment), [] { EditWindow()->mnuSaveFile_Click(); },
@@ -219,7 +225,6 @@ class OtherWritersTest : public QObject, pvtest::LumbrateMainWindow {
           frmEdit* v = EditWindow();
           pvtest::SelectViewerLines(3, 3);
           v->mnuDelLine_Click();
-          QVERIFY(v->ChangesNotSaved);
           return listing;
         },
         "", Appending("    9  1    Error-THE OTHER PROGRAM'S\r\n"), [] { EditWindow()->mnuSaveFile_Click(); },

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/filestamp.h"
 #include "support/otherwriter.h"
@@ -189,7 +190,13 @@ TEST(LoadedFile, TheWriteChecksUnderTheLockThatTheFileIsAsDecided) {
     std::string why;
     if (row.otherWritesAtTheWrite) {
       pvtest::OtherWriter other(
-          file, [&] { return ReplaceFileSafely(file, *row.atWrite, OldVersion::Delete); }, 300);
+          file,
+          [&] {
+            FileChange change;
+            if (std::string why = change.begin(file); !why.empty()) return why;
+            return change.replace(*row.atWrite, OldVersion::Delete);
+          },
+          300);
       ASSERT_TRUE(other.started());
       why = TakeIfStillAsDecided(lock, file, decided);
       EXPECT_EQ(other.Finish(), "");
@@ -200,7 +207,9 @@ TEST(LoadedFile, TheWriteChecksUnderTheLockThatTheFileIsAsDecided) {
     }
     if (row.held) {
       EXPECT_EQ(why, "");
-      if (row.atWrite) EXPECT_EQ(WriteLocksHeldHere(), 1);
+      if (row.atWrite) {
+        EXPECT_EQ(WriteLocksHeldHere(), 1);
+      }
     } else {
       EXPECT_EQ(why, ChangedSinceReadText(file));
       EXPECT_EQ(WriteLocksHeldHere(), 0);

@@ -15,6 +15,7 @@
 
 #include "platform/fileops.h"
 #include "platform/fileset.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "support/columns.h"
 #include "support/faultwalk.h"
@@ -301,7 +302,12 @@ TEST(ResetLeveling, TheOtherProgramsSectionStaysInTheReport) {
   std::string ours;
   {
     pvtest::OtherWriter other(
-        rpt, [&] { return ReplaceFileSafely(rpt, pvtest::ReadBytes(rpt) + "other\r\n", OldVersion::Delete); },
+        rpt,
+        [&] {
+          FileChange change;
+          if (std::string why = change.begin(rpt); !why.empty()) return why;
+          return change.replace(change.bytes() + "other\r\n", OldVersion::Delete);
+        },
         400);
     ASSERT_TRUE(other.started());
     ours = WriteResetFiles(rpt, "two\r\n", obs, "obs2\r\n");
