@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "store/pathhelpers.h"
 #include "platform/disk.h"
+#include "platform/writelock.h"
 
 namespace fs = std::filesystem;
 
@@ -56,19 +57,21 @@ void LoadedFile::Forget() {
   onDisk_ = shown_ = {};
 }
 
-LoadedFile::Since LoadedFile::CompareWithDisk(std::string& why) const {
+LoadedFile::Since LoadedFile::CompareWithDisk(std::string& why, FileStamp* seen) const {
   why.clear();
   FileStamp now;
   why = StampOfFile(path_, now);
   if (!why.empty()) return Since::Unreadable;
+  if (seen) *seen = now;
   if (now == onDisk_ || now == shown_) return Since::Unchanged;
   return now.exists ? Since::Changed : Since::Gone;
 }
 
-WriteOver AskBeforeWriteOver(const LoadedFile& loaded, const Ask& ask, const std::string& title) {
+WriteOver AskBeforeWriteOver(const LoadedFile& loaded, const Ask& ask, const std::string& title,
+                             FileStamp* decided) {
   if (!loaded.Known()) return WriteOver::Write;
   std::string why;
-  switch (loaded.CompareWithDisk(why)) {
+  switch (loaded.CompareWithDisk(why, decided)) {
     case LoadedFile::Since::Unchanged:
       return WriteOver::Write;
     case LoadedFile::Since::Changed:
@@ -97,4 +100,17 @@ WriteOver AskBeforeWriteOver(const LoadedFile& loaded, const Ask& ask, const std
       return WriteOver::Stop;
   }
   return WriteOver::Stop;
+}
+
+std::string TakeIfStillAsDecided(FileWriteLock& lock, const std::string& path, const FileStamp& decided) {
+  const std::string onDisk = FileOnDisk(path);
+  if (std::string why = lock.take(onDisk); !why.empty()) return why;
+  FileStamp now;
+  if (std::string why = StampOfFile(onDisk, now); !why.empty()) {
+    lock.release();
+    return "Could not read " + onDisk + "\r\n" + why + "\r\nNothing was written: try again.";
+  }
+  if (now == decided) return {};
+  lock.release();
+  return ChangedSinceReadText(onDisk);
 }

@@ -13,6 +13,8 @@
 
 #include "platform/prompts.h"
 
+class FileWriteLock;
+
 struct FileStamp {
   bool exists = false;
   std::uint64_t size = 0;
@@ -51,7 +53,8 @@ class LoadedFile {
   enum class Since { Unchanged, Changed, Gone, Unreadable };
   // The file on disk now against what the window knew of it; `why` holds the
   // reason when it cannot be read.
-  Since CompareWithDisk(std::string& why) const;
+  // `seen`, when given, gets the file on disk as it was compared.
+  Since CompareWithDisk(std::string& why, FileStamp* seen = nullptr) const;
 
  private:
   std::string path_;
@@ -74,4 +77,17 @@ enum class WriteOver {
 // A file that cannot be read is told ("Could not read <file>" and the
 // reason) and stops. `title` is the boxes' title. A window holding no known
 // file (Known() false) writes.
-WriteOver AskBeforeWriteOver(const LoadedFile& loaded, const Ask& ask, const std::string& title);
+// `decided`, when given, gets the file on disk as it was compared (and as
+// the user was asked about it): the write checks at its lock that the file
+// still holds it (TakeIfStillAsDecided).
+WriteOver AskBeforeWriteOver(const LoadedFile& loaded, const Ask& ask, const std::string& title,
+                             FileStamp* decided = nullptr);
+
+// At the write of a window's text that AskBeforeWriteOver let go on: the
+// lock of the file `path` means (FileOnDisk) taken into `lock`, then the
+// check under it that the file still holds `decided` (a file gone since
+// stamps as not existing). "" when held and unchanged; else why, naming the
+// file (ChangedSinceReadText, the file being written, or the file that
+// could not be read), and nothing is held. So the other program's write
+// made while the question waited is never lost without a question.
+std::string TakeIfStillAsDecided(FileWriteLock& lock, const std::string& path, const FileStamp& decided);

@@ -27,6 +27,7 @@
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -35,6 +36,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "importstart.h"
 #include "support/columns.h"
@@ -332,6 +334,92 @@ class ImportLvlTest : public QObject {
     const std::string rec = hgz.substr(at - 6, hgz.find("\r\n", at) - (at - 6));
     QCOMPARE(Q(rec.substr(14, 25)), Q(PadField("THIRD MARK", 25)));
     QCOMPARE(Q(rec.substr(67, 13)), QString("3800000770114"));
+    ResetMarkTable();
+  }
+
+  // The observation file changed on disk after the command read it (the
+  // other program added a comment while the level-line form was open, or
+  // while the abstract's sections were reduced): the write at the end is
+  // refused and the file keeps the other's change. The message names what
+  // the command wrote before it (the .bok, the abstract's listings) instead
+  // of saying "Nothing was written".
+  void aRefusedWriteNamesWhatTheCommandWrote_data() {
+    QTest::addColumn<bool>("abstract");
+    QTest::newRow("File > Import .lvl Files") << false;
+    QTest::newRow("Create > Abstract") << true;
+  }
+  void aRefusedWriteNamesWhatTheCommandWrote() {
+    QFETCH(bool, abstract);
+    const std::string comment = "000990*15*THE OTHER PROGRAM'S COMMENT\r\n";
+    Open("new.hgz");
+    std::string changed;
+    const auto otherWrites = [&] {
+      changed = Obs() + comment;
+      pvtest::WriteBytes(obs, changed);
+    };
+    if (!abstract) {
+      beforeFormOkay = otherWrites;
+      s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Import();
+      QCOMPARE(Q(Obs()), Q(changed));
+      const std::string said = s->messages().back();
+      QCOMPARE(Q(said), Q(obs.string() + " changed on disk since it was read.\nIt was not written: try again.\n" +
+                          strBokFileName +
+                          " was written: it holds the chosen field files, the new part's A, P and L records "
+                          "at its head.\r\n"));
+      return;
+    }
+    const std::string des = (job / "p.des").string();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* lons[] = {"0770000", "0770033", "0770114"};
+    std::vector<DescRecord> marks;
+    for (int i = 0; i < 3; ++i)
+      marks.push_back(pvtest::PositionedMark("001" + std::to_string(2 + i), "AA000" + std::to_string(i + 1),
+                                             names[i], "380000", lons[i]));
+    marks[0].OrthoHeight = "50.000";
+    marks[0].VOrder = "1";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    const std::string absBefore = fs::exists(strAbsFileName) ? pvtest::ReadBytes(strAbsFileName) : "<none>";
+    bool hooked = false;
+    w->showModal = [&](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      a->cboEndMk->setEditText("0014 THIRD MARK");
+      a->cmdOkay_Click();
+      // The first file the run writes after reading the observation file:
+      // the other program's write lands meanwhile.
+      SetReplaceFailHook([&](std::string_view step) {
+        if (step == "write" && !hooked) {
+          hooked = true;
+          otherWrites();
+        }
+        return std::string();
+      });
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    SetReplaceFailHook({});
+    QVERIFY(hooked);
+    QCOMPARE(Q(Obs()), Q(changed));
+    QCOMPARE(Q(fs::exists(strAbsFileName) ? pvtest::ReadBytes(strAbsFileName) : "<none>"), Q(absBefore));
+    const std::string said = s->messages().back();
+    QCOMPARE(Q(said), Q(obs.string() + " changed on disk since it was read.\nIt was not written, nor " +
+                        strAbsFileName + ": try again.\nThis run's listings were written: " + strErrFileName +
+                        " and its work files in " + ScratchFolder().string() + "."));
     ResetMarkTable();
   }
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileops.h"
+#include "platform/writedoor.h"
+#include "platform/writelock.h"
 #include "store/filestamp.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +151,72 @@ TEST(LoadedFile, AWriteIsTheNewBaseAndForgetComparesNothing) {
     return MsgResult::Cancel;
   };
   EXPECT_EQ(AskBeforeWriteOver(loaded, never, "Lumbrate"), WriteOver::Write);
+  fs::remove_all(dir);
+}
+
+// What the window decided on (the file as AskBeforeWriteOver compared it)
+// against the file at the write, checked under the file's lock: the other
+// program's write made meanwhile (or one still under way, waited for) is
+// never written over.
+TEST(LoadedFile, TheWriteChecksUnderTheLockThatTheFileIsAsDecided) {
+  const fs::path dir = pvtest::MakeTempDir("decided");
+  const std::string file = (dir / "A.hgz").string();
+  struct Row {
+    const char* what;
+    std::optional<std::string> atAsk;    // nullopt: no file when asked
+    std::optional<std::string> atWrite;  // nullopt: no file at the write
+    bool otherWritesAtTheWrite;          // the other program holds the lock, then writes atWrite
+    bool held;                           // the write may go on
+  };
+  const Row rows[] = {
+      {"unchanged", "OLD\r\n", "OLD\r\n", false, true},
+      {"touched to the same bytes", "OLD\r\n", "OLD\r\n", true, true},
+      {"changed since the question", "OLD\r\n", "OTHER\r\n", false, false},
+      {"changed by a write under way at the write", "OLD\r\n", "OTHER\r\n", true, false},
+      {"gone, and still gone", std::nullopt, std::nullopt, false, true},
+      {"gone, made again since", std::nullopt, "OTHER\r\n", false, false},
+      {"deleted since", "OLD\r\n", std::nullopt, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove(file);
+    if (row.atAsk) pvtest::WriteBytes(file, *row.atAsk);
+    LoadedFile loaded;
+    loaded.Load(file, row.atAsk.value_or("OLD\r\n"));
+    FileStamp decided;
+    const Ask yes = [](const std::string&, MsgButtons, MsgIcon, const std::string&) { return MsgResult::Yes; };
+    ASSERT_EQ(AskBeforeWriteOver(loaded, yes, "Lumbrate", &decided), WriteOver::Write);
+    FileWriteLock lock;
+    std::string why;
+    if (row.otherWritesAtTheWrite) {
+      pvtest::OtherWriter other(
+          file,
+          [&] {
+            FileChange change;
+            if (std::string why = change.begin(file); !why.empty()) return why;
+            return change.replace(*row.atWrite, OldVersion::Delete);
+          },
+          300);
+      ASSERT_TRUE(other.started());
+      why = TakeIfStillAsDecided(lock, file, decided);
+      EXPECT_EQ(other.Finish(), "");
+    } else {
+      if (row.atWrite) pvtest::WriteBytes(file, *row.atWrite);
+      else fs::remove(file);
+      why = TakeIfStillAsDecided(lock, file, decided);
+    }
+    if (row.held) {
+      EXPECT_EQ(why, "");
+      if (row.atWrite) {
+        EXPECT_EQ(WriteLocksHeldHere(), 1);
+      }
+    } else {
+      EXPECT_EQ(why, ChangedSinceReadText(file));
+      EXPECT_EQ(WriteLocksHeldHere(), 0);
+    }
+    lock.release();
+    EXPECT_EQ(WriteLocksHeldHere(), 0);
+  }
   fs::remove_all(dir);
 }
 

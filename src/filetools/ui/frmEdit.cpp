@@ -40,6 +40,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/screenfit.h"
 #include "platform/disk.h"
+#include "platform/writelock.h"
 
 namespace fs = std::filesystem;
 
@@ -716,6 +717,11 @@ void frmEdit::mnuDelLine_Click() {
 // --- Save, print, close ---------------------------------------------------------------------------
 
 bool frmEdit::Save() {
+  // What the file held when the write was decided on: the write goes only
+  // over that, checked under the file's lock (the other program may have
+  // written it while a question waited).
+  FileStamp decided;
+  bool checkAtWrite = false;
   if (EditFileName.empty()) {
     FileDialogRequest req;
     req.title = "Save File As...";
@@ -731,8 +737,9 @@ bool frmEdit::Save() {
   } else if (loaded_.Known() && loaded_.Path() == EditFileName) {
     // A file another command or the other program changed since this window
     // loaded it is not written over unasked.
-    switch (AskBeforeWriteOver(loaded_, AskUser(), strProgramTitle)) {
+    switch (AskBeforeWriteOver(loaded_, AskUser(), strProgramTitle, &decided)) {
       case WriteOver::Write:
+        checkAtWrite = true;
         break;
       case WriteOver::ShowDisk:
         // The window's text is given up for the file as it is now: nothing
@@ -747,7 +754,16 @@ bool frmEdit::Save() {
   }
   std::string errorText;
   const std::string text = Text();
-  switch (SaveEditText(fs::path(EditFileName), text, errorText)) {
+  FileWriteLock lock;
+  if (checkAtWrite) {
+    if (std::string why = TakeIfStillAsDecided(lock, EditFileName, decided); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Save File");
+      return false;
+    }
+  }
+  const SaveOutcome outcome = SaveEditText(fs::path(EditFileName), text, errorText);
+  lock.release();
+  switch (outcome) {
     case SaveOutcome::Saved:
       loaded_.Wrote(EditFileName, &text);
       MainHooks().UpdateFiles();

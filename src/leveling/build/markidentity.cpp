@@ -6,9 +6,11 @@
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
+#include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -169,6 +171,15 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
     if (TrimBlanks(strMarkDesig[s]) != r.desig) continue;
     strMarkPid[s] = r.pid;
     if (!updateProject) continue;
+    // The record is read and written back under the project's lock: a
+    // change the other program makes to the mark waits for this write, or
+    // is in what is read here.
+    FileWriteLock lock;
+    if (std::string why = lock.take(FileOnDisk(strDesFileName)); !why.empty()) {
+      refused.push_back(why);
+      updateProject = false;
+      continue;
+    }
     int16_t notFound = 1;
     ReadDescRecord(strDesFileName, notFound, r.ssn);
     if (notFound != 0) continue;

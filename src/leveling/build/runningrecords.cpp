@@ -14,6 +14,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -514,8 +515,12 @@ LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::siz
 }
 
 LevelingMessage WriteRunningRecords(std::string& ErrText) {
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string obs;
-  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) {
+  std::string why = lock.take(FileOnDisk(fs::path(strVertObsFileName)));
+  if (why.empty()) why = ReadWholeFile(strVertObsFileName, obs);
+  if (!why.empty()) {
     ErrText = why;
     return {why + "\r\n", kWriteRunningRecordTitle};
   }

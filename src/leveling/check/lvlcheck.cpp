@@ -15,6 +15,7 @@
 #include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -815,6 +816,12 @@ void CheckLvlFile(const std::string& lvlFile, std::string& order, std::string& c
   errors = 0;
   ErrMsg = LoadDefaultTolerances(order, cls);
   if (!ErrMsg.empty()) return;
+  // The field file is this check's from its reading to its rewrite.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(lvlFile))); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
   std::string bytes;
   if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty()) {
     ErrMsg = "Unable to read " + lvlFile + "!\r\n" + why;

@@ -22,6 +22,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/replacebytes.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
 #include "store/descrecord.h"
@@ -202,6 +203,9 @@ std::string HgzListingName(const std::string& checkedPath) {
 std::string ConvertToUnixLineEnds(const std::string& path) {
   std::string bytes;
   if (!disk::IsFile(fs::path(path))) return "Unable to open " + path + ".";
+  // The file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
+  if (std::string why = lock.take(disk::Find(fs::path(path))); !why.empty()) return why;
   if (!disk::ReadAll(fs::path(path), bytes).empty()) return "Unable to read " + path + ".";
   std::string out;
   out.reserve(bytes.size());
@@ -440,6 +444,18 @@ void VertObsChecker::EndOfFileChecks() {
 }
 
 VertObsCheckResult VertObsChecker::Run() {
+  // The file is this check's from its reading to its stamp: a write the
+  // other program makes meanwhile waits for it, and is never undone by the
+  // stamped copy of the file as it was read.
+  FileWriteLock lock;
+  const std::string checked = TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+  if (!TrimBlanks(checked).empty()) {
+    if (std::string why = lock.take(disk::Find(checked)); !why.empty()) {
+      result.lngErrNumber = kCheckFailed;
+      result.message = why;
+      return result;
+    }
+  }
   const std::string readError = ReadObservationFile(strRecords);
   if (!readError.empty()) {
     result.lngErrNumber = kCheckFailed;

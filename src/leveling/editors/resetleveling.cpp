@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -248,6 +249,12 @@ std::string SettleResetFiles(const std::string& rptPath, const std::string& obsP
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText) {
   namespace fs = std::filesystem;
+  // The report is this writer's from its reading to its replacement (and the
+  // observation file with it, for a caller that read it first under its own
+  // lock: the lock is counted, not taken twice).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(rptPath))); !why.empty()) return why;
+  if (std::string why = lock.take(FileOnDisk(fs::path(obsPath))); !why.empty()) return why;
   // A set cut short by a kill is rolled back before the report is read.
   if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
   std::string oldReport;

@@ -11,6 +11,7 @@
 #include "platform/fileset.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
@@ -177,9 +178,13 @@ std::string PredictionMissingMessage() {
 void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& ErrMsg,
                      bool& predictionMissing) {
   predictionMissing = false;
+  // The field file is this writer's from its reading to its replacement.
+  FileWriteLock lock;
   std::string bytes;
-  if (std::string why = ReadWholeFile(FileName, bytes); !why.empty()) {
-    ErrMsg = why;
+  std::string readError = lock.take(FileOnDisk(fs::path(FileName)));
+  if (readError.empty()) readError = ReadWholeFile(FileName, bytes);
+  if (!readError.empty()) {
+    ErrMsg = readError;
     return;
   }
   Run run;

@@ -311,6 +311,12 @@ void frmMain::mnuCreateAbs_Click() {
         error = ReplaceFileSet({{strVertObsFileName, renumbered, OldVersion::Delete},
                                 {strAbsFileName, absText, OldVersion::Delete}});
     }
+    // This run's listings are on disk by now: "nothing was written" is not
+    // said of a run that wrote them.
+    if (error == ChangedSinceReadText(obsFile))
+      error = obsFile.string() + " changed on disk since it was read.\nIt was not written, nor " +
+              strAbsFileName + ": try again.\nThis run's listings were written: " + strErrFileName +
+              " and its work files in " + scratch.string() + ".";
     if (!error.empty()) return stop(error, kCreateAbstractTitle);
     lngSeqNo = lastSeq;
     pointer.Restore();

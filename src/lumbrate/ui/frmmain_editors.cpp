@@ -29,6 +29,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writelock.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectkind.h"
@@ -380,9 +381,14 @@ void frmMain::UpdateFiles() {
   if (!IsExistingFile(listing)) return;
   // A listing rewritten since the box loaded it (Check > Lvl File, the
   // other program) is not written over unasked; No puts it in the box.
+  // The write goes only over the listing as it was when that was decided,
+  // checked under its lock.
+  FileStamp decided;
+  bool checkAtWrite = false;
   if (lvlListingLoaded_.Known() && lvlListingLoaded_.Path() == listing) {
-    switch (AskBeforeWriteOver(lvlListingLoaded_, AskUser(), "Update Files")) {
+    switch (AskBeforeWriteOver(lvlListingLoaded_, AskUser(), "Update Files", &decided)) {
       case WriteOver::Write:
+        checkAtWrite = true;
         break;
       case WriteOver::ShowDisk: {
         std::string bytes;
@@ -399,10 +405,19 @@ void frmMain::UpdateFiles() {
   std::string text = LvlEditorWindow(this)->ViewErrorText();
   if (text.empty() || !text.ends_with("\r\n")) text += "\r\n";
   std::string failure;
-  if (IsReadOnlyFile(listing))
-    failure = "Permission denied: " + listing;
-  else
-    failure = ReplaceFileSafely(listing, text, OldVersion::Delete);
+  FileWriteLock lock;
+  if (checkAtWrite) failure = TakeIfStillAsDecided(lock, listing, decided);
+  if (!failure.empty() && failure == ChangedSinceReadText(FileOnDisk(listing))) {
+    // The field file is saved by now: only the listing was left alone.
+    MsgBox(listing + " changed on disk since the listing box read it.\r\n" + file +
+               " was saved; the listing box was not written over the listing.",
+           MsgButtons::Ok, MsgIcon::None, "Update Files");
+    return;
+  }
+  if (failure.empty())
+    failure = IsReadOnlyFile(listing) ? "Permission denied: " + listing
+                                      : ReplaceFileSafely(listing, text, OldVersion::Delete);
+  lock.release();
   if (!failure.empty())
     MsgBox("Unable to update " + listing + "\r\n" + failure, MsgButtons::Ok, MsgIcon::None,
            "Update Files");

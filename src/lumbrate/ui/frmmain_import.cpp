@@ -159,6 +159,12 @@ void frmMain::mnuImportLvl_Click() {
     }
     if (!why.empty()) {
       if (newPart) blnPartInObs[static_cast<std::size_t>(part)] = false;
+      // The .bok was replaced at the start: "nothing was written" is not
+      // said of a command that wrote it.
+      if (why == ChangedSinceReadText(obsFile))
+        why = obsFile.string() + " changed on disk since it was read.\nIt was not written: try again.\n" +
+              strBokFileName + " was written: it holds the chosen field files" +
+              (newPart ? ", the new part's A, P and L records at its head." : ".");
       return stop({why + "\r\n", kWriteRunningRecordTitle});
     }
     lngSeqNo = last;

@@ -23,6 +23,7 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writelock.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -277,14 +278,28 @@ bool frmMain::AddResetObs(bool addToFile) {
                                  ToCp1252(data->txtAgcyName->text()),
                                  ToCp1252(data->cboVDatum->currentText()), strDefAgency};
   std::string obsText = ResetObsFileText(g, f, b, project, c, date);
+  // Both files are this command's from the reading of either to their write
+  // (no question comes in between; a box shown goes after the lock).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(strRstRptFileName)); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return false;
+  }
+  if (std::string why = lock.take(FileOnDisk(strRstFileName)); !why.empty()) {
+    lock.release();
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return false;
+  }
   if (addToFile && IsExistingFile(strRstFileName)) {
     // The lines are joined to the file as the report's set stands settled.
     if (std::string why = SettleResetFiles(strRstRptFileName, strRstFileName); !why.empty()) {
+      lock.release();
       MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
       return false;
     }
     std::string existing;
     if (std::string why = ReadWholeFile(strRstFileName, existing); !why.empty()) {
+      lock.release();
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
       return false;
     }
@@ -293,6 +308,7 @@ bool frmMain::AddResetObs(bool addToFile) {
   if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b, c),
                                         strRstFileName, obsText);
       !why.empty()) {
+    lock.release();
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return false;
   }

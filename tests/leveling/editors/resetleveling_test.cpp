@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/fileops.h"
 #include "platform/fileset.h"
+#include "platform/writedoor.h"
+#include "platform/writelock.h"
 #include "support/columns.h"
 #include "support/faultwalk.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 #include "support/trash.h"
 
@@ -284,6 +288,37 @@ TEST(ResetLeveling, BothFilesOrNeither) {
   SetReplaceFailHook({});
   EXPECT_EQ(pvtest::ReadBytes(rpt), "one\r\ntwo\r\n");
   EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+}
+
+// The other program adds a section to the report while this one starts
+// its write (it holds the report's lock a while, longer than a recovery
+// waits): the report is read only once that write is done, so both
+// sections are in it; the write never fails for a lock it could wait for.
+TEST(ResetLeveling, TheOtherProgramsSectionStaysInTheReport) {
+  const fs::path dir = pvtest::MakeTempDir("resetother");
+  const std::string rpt = (dir / "r1.rpt").string(), obs = (dir / "r1.hgz88").string();
+  pvtest::WriteBytes(rpt, "one\r\n");
+  pvtest::WriteBytes(obs, "obs1\r\n");
+  SetWriteLockWaits(std::chrono::milliseconds(5000), std::chrono::milliseconds(100));
+  std::string ours;
+  {
+    pvtest::OtherWriter other(
+        rpt,
+        [&] {
+          FileChange change;
+          if (std::string why = change.begin(rpt); !why.empty()) return why;
+          return change.replace(change.bytes() + "other\r\n", OldVersion::Delete);
+        },
+        400);
+    ASSERT_TRUE(other.started());
+    ours = WriteResetFiles(rpt, "two\r\n", obs, "obs2\r\n");
+    EXPECT_EQ(other.Finish(), "");
+  }
+  SetWriteLockWaits({}, {});
+  EXPECT_EQ(ours, "");
+  EXPECT_EQ(pvtest::ReadBytes(rpt), "one\r\nother\r\ntwo\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+  EXPECT_EQ(WriteLocksHeldHere(), 0);
 }
 
 // The report and the reset observation file change as one set: every
