@@ -412,6 +412,35 @@ std::string PutListing(const std::string& path, const std::string& listing) {
 
 }  // namespace
 
+bool IsLoadFileListing(std::string_view text) {
+  // The lines this command's listing is made of (WrongLength and the two
+  // lines of a mark it passed over), whatever the values in them.
+  const auto ours = [](std::string_view line) {
+    if (line.empty()) return true;
+    if (line.starts_with("Invalid ") && line.find(" record") != std::string_view::npos) return true;
+    if (line.starts_with("length = ") || line.starts_with("Unable to find SSN ") ||
+        line.starts_with("Designation in load file [") || line == "or PID already exists in .des file.")
+      return true;
+    // "0012 - length = 45", and the length alone on its line.
+    std::size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits == line.size()) return true;
+    return digits > 0 && line.substr(digits).starts_with(" - length = ");
+  };
+  bool any = false;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!ours(line)) return false;
+    any = any || !line.empty();
+    from = end + 1;
+  }
+  return any;
+}
+
 std::string LoadListingReplaceQuestion(const std::string& errPath) {
   return errPath + " holds a listing of errors.\r\nReplace it with the load file's listing?";
 }

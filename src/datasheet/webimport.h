@@ -150,6 +150,10 @@ struct PidCopyOutcome {
 // The question asked before Get PIDs from Load File replaces a listing
 // already in the error file (another command's findings).
 std::string LoadListingReplaceQuestion(const std::string& errPath);
+// Whether `text` is a listing Get PIDs from Load File wrote (every line one
+// of its own): such a listing, from a run before, is replaced without the
+// question.
+bool IsLoadFileListing(std::string_view text);
 
 // Copies the PIDs of the description header records of the load file at
 // `loadPath` into marks of strDesFileName whose PID is blank and whose

@@ -9,6 +9,7 @@
 #include "description/codetables.h"
 #include "description/descform.h"
 #include "desctext/abbreviations.h"
+#include "desctext/formatdesctext.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
@@ -275,11 +276,28 @@ std::string StandardiseSettingPhrase(const std::string& phrase) {
         phrase.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
     bool wroteEquivalent = false;
     const std::string stepped = ApplyAbbreviationsAndUnits(piece, &wroteEquivalent);
-    // A unit whose equivalent the phrase already gives ("2 FT (0.6 M)") is
-    // kept: the phrase takes the step once, however often it is left.
-    const bool equivalentFollows =
-        blank != std::string::npos && blank + 1 < phrase.size() && phrase[blank + 1] == '(';
-    out += wroteEquivalent && equivalentFollows ? piece : stepped;
+    // The unit's equivalent the phrase already gives right after it ("2 FT
+    // (0.6 M)"): an up-to-date one is kept, so the phrase takes the step
+    // once however often it is left; a stale one ("3 FT (0.6 M)") gives way
+    // to the fresh one. Any other group ("(WALK IN)") is the user's.
+    const std::size_t close = wroteEquivalent && blank != std::string::npos && blank + 1 < phrase.size() &&
+                                      phrase[blank + 1] == '('
+                                  ? phrase.find(')', blank + 1)
+                                  : std::string::npos;
+    const std::string_view held =
+        close == std::string::npos ? std::string_view() : std::string_view(phrase).substr(blank + 1, close - blank);
+    const std::string_view fresh = EquivalentIn(stepped);
+    if (!held.empty() && IsEquivalentOf(held, fresh) && !SameEquivalent(held, fresh)) {
+      out += stepped;
+      start = close + 1;
+      if (start >= phrase.size()) break;
+      if (phrase[start] == ' ') {
+        out += ' ';
+        ++start;
+      }
+      continue;
+    }
+    out += !held.empty() && IsEquivalentOf(held, fresh) ? piece : stepped;
     if (blank == std::string::npos) break;
     out += ' ';
     start = blank + 1;

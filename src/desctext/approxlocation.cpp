@@ -41,6 +41,11 @@ std::string DistanceEntry(const MeasuredTown& t, const ApproxLocationOptions& o)
 
 }  // namespace
 
+bool LocationNamesNoPlace(std::string_view phrase) {
+  while (!phrase.empty() && phrase.back() == ' ') phrase.remove_suffix(1);
+  return phrase == "THE MARK IS LOCATED ABOUT" || phrase == "THE STATION IS LOCATED ABOUT";
+}
+
 std::string DirectionOfAzimuth(double degrees) {
   static const char* const kPoints[16] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
                                           "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};

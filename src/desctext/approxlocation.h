@@ -21,6 +21,12 @@ inline constexpr const char* kMsgNoTownsAskedFor =
     "Number of Towns is 0: no approximate location was inserted.\r\n"
     "Set Options > Number of Towns in the text window first.";
 
+// Whether a sentence ApproxLocation composed names no place at all: its
+// opening words alone ("THE MARK IS LOCATED ABOUT ", or the station's), as
+// Number of Towns 0 gives without a county seat. The commands that insert
+// the sentence insert no such one.
+bool LocationNamesNoPlace(std::string_view phrase);
+
 // "NORTH OF ", "NORTH-NORTHEAST OF " ... for an azimuth in degrees
 // (sectors of 22.5 degrees centred on the 16 points; 360 is north).
 std::string DirectionOfAzimuth(double degrees);

@@ -92,12 +92,20 @@ std::size_t GroupEndingAt(std::string_view text, std::size_t end) {
   return open;
 }
 
-// Whether a distance equivalent follows `at` (blanks between allowed).
-bool EquivalentFollows(std::string_view text, std::size_t at) {
-  while (at < text.size() && text[at] == ' ') ++at;
-  if (at >= text.size() || text[at] != '(') return false;
-  const std::size_t close = text.find(')', at);
-  return close != std::string_view::npos && IsEquivalentGroup(text.substr(at, close + 1 - at));
+// The word that ends just before `end` (blanks before `end` passed over).
+std::string_view WordBefore(std::string_view text, std::size_t end) {
+  while (end > 0 && text[end - 1] == ' ') --end;
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] != ' ' && text[start - 1] != '\n') --start;
+  return text.substr(start, end - start);
+}
+
+// The unit word a group ends with ("KM" of "(4.0 KM)").
+std::string_view GroupUnit(std::string_view group) {
+  std::string_view inner = group.substr(1, group.size() - 2);
+  while (!inner.empty() && inner.back() == ' ') inner.remove_suffix(1);
+  const std::size_t blank = inner.rfind(' ');
+  return blank == std::string_view::npos ? inner : inner.substr(blank + 1);
 }
 
 }  // namespace
@@ -108,14 +116,20 @@ std::optional<DescTextEdit> AutoFormatWord(std::string_view text, long long care
   const std::string_view head = text.substr(0, static_cast<std::size_t>(caret));
   // An equivalent typed right after the same one, which AutoFormat wrote
   // when the unit ended ("2.5 MI (4.0 KM) (4.0 KM)"), is not taken twice:
-  // the typed copy and the blanks before it go.
-  if (const std::size_t typed = GroupEndingAt(head, head.size());
-      typed != std::string_view::npos && IsEquivalentGroup(head.substr(typed))) {
+  // the typed copy and the blanks before it go. Only a number and a unit
+  // right after a unit of another kind count; any other group ("(WALK IN)
+  // (WALK IN)") is the user's.
+  if (const std::size_t typed = GroupEndingAt(head, head.size()); typed != std::string_view::npos) {
     std::size_t before = typed;
     while (before > 0 && head[before - 1] == ' ') --before;
     const std::size_t held = GroupEndingAt(head, before);
-    if (held != std::string_view::npos && head.substr(held, before - held) == head.substr(typed))
-      return DescTextEdit{static_cast<long long>(before), static_cast<long long>(head.size() - before), ""};
+    const std::string_view group = head.substr(typed);
+    if (held != std::string_view::npos && head.substr(held, before - held) == group &&
+        IsEquivalentOf(group, group)) {
+      const int kind = LengthUnitKind(WordBefore(head, held));
+      if (kind != 0 && kind != LengthUnitKind(GroupUnit(group)))
+        return DescTextEdit{static_cast<long long>(before), static_cast<long long>(head.size() - before), ""};
+    }
   }
   // The word starts after the last blank or line feed before the caret.
   const std::size_t blank = head.rfind(' ');
@@ -127,9 +141,23 @@ std::optional<DescTextEdit> AutoFormatWord(std::string_view text, long long care
   bool wroteEquivalent = false;
   const std::string result = ApplyAbbreviationsAndUnits(word, &wroteEquivalent);
   if (result == word) return std::nullopt;
-  // A unit whose equivalent the text already gives after it ("2.5 MI| (4.0
-  // KM)") keeps it alone.
-  if (wroteEquivalent && EquivalentFollows(text, head.size())) return std::nullopt;
+  // The unit's equivalent the text already gives after it ("5 MI| (4.0
+  // KM)"): an up-to-date one is kept alone, a stale one gives way to the
+  // fresh one, as Format replaces it. A group that is no equivalent of the
+  // unit ("(DRIVE IN)") is the user's: the fresh equivalent goes before it.
+  if (wroteEquivalent) {
+    std::size_t at = head.size();
+    while (at < text.size() && text[at] == ' ') ++at;
+    const std::size_t close = at < text.size() && text[at] == '(' ? text.find(')', at) : std::string_view::npos;
+    if (close != std::string_view::npos) {
+      const std::string_view held = text.substr(at, close + 1 - at);
+      const std::string_view fresh = EquivalentIn(result);
+      if (IsEquivalentOf(held, fresh)) {
+        if (SameEquivalent(held, fresh)) return std::nullopt;
+        return DescTextEdit{static_cast<long long>(start), static_cast<long long>(close + 1 - start), result};
+      }
+    }
+  }
   return DescTextEdit{static_cast<long long>(start), static_cast<long long>(word.size()), result};
 }
 

@@ -1,6 +1,7 @@
 #include "desctext/formatdesctext.h"
 
 #include <string_view>
+#include <utility>
 
 #include "desctext/abbreviations.h"
 #include "platform/oldtext.h"
@@ -120,6 +121,59 @@ bool IsEquivalentGroup(std::string_view group) {
   for (std::string_view u : kUnits)
     if (unit == u) return true;
   return false;
+}
+
+int LengthUnitKind(std::string_view word) {
+  static constexpr std::pair<std::string_view, int> kUnits[] = {
+      {"MI", 1},         {"MILE", 1},        {"MILES", 1},       {"KM", 2},    {"KILOMETER", 2}, {"KILOMETERS", 2},
+      {"M", 3},          {"METER", 3},       {"METERS", 3},      {"METRE", 3}, {"METRES", 3},    {"FT", 4},
+      {"FEET", 4},       {"FOOT", 4},        {"YD", 5},          {"YDS", 5},   {"YARD", 5},      {"YARDS", 5},
+      {"CM", 6},         {"CENTIMETER", 6},  {"CENTIMETERS", 6}, {"IN", 7},    {"INCH", 7},      {"INCHES", 7}};
+  std::string unit(word);
+  for (char& ch : unit)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (const auto& [u, kind] : kUnits)
+    if (unit == u) return kind;
+  return 0;
+}
+
+namespace {
+
+// The inside of a group "( 4.0 KM )" split into its number ("4.0") and its
+// last word ("KM"); false when it has no blank between them.
+bool SplitGroup(std::string_view group, std::string_view& number, std::string_view& unit) {
+  if (group.size() < 2 || group.front() != '(' || group.back() != ')') return false;
+  std::string_view inner = group.substr(1, group.size() - 2);
+  while (!inner.empty() && inner.front() == ' ') inner.remove_prefix(1);
+  while (!inner.empty() && inner.back() == ' ') inner.remove_suffix(1);
+  const std::size_t blank = inner.rfind(' ');
+  if (blank == std::string_view::npos) return false;
+  number = inner.substr(0, blank);
+  unit = inner.substr(blank + 1);
+  return true;
+}
+
+}  // namespace
+
+std::string_view EquivalentIn(std::string_view stepped) {
+  const std::size_t close = stepped.rfind(')');
+  if (close == std::string_view::npos) return {};
+  const std::size_t open = stepped.rfind('(', close);
+  if (open == std::string_view::npos) return {};
+  return stepped.substr(open, close + 1 - open);
+}
+
+bool IsEquivalentOf(std::string_view group, std::string_view fresh) {
+  std::string_view number, unit, freshNumber, freshUnit;
+  if (!SplitGroup(group, number, unit) || !SplitGroup(fresh, freshNumber, freshUnit)) return false;
+  const int kind = LengthUnitKind(unit);
+  return kind != 0 && kind == LengthUnitKind(freshUnit) && Val(number) > 0;
+}
+
+bool SameEquivalent(std::string_view group, std::string_view fresh) {
+  std::string_view number, unit, freshNumber, freshUnit;
+  return SplitGroup(group, number, unit) && SplitGroup(fresh, freshNumber, freshUnit) &&
+         Val(number) == Val(freshNumber);
 }
 
 namespace {

@@ -33,3 +33,21 @@ void FormatDescText(std::string& text, std::string& result, std::string& errorTe
 // its last word is a length unit. Only such a group is replaced by the fresh
 // equivalent; any other remark in parentheses stays in the text.
 bool IsEquivalentGroup(std::string_view group);
+
+// The equivalent group a word step wrote ("(4.0 KM)" of "MI (4.0 KM)," or
+// "6-INCH. (15 CM)"); empty when `stepped` holds none.
+std::string_view EquivalentIn(std::string_view stepped);
+
+// Whether `group`, met right after a unit word, is that word's equivalent
+// as `fresh` (the one the word step just wrote) gives it: a number and a
+// unit of the same kind ("(8.0 KM)" or "(8 KILOMETERS)" for "(4.0 KM)").
+// "(DRIVE IN)" or "(2 PLACES)" is none: it is the user's.
+bool IsEquivalentOf(std::string_view group, std::string_view fresh);
+
+// Whether `group` (an equivalent of `fresh`, IsEquivalentOf) states the
+// same number as `fresh`: the equivalent is up to date.
+bool SameEquivalent(std::string_view group, std::string_view fresh);
+
+// The kind of length unit `word` names (0 for none; MI, MILE and MILES are
+// one kind, KM and KILOMETERS another ...), read in any letter case.
+int LengthUnitKind(std::string_view word);

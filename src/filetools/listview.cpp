@@ -160,6 +160,9 @@ std::string WriteCurDescAtSsn(const std::string& path, const MarkAsRead& asRead)
 }
 
 std::string WriteCurDescOverStored(const std::string& path) {
+  // A mark not saved yet (no SSN) is not written: there is nothing stored
+  // to bring up to date.
+  if (CurDesc.SSN.isBlank()) return {};
   const int ssn = CurDescSsn();
   if (ssn == 0) return kMsgNoValidSsn;
   std::optional<DescRecord> stored;

@@ -70,5 +70,6 @@ std::string WriteCurDescAtSsn(const std::string& path, const MarkAsRead& asRead)
 // The SSN WriteCurDescAtSsn writes CurDesc at; 0 when it has none.
 int CurDescSsn();
 // WriteCurDescAtSsn over the mark as the file holds it now, for a caller
-// that read no mark of its own.
+// that read no mark of its own. A mark without an SSN (not saved yet) is not
+// written: "" (an SSN outside 1-9999 is still refused).
 std::string WriteCurDescOverStored(const std::string& path);

@@ -192,12 +192,14 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
     }
     const DescRecord& r = *last;
     const std::string designation = Clean(r.Designation.view());
+    // A deleted slot (SSN blank or 0000) is no mark, whatever position it
+    // still holds: passed over without a word.
+    if (Val(BlankNuls(r.SSN.view())) <= 0) continue;
     // A mark without a position is no waypoint (a receiver would lead to
     // 0 degrees north, 0 east) and no part of the bounds; the closing
-    // message names it. A deleted slot (SSN blank or 0000) is no mark and
-    // is passed over without a word.
+    // message names it.
     if (!HasPosition(r)) {
-      if (Val(BlankNuls(r.SSN.view())) > 0) result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
+      result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
       continue;
     }
     const double lat = DegreesOf(r.Latitude.view(), r.LatHemi == "S");

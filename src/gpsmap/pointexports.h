@@ -38,8 +38,8 @@ struct PointExportResult {
 // else "Custom 6".
 std::string GpxSymbol(const DescRecord& rec);
 
-// The GPX file of every record after the header that has a position, in
-// record order (deleted slots too), its metadata time the local time
+// The GPX file of every mark after the header that has a position, in
+// record order (a deleted slot, SSN blank or 0000, is no mark), its metadata time the local time
 // `localNow` (a day number) as UTC in zone `zoneId` (empty: the system's).
 // A mark without a position is left out and listed in leftOut; a waypoint
 // of a mark without a height has no elevation.

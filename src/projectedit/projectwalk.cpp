@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "desctext/formatdesctext.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/writelock.h"
@@ -325,48 +327,66 @@ bool NeedsNoSpellCheck(const std::string& t) {
   return false;
 }
 
+namespace {
+
+// A deleted slot at record `recNo` marked checked ("Y"), only while it is
+// still the record `asRead` (the other program may have written it since).
+std::string MarkSlotChecked(const std::string& path, long recNo, const DescRecord& asRead) {
+  FileWriteLock lock;
+  if (std::string why = NamingProject(path, lock.take(FileOnDisk(std::filesystem::path(path)))); !why.empty())
+    return why;
+  if (std::string why = NamingProject(path, desio::WhyNotWritable(path)); !why.empty()) return why;
+  return NamingProject(path, desio::ChangeRecordsInPlace(path, kDescRecordLength, {recNo}, [&](long, char* bytes) {
+    if (std::memcmp(bytes, WalkBytes(asRead), kDescRecordLength) != 0) return;
+    DescRecord slot = asRead;
+    slot.SpellChecked = "Y";
+    std::memcpy(bytes, WalkBytes(slot), kDescRecordLength);
+  }));
+}
+
+}  // namespace
+
 WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& check, bool& cancelled) {
   cancelled = false;
   WalkOutcome out;
   if (out.failure = FollowSsnIndex(path); !out.failure.empty()) return out;
   if (CheckProjectFile(path, out.failure) < 0) return out;
-  // SSN by SSN, each mark read at its turn through the index as it follows
-  // the file then: the other program may write the project while a text is
+  // Record by record, 2 to the last, each read at its turn from the file as
+  // it is then: the other program may write the project while a text is
   // shown (delete and compress, renumber, append), and what it wrote stays.
-  bool followedAgain = false;
-  for (int next = 1; next <= kMaxSsn;) {
+  // When it did, the walk goes on from the first record again, passing over
+  // the marks already met, so a mark moved meanwhile is still met once.
+  std::vector<bool> met(static_cast<std::size_t>(kMaxSsn) + 1, false);
+  for (long recNo = 2;; ++recNo) {
     if (out.failure = FollowCheckedProject(path); !out.failure.empty()) return out;
-    int ssn = next;
-    while (ssn <= kMaxSsn && intSSNIndex[static_cast<std::size_t>(ssn)] <= 0) ++ssn;
-    if (ssn > kMaxSsn) break;
-    next = ssn + 1;
+    const long records = CheckProjectFile(path, out.failure);
+    if (records < 0) return out;
+    if (recNo > records) break;
     DescRecord rec;
     {
       desio::RecordFile in;
-      if (!in.open(path, "rb", kDescRecordLength) ||
-          !in.read(intSSNIndex[static_cast<std::size_t>(ssn)], WalkBytes(rec))) {
+      if (!in.open(path, "rb", kDescRecordLength) || !in.read(recNo, WalkBytes(rec))) {
         out.failure = CouldNotReadMessage(path, in.error());
         return out;
       }
     }
-    // The file changed between the index's look at it and this read (a
-    // rewrite within one tick of its clock leaves its stamp): the index is
-    // built again and the same SSN read at its new place, once.
-    if (rec.SSN.isBlank() || RecordSsn(rec) != ssn) {
-      if (followedAgain) {
-        out.failure = CouldNotReadMessage(path, "SSN " + FormatNumber(ssn, "0000") + " moved while it was read.");
-        return out;
-      }
-      followedAgain = true;
-      RestoreSsnIndexOrigin({});
-      next = ssn;
+    const int ssn = RecordSsn(rec);
+    if (ssn < 1) {
+      // No mark (a deleted slot): its empty text needs no check, and it is
+      // marked so in place.
+      if (rec.SpellChecked != "Y" && NeedsNoSpellCheck(rec.NewText.trimmed()))
+        if (out.failure = MarkSlotChecked(path, recNo, rec); !out.failure.empty()) return out;
       continue;
     }
-    followedAgain = false;
+    if (met[static_cast<std::size_t>(ssn)]) continue;
+    met[static_cast<std::size_t>(ssn)] = true;
     CurDesc = rec;
     DescRecord checked = rec;
     if (NeedsNoSpellCheck(checked.NewText.trimmed())) checked.SpellChecked = "Y";
+    bool asked = false;
+    const disk::Stamp shown = disk::StampOf(std::filesystem::path(path));
     if (checked.SpellChecked != "Y") {
+      asked = true;
       const SpellCheckAnswer answer = check(rec);
       if (answer.cancelled) {
         cancelled = true;
@@ -376,6 +396,8 @@ WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& che
       checked.NewText = answer.text;
       checked.SpellChecked = "Y";
     }
+    // Written meanwhile: from the first record again once this mark is done.
+    if (asked && !(disk::StampOf(std::filesystem::path(path)) == shown)) recNo = 1;
     if (std::memcmp(WalkBytes(checked), WalkBytes(rec), kDescRecordLength) == 0) continue;
     const MarkAsRead asRead = RecordAsRead(path, rec);
     const MarkWriteResult written = WriteMarkAsRead(path, ssn, asRead, [&](DescRecord& stored) {

@@ -133,10 +133,11 @@ struct SpellCheckAnswer {
 using SpellCheckOne = std::function<SpellCheckAnswer(const DescRecord& rec)>;
 
 // Marks every standard text checked and takes every other unchecked text
-// through `check` in SSN order. Each mark is read at its turn through the
-// index as it follows the file then (FollowCheckedProject: a project that
-// can no longer be read ends the walk with its message naming the file), so
-// a mark the other program moves meanwhile is still met once. It is
+// through `check`, record by record from 2 to the last in ascending order.
+// Each record is read at its turn from the file as it is then
+// (FollowCheckedProject: a project that can no longer be read ends the walk
+// with its message naming the file); a deleted slot is marked checked in
+// place (only while it is still the slot read). A mark is
 // written through WriteMarkAsRead with its corrected text and "Y" before the
 // next text is shown, only over the record as read: a mark the other program changed while its text was shown is
 // named in notWritten and not written over. A cancelled run keeps the

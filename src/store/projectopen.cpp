@@ -197,6 +197,43 @@ std::string RecycleReplacedFile(const std::string& path) {
   return {};
 }
 
+ProjectSetAside::~ProjectSetAside() {
+  if (aside_.empty()) return;
+  // The import made nothing (or what it made was given up): the project
+  // comes back at its name.
+  if (disk::Exists(path_)) disk::RemoveQuietly(path_);
+  disk::Rename(aside_, path_);
+}
+
+std::string ProjectSetAside::SetAside(const std::string& named) {
+  const fs::path path(named);
+  if (!disk::Exists(path)) return {};
+  if (disk::IsFolder(path)) return named + " is a folder.";
+  const fs::path aside = ScratchPathBeside(path);
+  if (std::string why = disk::Rename(path, aside); !why.empty()) return why;
+  path_ = path;
+  aside_ = aside;
+  return {};
+}
+
+std::string ProjectSetAside::Replaced() {
+  if (aside_.empty()) return {};
+  // The new project steps aside while the old one takes its name back, so
+  // that the recycle bin keeps the old one under that name.
+  const fs::path made = ScratchPathBeside(path_);
+  if (std::string why = disk::Rename(path_, made); !why.empty()) return why;
+  if (std::string why = disk::Rename(aside_, path_); !why.empty()) {
+    disk::RemoveQuietly(made);
+    return why;
+  }
+  aside_.clear();
+  if (std::string why = ReplaceFileWith(path_, made, OldVersion::ToRecycleBin); !why.empty()) {
+    disk::RemoveQuietly(made);
+    return why;
+  }
+  return {};
+}
+
 std::string NewFileRefusal(const std::string& named) {
   const fs::path path = disk::Find(fs::path(named));
   auto refused = [&path](int err) { return "Unable to replace " + path.string() + ": " + std::strerror(err); };

@@ -12,6 +12,7 @@
 //    takes the target's name; a failure at any step leaves the project file
 //    where it was with the same bytes. Nothing here shows a message: every
 //    failure comes back as a text, empty on success.
+#include <filesystem>
 #include <string>
 
 // Side files of the open project (empty until a project names them).
@@ -88,3 +89,28 @@ std::string CopyProjectFile(const std::string& from, const std::string& to);
 // replace to the recycle bin. "" when it went (or did not exist); otherwise
 // the file is where it was and the text says why.
 std::string RecycleReplacedFile(const std::string& path);
+
+// An existing project that an import is to replace (File > Open of a D-file
+// or unified file of its name): set aside beside its place (a scratch name
+// of its folder) while the import makes the new project from nothing, and
+// sent to the recycle bin under its own name only once the import has made
+// it. Unless Replaced() succeeded, whatever the import left at the name goes
+// and the project comes back when the object goes, as it was.
+class ProjectSetAside {
+ public:
+  ProjectSetAside() = default;
+  ProjectSetAside(const ProjectSetAside&) = delete;
+  ProjectSetAside& operator=(const ProjectSetAside&) = delete;
+  ~ProjectSetAside();
+  // Sets the project at `path` aside: "" when done (or when nothing is
+  // there), else why (a folder, a refused rename; nothing moved).
+  std::string SetAside(const std::string& path);
+  // The import made the new project at the name: the one set aside goes to
+  // the recycle bin, the new one stays. "" or why (the new project is then
+  // given up and the old one is back at its name).
+  std::string Replaced();
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path aside_;
+};

@@ -382,6 +382,23 @@ TEST_F(WebImportTest, PidsFromALoadFile) {
   EXPECT_FALSE(fs::exists(listing));
 }
 
+// The command knows a listing of its own (asked about before it is
+// replaced only when it is another command's).
+TEST_F(WebImportTest, LoadFileListingKnownAsTheCommandsOwn) {
+  Project({ImportRecord("0002", "TOWER", "XX9999"), ImportRecord("0007", "SEVEN")});
+  const fs::path ld = dir / "own.ld", listing = dir / "own.err";
+  pvtest::WriteBytes(ld, "D" + std::string(100, ' ') + LoadHeader("0002", "CD5678", "TOWER") +
+                             LoadHeader("0012", "EF0012", "TWELVE") + LoadHeader("0007", "GH0007", "SEVEN") +
+                             "V12" + "A" + std::string(10, 'X'));
+  GetPidsFromLoadFile(ld.string(), listing.string());
+  const std::string own = pvtest::ReadBytes(listing);
+  ASSERT_FALSE(own.empty());
+  EXPECT_TRUE(IsLoadFileListing(own)) << own;
+  for (const char* other : {"an old listing\r\n", "", "\r\n", "Unable to find SSN 0012\r\nan old listing\r\n",
+                            "0012 - THE LATITUDE IS MISSING\r\n"})
+    EXPECT_FALSE(IsLoadFileListing(other)) << other;
+}
+
 // The length is the number alone: "length = 100", never padded to four
 // places ("length =  100" before).
 TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {

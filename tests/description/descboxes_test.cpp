@@ -669,6 +669,28 @@ TEST_F(DescBoxesTest, SettingPhraseWordsGoThroughTheWordStep) {
   EXPECT_EQ(r.notices[0].title, "Parvane");
 }
 
+// The phrase's unit keeps only its own equivalent: a stale one ("3 FT
+// (0.6 M)", the number edited) is replaced, a remark after the unit ("(WALK
+// IN)") is no equivalent and stays after the one the unit takes. Before,
+// both kept the phrase as it was.
+TEST_F(DescBoxesTest, SettingPhraseUnitKeepsOnlyItsOwnEquivalent) {
+  Write("Abbreviations.txt", "CONC                CONCRETE\r\n");
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"SET 3 FT (0.6 M) BELOW", "SET 3 FT (0.9 M) BELOW"},
+      {"SET 3 FT (0.6 M)", "SET 3 FT (0.9 M)"},
+      {"SET 2 FT (0.6 M) BELOW", "SET 2 FT (0.6 M) BELOW"},
+      {"SET 2 FT (WALK IN)", "SET 2 FT (0.6 M) (WALK IN)"},
+  };
+  for (const Case& c : cases) {
+    ResetPreviousWord();
+    Type("txtSetPhrase", c.typed);
+    EXPECT_EQ(m.Text("txtSetPhrase"), c.kept) << c.typed;
+  }
+}
+
 // --- Entry filters ----------------------------------------------------------------
 
 TEST_F(DescBoxesTest, DesignationFilterPicksOneMessage) {

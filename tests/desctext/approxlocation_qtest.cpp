@@ -77,21 +77,35 @@ class ApproxLocationTools : public QObject {
     w->action("mnuNumTowns")->trigger();
     QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("0"));
     prompts->asked.clear();
-    // No town asked for (0 from Cancel, or -1 typed), with and without the
-    // county seat: the user is told and the text stays as it was (the
-    // opening words alone, or with the county seat's entry, went in).
+    // No town asked for (0 from Cancel, or -1 typed). With the county seat
+    // included, Insert > The mark is located and Template > Use Standard
+    // give the opening words and the county seat's entry (nothing was
+    // inserted, and the user was told). Without it the sentence would name
+    // no place: the user is told, the location inserts nothing and Use
+    // Standard the rest of its template (the bare opening words went in).
+    const std::string rest =
+        "OWNERSHIP--ROAD RIGHT-OF-WAY.\r\n\r\nTO REACH FROM THE INTERSECTION OF \r\n\r\nTO THE MARK ON THE ";
+    const std::string seatOnly = "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ";
+    const std::vector<std::string> told{"Number of Towns is 0: no approximate location was inserted.\r\n"
+                                        "Set Options > Number of Towns in the text window first."};
     for (const char* count : {"\x18", "-1"}) {
       prompts->textAnswers.push_back(count);
       w->action("mnuNumTowns")->trigger();
       for (int seat = 0; seat < 2; ++seat) {
+        const bool withSeat = w->IncludeCountySeat();
+        QCOMPARE(withSeat, seat == 0);
         w->SetNewText("SET IN A FIELD.");
+        w->SetSelStart(0);
         prompts->asked.clear();
         w->action("mnuLocated")->trigger();
-        QCOMPARE(prompts->messages(),
-                 std::vector<std::string>{"Number of Towns is 0: no approximate location was inserted.\r\n"
-                                          "Set Options > Number of Towns in the text window first."});
-        QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
-        QCOMPARE(w->NewText(), std::string("SET IN A FIELD."));
+        QCOMPARE(prompts->messages(), withSeat ? std::vector<std::string>{} : told);
+        if (!withSeat) QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
+        QCOMPARE(w->NewText(), (withSeat ? seatOnly : std::string()) + "SET IN A FIELD.");
+        w->SetNewText("");
+        prompts->asked.clear();
+        w->action("mnuStandard")->trigger();
+        QCOMPARE(prompts->messages(), withSeat ? std::vector<std::string>{} : told);
+        QCOMPARE(w->NewText(), (withSeat ? seatOnly : std::string()) + rest);
         w->action("mnuIncCoSeat")->trigger();
       }
     }

@@ -172,6 +172,49 @@ TEST_F(DescEditorAutoFormat, EquivalentTheTextHoldsIsNotWrittenAgain) {
   EXPECT_EQ(edit->text, "MI (4.0 KM)");
 }
 
+// Only a group that is the unit's own equivalent (a number and a unit of
+// the other kind) counts as one the text holds, and a stale one is replaced
+// as Format replaces it. Before, any group ending in a unit word after the
+// unit kept it from its equivalent ("(DRIVE IN)"), a repeated group the
+// user typed lost one copy ("(WALK IN) (WALK IN)"), and "2.5 MI (4.0 KM)"
+// retyped as "5 MI" kept "(4.0 KM)".
+TEST_F(DescEditorAutoFormat, OnlyTheUnitsOwnEquivalentCounts) {
+  struct Case {
+    const char* what;
+    std::string before;  // the words typed before the unit
+    std::string text;    // the text when the unit's word ends at `caret`
+    long long caret;
+    std::string after;
+  } cases[] = {
+      {"a stale equivalent after retyping", "GO 5", "GO 5 MI (4.0 KM) NORTH", 7, "GO 5 MI (8.0 KM) NORTH"},
+      {"a stale equivalent in other words", "GO 5", "GO 5 MI (4 KILOMETERS)", 7, "GO 5 MI (8.0 KM)"},
+      {"an up-to-date equivalent in other words", "GO 5", "GO 5 MI (8 KILOMETERS)", 7, "GO 5 MI (8 KILOMETERS)"},
+      {"a remark ending in a unit word", "GO 2", "GO 2 MI (DRIVE IN)", 7, "GO 2 MI (3.2 KM) (DRIVE IN)"},
+      {"a group of a number and the same unit", "GO 2", "GO 2 MI (2 MILES)", 7, "GO 2 MI (3.2 KM) (2 MILES)"},
+  };
+  for (const Case& c : cases) {
+    ResetPreviousWord();
+    AutoFormatWord(c.before, static_cast<long long>(c.before.size()));
+    std::string text = c.text;
+    if (const auto edit = AutoFormatWord(text, c.caret))
+      text.replace(static_cast<std::size_t>(edit->start), static_cast<std::size_t>(edit->length), edit->text);
+    EXPECT_EQ(text, c.after) << c.what;
+  }
+  // Typed on: a repeated group is the user's, and so is a remark after the
+  // unit's equivalent.
+  struct Typed {
+    const char* what;
+    std::string typed, after;
+  } typed[] = {
+      {"a repeated remark", "GATE (WALK IN) (WALK IN) ", "GATE (WALK IN) (WALK IN) "},
+      {"a remark after the equivalent", "GO 2 MI (DRIVE IN) ", "GO 2 MI (3.2 KM) (DRIVE IN) "},
+  };
+  for (const Typed& t : typed) {
+    ResetPreviousWord();
+    EXPECT_EQ(TypedWithAutoFormat("", t.typed), t.after) << t.what;
+  }
+}
+
 TEST(DescEditorAutoFormatKeys, RunsOnceAfterAWord) {
   EXPECT_TRUE(AutoFormatRuns(32, 'T'));
   EXPECT_TRUE(AutoFormatRuns(13, 'T'));

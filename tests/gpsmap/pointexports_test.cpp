@@ -267,6 +267,31 @@ TEST_F(PointExportsTest, GpxLeavesOutMarksWithoutPositionAndNamesThem) {
   EXPECT_EQ(message.find("0022"), std::string::npos) << message;
 }
 
+// A cleared slot (SSN 0000 or blank) that still holds a position was
+// written as a waypoint named "0000" or four blanks: a cleared slot is
+// never a mark, and it is passed over without a word.
+TEST_F(PointExportsTest, GpxPassesOverClearedSlotsThatKeepAPosition) {
+  const Mark placed = {.ssn = "0001", .designation = "PLACED", .latHemi = "N", .lat = "380000.00000",
+                       .lonHemi = "W", .lon = "0760000.00000", .ortho = "1.5"};
+  struct Case {
+    std::string what, ssn;
+  } cases[] = {{"SSN 0000", "0000"}, {"SSN blank", "    "}};
+  for (const Case& c : cases) {
+    const Mark cleared = {.ssn = c.ssn, .designation = "GONE", .latHemi = "N", .lat = "390000.00000",
+                          .lonHemi = "W", .lon = "0770000.00000", .ortho = "2.5"};
+    const PointExportResult r = ExportGpx(Project("cleared", Header("", "", ""), {placed, cleared}), 0, "EST5");
+    ASSERT_EQ(r.error, "") << c.what;
+    const std::string written = pvtest::ReadBytes(r.output);
+    QString error;
+    const auto points = ParseWaypoints(QByteArray::fromStdString(written), error);
+    ASSERT_EQ(points.size(), 1u) << c.what;
+    EXPECT_EQ(points[0].name, QString("0001")) << c.what;
+    EXPECT_EQ(written.find("GONE"), std::string::npos) << c.what;
+    EXPECT_TRUE(r.leftOut.empty()) << c.what;
+    EXPECT_EQ(GpxClosingMessage(r), ".gpx file created!") << c.what;
+  }
+}
+
 TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
   const std::string des = Project("southwest", Header("", "", ""), kSouthWest);
   const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");

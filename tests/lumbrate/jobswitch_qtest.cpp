@@ -63,8 +63,8 @@ std::string UnifiedMarks() {
 }
 
 // The scratch files a run leaves for its later commands.
-const char* const kScratchNames[] = {kConnectionFileName, kAdjFileName,   kNeighborsFileName,
-                                     kSegmentsFileName,   kUtmCoordsFileName, kTempDesName};
+const char* const kScratchNames[] = {kConnectionFileName, kAdjFileName,       kNeighborsFileName, kSegmentsFileName,
+                                     kNetworkJobFileName, kUtmCoordsFileName, kTempDesName};
 
 }  // namespace
 
@@ -81,12 +81,16 @@ class JobSwitchTest : public QObject, pvtest::LumbrateMainWindow {
 
   // A fresh main window with nothing of a run before: no scratch files, the
   // project forms closed as they are filled, the desktop's viewer noted.
-  void FreshRun() {
+  // `restart`: the program started again, its scratch files left as they
+  // are.
+  void FreshRun(bool restart = false) {
     if (IsEditWindowLoaded()) EditWindow()->hide();
     CloseMainWindow();
     LoadMainWindow("Lumbrate", {"Defaults"});
-    for (const char* name : kScratchNames) fs::remove(ScratchFolder() / name);
-    fs::remove(ScratchFolder() / kAerialPageName);
+    if (!restart) {
+      for (const char* name : kScratchNames) fs::remove(ScratchFolder() / name);
+      fs::remove(ScratchFolder() / kAerialPageName);
+    }
     w->showModal = [](QDialog&) {};
     w->showLevelingDefaults = [] { return QString(); };
     SaveSetting("Lumbrate", "Settings", "TvlDirectory", dir_.string() + "/");
@@ -215,6 +219,52 @@ class JobSwitchTest : public QObject, pvtest::LumbrateMainWindow {
       Open(echo, des_);
       return NetworkListings();
     }
+    if (c == "scratch listings same job" || c == "scratch listings restart") {
+      Open(two, des_);
+      // What TWO's abstract left, noted as TWO's.
+      pvtest::WriteBytes(ScratchFolder() / kNeighborsFileName, "NEIGHBOR LIST OF TWO\r\n");
+      pvtest::WriteBytes(ScratchFolder() / kSegmentsFileName, "SEGMENTS OF TWO\r\n");
+      pvtest::WriteBytes(ScratchFolder() / kNetworkJobFileName, two.string());
+      if (before) {
+        if (c == "scratch listings restart") FreshRun(true);
+        Open(two, des_);
+      }
+      return NetworkListings();
+    }
+    if (c == "failed new") {
+      pvtest::WriteBytes(dir_ / "TWO.rlst", "RUNNING LIST OF TWO\r\n");
+      Open(two, des_);
+      if (before) {
+        // The new file cannot be written (the disk full).
+        fs::remove(newC);
+        SetReplaceFailHook([](std::string_view step) { return step == "write" ? "No space left on device" : ""; });
+        s->textAnswers = {newC.string(), des_};
+        s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+        Trigger("mnuFileNewHgz");
+        SetReplaceFailHook({});
+        if (strVertObsFileName != two.string()) return "the open job became " + strVertObsFileName;
+        Forget();
+      }
+      Trigger("mnuViewRunList");
+      return "[" + strRunListFileName + "][" + strKmlFileName + "]\n" + Shown() + Said();
+    }
+    if (c == "defaults order") {
+      // A job of first order, class two, whose project header names none.
+      const fs::path order = dir_ / "ORDER.hgz";
+      std::string ten = "000015*10*";
+      ten.resize(47, ' ');
+      ten.replace(23, 16, "2009030120090305");
+      ten.replace(45, 2, "12");
+      pvtest::WriteBytes(order, pvtest::CrlfLines({kIdent, ten, Rec30("000020", "0011", "ALPHA"),
+                                                   Rec30("000030", "0012", "DELTA"),
+                                                   Running("000040", "0011", "0012")}));
+      Open(order, des_);
+      if (before) {
+        EditDefaultsConfirmed();
+        Forget();
+      }
+      return "order and class: [" + strProjVOrder + "][" + strProjVClass + "]\n";
+    }
     // "defaults": Edit > Defaults confirmed with a unified description file.
     Open(two, lst_);
     if (before) {
@@ -281,7 +331,23 @@ class JobSwitchTest : public QObject, pvtest::LumbrateMainWindow {
     // Additional Project Data's Okay named the scratch project as the
     // job's: Aerial View stopped at "Record not found for point 0011".
     QTest::newRow("Aerial View after Edit > Defaults with a unified description file") << "defaults";
+    // File > New that failed at its write left the open job without its
+    // running list and map names: View > Running List read nothing;
+    QTest::newRow("View > Running List after a File > New that failed at its write") << "failed new";
+    // the job's order and class were blanked by a project header without
+    // them, OK and Okay with nothing typed (the checks took other limits).
+    QTest::newRow("The job's order and class after Edit > Defaults with nothing typed") << "defaults order";
   }
+
+  // The abstract's listings of a job are its own: the same job opened
+  // again, in the run or after a restart, still shows them, as the run that
+  // made them does. Before, every File > Open deleted them.
+  void aRunKeepsTheScratchResultsOfTheSameJob_data() {
+    QTest::addColumn<QString>("row");
+    QTest::newRow("View > Neighbors and Segments after File > Open of the same job") << "scratch listings same job";
+    QTest::newRow("View > Neighbors and Segments of the same job after a restart") << "scratch listings restart";
+  }
+  void aRunKeepsTheScratchResultsOfTheSameJob() { aRunKeepsNothingOfTheJobOrTableBefore(); }
   void aRunKeepsNothingOfTheJobOrTableBefore() {
     QFETCH(QString, row);
     const std::string c = row.toStdString();

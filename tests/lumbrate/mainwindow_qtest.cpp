@@ -888,6 +888,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(des)), Q(std::string(100, ' ')));
   }
 
+  // Nor is it paired with the job: the recent entry's description file
+  // stays the one it named before (it became the refused file, "DName1=",
+  // proposed at every later open with Yes the default).
+  void refusedProjectIsNotPairedWithTheJob() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("refusedpair");
+    const std::string obs = (dir / "line2.hgz").string();
+    pvtest::WriteBytes(obs, kIdRecord + "\r\n");
+    DescRecord header, mark;
+    ClearRecord(header);
+    ClearRecord(mark);
+    header.SSN = "0000";
+    mark.SSN = "0012";
+    mark.Designation = "BM 12";
+    mark.LatHemi = "N";
+    mark.Latitude = "384530.00000";
+    mark.LonHemi = "W";
+    mark.Longitude = "0770000.00000";
+    const std::string good = (dir / "Good.des").string();
+    pvtest::WriteBytes(good, std::string(RecordBytes(header)) + std::string(RecordBytes(mark)));
+    script->textAnswers = {obs, good};
+    script->messageAnswers = {MsgResult::No};
+    w.mnuFileOpenhgz_Click();
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(good));
+
+    const std::string cut = (dir / "Cut.des").string();
+    pvtest::WriteBytes(cut, std::string(100, ' '));
+    script->asked.clear();
+    script->textAnswers = {cut};
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.action("mnuFileMRUItem(1)")->trigger();
+    QVERIFY(Has(*script, "The .des file appears corrupted."));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), Q(obs));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(good));
+    script->asked.clear();
+    script->messageAnswers = {MsgResult::Yes};
+    w.action("mnuFileMRUItem(1)")->trigger();
+    QVERIFY(Has(*script, "Use this description file:\r\n" + good + " ?"));
+    QCOMPARE(Q(pvtest::ReadBytes(cut)), Q(std::string(100, ' ')));
+  }
+
   void damagedObservationFileEnablesNothing() {
     auto script = Script();
     auto l = LoadMain();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "support/qtestmain.h"
 #include "mainwindowharness.h"
@@ -28,6 +30,7 @@
 #include "servers/httpstub.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/ui/projectchanged.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -187,6 +190,22 @@ class ProjectSwitchTest : public QObject {
       if (!fs::exists(At(name))) failures.push_back("not made: " + QByteArray::fromStdString(name));
     };
   }
+  // File > Open of a D-file or unified file (the country code "US") whose
+  // project, `des`, exists: Yes at "exists! Continue?", and the import
+  // fails; the project open before stays open.
+  Step FailingImport(const std::string& name, const std::string& des) {
+    return [this, name, des] {
+      const std::string open = strDesFileName;
+      h.prompts->textAnswers.push_back(At(name));
+      if (name.ends_with(".lst")) h.prompts->textAnswers.push_back("US");
+      h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      h.w->action("mnuFileOpen")->trigger();
+      h.prompts->messageAnswers.clear();
+      if (strDesFileName != open) failures.push_back("another project open after " + QByteArray::fromStdString(name));
+      if (!fs::exists(At(des))) failures.push_back(QByteArray::fromStdString(des) + " gone after " +
+                                                  QByteArray::fromStdString(name));
+    };
+  }
   // The copy Save as makes, as a fresh run finds it on disk.
   Step Copy(const std::string& from, const std::string& to) {
     return [this, from, to] { pvtest::WriteBytes(work / to, pvtest::ReadBytes(work / from)); };
@@ -318,6 +337,61 @@ class ProjectSwitchTest : public QObject {
       rows.push_back({"open b after a: " + name, Plus(ProjectA(), {{"b.des", ProjectB()}}),
                       {Open("a.des"), LookAtMarks(), Open("b.des")}, {Open("b.des")}, command});
     RunRows(rows);
+  }
+
+  // File > Open of a D-file or a unified file of the open project's name
+  // that fails after Yes at "exists! Continue?": the project open stays as
+  // it was. Before, it had gone to the recycle bin at the question, while
+  // the caption still named it: Export > Index said "Error indexing file!".
+  void afterAFailedImportOverTheOpenProject() {
+    std::vector<Row> rows;
+    for (const auto& [kind, file] : std::vector<std::pair<std::string, Files>>{
+             {"an empty D-file", {{"a.dsc", ""}}}, {"a garbled unified file", {{"a.lst", "GARBLED\r\n"}}}})
+      for (const auto& [name, command] : ProjectCommands())
+        rows.push_back({"a open, " + kind + " failed: " + name, Plus(ProjectA(), file),
+                        {Open("a.des"), FailingImport(file.begin()->first, "a.des")}, {Open("a.des")}, command});
+    RunRows(rows);
+  }
+
+  // File > New onto an existing project tells the other windows of the new
+  // project once it is made. Before, they were told right after the
+  // overwrite question (a window reading its mark again read the old file's
+  // under the new name), and once more when Esc in the project data window
+  // made nothing.
+  void fileNewOverAProjectIsAnnouncedWhenMade() {
+    h.Start("newover");
+    work = h.dir;
+    for (const auto& [name, bytes] : ProjectA()) pvtest::WriteBytes(work / name, bytes);
+    pvtest::WriteBytes(work / "b.des", ProjectB());
+    h.Load();
+    Open("a.des")();
+    QObject follower;
+    std::vector<std::string> told;
+    FollowProjectChanges(&follower, [&] {
+      const bool made = pvtest::ReadBytes(work / "b.des") != ProjectB();
+      told.push_back(fs::path(strDesFileName).filename().string() + (made ? " made" : " not made"));
+    });
+    // Esc in the project data window: nothing made, nothing told.
+    strDefCOP = "ABC";
+    h.prompts->textAnswers.push_back(At("b.des"));
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    {
+      pvtest::ModalAnswerer esc([](QWidget* modal) {
+        if (qobject_cast<frmDataSet*>(modal)) QTest::keyClick(modal, Qt::Key_Escape);
+      });
+      h.w->action("mnuFileNew")->trigger();
+    }
+    QCOMPARE(strDesFileName, At("a.des"));
+    QCOMPARE(pvtest::ReadBytes(work / "b.des"), ProjectB());
+    QCOMPARE(told, std::vector<std::string>{});
+    // Both windows left with Okay: told once, of the project made.
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    New("b.des")();
+    QCOMPARE(strDesFileName, At("b.des"));
+    QCOMPARE(told, std::vector<std::string>{"b.des made"});
+    QVERIFY2(failures.empty(), failures.empty() ? "" : failures.front().constData());
+    h.Stop();
+    work = pvtest::MakeTempDir("switchwork");
   }
 
   // A new project: no report, listing or mark of the project open before

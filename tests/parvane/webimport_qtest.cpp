@@ -701,6 +701,28 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(stub->requests()[0].target, std::string("/cgi-bin/ds_pids.prl?1=AB1001"));
   }
 
+  // Run again, the command met its own listing of the run before and asked
+  // whether to replace it, No the default: Enter ended it with nothing
+  // loaded. Only another command's listing is asked about.
+  void pidsFromALoadFileRunAgainReplacesItsOwnListing() {
+    Load({WebRecord("0001", "K 45"), WebRecord("0002", "TOWER")});
+    const fs::path ld = dir / "job.ld", err = dir / "job.err";
+    pvtest::WriteBytes(ld, LoadHeader("0002", "CD5678", "TOWN") + LoadHeader("0012", "EF0012", "TWELVE"));
+    prompts->textAnswers.push_back(ld.string());
+    w->action("GetPIDsLd")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"0 PIDs loaded"});
+    const std::string first = pvtest::ReadBytes(err);
+    QVERIFY(!first.empty());
+    // The load file mended: TOWER's PID goes in, with no question first.
+    pvtest::WriteBytes(ld, LoadHeader("0002", "CD5678", "TOWER") + LoadHeader("0012", "EF0012", "TWELVE"));
+    prompts->asked.clear();
+    prompts->textAnswers.push_back(ld.string());
+    w->action("GetPIDsLd")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"1 PIDs loaded"});
+    QCOMPARE(WebRecordAt(OnDisk(), 3).PID.str(), std::string("CD5678"));
+    QCOMPARE(pvtest::ReadBytes(err), std::string("Unable to find SSN 0012\r\n"));
+  }
+
   // A description header record of the wrong length is listed with its
   // length alone ("length = 100"; it read "length =  100").
   void loadListingNamesTheLengthAlone() {

@@ -304,6 +304,45 @@ TEST_F(ProjectWalkTest, SpellCheckAllCancelledAtTheThirdText) {
   EXPECT_EQ(At(9).SpellChecked, " ");  // after the cancelled one: untouched
 }
 
+// The walk goes by record number, 2 to the last, whatever the SSNs: after
+// an import or a renumbering the marks stand out of SSN order, and a
+// deleted slot among them is marked checked. Walked by SSN, the texts came
+// in another order, a Cancel left another set checked, and no slot was
+// marked.
+TEST_F(ProjectWalkTest, SpellCheckAllWalksTheRecordsInTheirOrder) {
+  auto text = [](const std::string& ssn, const std::string& t) {
+    DescRecord r = Mark(ssn);
+    r.NewText = t;
+    return r;
+  };
+  DescRecord slot;
+  ClearRecord(slot);
+  ASSERT_NE(slot.SpellChecked, "Y");
+  Write({text("0003", "THIRD TXT."), slot, text("0001", "FIRST TXT."), text("0002", "SECOND TXT.")});
+  std::vector<std::string> seen;
+  bool cancelled = false;
+  const WalkOutcome out = SpellCheckAllTexts(
+      path,
+      [&](const DescRecord& r) {
+        seen.push_back(r.SSN.str());
+        SpellCheckAnswer a;
+        a.cancelled = seen.size() == 2;
+        a.text = r.NewText.trimmed() + " FIXED";
+        return a;
+      },
+      cancelled);
+  ASSERT_TRUE(out.ok()) << out.failure;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0003", "0001"}));
+  EXPECT_EQ(At(2).NewText.trimmed(), "THIRD TXT. FIXED");
+  EXPECT_EQ(At(2).SpellChecked, "Y");
+  EXPECT_TRUE(At(3).SSN.isBlank());
+  EXPECT_EQ(At(3).SpellChecked, "Y");  // the deleted slot
+  EXPECT_EQ(At(4).NewText.trimmed(), "FIRST TXT.");  // cancelled: untouched
+  EXPECT_EQ(At(4).SpellChecked, " ");
+  EXPECT_EQ(At(5).SpellChecked, " ");
+}
+
 // A record of NULs (never cleared) goes through every rule without harm;
 // NULs count as content, not as blanks.
 TEST_F(ProjectWalkTest, RecordOfNuls) {

@@ -490,6 +490,38 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtAlias->text(), QString("OLD ALIAS"));
   }
 
+  // F7 on a mark not saved yet (a new SSN made a recovery with a PID): the
+  // list's Okay puts the row marked YES into its box and writes nothing.
+  // Before, Okay refused ("The description has no SSN from 1 to 9999:
+  // nothing written."), the list stayed up and no value reached the window.
+  void f7OnAMarkNotSavedYetFillsTheBox() {
+    OpenProject({KeysMark("0001", "", "ONE")});
+    StartStub({{"/CORS-Proxy/neighbors41/discrep_for_one", {{.body = F7Table()}}}});
+    frmDescription* f = OpenMark("2");
+    const std::string before = pvtest::ReadBytes(Des());
+    f->Model().SetText("cboDRCode", "R");
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    prompts->asked.clear();
+    bool stayedUp = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      for (int r = 0; r < lv->NumRows; ++r)
+        if (lv->RowCells(r)[0] == "STAMPING") lv->ListView1_ItemClick(lv->ListView1->topLevelItem(r));
+      lv->cmdOkay->click();
+      if (lv->isVisible()) {
+        stayedUp = true;
+        lv->cmdCancel->click();
+      }
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{});
+    QVERIFY(!stayedUp);
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1951"));
+    QCOMPARE(pvtest::ReadBytes(Des()), before);
+  }
+
   // Esc on a list after an earlier list ended with Okay: the list kept the
   // earlier Tag, and the rows marked YES were put into the boxes although
   // the user backed out.

@@ -634,6 +634,9 @@ void frmDescription::TakeBackMark() {
 
 std::string frmDescription::WriteHeldMark() {
   HoldMark();
+  // A mark not saved yet (no SSN typed) has no record to write: the list's
+  // values still go into the window, and the mark is saved as any new one.
+  if (CurDesc.SSN.isBlank()) return {};
   // A mark of a project no longer open is refused by the write itself.
   const int ssn = CurDescSsn();
   const std::string why = WriteCurDescAtSsn(strDesFileName, AsReadFor(ssn));

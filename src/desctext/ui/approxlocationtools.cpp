@@ -40,17 +40,18 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
              strProgramTitle);
       return;
     }
-    // No town asked for: the opening words alone would go in. Nothing is
-    // inserted, and the user is told, as the main window's bulk command does.
     const int numTowns = NumTownsSetting();
-    if (numTowns < 1) {
-      MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
-      return;
-    }
     std::string phrase;
     ApproxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), phrase, numTowns,
                    CurDesc.County.str(), CurDesc.State.str(),
                    OptionsOf(&window, stateBox ? stateBox() : std::string()));
+    // No town asked for and no county seat named: the opening words alone
+    // would go in. Nothing is inserted, and the user is told, as the main
+    // window's bulk command does. The county seat's entry alone goes in.
+    if (numTowns < 1 && LocationNamesNoPlace(phrase)) {
+      MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
     window.InsertTextString(phrase);
   };
   tools.numberOfTowns = [](frmDescText&) {

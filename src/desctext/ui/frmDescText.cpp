@@ -22,6 +22,7 @@
 
 #include "datasheet/webrequest.h"
 #include "desctext/abbreviations.h"
+#include "desctext/approxlocation.h"
 #include "desctext/desceditor.h"
 #include "desctext/formatdesctext.h"
 #include "desctext/phrases.h"
@@ -689,7 +690,12 @@ void frmDescText::mnuStandard_Click() {
   if (CurrentDescTextTools().approxLocation)
     CurrentDescTextTools().approxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), sentence,
                                           numTowns, CurDesc.County.str(), CurDesc.State.str());
+  // As Insert > The mark is located: a sentence that would name no place
+  // (no town asked for, no county seat) is left out, and the user told.
+  const bool noPlace = numTowns < 1 && LocationNamesNoPlace(sentence);
+  if (noPlace) sentence.clear();
   for (std::string phrase : StandardSkeleton(sentence)) InsertTextString(phrase);
+  if (noPlace) MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
 }
 
 void frmDescText::mnuCustom_Click() {

@@ -29,6 +29,10 @@ inline constexpr int kMaxSegmentsKept = 200;
 inline constexpr int kMaxWalkPasses = 199;
 
 inline constexpr const char* kNeighborsFileName = "Neighbors.tmp";
+// Beside the network listings: the observation file they were made for,
+// so that they are kept when that job is opened again and forgotten for
+// another.
+inline constexpr const char* kNetworkJobFileName = "Network.job";
 inline constexpr const char* k43RecordsFileName = "43Records.tmp";
 
 // The point network of one part, for one run of the abstract.

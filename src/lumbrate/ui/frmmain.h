@@ -142,6 +142,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
     AbstractNetwork net;
     SegmentTable seg;
     std::vector<std::string> PointEquipRecords;
+    std::string job;  // the observation file it ran on
   };
   // The last run's state (empty before the first run).
   const AbstractRun* LastAbstract() const { return abstractRun_.get(); }
@@ -478,8 +479,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void LeaveNoObsFileOpen();
   // What the run made for the job open before and a later command would
   // take as the next job's: the scratch listings of its reader and
-  // abstract, and its last abstract's network (File > Open, New).
-  void ForgetJobWork();
+  // abstract, and its last abstract's network (File > Open, New). The
+  // abstract's listings and network stay when `job` is the observation file
+  // they were made for; `job` empty (File > New) forgets them whatever.
+  void ForgetJobWork(const std::string& job = {});
   // The open dialog of File Open and View > Error file: titled with and
   // starting in the folder of the last observation file; a typed name that
   // does not exist is returned too.

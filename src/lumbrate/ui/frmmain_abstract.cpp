@@ -78,6 +78,7 @@ void frmMain::mnuCreateAbs_Click() {
     blnHalperinRejected = false;
     blnRefractionApplied = true;
     abstractRun_ = std::make_unique<AbstractRun>();
+    abstractRun_->job = strVertObsFileName;
     AbstractNetwork& net = abstractRun_->net;
 
     // A line of the observation file that is not a record (a broken running
@@ -194,6 +195,11 @@ void frmMain::mnuCreateAbs_Click() {
 
     // 13. Connections: the neighbour list, point 0, the ending point.
     ShowLabel("Determing Connections");
+    // The listings below are this job's.
+    if (const std::string error =
+            ReplaceFileSafely(ScratchFolder() / kNetworkJobFileName, strVertObsFileName, OldVersion::Delete);
+        !error.empty())
+      return stop(error);
     if (const std::string error = ReplaceFileSafely(ScratchFolder() / kNeighborsFileName,
                                                     NeighborListText(net), OldVersion::Delete);
         !error.empty())

@@ -4,6 +4,7 @@
 // equipment-table entries are in frmmain_editors.cpp.
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/marktablerange.h"
@@ -11,6 +12,7 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "store/pathhelpers.h"
+#include "store/texthelpers.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -62,9 +64,22 @@ void frmMain::mnuEditMult_Click() {
 }
 
 void frmMain::mnuEditDefaults_Click() {
+  // The job's order and class (its observation file's, or as set before).
+  const std::string jobOrder = strProjVOrder, jobClass = strProjVClass;
   // The project header as it stands now (the other program may have
   // written it since the project was opened).
   RefillProjectDataFromHeader(this);
+  // A header without an order or class shows the job's.
+  {
+    ProjectDataBoxes b = DataSetForm(this)->Boxes();
+    bool shown = false;
+    for (const auto& [box, job] : {std::pair{&b.VOrder, &jobOrder}, std::pair{&b.VClass, &jobClass}})
+      if (TrimBlanks(*box).empty() && !TrimBlanks(*job).empty()) {
+        *box = TrimBlanks(*job);
+        shown = true;
+      }
+    if (shown) DataSetForm(this)->SetBoxes(b);
+  }
   // The project form as it was filled: later commands (the abstract's job
   // code, the import's and the reset's agency and datum) read it, so the
   // windows left without confirming them (Esc, which unloads the form, its
@@ -77,5 +92,9 @@ void frmMain::mnuEditDefaults_Click() {
     showModal(*HorzDataSetForm(this));
   }
   if (!editing.Finish()) DataSetForm(this)->SetBoxes(filled);
+  // A box left blank does not blank the job's order or class: the checks'
+  // limits and the reports' wording go on following them.
+  if (TrimBlanks(strProjVOrder).empty()) strProjVOrder = jobOrder;
+  if (TrimBlanks(strProjVClass).empty()) strProjVClass = jobClass;
   showLevelingDefaults();
 }

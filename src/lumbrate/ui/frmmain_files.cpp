@@ -146,18 +146,25 @@ struct MarkTableCopy {
 
 }  // namespace
 
-void frmMain::ForgetJobWork() {
+void frmMain::ForgetJobWork(const std::string& job) {
   // The scratch files a later command reads as the open job's: the
   // runnings the observation-file reader listed (the plot and Aerial View
-  // draw them, Create > Adjust takes them) and the abstract's network
-  // listings (View > Neighbors, Segments). Another job opened or made has
-  // none of them until its own reader or abstract writes them.
-  for (const char* name :
-       {kConnectionFileName, kAdjFileName, kNeighborsFileName, kSegmentsFileName, kSegments2FileName})
-    disk::Remove(ScratchFolder() / name);
-  // The heights of the last abstract are another job's (the refraction
-  // recomputation takes them before the mark table's).
-  abstractRun_.reset();
+  // draw them, Create > Adjust takes them; the reader lists the job opened
+  // afresh).
+  for (const char* name : {kConnectionFileName, kAdjFileName}) disk::Remove(ScratchFolder() / name);
+  // The abstract's network listings (View > Neighbors, Segments) and its
+  // heights (the refraction recomputation takes them before the mark
+  // table's) are known by the job they were made for: kept when that job
+  // is opened again (from the recent list, after a restart), forgotten for
+  // another job or one made anew (`job` empty).
+  std::string madeFor;
+  const fs::path jobNote = ScratchFolder() / kNetworkJobFileName;
+  if (!disk::Exists(jobNote) || !ReadWholeFile(jobNote.string(), madeFor).empty()) madeFor.clear();
+  if (job.empty() || madeFor.empty() || !disk::SameName(madeFor, job)) {
+    for (const char* name : {kNeighborsFileName, kSegmentsFileName, kSegments2FileName, kNetworkJobFileName})
+      disk::Remove(ScratchFolder() / name);
+  }
+  if (abstractRun_ && (job.empty() || !disk::SameName(abstractRun_->job, job))) abstractRun_.reset();
 }
 
 // --- Recent pairs ---------------------------------------------------------------
@@ -283,8 +290,12 @@ bool ObsFileChangedSinceRead() {
 void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJob) {
   std::string why;
   try {
+    const std::string paired = StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
     if (!ChooseDescriptionFile(mruPairs_.size(), Ext, DFile)) return;
     why = LoadDescriptionSource(Ext, DFile, !forTheJob);
+    // A project refused by its check is not paired with the job either: the
+    // pair keeps the file it named before (none when that was the one).
+    if (Ext == "des" && !why.empty()) DFile = disk::SameName(paired, DFile) ? std::string() : paired;
     NotifyProjectChanged();
   } catch (const std::exception& e) {
     MsgBox(std::string("\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None, "");
@@ -343,9 +354,10 @@ void frmMain::mnuFileNewHgz_Click() {
     ForgetJobOrderAndClass();
     SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
     SyncSettings(kTitle);
-    const std::array<std::string, 9> previousNames = {
-        strAbsFileName, strAdjFileName, strBmsFileName, strBokFileName, strNmoFileName,
-        strSttFileName, strTransmitFileName, strProjRptFileName, strRILoadFileName};
+    const std::array<std::string, 11> previousNames = {
+        strAbsFileName,      strAdjFileName,     strBmsFileName,    strBokFileName,     strNmoFileName,
+        strSttFileName,      strTransmitFileName, strProjRptFileName, strRILoadFileName, strRunListFileName,
+        strKmlFileName};
     SetObsFileNames(path, ObsFileEvent::Created);
 
     // The description file followed and the project named are the new
@@ -392,7 +404,8 @@ void frmMain::mnuFileNewHgz_Click() {
       setWindowTitle(previousCaption);
       std::string* names[] = {&strAbsFileName,      &strAdjFileName,     &strBmsFileName,
                               &strBokFileName,      &strNmoFileName,     &strSttFileName,
-                              &strTransmitFileName, &strProjRptFileName, &strRILoadFileName};
+                              &strTransmitFileName, &strProjRptFileName, &strRILoadFileName,
+                              &strRunListFileName,  &strKmlFileName};
       for (std::size_t i = 0; i < previousNames.size(); ++i) *names[i] = previousNames[i];
       before->Restore();
       if (why.find(kRecycleBinFailure) != std::string::npos) {
@@ -457,7 +470,7 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   ResetJobState();
   ForgetJobEquipment();
   ForgetJobOrderAndClass();
-  ForgetJobWork();
+  ForgetJobWork(path);
   strVertObsFileName = path;
   SetCaptionForFile(path);
   if (!IsExistingFile(path)) {

@@ -187,7 +187,10 @@ void frmMain::mnuFileNew_Click() {
   if (!exists) nameTheFile();
   strDesFileName = chosen;
   SetSideFileNames(SideFileEvent::NewProject);
-  NotifyProjectChanged();
+  // Over an existing file the other windows hear of the new project once
+  // it is made: until then the project they show is the one open before
+  // (a mark read from the file now named would be the old file's).
+  if (!exists) NotifyProjectChanged();
 
   frmDataSet* ds = DataSetForm(this);
   if (!strDesFileName.empty()) {
@@ -226,13 +229,13 @@ void frmMain::mnuFileNew_Click() {
     }
   }
   if (exists && !made) {
-    // Nothing was made: the project open before stays open as it was.
+    // Nothing was made: the project open before stays open as it was (the
+    // other windows were told of no other).
     before.Restore();
     strProjTitle = title;
     strDefState = state;
     if (hadProject) DataSetForm(this)->SetUpForm(QStringLiteral("des"));
     SetProjectMenusEnabled(menusWereOn);
-    NotifyProjectChanged();
     return;
   }
   if (!confirmed) return;
@@ -241,6 +244,7 @@ void frmMain::mnuFileNew_Click() {
     emptyTheLists();
   }
   ShowProjectCaption();
+  if (exists) NotifyProjectChanged();
 }
 
 // --- File Open and the recent files -------------------------------------------
@@ -347,12 +351,16 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
       strDefCountry = country;
     }
     if (unified) strHaFileName = path;
+    // A project of that name goes to the recycle bin only once the import
+    // has made its replacement: until then it is set aside, and an import
+    // that fails leaves it as it was (it may be the project open).
+    ProjectSetAside replaced;
     if (disk::Exists(strDesFileName)) {
       if (!openAnswers_.replaceAnswered &&
           MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,
                  MsgIcon::None, chosen.warningTitle) != MsgResult::Yes)
         return false;
-      if (std::string why = RecycleReplacedFile(strDesFileName); !why.empty()) {
+      if (std::string why = replaced.SetAside(strDesFileName); !why.empty()) {
         ErrMsg = why;
         return false;
       }
@@ -366,6 +374,7 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
       ProcessingDialog()->hide();
       QApplication::restoreOverrideCursor();
     }
+    if (ErrMsg.empty()) ErrMsg = replaced.Replaced();
     if (!ErrMsg.empty()) return false;
     MsgBox(strDesFileName + " Created!", MsgButtons::Ok, MsgIcon::None, kTitle);
   }

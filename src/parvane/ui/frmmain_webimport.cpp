@@ -412,12 +412,16 @@ void frmMain::GetPIDsLd_Click() {
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
   // The error file is also where Check D-File lists its findings (View >
-  // Errors, F4): a listing already in it is replaced only when the user says
-  // so.
-  if (disk::Size(strErrFileName) > 0 &&
-      MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
-             kTitle) != MsgResult::Yes)
-    return;
+  // Errors, F4): another command's listing already in it is replaced only
+  // when the user says so (this command's own, from a run before, is not
+  // asked about).
+  if (disk::Size(strErrFileName) > 0) {
+    std::string held;
+    const bool ours = ReadWholeFile(strErrFileName, held).empty() && IsLoadFileListing(held);
+    if (!ours && MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNoDefaultNo,
+                        MsgIcon::Exclamation, kTitle) != MsgResult::Yes)
+      return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName);
   QApplication::restoreOverrideCursor();
