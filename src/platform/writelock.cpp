@@ -263,7 +263,10 @@ void SetWriteLockWaits(Ms write, Ms recovery) {
 void SimulateNoAdvisoryLocks(bool on) { g_noLocks = on; }
 
 void DropInheritedWriteLocks() {
+  // The process this was forked from read and locked for itself: none of its
+  // reads is this process's reading either.
   writeaudit::DropHeld();
+  ResetWriteAudit();
   std::lock_guard<std::mutex> lock(g_mutex);
   for (Slot& s : g_slots) {
     if (s.count > 0 && s.fd >= 0) ::close(s.fd);

@@ -104,7 +104,7 @@ void ForgetNoLocksNotice();
 // Tests: in a process forked to stand for the other program, the locks of
 // the process it was forked from are not its own (a fork shares them):
 // this process's copies are closed and forgotten, the first process keeps
-// them.
+// them; so are the write audit's notes of what the first process read.
 void DropInheritedWriteLocks();
 
 // How many files' write locks this process holds now. No lock is held while
