@@ -458,7 +458,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     walking = true;
     Road(window);
     QCOMPARE(walked.size(), 1);
-    QCOMPARE(missed, QStringList());
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
 
     SyncSettings("Parvane");
     const auto after = pvtest::FilesUnder(home);
@@ -493,10 +493,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QTest::newRow("recovered in total, condition N") << "condition N" << "description";
     QTest::newRow("recovered in total, condition X") << "condition X" << "description";
     QTest::newRow("recovered in total, condition P") << "condition P" << "description";
-    QTest::newRow("a latitude in another form, description") << "latitude 37391.1561" << "description";
-    QTest::newRow("a latitude in another form, position window") << "latitude 37391.1561" << "position";
-    QTest::newRow("decimal degrees, position window") << "latitude 37.65282" << "position";
-    QTest::newRow("a latitude of 0, position window") << "latitude 0" << "position";
+    QTest::newRow("a latitude in another form") << "latitude 37391.1561" << "description";
+    QTest::newRow("a latitude of 0") << "latitude 0" << "description";
   }
   void anEdgeRecordPassedThroughSavesAsSavedAlone() {
     QFETCH(QString, edge);
@@ -520,7 +518,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     missed.clear();
     Road(window);
     QCOMPARE(walked.size(), 1);
-    QCOMPARE(missed, QStringList());
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
     QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
              ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(asked(), askedAlone);

@@ -445,6 +445,7 @@ class GPPCWindow : public QObject {
     QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
     QTest::mouseClick(f->cmdSave, Qt::LeftButton);
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
     int16_t flag = 1;
     ClearDescRecord();
     ReadDescRecord(des, flag, 13);

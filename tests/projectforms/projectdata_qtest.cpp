@@ -1161,7 +1161,8 @@ class ProjectDataWindows : public QObject {
     if (how == "typed") pvtest::TypeAndTab(f->cboAgency, "QZV");
     if (how == "unlisted") pvtest::TypeAndTab(f->cboAgency, "ZZXQ");
     // Tab twice round reaches every box (a guard sends the focus back once).
-    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    const QStringList missed = pvtest::StopsNotReached(f);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
     QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
     QCOMPARE(f->Tag, QString("Okay"));
     QVERIFY(pvtest::ShowForAWalk(h) > 0);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSet>
 #include <QStringList>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -97,7 +99,7 @@ inline void PassThrough(QWidget* window, int rounds = 2, QSet<QWidget*>* settled
       QApplication::processEvents();  // a guard's focus sent back
       const QList<QWidget*> all = TabStops(window);
       QWidget* at = QApplication::focusWidget();
-      while (at && !all.contains(at)) at = at->parentWidget();
+      while (at && !all.contains(at) && !all.contains(at->focusProxy())) at = at->parentWidget();
       if (at) settledOn->insert(at);
     }
     if (i == stops / 2) ElsewhereAndBack(window);
@@ -118,13 +120,30 @@ inline void PassThrough(QWidget* window, int rounds = 2, QSet<QWidget*>* settled
 // The walk by Tab (PassThrough), with the names of the tab stops of
 // `window` the focus never settled on: empty when Tab, twice round, reaches
 // every box whatever the record holds.
+// (A stop whose focus goes to another widget, a combo box's edit line, counts
+// as that widget; one radio button of an exclusive group reached counts for
+// the group, Tab stopping at its checked button only.)
 inline QStringList StopsNotReached(QWidget* window, int rounds = 2) {
   QSet<QWidget*> settled;
   PassThrough(window, rounds, &settled);
   QStringList missed;
   if (!window->isVisible()) return missed;
-  for (QWidget* w : TabStops(window))
-    if (!settled.contains(w)) missed << w->objectName();
+  const auto effective = [](QWidget* w) {
+    while (w->focusProxy()) w = w->focusProxy();
+    return w;
+  };
+  QSet<QWidget*> reached;
+  for (QWidget* w : settled) reached.insert(effective(w));
+  for (QWidget* w : TabStops(window)) {
+    QWidget* e = effective(w);
+    if (reached.contains(e)) continue;
+    const auto* radio = qobject_cast<QRadioButton*>(e);
+    const bool groupReached =
+        radio && radio->autoExclusive() && std::any_of(reached.begin(), reached.end(), [e](QWidget* r) {
+          return qobject_cast<QRadioButton*>(r) && r->parentWidget() == e->parentWidget();
+        });
+    if (!groupReached) missed << w->objectName();
+  }
   return missed;
 }
 

@@ -419,19 +419,14 @@ void frmPosition::ConvertPlaneCoordinates() {
 
 // --- Leaving boxes and picking items --------------------------------------------
 
-// A stored position of another form (decimal degrees, a bare 0) passed
-// through stays as it is, unpadded and unannounced at every leave; what the
-// user typed is padded and checked.
 void frmPosition::txtLatitude_LostFocus() {
   const std::string text = PadLatitudeText(Text(txtLatitude));
-  if (!IsValidDMS(text, 90) && !BoxLeftChanged(txtLatitude)) return;
   txtLatitude->setText(FromCp1252(text));
   if (!IsValidDMS(text, 90)) MsgBox("Invalid Latitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
 }
 
 void frmPosition::txtLongitude_LostFocus() {
   const std::string text = PadLongitudeText(Text(txtLongitude));
-  if (!IsValidDMS(text, 360) && !BoxLeftChanged(txtLongitude)) return;
   txtLongitude->setText(FromCp1252(text));
   if (!IsValidDMS(text, 360)) {
     MsgBox("Invalid Longitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
