@@ -386,11 +386,25 @@ DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
   DescBox& b = Box(box);
   switch (rule->enter) {
     case Enter::Guard:
-    case Enter::GuardBlank:
-      if (Blank(Text(rule->parent)) || (rule->enter == Enter::Guard && b.items.empty())) {
+    case Enter::GuardBlank: {
+      // A blank parent as the record loaded it, beside a child holding its
+      // stored value (an agency the table does not list loads with an empty
+      // group), is no gap the user left: the child is entered.
+      const bool storedGap = Blank(Text(rule->parent)) && Settled(Settle::Loaded, rule->parent) &&
+                             !Blank(b.text) && Settled(Settle::Loaded, box);
+      const bool lacking = (Blank(Text(rule->parent)) && !storedGap) ||
+                           (rule->enter == Enter::Guard && b.items.empty());
+      // The guard sends the focus back once per entry: the parent passed
+      // as the guard left it lets the user into the child.
+      const auto sent = guardSent_.find(box);
+      const bool passedOnce = sent != guardSent_.end() && sent->second == Text(rule->parent);
+      if (sent != guardSent_.end()) guardSent_.erase(sent);
+      if (lacking && !passedOnce) {
+        guardSent_[std::string(box)] = Text(rule->parent);
         entry.focusTo = rule->parent;
         return entry;
       }
+    }
       b.fore = DescFore::Black;
       entry.selectAll = true;
       break;
@@ -558,10 +572,14 @@ DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
   if (!EmptyBoxAndRead(*this, "cboCounty", "Country.dat", true, lines, out)) return out;
   std::vector<std::string> items = CountyItems(lines, state);
   const bool counties = !items.empty();
+  // A state without county lines (one the table lacks, a province) empties
+  // the county only when the user changed the state: a stored county
+  // passed through stays, shown.
+  const bool kept = counties || (LeftUnchanged("cboState") && !Blank(remembered));
   SetItems("cboCounty", std::move(items));
-  SetText("cboCounty", counties ? remembered : std::string());
-  SetVisible("cboCounty", counties);
-  SetVisible("lblCounty", counties);
+  SetText("cboCounty", kept ? remembered : std::string());
+  SetVisible("cboCounty", kept);
+  SetVisible("lblCounty", kept);
 
   const std::string latitude = BlankNuls(cur.Latitude.view());
   const std::string longitude = BlankNuls(cur.Longitude.view());
@@ -604,6 +622,10 @@ void DescFormModel::SurfaceSettingLeft() {
 DescBoxLeave DescFormModel::ConditionLeft(const DescRecord& cur) {
   DescBoxLeave out;
   const std::string condition = Text("cboCondition");
+  // The condition's rules switch the mode or empty the monument for a
+  // condition the user gave; a stored recovery passed through keeps its
+  // recovery code and its monument.
+  if (LeftUnchanged("cboCondition")) return out;
   if (condition == "N" && Text("cboRecCode") != "N") {
     SetText("cboRecCode", "N");
     out.mode = SetDescMode(cur);

@@ -304,6 +304,10 @@ class DescFormModel {
   DescModeResult DRCodeChosen(const DescRecord& cur);
   // Validate of the D/R code box: "D", "R" or empty.
   bool DRCodeValid() const;
+  // Whether the focus may leave the D/R code box: a valid code, or the
+  // code as the record stored it (an older record's "r"): a stored value
+  // never holds the focus; the heading check names it at Save.
+  bool DRCodeMayLeave() const;
   // Click and LostFocus of the recovery code box: SetDescMode once the SSN
   // and D/R boxes are filled.
   DescModeResult RecCodeChosen(const DescRecord& cur);
@@ -404,11 +408,20 @@ class DescFormModel {
   void NoteEntered(std::string_view box);
   bool LeftUnchanged(std::string_view box) const;
   std::string enteredBox_, enteredText_;
+  // The child boxes a guard sent the focus back from, each with its
+  // parent's text then (a guard sends the focus back once per entry).
+  std::map<std::string, std::string, std::less<>> guardSent_;
   // The D/R and recovery codes the mode was last set for: leaving either
   // box with the codes still those leaves every box the mode fills as the
   // user typed it (a mode not yet set for them is set).
   std::string ModeCodes() const { return Text("cboDRCode") + "|" + Text("cboRecCode"); }
   bool ModeCodesUnchanged() const { return modeCodes_ && *modeCodes_ == ModeCodes(); }
+  // Both codes as the record loaded them: the mode loading set (or said it
+  // could not set, for a stored code the table lacks) stands, and passing
+  // the boxes says nothing again.
+  bool ModeCodesAsLoaded() const {
+    return Settled(Settle::Loaded, "cboDRCode") && Settled(Settle::Loaded, "cboRecCode");
+  }
   std::optional<std::string> modeCodes_;
   // 1 while the surface setting code calls for a driven rod or pipe.
   std::int16_t intRodPipe = 0;

@@ -291,6 +291,10 @@ bool DescFormModel::DRCodeValid() const {
   return dr.empty() || dr == "D" || dr == "R";
 }
 
+bool DescFormModel::DRCodeMayLeave() const {
+  return DRCodeValid() || Settled(Settle::Loaded, "cboDRCode");
+}
+
 DescModeResult DescFormModel::RecCodeChosen(const DescRecord& cur) {
   SetText("cboRecCode", std::string(MidText(Text("cboRecCode"), 1, 1)));
   if (Blank(Text("cboSSN")) || Blank(Text("cboDRCode"))) return {};

@@ -202,6 +202,8 @@ void HeadingRun::Heading() {
   if (IsNumericText(T("cboSSN"))) Set("cboSSN", FormatNumber(Val(T("cboSSN")), "0000"));
   if (T("cboRecCode") == "N") Set("cboCondition", "N");
   if (T("cboDRCode") == "D") m_.intDescMode = 1;
+  // A D/R code the box would not take (a stored one) is named, and kept.
+  if (!m_.DRCodeValid()) Fail("cboDRCode", "Invalid D/R code!");
   mode_ = m_.intDescMode;
   if (mode_ == 0) {
     const std::string rc = T("cboRecCode");

@@ -57,14 +57,16 @@ TownFields TownFieldsOfLine(std::string_view line) {
   f.state = Column(line, kState);
   f.county = Column(line, kCounty);
   f.countySeat = Column(line, kSeat) == "S";
+  if (const std::string seat = Column(line, kSeat); !seat.empty()) f.seatAsStored = seat[0];
   return f;
 }
 
 std::string BuildTownLine(const TownFields& f) {
   using namespace towncolumns;
   const auto width = [](TownColumn c) { return static_cast<int>(c.width); };
+  const char seat = f.countySeat ? 'S' : f.seatAsStored == 'S' ? ' ' : f.seatAsStored;
   return PadField(f.name, width(kName)) + " " + PadField(f.latitude, width(kLatitude)) +
-         PadField(f.longitude, width(kLongitude)) + " " + (f.countySeat ? "S" : " ") + " " +
+         PadField(f.longitude, width(kLongitude)) + " " + std::string(1, seat) + " " +
          f.state.substr(0, 2) + " " + f.county;
 }
 

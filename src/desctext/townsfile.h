@@ -67,6 +67,9 @@ struct TownFields {
   std::string state;      // columns 46-47
   std::string county;     // columns 49-73
   bool countySeat = false;  // column 44 is "S"
+  // Column 44 as the line holds it: a flag other than "S" (a lower-case
+  // "s") is written back as it stands while County Seat stays unticked.
+  char seatAsStored = ' ';
 };
 TownFields TownFieldsOfLine(std::string_view line);
 std::string BuildTownLine(const TownFields& fields);

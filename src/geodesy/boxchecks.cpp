@@ -96,3 +96,15 @@ std::string NumberBoxFault(std::string_view text, std::string_view what, bool co
   if (!PlainNumber(plain)) return Fault(what, t, "a number (digits with an optional decimal point)");
   return {};
 }
+
+std::string UnshownPositionMessage(std::string_view ssn, std::string_view latitude,
+                                   std::string_view longitude) {
+  std::string m = "The position of mark ";
+  m += ssn;
+  m += " is stored in a form this window cannot show (latitude \"";
+  m += latitude;
+  m += "\", longitude \"";
+  m += longitude;
+  m += "\").\r\nThe latitude and longitude boxes are left empty.";
+  return m;
+}

@@ -27,3 +27,8 @@ std::string AngleBoxFault(std::string_view text, AngleBox kind, std::string_view
 //   Invalid northing: "3O8,000.000"
 //   Expected a number (digits with an optional decimal point).
 std::string NumberBoxFault(std::string_view text, std::string_view what, bool commas = false);
+
+// What a window that loads a mark's position says when the stored latitude
+// or longitude is of another form than it takes (its boxes then stay empty).
+std::string UnshownPositionMessage(std::string_view ssn, std::string_view latitude,
+                                   std::string_view longitude);

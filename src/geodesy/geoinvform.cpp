@@ -53,6 +53,13 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
   b.lon = rec.Longitude.trimmed();
   b.source = rec.HSource.trimmed();
   b.eht = rec.EllipHeight.trimmed();
+  if (!AngleBoxFault(BlankNuls(b.lat), AngleBox::Latitude, "").empty() ||
+      !AngleBoxFault(BlankNuls(b.lon), AngleBox::Longitude, "").empty()) {
+    b.unshown = UnshownPositionMessage(rec.SSN.trimmed(), b.lat, b.lon);
+    b.lat.clear();
+    b.lon.clear();
+    return b;
+  }
   const double h = Val(b.eht);
   std::string ignored;
   double lat = 0, lon = 0;

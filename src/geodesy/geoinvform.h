@@ -20,9 +20,15 @@
 struct GeoStationBoxes {
   std::string lat, lon, source, eht;
   std::string x, y, z;  // blank unless the mark is adjusted ("A") with a height
+  // Not a box: why the position boxes are empty ("" when they show it).
+  std::string unshown;
 };
 // `rec` as the From station (its Y always taken as west) or the To station
-// (Y west unless the mark's LonHemi is "E").
+// (Y west unless the mark's LonHemi is "E"). A stored latitude or longitude
+// of another form (decimal degrees, a bare "0": no angle the boxes take)
+// leaves the position and X, Y, Z empty, and `unshown` says so: the window
+// never refuses its own text, and Save writes no position over the stored
+// one.
 GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation);
 
 // The window's input boxes (trimmed by the callers or not: all are trimmed here).

@@ -173,16 +173,27 @@ bool GPPCUtmZoneAccepted(const std::string& answer) {
   return zone != 0 && zone <= 30;
 }
 
-void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b) {
+std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b) {
+  std::string message;
   b.staName = rec.Designation.trimmed();
   // A mark without a position empties the boxes rather than showing bare dashes.
-  const std::string lat = rec.Latitude.trimmed(), lon = rec.Longitude.trimmed();
-  if (lat.empty()) b.latitude.clear();
-  else if (std::string spread = SpreadStored(lat, 2); !spread.empty()) b.latitude = spread;
-  if (rec.LatHemi.str() == "S" && !b.latitude.empty() && b.latitude.front() != '-')
-    b.latitude.insert(0, "-");
-  if (lon.empty()) b.longitude.clear();
-  else if (std::string spread = SpreadStored(lon, 3); !spread.empty()) b.longitude = spread;
+  const std::string lat = TrimBlanks(BlankNuls(rec.Latitude.view()));
+  const std::string lon = TrimBlanks(BlankNuls(rec.Longitude.view()));
+  std::string latitude = SpreadStored(lat, 2), longitude = SpreadStored(lon, 3);
+  if (!latitude.empty() && rec.LatHemi.str() == "S" && latitude.front() != '-') latitude.insert(0, "-");
+  // A stored position of another form (decimal degrees, a bare 0) is shown
+  // as no position at all: the boxes never keep another mark's beside this
+  // mark's name, and Save writes no position over the stored one.
+  const bool latShown = lat.empty() || (!latitude.empty() && AngleBoxFault(latitude, AngleBox::Latitude, "").empty());
+  const bool lonShown = lon.empty() || (!longitude.empty() && AngleBoxFault(longitude, AngleBox::Longitude, "").empty());
+  if (latShown && lonShown) {
+    b.latitude = latitude;
+    b.longitude = longitude;
+  } else {
+    for (std::string* box : {&b.latitude, &b.longitude, &b.north, &b.east, &b.theta, &b.scale, &b.units, &b.grid})
+      box->clear();
+    message = UnshownPositionMessage(rec.SSN.trimmed(), lat, lon);
+  }
   b.elM = rec.OrthoHeight.trimmed();
   // A mark with no ellipsoid height either has no height to show: the box
   // stays empty (Save then writes none) rather than claiming 0 m.
@@ -194,10 +205,11 @@ void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCB
   if (zone.empty()) zone = rec.SPCZone1.trimmed();
   if (zone.empty()) zone = TrimBlanks(defaultZone);
   b.zone = zone;
-  if (zone.empty()) return;
+  if (zone.empty()) return message;
   std::string name = PadField(zone, 5), line;
   GetZoneRecord(name, "", line);
   b.zone = line.substr(0, 10);
+  return message;
 }
 
 long GPPCPointSsn(const std::string& boxText) {

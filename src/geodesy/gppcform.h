@@ -46,13 +46,16 @@ bool GPPCUtmZoneAccepted(const std::string& answer);
 inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
 
 // The source mark `rec` into the boxes: designation, latitude and longitude
-// spread as "DD-MM-SS.sssss" / "DDD-MM-SS.sssss" (a text of another shape
-// leaves the box as it was; "-" in front for a southern mark), orthometric
-// and geoid heights (the orthometric one derived from the ellipsoid and geoid
-// heights when blank), and the zone: the box's own, else the mark's first
-// zone, else `defaultZone`, looked up by its name in zones.txt (empty when no
-// line has that name). The caller computes afterwards.
-void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b);
+// spread as "DD-MM-SS.sssss" / "DDD-MM-SS.sssss" ("-" in front for a
+// southern mark), orthometric and geoid heights (the orthometric one derived
+// from the ellipsoid and geoid heights when blank), and the zone: the box's
+// own, else the mark's first zone, else `defaultZone`, looked up by its name
+// in zones.txt (empty when no line has that name). The caller computes
+// afterwards. A stored latitude or longitude of another shape (decimal
+// degrees, a bare "0": no angle the boxes take once spread) empties the
+// position and the grid boxes, never leaving another mark's position beside
+// this mark's name; the message returned says so ("" otherwise).
+std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b);
 
 // The SSN a point box names: its first four characters (after trimming) read
 // as a number, rounded to a whole number; 0 when there is none.

@@ -185,10 +185,12 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     f->ShowModel();
     FocusInto(f->txtFPRHt);
     QCOMPARE(f->txtFPRHt->toolTip(), QString(" Enter FPR Ht to top of rod! "));
-    // Condition N turns the total re-description into a non-recovery.
+    // Condition N put in while the box has the focus turns the total
+    // re-description into a non-recovery (a stored N passed through does
+    // not: the pass-through walk's edge records).
+    FocusInto(f->cboCondition);
     f->Model().SetText("cboCondition", "N");
     f->ShowModel();
-    FocusInto(f->cboCondition);
     TabOut();
     QCOMPARE(f->cboRecCode->currentText(), QString("N"));
     QVERIFY(f->windowTitle().startsWith("Non-recovery Desc of A Mark in ROVOZI"));

@@ -270,6 +270,7 @@ TEST_F(DescBoxesTest, CountyListsShowOrHideTheCountyBox) {
     std::vector<std::string> counties;
     const char* countyAfter;
   };
+  // Each state typed over another one (a changed state).
   const Case cases[] = {
       // Under two countries: both blocks, sorted.
       {"MD", {"ALLEGANY", "BORDER STRIP", "PRINCE GEORGES"}, "ALLEGANY"},
@@ -282,6 +283,7 @@ TEST_F(DescBoxesTest, CountyListsShowOrHideTheCountyBox) {
   for (const Case& c : cases) {
     m.Clearform();
     m.SetText("cboCounty", "ALLEGANY");
+    m.SetText("cboState", "ZZ");
     Type("cboState", c.state);
     EXPECT_EQ(Items("cboCounty"), c.counties) << c.state;
     EXPECT_EQ(m.Text("cboCounty"), c.countyAfter) << c.state;
@@ -298,6 +300,128 @@ TEST_F(DescBoxesTest, CountyListsShowOrHideTheCountyBox) {
   m.SetText("cboCounty", "ST. CHARLES");
   m.LeaveBox("cboCounty", rec);
   EXPECT_EQ(m.Text("cboCounty"), "ST CHARLES");
+}
+
+// A stored record at the edges of the tables, passed through box by box,
+// keeps what it holds: a state without county lines (one the table lacks,
+// a lower-case code, a province) keeps its county, shown; a recovery keeps
+// its recovery code and its monument whatever its condition. Only a change
+// the user made empties or switches what depends on the box.
+TEST_F(DescBoxesTest, AStoredRecordPassedThroughKeepsWhatItHolds) {
+  auto load = [this](const std::function<void(DescRecord&)>& edit) {
+    DescRecord r;
+    ClearRecord(r);
+    r.SSN = "0002";
+    r.Designation = "BRAVO";
+    r.DRCode = "R";
+    r.RecCode = "T";
+    r.Condition = "G";
+    r.Country = "US";
+    r.State = "MD";
+    r.County = "ALLEGANY";
+    r.RecAgency = "QZV";
+    r.SurfCat = "D";
+    r.SurfType = "DD";
+    r.FPRCode = "F";
+    r.FPRHeight = "12";
+    r.FPRUnits = "IN";
+    edit(r);
+    m.Clearform();
+    m.LoadForm(r);
+  };
+  auto pass = [this](const char* box) {
+    m.EnterBox(box);
+    return m.LeaveBox(box, rec);
+  };
+  for (const char* state : {"XQ", "md", "ON"}) {
+    load([state](DescRecord& r) { r.State = state; });
+    pass("cboState");
+    EXPECT_EQ(m.Text("cboCounty"), "ALLEGANY") << state;
+    EXPECT_TRUE(m.Visible("cboCounty")) << state;
+    EXPECT_TRUE(m.Visible("lblCounty")) << state;
+    EXPECT_EQ(m.Text("cboState"), state);
+    // The user's change of the state still empties it.
+    Type("cboState", "GU");
+    EXPECT_EQ(m.Text("cboCounty"), "") << state;
+    EXPECT_FALSE(m.Visible("cboCounty")) << state;
+  }
+  for (const char* condition : {"N", "X", "P", "G"}) {
+    load([condition](DescRecord& r) { r.Condition = condition; });
+    m.intDescMode = 5;
+    const DescBoxLeave r = pass("cboCondition");
+    EXPECT_FALSE(r.mode) << condition;
+    EXPECT_EQ(m.Text("cboRecCode"), "T") << condition;
+    EXPECT_EQ(m.Text("cboCondition"), condition);
+    EXPECT_EQ(m.intDescMode, 5) << condition;
+    for (const auto& [box, text] : {std::pair{"cboSurfCat", "D"}, std::pair{"cboFPRCode", "F"},
+                                    std::pair{"txtFPRHt", "12"}, std::pair{"cboFPRUnits", "IN"}})
+      EXPECT_EQ(m.Text(box), text) << condition << " " << box;
+  }
+}
+
+// A guard sends the focus back to the parent box once per entry, and not
+// for a blank group the record loaded beside its agency (an agency the
+// table does not list loads with an empty group): Tab reaches every box.
+TEST_F(DescBoxesTest, AGuardSendsTheFocusBackOncePerEntry) {
+  struct Case {
+    const char* group;
+    const char* agency;
+  };
+  for (const Case& c : {Case{"cboLogoGroup", "cboAgcyInsc"}, Case{"cboMonAgcyGrp", "cboMonAgcy"},
+                        Case{"cboRcvrAgcyGrp", "cboRecAgcy"}}) {
+    DescRecord r;
+    ClearRecord(r);
+    r.SSN = "0002";
+    r.Designation = "BRAVO";
+    r.DRCode = "R";
+    r.RecCode = "T";
+    r.Condition = "G";
+    r.LogoAgency = "ZZXQ";
+    r.SetAgency = "ZZXQ";
+    r.RecAgency = "ZZXQ";
+    m.Clearform();
+    m.LoadForm(r);
+    ASSERT_EQ(m.Text(c.group), "") << c.group;
+    ASSERT_EQ(m.Text(c.agency), "ZZXQ") << c.agency;
+    // The list not built yet: back to the group, which builds it.
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, c.group) << c.agency;
+    m.LeaveBox(c.agency, rec);
+    m.EnterBox(c.group);
+    m.LeaveBox(c.group, rec);
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, "") << c.agency;
+    m.LeaveBox(c.agency, rec);
+    EXPECT_EQ(m.Text(c.agency), "ZZXQ") << c.agency;
+    // Entered again later: no guard.
+    m.EnterBox("txtStamp");
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, "") << c.agency;
+    m.LeaveBox(c.agency, rec);
+
+    // A group the user emptied: back once, then the user may go on.
+    r.LogoAgency = "QZV";
+    r.SetAgency = "QZV";
+    r.RecAgency = "QZV";
+    m.Clearform();
+    m.LoadForm(r);
+    ASSERT_EQ(m.Text(c.group), "F") << c.group;
+    Type(c.group, "");
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, c.group) << c.agency;
+    m.EnterBox(c.group);
+    m.LeaveBox(c.group, rec);
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, "") << c.agency;
+    // A later entry is guarded again.
+    m.EnterBox("txtStamp");
+    EXPECT_EQ(m.EnterBox(c.agency).focusTo, c.group) << c.agency;
+  }
+  // A country whose states the table does not list: the state box is
+  // entered on the second try.
+  m.Clearform();
+  m.SetText("cboCountry", "ZZ");
+  m.SetText("cboState", "XQ");
+  EXPECT_EQ(m.EnterBox("cboState").focusTo, "cboCountry");
+  m.EnterBox("cboCountry");
+  m.LeaveBox("cboCountry", rec);
+  EXPECT_EQ(m.EnterBox("cboState").focusTo, "");
+  EXPECT_EQ(m.Text("cboState"), "XQ");
 }
 
 // A child list built for one parent value and entered after another mark
@@ -620,13 +744,14 @@ TEST_F(DescBoxesTest, ConditionXEmptiesTheMonumentAndNSwitchesToModeN) {
   EXPECT_EQ(m.Text("cboSurfType"), "DD");
   EXPECT_EQ(m.Text("cboSleeveUnits"), "FT");
 
-  // "N" (set by the mode or loaded: the list and the keys do not offer it)
-  // in a total re-description switches to mode N.
+  // "N" (the list and the keys do not offer it) put into the box while it
+  // has the focus, in a total re-description, switches to mode N.
   m.SetText("cboDRCode", "R");
   m.SetText("cboRecCode", "T");
   m.intDescMode = 5;
-  m.SetText("cboCondition", "N");
+  m.SetText("cboCondition", "G");
   m.EnterBox("cboCondition");
+  m.SetText("cboCondition", "N");
   const DescBoxLeave r = m.LeaveBox("cboCondition", rec);
   ASSERT_TRUE(r.mode);
   EXPECT_EQ(m.Text("cboRecCode"), "N");

@@ -126,6 +126,29 @@ TEST_F(HeadingCheckTest, AnEmptySerialNumberStopsTheCheckAtOnce) {
   EXPECT_EQ(m.Text("txtDesignation"), "  SMITH  ");
 }
 
+// A D/R code the box would not take, stored by an older record ("r"), is
+// named once at Save and written as it stands; the box lets the focus go
+// for it, and holds it only for a code the user put in.
+TEST_F(HeadingCheckTest, AStoredDRCodeTheBoxRefusesIsNamedAndKept) {
+  for (const char* code : {"r", "X"}) {
+    CleanRecovery(5, "T");
+    m.SetText("cboDRCode", code);
+    m.SettleBox(DescFormModel::Settle::Loaded, "cboDRCode");
+    EXPECT_FALSE(m.DRCodeValid()) << code;
+    EXPECT_TRUE(m.DRCodeMayLeave()) << code;
+    EXPECT_EQ(Check(MsgResult::Yes), 0) << code;
+    EXPECT_EQ(Findings(), Lines({"Invalid D/R code!"})) << code;
+    EXPECT_TRUE(Painted("cboDRCode")) << code;
+    EXPECT_EQ(m.Text("cboDRCode"), code);
+  }
+  m.SetText("cboDRCode", "Q");  // not the stored code
+  EXPECT_FALSE(m.DRCodeMayLeave());
+  for (const char* code : {"D", "R", ""}) {
+    m.SetText("cboDRCode", code);
+    EXPECT_TRUE(m.DRCodeMayLeave()) << code;
+  }
+}
+
 TEST_F(HeadingCheckTest, ACleanMarkPassesWithoutAQuestionAndIsTidied) {
   CleanNewMark();
   m.SetText("cboSSN", "12");

@@ -101,7 +101,7 @@ DescRecord WalkedMark() {
   return r;
 }
 
-std::string WalkProject() {
+std::string WalkProject(const DescRecord& bravo = WalkedMark()) {
   // A mark searched for and not recovered.
   DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA");
   alpha.PID = "AB1230";
@@ -123,7 +123,7 @@ std::string WalkProject() {
   charlie.RecCOP = "";
   charlie.DateRecovered = "";
   charlie.DiscrepRun = "";
-  return WalkBytes(WalkHeader()) + WalkBytes(alpha) + WalkBytes(WalkedMark()) + WalkBytes(charlie);
+  return WalkBytes(WalkHeader()) + WalkBytes(alpha) + WalkBytes(bravo) + WalkBytes(charlie);
 }
 
 std::string WalkTownLine(const std::string& name, const std::string& rest) {
@@ -134,6 +134,44 @@ std::string WalkTownLine(const std::string& name, const std::string& rest) {
 const std::string kWalkTowns = WalkTownLine("CUMBERLAND", "3939010784545 S MD ALLEGANY") + "\r\n" +
                                WalkTownLine("DOVER", "3909290753128 S DE KENT") + "\r\n" +
                                WalkTownLine("FROSTBURG", "3939310785543   MD ALLEGANY") + "\r\n";
+
+// The towns file of a town road ("town XQ" ...): a first line at the edges
+// of the tables (a state the table lacks, a lower-case state, a province
+// without county lines, a lower-case county-seat flag) before the small
+// file; "" for the small file alone.
+std::string WalkTownsFor(const QString& window) {
+  const QString edge = window.section(' ', 1, 1);
+  std::string line;
+  if (edge == "XQ") line = WalkTownLine("AAA EDGE", "3939010784545 S XQ ALLEGANY");
+  else if (edge == "md") line = WalkTownLine("AAA EDGE", "3939010784545 S md ALLEGANY");
+  else if (edge == "ON") line = WalkTownLine("AAA EDGE", "4339010784545   ON ALLEGANY");
+  else if (edge == "s") line = WalkTownLine("AAA EDGE", "3939010784545 s MD ALLEGANY");
+  else return {};
+  return line + "\r\n" + kWalkTowns;
+}
+
+// The walked mark at an edge of the tables (the rows of
+// anEdgeRecordPassedThroughSavesAsSavedAlone).
+DescRecord WalkedMarkAtEdge(const QString& edge) {
+  DescRecord r = WalkedMark();
+  if (edge == "dr r") r.DRCode = "r";
+  if (edge == "rec t") r.RecCode = "t";
+  if (edge == "agencies") {
+    r.SetAgency = "ZZXQ";
+    r.RecAgency = "ZZXQ";
+  }
+  if (edge.startsWith("state ")) r.State = edge.section(' ', 1).toStdString();
+  if (edge.startsWith("condition ")) r.Condition = edge.section(' ', 1).toStdString();
+  if (edge.startsWith("latitude ")) r.Latitude = edge.section(' ', 1).toStdString();
+  if (edge == "lower-case codes") {
+    r.Country = "us";
+    r.State = "md";
+    r.SurfMagCode = "n";
+    r.SurfCat = "d";
+    r.Condition = "g";
+  }
+  return r;
+}
 
 // The fields of two records that differ, each with its value before and
 // after.
@@ -194,6 +232,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   }
   bool walking = true;   // the road walks its window (else only goes and confirms)
   bool byEnter = false;  // boxes left with Enter, not Tab
+  QStringList missed;    // the tab stops a walk by Tab never reached
   // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
@@ -201,7 +240,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     if (byEnter)
       pvtest::EnterThrough(window);
     else
-      pvtest::PassThrough(window);
+      missed += pvtest::StopsNotReached(window);
   }
   // The description window holding the walked mark.
   void OpenTheMark(const char* ssn = "2", const char* designation = "BRAVO") {
@@ -389,11 +428,17 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QTest::newRow("search and replace in all descriptions") << "all search" << "";
     QTest::newRow("town form") << "town" << "";
     QTest::newRow("town form, Enter") << "town enter" << "";
+    QTest::newRow("town form, a state the table lacks") << "town XQ" << "";
+    QTest::newRow("town form, a lower-case state") << "town md" << "";
+    QTest::newRow("town form, a province without county lines") << "town ON" << "";
+    QTest::newRow("town form, a lower-case county-seat flag") << "town s" << "";
   }
   void walkedAndConfirmedChangesNoFile() {
     QFETCH(QString, window);
     QFETCH(QString, leave);
     this->leave = leave;
+    if (const std::string edge = WalkTownsFor(window); !edge.empty())
+      pvtest::WriteBytes(SupportFile("Towns.txt"), edge);
     // The road once without the walk: the project and the towns file stay
     // as they were, and the settings take what a save keeps of the mark.
     const std::string project = pvtest::ReadBytes(Des());
@@ -413,6 +458,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     walking = true;
     Road(window);
     QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
 
     SyncSettings("Parvane");
     const auto after = pvtest::FilesUnder(home);
@@ -426,6 +472,56 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     }
     // Nothing to ask either.
     QVERIFY2(prompts->messages().empty(), prompts->messages().empty() ? "" : prompts->messages()[0].c_str());
+  }
+
+  // A mark at the edges of the tables (a code the table lacks, lower-case
+  // codes, a state without county lines, a position in another form, each
+  // recovery condition): Tab twice round reaches every box of the window
+  // walked, and the walk and Save write what Save alone writes, with the
+  // same questions (the heading check names what it finds once, and is
+  // answered Yes).
+  void anEdgeRecordPassedThroughSavesAsSavedAlone_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("a stored D/R code r") << "dr r" << "description";
+    QTest::newRow("a lower-case recovery code") << "rec t" << "description";
+    QTest::newRow("setting and recovering agencies the table lacks") << "agencies" << "description";
+    QTest::newRow("a state the table lacks") << "state XQ" << "description";
+    QTest::newRow("a lower-case state") << "state md" << "description";
+    QTest::newRow("a province without county lines") << "state ON" << "description";
+    QTest::newRow("lower-case codes") << "lower-case codes" << "description";
+    QTest::newRow("recovered in total, condition N") << "condition N" << "description";
+    QTest::newRow("recovered in total, condition X") << "condition X" << "description";
+    QTest::newRow("recovered in total, condition P") << "condition P" << "description";
+    QTest::newRow("a latitude in another form") << "latitude 37391.1561" << "description";
+    QTest::newRow("a latitude of 0") << "latitude 0" << "description";
+  }
+  void anEdgeRecordPassedThroughSavesAsSavedAlone() {
+    QFETCH(QString, edge);
+    QFETCH(QString, window);
+    const std::string project = WalkProject(WalkedMarkAtEdge(edge));
+    prompts->answers["Continue?"] = MsgResult::Yes;
+    leave = "Save";
+    OpenProject(project);
+    walking = false;
+    Road(window);
+    const std::string savedAlone = pvtest::ReadBytes(Des());
+    auto asked = [this] {
+      QStringList texts;
+      for (const std::string& m : prompts->messages()) texts << QString::fromLatin1(m);
+      return texts;
+    };
+    const QStringList askedAlone = asked();
+
+    OpenProject(project);
+    walking = true;
+    missed.clear();
+    Road(window);
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
+             ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
+    QCOMPARE(asked(), askedAlone);
   }
 };
 

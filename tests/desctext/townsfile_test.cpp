@@ -82,6 +82,28 @@ TEST(TownsFileLine, ReadBackIntoTheBoxes) {
   EXPECT_DOUBLE_EQ(t.lonDeg, 89 + 39 / 60.0);
 }
 
+// A county-seat flag other than "S" (a lower-case "s") is read as no seat
+// and written back as it stands while County Seat stays unticked; ticking
+// it writes "S", and unticking a stored "S" a blank.
+TEST(TownsFileLine, AnotherSeatFlagIsWrittenBackAsItStands) {
+  struct Case {
+    char stored;
+    bool ticked;
+    char written;
+  };
+  for (const Case& c : {Case{'s', false, 's'}, Case{'s', true, 'S'}, Case{'S', false, ' '},
+                        Case{'S', true, 'S'}, Case{' ', false, ' '}, Case{'x', false, 'x'}}) {
+    std::string line = "CUMBERLAND" + std::string(18, ' ') + " 3939010784545   MD ALLEGANY";
+    line[43] = c.stored;
+    TownFields f = TownFieldsOfLine(line);
+    EXPECT_EQ(f.countySeat, c.stored == 'S') << c.stored;
+    f.countySeat = c.ticked;
+    std::string written = line;
+    written[43] = c.written;
+    EXPECT_EQ(BuildTownLine(f), written) << c.stored << c.ticked;
+  }
+}
+
 TEST(TownsFileLists, StatesOfTheCountryAndCountiesOfTheState) {
   const std::vector<std::string> country = {
       "RA*;CA CANADA",

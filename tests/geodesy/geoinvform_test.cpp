@@ -161,6 +161,44 @@ TEST_F(GeoInvForm, StationXyzOnlyForAdjustedMarksWithAHeight) {
   EXPECT_EQ(GeoStationFromMark(rec, true).z, "");
 }
 
+// A stored position of another shape is not loaded into the station's
+// boxes, where the window would refuse it at Save: the boxes stay empty
+// (Save then writes no position) and `unshown` says so.
+TEST_F(GeoInvForm, APositionOfAnotherShapeLeavesTheStationEmpty) {
+  struct Case {
+    const char* latitude;
+    const char* longitude;
+  };
+  for (const Case& c : {Case{"37391.1561", "0763012.34567"}, Case{"37.65282", "76.07350"},
+                        Case{"0", "0"}, Case{"391234.56789", "0"}}) {
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.SSN = "0013";
+    rec.Latitude = c.latitude;
+    rec.Longitude = c.longitude;
+    rec.HSource = "A";
+    rec.EllipHeight = "62.6";
+    for (const bool to : {false, true}) {
+      const GeoStationBoxes b = GeoStationFromMark(rec, to);
+      EXPECT_EQ(b.lat, "") << c.latitude;
+      EXPECT_EQ(b.lon, "") << c.latitude;
+      EXPECT_EQ(b.x + b.y + b.z, "") << c.latitude;
+      EXPECT_EQ(b.eht, "62.6");
+      EXPECT_EQ(b.unshown, std::string("The position of mark 0013 is stored in a form this window cannot show (latitude \"") +
+                               c.latitude + "\", longitude \"" + c.longitude +
+                               "\").\r\nThe latitude and longitude boxes are left empty.");
+    }
+  }
+  DescRecord rec;
+  ClearRecord(rec);
+  rec.Latitude = "391234.56789";
+  rec.Longitude = "0763012.34567";
+  EXPECT_EQ(GeoStationFromMark(rec, true).unshown, "");
+  rec.Latitude = "";
+  rec.Longitude = "";
+  EXPECT_EQ(GeoStationFromMark(rec, true).unshown, "") << "no position is no other form";
+}
+
 TEST_F(GeoInvForm, PickedDesignationLosesItsOrderCodes) {
   const std::string tail = "SMITH" + std::string(25, ' ') + " 2 1";
   EXPECT_EQ(GeoSavedDesignation(tail, tail), "SMITH");

@@ -412,6 +412,49 @@ class GPPCWindow : public QObject {
     QCOMPARE(pvtest::ReadBytes(dir / "job.des"), written);
   }
 
+  // A source mark whose stored position the window cannot show (another
+  // shape, a bare 0) empties the position and says so: the first mark's
+  // position never stays beside it to be saved over it, two rounds of Tab
+  // refuse nothing, and Save into the mark keeps its stored position.
+  void aPositionOfAnotherShapeIsNeverSavedAsAnotherMarks_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::newRow("packed with the point misplaced") << "37391.1561" << "0760424.61610";
+    QTest::newRow("decimal degrees") << "37.65282" << "76.07350";
+    QTest::newRow("a bare 0") << "0" << "0";
+  }
+  void aPositionOfAnotherShapeIsNeverSavedAsAnotherMarks() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    const std::string des = (dir / "job.des").string();
+    const std::string err = pvtest::AsTheOtherProgram(des, [&] {
+      return pvtest::RenameAndMove(13, "BUNINYONG", latitude.toStdString(), longitude.toStdString());
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    OpenActive();
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->txtLatitude->text(), QString("39-12-34.56789"));
+    Pick(f->cboSource, "0013");
+    QCOMPARE(f->txtStaName->text(), QString("BUNINYONG"));
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(prompts->messages()[0].find("cannot show") != std::string::npos);
+    prompts->asked.clear();
+    QCOMPARE(f->txtLatitude->text() + f->txtLongitude->text() + Plane().join(""), QString());
+    Pick(f->cboDestination, "0013");
+    pvtest::PassThrough(f);
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord(des, flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(QString::fromStdString(CurDesc.Latitude.trimmed()), latitude);
+    QCOMPARE(QString::fromStdString(CurDesc.Longitude.trimmed()), longitude);
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("BUNINYONG"));
+  }
+
   void f3ConvertsBackAndChecksTheUtmZone() {
     Open();
     f->txtLatitude->setText("39-12-34.56789");

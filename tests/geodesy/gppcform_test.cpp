@@ -285,10 +285,8 @@ TEST_F(GPPCForm, SourceMarkFillsTheBoxes) {
   b.zone = "";
   r.SPCZone1 = "";
   r.LatHemi = "N";
-  r.Latitude = "39.1234";  // another shape leaves the box as it was
   GPPCLoadSource(r, "NOPE", b);
   EXPECT_EQ(b.zone, "") << "a name no line has";
-  EXPECT_EQ(b.latitude, "-39-12-34.56789");
   r.Latitude = "";
   GPPCLoadSource(r, "", b);
   EXPECT_EQ(b.latitude, "");
@@ -303,6 +301,48 @@ TEST_F(GPPCForm, SourceMarkFillsTheBoxes) {
   r.EllipHeight = "30.1";  // an ellipsoid height without a geoid height still shows
   GPPCLoadSource(r, "", b);
   EXPECT_EQ(b.elM, "30.1");
+}
+
+// A stored position of another shape is never shown as another mark's: the
+// position and the grid boxes are emptied (Save then writes no position)
+// and the message says so; the mark's name and heights are shown.
+TEST_F(GPPCForm, APositionOfAnotherShapeEmptiesTheBoxesAndSaysSo) {
+  struct Case {
+    const char* latitude;
+    const char* longitude;
+  };
+  for (const Case& c : {Case{"39.1234", "0771234.56789"}, Case{"37391.1561", "0761234.56789"},
+                        Case{"37.65282", "76.07350"}, Case{"0", "0"}, Case{"391234.56789", "0"},
+                        Case{"0", "0771234.56789"}}) {
+    DescRecord r = GppcMark();
+    r.SSN = "0013";
+    r.Latitude = c.latitude;
+    r.Longitude = c.longitude;
+    GPPCBoxes b;  // the boxes as the mark before left them
+    b.latitude = "39-12-34.56789";
+    b.longitude = "077-12-34.56789";
+    b.north = "130,000.000";
+    b.east = "400,000.000";
+    b.theta = "0-01-02.3";
+    b.scale = "0.99999999";
+    b.units = "Meters";
+    b.grid = "0.99999999";
+    const std::string message = GPPCLoadSource(r, "", b);
+    EXPECT_EQ(message, std::string("The position of mark 0013 is stored in a form this window cannot show (latitude \"") +
+                           c.latitude + "\", longitude \"" + c.longitude +
+                           "\").\r\nThe latitude and longitude boxes are left empty.")
+        << c.latitude;
+    for (const std::string* box : {&b.latitude, &b.longitude, &b.north, &b.east, &b.theta, &b.scale, &b.units, &b.grid})
+      EXPECT_EQ(*box, "") << c.latitude << " " << c.longitude;
+    EXPECT_EQ(b.staName, "FLINDERS");
+    EXPECT_EQ(b.geoid, "-32.50");
+    EXPECT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "") << "nothing to refuse";
+  }
+  // A position the boxes take says nothing.
+  DescRecord r = GppcMark();
+  GPPCBoxes b;
+  EXPECT_EQ(GPPCLoadSource(r, "", b), "");
+  EXPECT_EQ(b.latitude, "39-12-34.56789");
 }
 
 TEST_F(GPPCForm, DestinationTexts) {

@@ -27,6 +27,7 @@
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/startup.h"
 #include "store/ui/fieldbinding.h"
 #include "support/smalldisk.h"
 #include "support/whenmodal.h"
@@ -510,6 +511,67 @@ class ProjectEditTest : public QObject {
     QCOMPARE(shown, later);
     QCOMPARE(At(2).DateRecovered.str(), later.toStdString());
     QCOMPARE(At(3).DateRecovered.str(), later.toStdString());
+  }
+
+  // The lists follow their support table: after an update replaced the
+  // agency or country table (WebTools > Update), the dialog shown again
+  // lists the codes the table holds now, removed ones gone and new ones
+  // there, without a restart.
+  void replaceDataListsFollowAnUpdatedTable() {
+    Open({Mark("0001", "R", "F")});
+    struct Case {
+      const char* kind;
+      const char* table;
+      const char* removedLine;  // the start of a line the update removes
+      const char* removed;      // its list entry
+      const char* addedLine;
+      const char* added;
+    };
+    const Case cases[] = {
+        {"Recovering Agency", "Contrib.dat", "FGPS   GPS", "GPS   ", "FQZNEW QZ NEW AGENCY", "QZNEW "},
+        {"Setting Agency Symbol", "Contrib.dat", "FGPS   GPS", "GPS   ", "FQZNEW QZ NEW AGENCY", "QZNEW "},
+        {"Country Code", "Country.dat", "RA*;AD ANDORRA", "AD ", "RA*;QQ NEWLAND", "QQ NEWLAND"},
+        {"State Code", "Country.dat", "RB*;AB ALBERTA", "AB ", "RB*;QQ NEW PROVINCE", "QQ NEW PROVINCE"},
+    };
+    for (const Case& c : cases) {
+      const fs::path table = SupportFile(c.table);
+      QVERIFY(!table.empty());
+      const std::string stored = pvtest::ReadBytes(table);
+      QStringList listed;
+      const auto look = [this, &listed](const char* kind) {
+        pvtest::WhenModal([&listed, kind](QWidget*) {
+          dlgRepData* d = RepDataDialog();
+          if (kind) {
+            d->cboDataTypes->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            d->cboDataTypes->setCurrentIndex(d->cboDataTypes->findText(kind));
+            QTest::keyClick(d->cboDataTypes->lineEdit(), Qt::Key_Tab);
+          }
+          listed.clear();
+          for (int i = 0; i < d->cboChgFrom->count(); ++i) listed << d->cboChgFrom->itemText(i);
+          QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        Trigger("mnuRepData");
+      };
+      const auto has = [&listed](const char* entry) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [entry](const QString& item) { return item.startsWith(QString::fromLatin1(entry)); });
+      };
+      look(c.kind);
+      QVERIFY2(has(c.removed), c.kind);
+      QVERIFY2(!has(c.added), c.kind);
+      // The update: one line gone, a new one at the end.
+      const std::size_t at = stored.find(c.removedLine);
+      QVERIFY(at != std::string::npos && (at == 0 || stored[at - 1] == '\n'));
+      std::string updated = stored;
+      updated.erase(at, stored.find('\n', at) + 1 - at);
+      updated += std::string(c.addedLine) + "\r\n";
+      pvtest::WriteBytes(table, updated);
+      look(nullptr);
+      pvtest::WriteBytes(table, stored);
+      QVERIFY2(!has(c.removed), c.kind);
+      QVERIFY2(has(c.added), c.kind);
+    }
   }
 
   // "@" ends a record, so Change To never takes one: a paste that holds one

@@ -1136,6 +1136,7 @@ class ProjectDataWindows : public QObject {
     QTest::newRow("the agency typed afresh") << "typed" << "QZV";
     QTest::newRow("a stored name passed through") << "stored" << "MY OWN AGENCY NAME";
     QTest::newRow("changed to an agency the table lacks") << "unlisted" << "";
+    QTest::newRow("a stored name with a blank group passed through") << "blank group" << "FIELD PARTY ONE";
   }
   void agencyNameFollowsTheAgency() {
     QFETCH(QString, how);
@@ -1143,6 +1144,10 @@ class ProjectDataWindows : public QObject {
     frmDataSet* f = DataSetForm();
     FillDataSet(f);
     f->txtAgcyName->setText("MY OWN AGENCY NAME");
+    if (how == "blank group") {
+      f->cboAgcyGrp->setEditText("");
+      f->txtAgcyName->setText("FIELD PARTY ONE");
+    }
     frmHorzDataSet* h = HorzDataSetForm();
     FillHorz(h);
     h->cmdOkay_Click();
@@ -1163,7 +1168,9 @@ class ProjectDataWindows : public QObject {
     QVERIFY(pvtest::ShowForAWalk(f) > 0);
     if (how == "typed") pvtest::TypeAndTab(f->cboAgency, "QZV");
     if (how == "unlisted") pvtest::TypeAndTab(f->cboAgency, "ZZXQ");
-    pvtest::PassThrough(f);
+    // Tab twice round reaches every box (a guard sends the focus back once).
+    const QStringList missed = pvtest::StopsNotReached(f);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
     QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
     QCOMPARE(f->Tag, QString("Okay"));
     QVERIFY(pvtest::ShowForAWalk(h) > 0);

@@ -10,11 +10,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -82,13 +86,22 @@ inline int ShowForAWalk(QWidget* window) {
 // another program and back. The window stays open for the caller's
 // Save/OK/Okay. A window that the walk itself closes (a leave rule that
 // ends it) ends the walk.
-inline void PassThrough(QWidget* window, int rounds = 2) {
+// With `settledOn`, the tab stops the focus settled on after each Tab (a
+// box whose guard sends the focus back at once is not among them).
+inline void PassThrough(QWidget* window, int rounds = 2, QSet<QWidget*>* settledOn = nullptr) {
   QPointer<QWidget> alive = window;
   const int stops = ShowForAWalk(window);
   if (stops < 0) return;
   for (int i = 0; i < rounds * (stops + 1) && alive && alive->isVisible(); ++i) {
     TabOn(window);
     QApplication::processEvents();
+    if (settledOn && alive) {
+      QApplication::processEvents();  // a guard's focus sent back
+      const QList<QWidget*> all = TabStops(window);
+      QWidget* at = QApplication::focusWidget();
+      while (at && !all.contains(at) && !all.contains(at->focusProxy())) at = at->parentWidget();
+      if (at) settledOn->insert(at);
+    }
     if (i == stops / 2) ElsewhereAndBack(window);
   }
   if (!alive || !alive->isVisible()) return;
@@ -102,6 +115,36 @@ inline void PassThrough(QWidget* window, int rounds = 2) {
       QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(shown).center());
   }
   if (alive && alive->isVisible()) ElsewhereAndBack(window);
+}
+
+// The walk by Tab (PassThrough), with the names of the tab stops of
+// `window` the focus never settled on: empty when Tab, twice round, reaches
+// every box whatever the record holds.
+// (A stop whose focus goes to another widget, a combo box's edit line, counts
+// as that widget; one radio button of an exclusive group reached counts for
+// the group, Tab stopping at its checked button only.)
+inline QStringList StopsNotReached(QWidget* window, int rounds = 2) {
+  QSet<QWidget*> settled;
+  PassThrough(window, rounds, &settled);
+  QStringList missed;
+  if (!window->isVisible()) return missed;
+  const auto effective = [](QWidget* w) {
+    while (w->focusProxy()) w = w->focusProxy();
+    return w;
+  };
+  QSet<QWidget*> reached;
+  for (QWidget* w : settled) reached.insert(effective(w));
+  for (QWidget* w : TabStops(window)) {
+    QWidget* e = effective(w);
+    if (reached.contains(e)) continue;
+    const auto* radio = qobject_cast<QRadioButton*>(e);
+    const bool groupReached =
+        radio && radio->autoExclusive() && std::any_of(reached.begin(), reached.end(), [e](QWidget* r) {
+          return qobject_cast<QRadioButton*>(r) && r->parentWidget() == e->parentWidget();
+        });
+    if (!groupReached) missed << w->objectName();
+  }
+  return missed;
 }
 
 // The walk by Enter, over a window whose boxes move on with Enter: a line

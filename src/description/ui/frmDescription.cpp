@@ -1373,7 +1373,7 @@ void frmDescription::BoxLostFocus(QWidget* box) {
   QWidget* next = focusWidget();
   const bool validates = next != cmdDelete && next != cmdCancel;
   const bool valid = box == cboSSN      ? model_.SsnMayLeave()
-                     : box == cboDRCode ? model_.DRCodeValid()
+                     : box == cboDRCode ? model_.DRCodeMayLeave()
                                         : true;
   if (validates && !valid) {
     // At once: a button being pressed finds the focus still here and does
@@ -1381,8 +1381,10 @@ void frmDescription::BoxLostFocus(QWidget* box) {
     KeepFocusIn(box);
   } else if (box == cboSSN) {
     cboSSN_LostFocus();
-  } else if (model_.ModeCodesUnchanged()) {
-    // The codes the mode was set for: the boxes it fills keep what was typed.
+  } else if (model_.ModeCodesUnchanged() || model_.ModeCodesAsLoaded()) {
+    // The codes the mode was set for, or the codes loaded: the boxes it
+    // fills keep what was typed, and a stored code the mode refuses is not
+    // refused again at every pass (the load said so).
   } else if (box == cboDRCode) {
     cboDRCode_Chosen();
   } else {

@@ -164,6 +164,7 @@ void frmTwnsEdit::LoadStates(const std::string& country) {
 void frmTwnsEdit::SetFields(const TownFields& fields) {
   bindings_.Load(fields);
   chkCountySeat->setChecked(fields.countySeat);
+  seatAsStored_ = fields.seatAsStored;
   // The county list follows the state put in as it follows a state typed
   // (a table that cannot be read was said as the states were listed); the
   // county stays as the line has it.
@@ -177,6 +178,7 @@ TownFields frmTwnsEdit::Fields() const {
   TownFields f;
   bindings_.Read(f);
   f.countySeat = chkCountySeat->isChecked();
+  f.seatAsStored = seatAsStored_;
   return f;
 }
 
@@ -197,7 +199,8 @@ void frmTwnsEdit::cboState_LostFocus() {
   const QString county = cboCounty->currentText();
   int number = 0;
   const std::string why = ListCounties(number);
-  cboCounty->setEditText(cboCounty->count() == 0 ? QString() : county);
+  const bool kept = cboCounty->count() > 0 || !BoxLeftChanged(cboState);
+  cboCounty->setEditText(kept ? county : QString());
   if (!why.empty())
     MsgBox(why + "\r\nCountry.dat file not found!", MsgButtons::Ok, MsgIcon::Critical,
            "Error " + std::to_string(number));

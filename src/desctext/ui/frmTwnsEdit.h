@@ -47,7 +47,9 @@ class frmTwnsEdit : public QDialog {
   void LoadStates(const std::string& country);
   void SetFields(const TownFields& fields);
   TownFields Fields() const;
-  // Leaving the state box.
+  // Leaving the state box: the county list follows the state; a state
+  // without counties empties the county only when the user changed the
+  // state (a stored county passed through stays).
   void cboState_LostFocus();
 
   bool UnloadRequested() const { return unloadRequested_; }
@@ -69,6 +71,8 @@ class frmTwnsEdit : public QDialog {
   BoxEventHandlers keys_;
   bool unloadRequested_ = false;
   bool placed_ = false;
+  // The county-seat column of the line the boxes were filled from.
+  char seatAsStored_ = ' ';
 };
 
 // The typing rule every box of the window applies first.

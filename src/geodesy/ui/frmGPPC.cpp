@@ -371,10 +371,10 @@ void frmGPPC::SourceLookUp(bool picked) {
   if (flag != 0) return;
   sourceShown_ = CurDesc;
   GPPCBoxes b = Boxes();
-  GPPCLoadSource(CurDesc, strDefSPCZone1, b);
+  const std::string unshown = GPPCLoadSource(CurDesc, strDefSPCZone1, b);
   NoteDerivedHeight(CurDesc, b);
   const std::string message = ::ComputeGPtoPC(b, Mode());
-  Show(b, message);
+  Show(b, unshown.empty() ? message : unshown);
 }
 
 // The open project changed (another one opened, none, or its marks

@@ -313,7 +313,9 @@ void frmGeoInv::LoadStation(bool toStation) {
     boxes.Clear();
     return;
   }
-  boxes.Load(GeoStationFromMark(CurDesc, toStation));
+  const GeoStationBoxes shown = GeoStationFromMark(CurDesc, toStation);
+  boxes.Load(shown);
+  if (!shown.unshown.empty()) MsgBox(shown.unshown, MsgButtons::Ok, MsgIcon::None, "Compute Geodetic Inverse");
 }
 
 // The open project changed (another one opened, none, or its marks

@@ -99,15 +99,24 @@ std::string dlgRepData::ChangeFrom() const { return BoxText(cboChgFrom->currentT
 std::string dlgRepData::ChangeTo() const { return BoxText(cboChangeTo->currentText()); }
 
 dlgRepData::ListInputs dlgRepData::InputsNow() const {
-  return {Kind(), GetSetting(strProgramTitle, "Settings", "RecCOP", ""), FormatDate(Today(), "yyyymmdd"),
-          strSupportPath};
+  ListInputs now;
+  now.kind = Kind();
+  now.recCop = GetSetting(strProgramTitle, "Settings", "RecCOP", "");
+  now.today = FormatDate(Today(), "yyyymmdd");
+  now.support = strSupportPath;
+  ReplaceDataLists lists = ReplaceDataListsFor(now.kind, now.support, now.recCop, now.today);
+  now.from = std::move(lists.from);
+  now.to = std::move(lists.to);
+  now.failure = std::move(lists.failure);
+  return now;
 }
 
 void dlgRepData::cboDataTypes_LostFocus() {
   const ListInputs now = InputsNow();
   if (listsFor_ && *listsFor_ == now) return;  // filled for these already
   // The same kind with another preset (the RecCOP setting changed, a day
-  // passed) or support folder: the lists follow, and what the user typed for
+  // passed), support folder or table (an update replaced the agency or
+  // country table): the lists follow, and what the user typed for
   // the kind stays; a To text that was the old preset takes the new one.
   const bool sameKind = listsFor_ && listsFor_->kind == now.kind;
   const QString from = cboChgFrom->currentText(), to = cboChangeTo->currentText();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -54,9 +55,12 @@ class dlgRepData : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // What the two lists and the preset were made of.
+  // What the two lists and the preset were made of, and the lists the
+  // support table gives for them (a table updated since refills them).
   struct ListInputs {
     std::string kind, recCop, today, support;
+    std::vector<std::string> from, to;
+    std::string failure;
     bool operator==(const ListInputs&) const = default;
   };
   ListInputs InputsNow() const;

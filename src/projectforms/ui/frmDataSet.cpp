@@ -732,11 +732,19 @@ bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDataSet::GotFocus(QWidget* box) {
-  if (box == txtAccession && TrimBlanks(BoxText(cboAccType->currentText())).empty()) {
+  // The agency at entry is noted before any guard moves the focus on: an
+  // agency left for its group box was passed through.
+  if (box == cboAgency) agencyAtEntry_ = cboAgency->currentText();
+  // Each guard sends the focus back once per entry: the kind or group left
+  // blank as it was lets the user on.
+  if (box == txtAccession &&
+      accessionGuard_.SendBack(txtAccession, cboAccType,
+                               TrimBlanks(BoxText(cboAccType->currentText())).empty())) {
     cboAccType->setFocus();
     return;
   }
-  if (box == cboAgency && TrimBlanks(BoxText(cboAgcyGrp->currentText())).empty()) {
+  if (box == cboAgency &&
+      agencyGuard_.SendBack(cboAgency, cboAgcyGrp, TrimBlanks(BoxText(cboAgcyGrp->currentText())).empty())) {
     cboAgcyGrp->setFocus();
     return;
   }
@@ -744,7 +752,6 @@ void frmDataSet::GotFocus(QWidget* box) {
   // (a load, File > New, the defaults): entered without passing the group
   // box, the list is built for the group shown.
   if (box == cboAgency && agencyListGroup_ != cboAgcyGrp->currentText().left(1)) FillAgencyList();
-  if (box == cboAgency) agencyAtEntry_ = cboAgency->currentText();
   const QList<QWidget*> selecting = {cboAccType, cboAgcyGrp, cboAgency,  txtAccession,
                                      txtCOPInit, txtJobCode, txtLine,    txtProjTitle,
                                      txtMinLat,  txtMaxLat,  txtMinLon,  txtMaxLon,

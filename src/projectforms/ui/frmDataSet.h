@@ -168,6 +168,8 @@ class frmDataSet : public ProjectDataDialog {
   std::optional<QString> agencyListGroup_;
   // The agency box's text when it was last entered; none once left.
   std::optional<QString> agencyAtEntry_;
+  // The accession and agency boxes' guards (back to the kind, the group).
+  FocusGuard accessionGuard_, agencyGuard_;
   BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
   bool shown_ = false;  // shown since it was loaded

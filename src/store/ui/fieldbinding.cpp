@@ -681,6 +681,7 @@ bool FocusCameBack(QWidget* box, QEvent* focusIn) {
 
 namespace {
 const char* const kTextAtEntry = "pvTextAtEntry";
+const char* const kLeftChanged = "pvLeftChanged";
 }  // namespace
 
 void NoteBoxEntered(QWidget* box) { box->setProperty(kTextAtEntry, BoxString(box)); }
@@ -688,6 +689,21 @@ void NoteBoxEntered(QWidget* box) { box->setProperty(kTextAtEntry, BoxString(box
 bool BoxChangedSinceEntry(const QWidget* box) {
   const QVariant atEntry = box->property(kTextAtEntry);
   return !atEntry.isValid() || atEntry.toString() != BoxString(box);
+}
+
+bool BoxLeftChanged(const QWidget* box) {
+  const QVariant changed = box->property(kLeftChanged);
+  return !changed.isValid() || changed.toBool();
+}
+
+bool FocusGuard::SendBack(QWidget* child, QWidget* parent, bool parentLacking) {
+  const bool passedOnce = sent_ && sentFrom_ == child && BoxString(parent) == parentText_;
+  sent_ = false;
+  if (!parentLacking || passedOnce) return false;
+  sent_ = true;
+  sentFrom_ = child;
+  parentText_ = BoxString(parent);
+  return true;
 }
 
 BoxFocus BoxFocusStep(QWidget* box, QEvent* event) {
@@ -704,6 +720,7 @@ BoxFocus BoxFocusStep(QWidget* box, QEvent* event) {
       KeepsFocus(box, false);
       const bool changed = BoxChangedSinceEntry(box);
       box->setProperty(kTextAtEntry, QVariant());
+      box->setProperty(kLeftChanged, changed);
       return changed ? BoxFocus::LeftChanged : BoxFocus::LeftUnchanged;
     }
     case QEvent::Hide:

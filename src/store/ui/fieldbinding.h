@@ -164,6 +164,30 @@ void NoteBoxEntered(QWidget* box);
 // True when the box's text differs from its text at entry, or it was not
 // entered through BoxFocusStep.
 bool BoxChangedSinceEntry(const QWidget* box);
+// What the box's latest leave was: true for LeftChanged (or a box never
+// left through BoxFocusStep), false for LeftUnchanged. A lost-focus handler
+// asks it for the steps that destroy: a dependent value is emptied,
+// switched or replaced only when the user changed this box; what the rule
+// derives (lists, pads, defaults) follows at every leave.
+bool BoxLeftChanged(const QWidget* box);
+
+// A guard that sends the focus from a child box back to its parent box
+// while the parent lacks what the child needs (a blank group, a blank
+// kind) does so once per entry: the user who then passes the parent
+// without changing it reaches the child, so that Tab reaches every box
+// whatever the record holds. One guard a child box.
+class FocusGuard {
+ public:
+  // True when entering `child` must send the focus to `parent`:
+  // `parentLacking` holds and the focus did not just come back from
+  // `parent` left as the guard last sent it there.
+  bool SendBack(QWidget* child, QWidget* parent, bool parentLacking);
+
+ private:
+  const QWidget* sentFrom_ = nullptr;
+  QString parentText_;
+  bool sent_ = false;
+};
 // A box whose validation refuses to be left takes the focus back at once,
 // inside its focus-out: a button being pressed then finds the focus still in
 // the box and does not act (ButtonsTakeFocusFirst).
