@@ -408,7 +408,10 @@ std::vector<WriteAuditViolation> WriteAuditScope::violations() const { return Wr
 
 namespace writeaudit {
 
-void NoteTaken(const fs::path& path) {
+// A note that cannot be made (memory running out in a test that fails every
+// allocation in turn) is dropped: the audit never changes what the program
+// does, and some notes are made from destructors.
+void NoteTaken(const fs::path& path) try {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   std::lock_guard<std::mutex> lock(State().mutex);
@@ -420,14 +423,16 @@ void NoteTaken(const fs::path& path) {
     f.lockedRead = false;
     f.checked = false;
   }
+} catch (...) {
 }
 
-void NoteReleased(const fs::path& path) {
+void NoteReleased(const fs::path& path) try {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   std::lock_guard<std::mutex> lock(State().mutex);
   auto it = State().files.find(key);
   if (it != State().files.end() && it->second.held > 0) --it->second.held;
+} catch (...) {
 }
 
 void DropHeld() {
@@ -435,30 +440,33 @@ void DropHeld() {
   for (auto& [key, f] : State().files) f.held = 0;
 }
 
-void NoteChecked(const fs::path& path) {
+void NoteChecked(const fs::path& path) try {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   std::lock_guard<std::mutex> lock(State().mutex);
   State().files[key].checked = true;
+} catch (...) {
 }
 
-void NoteRead(const fs::path& path) {
+void NoteRead(const fs::path& path) try {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   if (Exempt(key)) return;
   std::lock_guard<std::mutex> lock(State().mutex);
   ReadOf(key);
+} catch (...) {
 }
 
-void NoteWrite(const fs::path& path) {
+void NoteWrite(const fs::path& path) try {
   if (!On() || path.empty()) return;
   const std::string key = Key(path);
   if (Exempt(key) || !ExistingRegular(path)) return;
   std::lock_guard<std::mutex> lock(State().mutex);
   WriteOf(key);
+} catch (...) {
 }
 
-void NoteOpened(int fd, const fs::path& path, int flags, bool existed) {
+void NoteOpened(int fd, const fs::path& path, int flags, bool existed) try {
   if (!On() || fd < 0) return;
   const std::string key = Key(path);
   std::lock_guard<std::mutex> lock(State().mutex);
@@ -470,24 +478,28 @@ void NoteOpened(int fd, const fs::path& path, int flags, bool existed) {
   if (!existed) return;
   State().fds[fd] = key;
   if ((flags & O_TRUNC) && (flags & (O_WRONLY | O_RDWR))) WriteOf(key);
+} catch (...) {
 }
 
-void NoteReadFd(int fd) {
+void NoteReadFd(int fd) try {
   if (!On() || fd < 0) return;
   std::lock_guard<std::mutex> lock(State().mutex);
   if (auto it = State().fds.find(fd); it != State().fds.end()) ReadOf(it->second);
+} catch (...) {
 }
 
-void NoteWriteFd(int fd) {
+void NoteWriteFd(int fd) try {
   if (!On() || fd < 0) return;
   std::lock_guard<std::mutex> lock(State().mutex);
   if (auto it = State().fds.find(fd); it != State().fds.end()) WriteOf(it->second);
+} catch (...) {
 }
 
-void NoteClosed(int fd) {
+void NoteClosed(int fd) try {
   if (!On() || fd < 0) return;
   std::lock_guard<std::mutex> lock(State().mutex);
   State().fds.erase(fd);
+} catch (...) {
 }
 
 }  // namespace writeaudit

@@ -172,10 +172,12 @@ TEST_F(ListViewProjectFile, DescriptionWrittenOnlyAtAMarkSsn) {
   LoadDesFile(path, why);
   ASSERT_EQ(why, "");
   const std::string before = pvtest::ReadBytes(path);
+  // A blank SSN is a mark not saved yet: nothing is written, and nothing
+  // refused (F7 still gives the form its values).
   for (const char* ssn : {"    ", "0000", "-001", "12.5"}) {
     CurDesc = walkfixture::Mark("0003");
     CurDesc.SSN = ssn;
-    EXPECT_EQ(WriteCurDescOverStored(path), kMsgNoValidSsn) << ssn;
+    EXPECT_EQ(WriteCurDescOverStored(path), std::string(ssn) == "    " ? "" : kMsgNoValidSsn) << ssn;
     EXPECT_EQ(pvtest::ReadBytes(path), before) << ssn;
   }
   CurDesc = walkfixture::Mark("0003");

@@ -185,7 +185,10 @@ class ParvaneKeyboardWalk : public QObject {
         {"dlgRepData", [] { return RepDataDialog(); }},
         {"frmWebSettings", [] { return new frmWebSettings(false); }},
     };
-    const std::map<QString, QStringList> allowed = {};
+    // Orders the window keeps on purpose: Data Set Information's Compute
+    // stands left of the maximum elevation but comes after it, once the
+    // limits are typed (its own tab-order test holds that order).
+    const std::map<QString, QStringList> allowed = {{"frmDataSet", {"txtMaxEl -> cmdCompute: left"}}};
     QStringList breaks;
     for (const auto& [name, make] : windows) {
       QWidget* window = make();
