@@ -37,6 +37,7 @@ struct FileState {
   Calls staleReader;
   bool lockedRead = false;        // read under the lock since it was taken
   bool checked = false;           // takeIfUnchanged since it was taken
+  bool wholeOutput = false;       // taken to write a whole new output (no reading used)
 };
 
 std::atomic<WriteAuditMode> g_mode{WriteAuditMode::Off};
@@ -312,7 +313,7 @@ void WriteOf(const std::string& key) {
     return;
   }
   const FileState& f = it->second;
-  if (f.staleAtTake && !f.lockedRead && !f.checked)
+  if (f.staleAtTake && !f.lockedRead && !f.checked && !f.wholeOutput)
     Violate(key,
             "read before its lock was taken, then written with no read under the lock "
             "and no check that it is still the file read (takeIfUnchanged)",
@@ -422,6 +423,7 @@ void NoteTaken(const fs::path& path) try {
     f.unlockedRead = false;
     f.lockedRead = false;
     f.checked = false;
+    f.wholeOutput = false;
   }
 } catch (...) {
 }
@@ -445,6 +447,15 @@ void NoteChecked(const fs::path& path) try {
   const std::string key = Key(path);
   std::lock_guard<std::mutex> lock(State().mutex);
   State().files[key].checked = true;
+} catch (...) {
+}
+
+void NoteWholeOutput(const fs::path& path) try {
+  if (!On() || path.empty()) return;
+  const std::string key = Key(path);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  FileState& f = State().files[key];
+  if (f.held > 0) f.wholeOutput = true;
 } catch (...) {
 }
 

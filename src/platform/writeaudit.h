@@ -17,7 +17,9 @@
 //  - a write under a lock taken after a read made without it, with no read
 //    under the lock and no takeIfUnchanged check since the lock was taken,
 //    is a violation (the write was built from a reading the other program
-//    may have changed meanwhile).
+//    may have changed meanwhile), unless the lock was taken for a whole new
+//    output (FileChange::beginWholeOutput: a listing, report or export made
+//    from other files, whose old content the write does not use).
 // Side files (names beginning with a dot beside their file: undo files,
 // journals, scratch versions), the program's scratch folder, the recycle
 // bin and the settings folder are not users' files and are not audited; nor
@@ -96,6 +98,10 @@ void NoteReleased(const std::filesystem::path& path);
 void DropHeld();
 // takeIfUnchanged found the file still the one read.
 void NoteChecked(const std::filesystem::path& path);
+// The lock held was taken to write the file whole from nothing of its old
+// content (FileChange::beginWholeOutput): reads of it before the take are
+// not what the write is built from.
+void NoteWholeOutput(const std::filesystem::path& path);
 // The bytes of `path` were read (whole, or some of them).
 void NoteRead(const std::filesystem::path& path);
 // The file at `path` is about to be changed (before the change: a file

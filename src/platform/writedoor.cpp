@@ -1,5 +1,7 @@
 #include "platform/writedoor.h"
 
+#include "platform/writeaudit.h"
+
 #include <set>
 
 namespace fs = std::filesystem;
@@ -44,6 +46,23 @@ std::string FileChange::beginIfUnchanged(const StampedRead& seen) {
   read_ = seen;
   begun_ = true;
   return {};
+}
+
+std::string FileChange::beginWholeOutput(const fs::path& named) {
+  release();
+  read_ = StampedRead{};
+  read_.path = disk::Find(named);
+  if (std::string why = lock_.take(read_.path); !why.empty()) return why;
+  read_.stamp = disk::StampOf(read_.path);
+  writeaudit::NoteWholeOutput(read_.path);
+  begun_ = true;
+  return {};
+}
+
+std::string WriteWholeOutput(const fs::path& path, const std::string& content, OldVersion old) {
+  FileChange out;
+  if (std::string why = out.beginWholeOutput(path); !why.empty()) return why;
+  return out.replace(content, old);
 }
 
 std::string FileChange::replace(const std::string& content, OldVersion old) {

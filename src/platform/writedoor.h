@@ -17,6 +17,14 @@
 //   if (std::string why = change.beginIfUnchanged(seen); !why.empty()) return why;  // "changed on disk"
 //   return change.replace(Build(seen.bytes));
 //
+// or, for an output made whole from other files (a listing, a report, an
+// export), whose old content, read by a viewer or not at all, the write does
+// not use:
+//
+//   FileChange out;
+//   if (std::string why = out.beginWholeOutput(path); !why.empty()) return why;  // lock, no read
+//   return out.replace(listing);   // or write it another way while `out` holds the lock
+//
 // A FileChange writes only once begun: its replace() of a change that did
 // not begin (or whose begin failed) writes nothing and says so. The write
 // audit (writeaudit.h) watches every other writer.
@@ -57,6 +65,11 @@ class FileChange {
   // still what was read (FileWriteLock::takeIfUnchanged); bytes() is then
   // that reading. "" or why (ChangedSinceReadText: nothing was written).
   std::string beginIfUnchanged(const StampedRead& seen);
+  // Takes the lock of the file at `path` (found in any case) to write it
+  // whole from nothing of what it holds: bytes() is empty and exists() says
+  // whether a file is there to be replaced. For outputs only: a file whose
+  // old lines the write keeps is begun with begin(). "" or why.
+  std::string beginWholeOutput(const std::filesystem::path& path);
 
   bool begun() const { return begun_; }
   const std::filesystem::path& path() const { return read_.path; }
@@ -77,6 +90,11 @@ class FileChange {
   StampedRead read_;
   bool begun_ = false;
 };
+
+// Writes `content` as the whole of the output file at `path` under its
+// lock (FileChange::beginWholeOutput, then replace). "" or why.
+std::string WriteWholeOutput(const std::filesystem::path& path, const std::string& content,
+                             OldVersion old = OldVersion::ToRecycleBin);
 
 // What another process added to a list of lines since `then` was read: the
 // lines of `now` (split as in SplitListLines) that `then` does not hold, in

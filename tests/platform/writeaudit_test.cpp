@@ -94,6 +94,30 @@ std::string AuditWriterMakesANewFile(const fs::path& file) {
   return ReplaceFileSafely(fresh, "new\n", OldVersion::Delete);
 }
 
+std::string AuditWriterWholeOutputAfterAViewer(const fs::path& file) {
+  std::string shown;
+  disk::ReadAll(file, shown);  // the last listing, shown in a viewer
+  return WriteWholeOutput(file, "the new listing\n", OldVersion::Delete);
+}
+
+std::string AuditWriterWholeOutputThroughAStream(const fs::path& file) {
+  std::string shown;
+  disk::ReadAll(file, shown);
+  FileChange out;
+  if (std::string why = out.beginWholeOutput(file); !why.empty()) return why;
+  const int fd = fileio::Open(file, O_WRONLY | O_TRUNC);
+  if (fd < 0) return "not opened";
+  fileio::Close(fd);
+  return {};
+}
+
+// A whole output's lock, once let go, does not excuse the next writer that
+// reads before it locks.
+std::string AuditWriterReadsAfterAWholeOutput(const fs::path& file) {
+  if (std::string why = WriteWholeOutput(file, "one\n", OldVersion::Delete); !why.empty()) return why;
+  return AuditWriterReadsBeforeItLocks(file);
+}
+
 namespace writeaudittest {
 
 struct AuditCase {
@@ -128,6 +152,11 @@ TEST_F(WriteAuditTest, EachWriterIsJudgedByWhatItReadUnderTheLock) {
       {"read, ask, takeIfUnchanged, write", &AuditWriterChecksAtTheWrite, "", ""},
       {"the door's FileChange", &AuditWriterThroughTheDoor, "", ""},
       {"a file made anew", &AuditWriterMakesANewFile, "", ""},
+      {"an output written whole after a viewer read it", &AuditWriterWholeOutputAfterAViewer, "", ""},
+      {"an output written whole through a stream under its lock", &AuditWriterWholeOutputThroughAStream,
+       "", ""},
+      {"a stale reader after a whole output let go", &AuditWriterReadsAfterAWholeOutput,
+       "AuditWriterReadsBeforeItLocks", "read before its lock"},
   };
   for (const AuditCase& c : cases) {
     SCOPED_TRACE(c.name);
