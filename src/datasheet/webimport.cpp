@@ -445,7 +445,8 @@ std::string LoadListingReplaceQuestion(const std::string& errPath) {
   return errPath + " holds a listing of errors.\r\nReplace it with the load file's listing?";
 }
 
-PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath) {
+PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath,
+                                   const StampedRead* asDecided) {
   PidCopyOutcome out;
   std::string bytes;
   if (std::string why = LoadDFileBytes(loadPath, bytes); !why.empty()) {
@@ -457,6 +458,15 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
   // first, so that a project being written leaves the listing as it was.
   FileWriteLock lock;
   if (std::string why = lock.take(FileOnDisk(std::filesystem::path(strDesFileName))); !why.empty()) {
+    out.error = why;
+    return out;
+  }
+  // The listing is this command's to the end: made whole from the load
+  // file, or, when the caller asked about it, only while it is still the
+  // listing the caller decided on.
+  FileChange listingOut;
+  if (std::string why = asDecided ? listingOut.beginIfUnchanged(*asDecided) : listingOut.beginWholeOutput(listingPath);
+      !why.empty()) {
     out.error = why;
     return out;
   }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "datasheet/batchdownload.h"
+#include "platform/writedoor.h"
 #include "store/descrecord.h"
 
 inline constexpr int kMaxImportPids = 1000;
@@ -159,8 +160,12 @@ bool IsLoadFileListing(std::string_view text);
 // `loadPath` into marks of strDesFileName whose PID is blank and whose
 // designation matches; problems are listed in `listingPath` (removed when
 // there are none). The listing is emptied before the first mark changes, so
-// one that cannot be written stops the command with nothing changed.
-PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath);
+// one that cannot be written stops the command with nothing changed. When
+// the caller decided from the listing as it read it (`asDecided`: whether it
+// was this command's own), the listing must still be that one at the
+// emptying, under its lock: else nothing is written (ChangedSinceReadText).
+PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath,
+                                   const StampedRead* asDecided = nullptr);
 
 // Copies PID and UID of every mark line of the restart file at `path` into
 // the matching marks of strDesFileName whose PID is blank. A failed write

@@ -11,6 +11,7 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
@@ -282,7 +283,7 @@ DFileCheckRun CheckDFileAt(const std::string& dscPath, const std::string& listPa
       return result;
     }
   }
-  std::string why = ReplaceFileSafely(listPath, list.text, OldVersion::Delete);
+  std::string why = WriteWholeOutput(listPath, list.text, OldVersion::Delete);
   if (!why.empty()) {
     result.stamped = false;
     if (result.errorText.empty()) result.errorText = why;

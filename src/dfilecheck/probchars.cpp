@@ -21,6 +21,7 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/settings.h"
+#include "platform/writedoor.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
@@ -308,7 +309,12 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   else report.line("This file is not a text file or file is corrupted.");
 
   if (std::string why = report.finish(); !why.empty()) return "Unable to write " + reportPath + ": " + why;
-  if (std::string why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete); !why.empty()) {
+  // The report is made whole from the file scanned: its old lines, shown by
+  // a viewer or not, are no reading of this write.
+  FileChange out;
+  std::string why = out.beginWholeOutput(reportPath);
+  if (why.empty()) why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete);
+  if (!why.empty()) {
     disk::RemoveQuietly(scratch);
     return why;
   }

@@ -11,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -147,7 +148,9 @@ void WriteListing(const std::string& projectPath, const std::string& outputPath,
     AddLine(text, "");
     AddLine(text, indent + "Marks to load:   " + PadFormat(toLoad, "###0"));
   }
-  ErrMsg = ReplaceFileSafely(outputPath, text, OldVersion::Delete);
+  // Made whole from the project: a listing a viewer read before is no
+  // reading of this write.
+  ErrMsg = WriteWholeOutput(outputPath, text, OldVersion::Delete);
 }
 
 bool IsPhotoName(const std::string& lowerName) {

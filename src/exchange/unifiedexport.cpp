@@ -16,6 +16,7 @@
 #include "platform/largebuffer.h"
 #include "platform/fileops.h"
 #include "platform/replacebytes.h"
+#include "platform/writedoor.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/projectfile.h"
@@ -528,13 +529,18 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
   }
   files->Finish();
 
-  if (std::string why = ReplaceFileWithBytes(UnifiedDescFilePath(projectPath), files->desc.text(), OldVersion::Delete);
-      !why.empty()) {
+  // Both files are made whole from the project: what a viewer or an import
+  // read of them before is no reading of these writes.
+  const auto writeWhole = [](const std::string& path, const auto& text) {
+    FileChange out;
+    if (std::string why = out.beginWholeOutput(path); !why.empty()) return why;
+    return ReplaceFileWithBytes(path, text, OldVersion::Delete);
+  };
+  if (std::string why = writeWhole(UnifiedDescFilePath(projectPath), files->desc.text()); !why.empty()) {
     result.description = why;
     return result;
   }
-  if (std::string why = ReplaceFileWithBytes(UnifiedPosFilePath(projectPath), files->pos.text(), OldVersion::Delete);
-      !why.empty()) {
+  if (std::string why = writeWhole(UnifiedPosFilePath(projectPath), files->pos.text()); !why.empty()) {
     result.description = why;
     return result;
   }

@@ -9,6 +9,8 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "platform/writedoor.h"
+#include "platform/writelock.h"
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
@@ -359,6 +361,17 @@ std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectVal
   for (const Control& c : controls)
     files.push_back({*c.path, ControlFileText(c.kind, project.projTitle, *c.marks, picks.freeMark)});
 
+  // The B-file keeps its records and gains the picked marks': it is read
+  // under its lock, held to the write. The other files are made whole from
+  // the marks (what a viewer read of them before is no reading of this).
+  FileWriteLock bLock;
+  if (std::string why = bLock.take(names.bfl); !why.empty()) return why;
+  FileChange wholeOutputs[5];
+  {
+    const std::string* whole[] = {&names.fa, &names.ch, &names.cv, &names.fv, &names.sfl};
+    for (std::size_t i = 0; i < std::size(whole); ++i)
+      if (std::string why = wholeOutputs[i].beginWholeOutput(*whole[i]); !why.empty()) return why;
+  }
   std::string bfile;
   if (disk::Exists(names.bfl)) {
     ReadOnlyFile old;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -477,6 +478,11 @@ std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& 
   }
   std::string errorText;
   if (makeNew) {
+    // The new project is made whole from the boxes: nothing of a file of its
+    // name is kept, so what was read of that file before is no reading of
+    // this write.
+    FileChange fresh;
+    if (std::string why = fresh.beginWholeOutput(strDesFileName); !why.empty()) return why;
     MakeProjectWithHeader(strDesFileName, errorText);
     if (!errorText.empty()) return errorText;  // the file and the reason
     ClearDescRecord();

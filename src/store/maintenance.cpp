@@ -16,6 +16,7 @@
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
@@ -403,7 +404,14 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   // The project, the listing and the CSV are replaced as one set
   // (ReplaceFileSet): after a failure or a kill (settled by the next opening
   // of the project) all three are old or all new, so the project and its
-  // report agree.
+  // report agree. The listing is made whole from the project: its old lines,
+  // shown by a viewer or not, are no reading of this write.
+  FileChange listingOut;
+  if (std::string e = listingOut.beginWholeOutput(listingPath); !e.empty()) {
+    RemoveQuietly(scratch);
+    errorText = e;
+    return;
+  }
   if (std::string e = ReplaceFileSet({{strDesFileName, {}, OldVersion::Delete, scratch},
                                             {listingPath, listing, OldVersion::Delete},
                                             {csvName, csv, OldVersion::ToRecycleBin}});

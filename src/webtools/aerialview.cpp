@@ -10,6 +10,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "platform/writedoor.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -184,7 +185,9 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   // "<project>" is the project's name less its last four characters.
   const std::string kmlPath = FileOnDisk(desPath.substr(0, desPath.size() >= 4 ? desPath.size() - 4 : 0) + ".kml");
   RemoveScratchFilesBeside(kmlPath);
-  if (std::string why = ReplaceFileSafely(kmlPath, KmlDocumentEnd(std::move(kml)), OldVersion::Delete);
+  // Made whole from the marks: what a viewer read of it before is no reading
+  // of this write.
+  if (std::string why = WriteWholeOutput(kmlPath, KmlDocumentEnd(std::move(kml)), OldVersion::Delete);
       !why.empty()) {
     run.runtimeError = why;
     return run;

@@ -5,6 +5,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "platform/writedoor.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
@@ -84,7 +85,9 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
       stopped = true;
     }
   }
-  const std::string written = ReplaceFileSafely(reportPath, run.report, OldVersion::Delete);
+  // The report is made whole from the replies: a report a viewer read
+  // before is no reading of this write.
+  const std::string written = WriteWholeOutput(reportPath, run.report, OldVersion::Delete);
   run.reportWritten = written.empty();
   if (!written.empty()) {
     // No report, no flag: every record stays as it was.

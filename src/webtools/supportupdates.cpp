@@ -7,6 +7,7 @@
 #include "platform/lineends.h"
 #include "platform/settings.h"
 #include "platform/tablecaches.h"
+#include "platform/writedoor.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/websettings.h"
@@ -29,6 +30,11 @@ UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, co
   const std::vector<std::string> lines = SupportTableLines(reply, agencies);
   if (std::string e = CheckSupportTableLines(lines, agencies, name); !e.empty())
     return Said(e, MsgIcon::Critical);
+  // The reply is the whole table: nothing of the old one is kept, so what
+  // the program read of it before is no reading of this write.
+  FileChange table;
+  if (std::string e = table.beginWholeOutput(SupportTablePath(supportFolder, name)); !e.empty())
+    return Said(e + "\r\n" + name + " was not changed.", MsgIcon::Critical);
   if (std::string e = WriteSupportTable(supportFolder, name, lines); !e.empty())
     return Said(e, MsgIcon::Critical);
   count = static_cast<int>(lines.size());

@@ -34,6 +34,7 @@
 #include "store/programwide.h"
 #include "descwindowfixture.h"
 #include "store/projectfile.h"
+#include "support/otherprogram.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -415,9 +416,17 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     // The mark, not the header, is what a save now writes.
     QCOMPARE(CurDesc.SSN.str(), std::string("0012"));
     QCOMPARE(CurDesc.Designation.str().substr(0, 5), std::string("SMITH"));
-    std::int16_t isNew = 0;
-    WriteDescRecord(strDesFileName, 12, isNew, error);
-    QCOMPARE(error, std::string());
+    // Written as every writer writes a mark: under the project's lock, read
+    // first.
+    const DescRecord inHand = CurDesc;
+    QCOMPARE(pvtest::AsTheOtherProgram(strDesFileName, [&] {
+               CurDesc = inHand;
+               std::int16_t isNew = 0;
+               std::string written;
+               WriteDescRecord(strDesFileName, 12, isNew, written);
+               return written;
+             }),
+             std::string());
     const std::string bytes = pvtest::ReadBytes(project);
     QCOMPARE(bytes.size(), 2 * RecordBytes(mark).size());
     DescRecord first, second;

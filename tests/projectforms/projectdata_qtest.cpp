@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/otherprogram.h"
 #include "support/passthrough.h"
 #include "support/typing.h"
 #include "../support/testenv.h"
@@ -369,18 +370,18 @@ class ProjectDataWindows : public QObject {
              QString("NNWW"));
     QCOMPARE(f->txtMaxEl->text(), QString("0.000"));
 
-    // One mark at 38°53'12.4" N, 77°02'15.3" W.
-    ClearDescRecord();
-    CurDesc.SSN = "0001";
-    CurDesc.LatHemi = "N";
-    CurDesc.Latitude = "385312.40000";
-    CurDesc.LonHemi = "W";
-    CurDesc.Longitude = "0770215.30000";
-    CurDesc.OrthoHeight = "12.5";
-    int16_t slot = 0;
-    std::string err;
-    WriteDescRecord(strDesFileName, 1, slot, err);
-    QCOMPARE(err, std::string());
+    // One mark at 38°53'12.4" N, 77°02'15.3" W, added as every writer adds
+    // one (under the project's lock, read first).
+    QCOMPARE(pvtest::AsTheOtherProgram(strDesFileName, [] {
+               return pvtest::AppendMark(1, "", [](DescRecord& r) {
+                 r.LatHemi = "N";
+                 r.Latitude = "385312.40000";
+                 r.LonHemi = "W";
+                 r.Longitude = "0770215.30000";
+                 r.OrthoHeight = "12.5";
+               });
+             }),
+             std::string());
     f->cmdCompute_Click();
     QCOMPARE(f->txtMaxLat->text(), QString("385313"));
     QCOMPARE(f->txtMinLat->text(), QString("385312"));

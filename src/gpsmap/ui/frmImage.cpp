@@ -172,13 +172,15 @@ void frmImage::Form_Load() {
 
 std::string frmImage::LoadPic(const std::string& path) {
   QImage image;
-  if (std::string why = ReadPicture(path, image); !why.empty()) return why;
+  disk::Stamp stamp;
+  if (std::string why = ReadPicture(path, image, &stamp); !why.empty()) return why;
   // A new picture carries no label: one left unsaved or waiting on the
   // picture before is given up with it.
   blnPicSaved = true;
   blnLabelPending = false;
   NormalPointer();
   picture_ = image;
+  pictureStamp_ = stamp;
   Picture2->SetImage(image);
   Picture2->move(0, 0);
   Picture2->show();
@@ -291,12 +293,14 @@ void frmImage::Picture2_MouseDown(Qt::MouseButton button, QPoint at) {
 void frmImage::mnuUndo_Click() {
   if (PicFName.empty()) return;
   QImage image;
-  if (std::string why = ReadPicture(PicFName, image); !why.empty()) {
+  disk::Stamp stamp;
+  if (std::string why = ReadPicture(PicFName, image, &stamp); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Edit Photo");
     return;
   }
   const bool sameSize = image.size() == Picture2->size();
   picture_ = image;
+  pictureStamp_ = stamp;
   Picture2->SetImage(image);
   if (!sameSize) Form_Resize();
 }
@@ -309,8 +313,14 @@ bool frmImage::SavePicture() {
     return false;
   }
   std::string saved;
-  const std::string why = SavePictureAsJpeg(Picture2->Image(), PicFName, saved);
-  if (!saved.empty()) PicFName = saved;
+  // Saved only over the picture as it was read (another program may have
+  // changed it meanwhile: then nothing is written, and the label stays).
+  const std::string why = SavePictureAsJpeg(Picture2->Image(), PicFName, saved, &pictureStamp_);
+  if (!saved.empty()) {
+    // The file shown is now the JPEG as written: a later Save writes over it.
+    PicFName = saved;
+    pictureStamp_ = disk::StampOf(saved);
+  }
   if (!why.empty()) MsgBox(why);
   if (saved.empty()) return false;
   blnPicSaved = true;

@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/disk.h"
+
 class QAction;
 class QComboBox;
 class QScrollBar;
@@ -123,6 +125,7 @@ class frmImage : public QMainWindow {
   bool blnLabelPending = false;
   std::string strLabelText;
   QImage picture_;  // as loaded from the file
+  disk::Stamp pictureStamp_;  // the file's stamp when picture_ was read from it
   bool labelPointer_ = false;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/ui/imagebytes.h"
+#include "platform/writedoor.h"
+#include "platform/writelock.h"
 
 namespace fs = std::filesystem;
 
@@ -51,11 +53,12 @@ bool IsBitmapName(const std::string& path) {
 
 }  // namespace
 
-std::string ReadPicture(const std::string& path, QImage& image) {
+std::string ReadPicture(const std::string& path, QImage& image, disk::Stamp* stamp) {
   if (!disk::Exists(path)) return "File not found: " + path;
   if (disk::IsFolder(path)) return Invalid("a folder, not a file", path);
-  std::string raw;
-  if (std::string why = disk::ReadAll(path, raw); !why.empty()) return why + ": " + path;
+  StampedRead seen;
+  if (std::string why = ReadStamped(path, seen); !why.empty()) return why + ": " + path;
+  const std::string& raw = seen.bytes;
   if (raw.empty()) return Invalid("the file is empty", path);
   const QByteArray bytes = QByteArray::fromStdString(raw);
   ImageFromBytes reader(bytes);
@@ -73,6 +76,7 @@ std::string ReadPicture(const std::string& path, QImage& image) {
   }
   if (read.isNull()) return Invalid(reader.errorString().toStdString(), path);
   image = read.convertToFormat(QImage::Format_RGB32);
+  if (stamp) *stamp = seen.stamp;
   return {};
 }
 
@@ -87,7 +91,7 @@ bool IsJpegName(const std::string& path) {
 }  // namespace
 
 std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePath,
-                              std::string& savedPath) {
+                              std::string& savedPath, const disk::Stamp* shownAsRead) {
   savedPath.clear();
   if (image.isNull()) return "There is no picture to save.";
   QByteArray bytes;
@@ -108,6 +112,17 @@ std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePat
     // A bitmap (or any other picture) gets the JPEG of its name, written
     // over in the spelling it has on disk when there is one.
     target = disk::Find(built);
+  }
+  // The picture shown is written over, or replaced by its JPEG, only while
+  // it is still the file the shown image was read from; a JPEG under
+  // another name is made whole from the image.
+  FileWriteLock shown;
+  if (shownAsRead) {
+    if (std::string why = shown.takeIfUnchanged(picture.path(), *shownAsRead); !why.empty()) return why;
+  }
+  FileChange other;
+  if (target != picture.string()) {
+    if (std::string why = other.beginWholeOutput(target); !why.empty()) return why;
   }
   if (std::string why = ReplaceFileSafelyAsNamed(target, bytes.toStdString()); !why.empty()) return why;
   savedPath = target;

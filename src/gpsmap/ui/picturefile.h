@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/disk.h"
+
 // Qt's own default allocation limit (256 MB) in 32-bit pixels.
 inline constexpr std::int64_t kMaxPicturePixels = 256LL * 1024 * 1024 / 4;
 
@@ -26,12 +28,16 @@ inline constexpr std::int64_t kMaxPicturePixels = 256LL * 1024 * 1024 / 4;
 inline constexpr int kPhotoJpegQuality = 75;
 
 // Reads the picture at `path` (file-system bytes), turned upright by its
-// orientation tag. Returns "" or the reason it cannot be shown.
-std::string ReadPicture(const std::string& path, QImage& image);
+// orientation tag. Returns "" or the reason it cannot be shown. `stamp`,
+// when given, is set to the file's stamp as read.
+std::string ReadPicture(const std::string& path, QImage& image, disk::Stamp* stamp = nullptr);
 
 // Saves `image` as a JPEG at SavedPicturePath(picturePath). Returns "" on
 // full success. `savedPath` is set once the JPEG is in place, so a text
 // together with a `savedPath` means the photo was saved but an old name
-// could not be moved to the recycle bin (it is left where it was).
+// could not be moved to the recycle bin (it is left where it was). With
+// `shownAsRead` (the stamp of the picture file when `image` was read from
+// it), the picture is saved only while that file is still as read, under
+// its lock; else nothing is written (ChangedSinceReadText).
 std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePath,
-                              std::string& savedPath);
+                              std::string& savedPath, const disk::Stamp* shownAsRead = nullptr);

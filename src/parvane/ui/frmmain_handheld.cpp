@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "platform/readonlyfile.h"
 #include "platform/settings.h"
+#include "platform/writedoor.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -119,7 +120,9 @@ void frmMain::mnuCheckHHFile_Click() {
         if (busy->Prgb->value() < busy->Prgb->maximum()) busy->Prgb->setValue(busy->Prgb->value() + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       });
-  why = ReplaceFileSafely(reportPath, check.report);
+  // The report is made whole from the replies: a report read before is no
+  // reading of this write.
+  why = WriteWholeOutput(reportPath, check.report);
   busy->hide();
   if (!check.fetchError.empty()) {
     MsgBox("\r\n" + check.fetchError);

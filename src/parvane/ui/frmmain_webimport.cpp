@@ -414,16 +414,18 @@ void frmMain::GetPIDsLd_Click() {
   // The error file is also where Check D-File lists its findings (View >
   // Errors, F4): another command's listing already in it is replaced only
   // when the user says so (this command's own, from a run before, is not
-  // asked about).
+  // asked about). The listing is replaced only while it is still the one
+  // decided on.
+  StampedRead listingSeen;
+  const bool seen = ReadStamped(strErrFileName, listingSeen).empty();
   if (disk::Size(strErrFileName) > 0) {
-    std::string held;
-    const bool ours = ReadWholeFile(strErrFileName, held).empty() && IsLoadFileListing(held);
+    const bool ours = seen && IsLoadFileListing(listingSeen.bytes);
     if (!ours && MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNoDefaultNo,
                         MsgIcon::Exclamation, kTitle) != MsgResult::Yes)
       return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName);
+  const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName, seen ? &listingSeen : nullptr);
   QApplication::restoreOverrideCursor();
   if (!out.error.empty()) {
     // PIDs written before the stop stay written: the box counts them, and a
