@@ -213,6 +213,11 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
     ~CloseInput() { ::close(fd); }
   } closeInput{in};
 
+  // The report is made whole from the file scanned: its lock from before its
+  // new version is begun to the replacement; its old lines, shown by a
+  // viewer or not, are no reading of this write.
+  FileChange out;
+  if (std::string why = out.beginWholeOutput(reportPath); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(reportPath);
   ReportWriter report(scratch);
   std::string text;
@@ -309,12 +314,7 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   else report.line("This file is not a text file or file is corrupted.");
 
   if (std::string why = report.finish(); !why.empty()) return "Unable to write " + reportPath + ": " + why;
-  // The report is made whole from the file scanned: its old lines, shown by
-  // a viewer or not, are no reading of this write.
-  FileChange out;
-  std::string why = out.beginWholeOutput(reportPath);
-  if (why.empty()) why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete);
-  if (!why.empty()) {
+  if (std::string why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete); !why.empty()) {
     disk::RemoveQuietly(scratch);
     return why;
   }

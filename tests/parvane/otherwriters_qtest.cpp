@@ -4,6 +4,9 @@
 // both changes are in the file, or the command's is refused with a message
 // naming what changed; never is the other's change written over. One row
 // per write site; each row names the site.
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QtTest>
 
 #include <filesystem>
@@ -22,7 +25,11 @@
 #include "desctext/spellcheck.h"
 #include "exchange/dfiletestdata.h"
 #include "geodesy/posimport.h"
+#include "gpsmap/gpsfiles.h"
+#include "gpsmap/ui/frmImage.h"
 #include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "projectrows.h"
 #include "store/descrecord.h"
@@ -52,6 +59,24 @@ std::function<std::string()> OtherChangesProject(const std::string& des,
 // The other program's write of a whole file (a word list, a D-file).
 std::function<std::string()> OtherRewrites(const fs::path& file, const std::function<std::string(std::string)>& edit) {
   return [file, edit] { return ReplaceFileSafely(file, edit(pvtest::ReadBytes(file)), OldVersion::Delete); };
+}
+
+// A small picture of one colour, as a JPEG file holds it.
+std::string JpegOf(Qt::GlobalColor colour) {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes.toStdString();
+}
+
+// A mark's description header record of a load file.
+std::string LoadFileMark(const std::string& ssn, const std::string& pid, const std::string& designation) {
+  std::string r = "@" + ssn + pid + " " + designation;
+  r.resize(585, ' ');
+  return r;
 }
 
 }  // namespace
@@ -321,6 +346,87 @@ class OtherWritersTest : public QObject {
            strSupportPath = support;
            Expect(now.find("ROAD") != std::string::npos, row, "the other's line is gone: " + now);
            Expect(now.find("STREET") != std::string::npos || !why.empty(), row, "the learned line is gone: " + now);
+         }},
+    };
+    for (const Row& row : rows) {
+      qInfo("row: %s", row.name);
+      row.run(row.name);
+    }
+    for (const QByteArray& f : failures) qWarning("%s", f.constData());
+    QVERIFY2(failures.empty(), "see the rows above");
+  }
+
+  // The writers of a whole file whose write is built from what they read
+  // (or judged), and the outputs beside them: the same two processes.
+  void theOtherProgramsChangeIsKeptByTheHeaderAndFileWriters() {
+    const std::vector<Row> rows = {
+        {"Export > GPS Project Files' B-file: records the other appended",
+         [this](const char* row) {
+           const auto placed = [](DescRecord m) {
+             m.Latitude = "401530.12345";
+             m.LatHemi = "N";
+             m.Longitude = "0751020.54321";
+             m.LonHemi = "W";
+             return m;
+           };
+           OpenProject(walkfixture::Project(
+               {placed(NamedMark("0011", "ALPHA", "AA0011")), placed(NamedMark("0013", "CHARLIE", "AA0013"))}));
+           const GpsFileNames names = GpsFileNamesFor(des);
+           pvtest::WriteBytes(names.bfl, "OLD B\r\n");
+           pvtest::AgeFile(names.bfl);
+           pvtest::OtherWriter other(fs::path(names.bfl),
+                                     OtherRewrites(names.bfl, [](std::string b) { return b + "OTHER B\r\n"; }));
+           QVERIFY(other.started());
+           const GpsPicks picks{{11, 13}, 11, 13, {11}, {13}};
+           const std::string why = WriteGpsProjectFiles(des, GpsProjectValues{}, picks);
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::string now = pvtest::ReadBytes(names.bfl);
+           Expect(now.find("OTHER B") != std::string::npos, row, "the other's records are gone: " + now);
+           Expect(now.size() > std::string("OLD B\r\nOTHER B\r\n").size() || why.find(names.bfl) != std::string::npos,
+                  row, "neither the export's records nor a refusal naming the file: " + why);
+         }},
+        {"Get PIDs from Load File's listing: the other's findings written after it was judged the command's own",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const fs::path ld = dir / "job.ld", listing = dir / "job.err";
+           pvtest::WriteBytes(ld, "D" + std::string(191, ' ') + LoadFileMark("0012", "AB1234", "DELTA"));
+           pvtest::WriteBytes(listing, "Unable to find SSN 0099\r\n");  // a run before of this command
+           pvtest::AgeFile(listing);
+           pvtest::OtherWriter other(listing,
+                                     OtherRewrites(listing, [](std::string) { return std::string("CHECK FINDINGS\r\n"); }));
+           QVERIFY(other.started());
+           StampedRead seen;
+           QVERIFY(ReadStamped(listing, seen).empty());
+           QVERIFY(IsLoadFileListing(seen.bytes));
+           const PidCopyOutcome r = GetPidsFromLoadFile(ld.string(), listing.string(), &seen);
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::string now = pvtest::ReadBytes(listing);
+           Expect(now == "CHECK FINDINGS\r\n", row, "the other's listing is gone: " + now);
+           Expect(r.error.find(listing.string()) != std::string::npos, row, "no refusal naming the listing: " + r.error);
+           Expect(MarkOf("0012").PID.isBlank() && r.count == 0, row,
+                  "a PID was written though the command was refused");
+         }},
+        {"The picture viewer's Save && Exit: the other rewrote the picture shown",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           auto prompts = std::make_shared<ScriptedPrompts>();
+           InstallPrompts(prompts);
+           const fs::path picture = dir / "photo.jpg";
+           pvtest::WriteBytes(picture, JpegOf(Qt::red));
+           pvtest::AgeFile(picture);
+           const std::string others = JpegOf(Qt::blue);
+           pvtest::OtherWriter other(picture, OtherRewrites(picture, [others](std::string) { return others; }));
+           QVERIFY(other.started());
+           frmImage* viewer = ImageWindow();
+           QCOMPARE(viewer->ShowPicture(picture.string()), std::string());
+           viewer->action("mnuFileSave")->trigger();
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           Expect(pvtest::ReadBytes(picture) == others, row, "the other's picture is gone");
+           const std::vector<std::string> said = prompts->messages();
+           Expect(!said.empty() && said.back().find(picture.string()) != std::string::npos, row,
+                  "no refusal naming the picture");
+           delete ImageWindow();
+           InstallPrompts(std::make_shared<ScriptedPrompts>());
          }},
     };
     for (const Row& row : rows) {

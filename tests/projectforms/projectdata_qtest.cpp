@@ -17,6 +17,7 @@
 
 #include "support/qtestmain.h"
 #include "support/otherprogram.h"
+#include "support/otherwriter.h"
 #include "support/passthrough.h"
 #include "support/typing.h"
 #include "../support/testenv.h"
@@ -145,6 +146,35 @@ class ProjectDataWindows : public QObject {
     DropForms();
   }
   void cleanup() { DropForms(); }
+
+  // The other program in a process of its own holds the project's lock while
+  // the windows' Okay reads the header, then changes the agency and lets go:
+  // the box left as it was filled takes the other's agency, the title typed
+  // is written beside it (or the write is refused naming the project).
+  void headerOkayKeepsTheOtherProgramsChange() {
+    QVERIFY(WriteProjectHeader({}, {}).empty());
+    pvtest::AgeFile(strDesFileName);
+    SetWriteLockWaits(std::chrono::milliseconds(5000), std::chrono::milliseconds(2000));
+    frmDataSet* f = DataSetForm();
+    f->SetUpForm(QStringLiteral("des"));
+    QVERIFY(f->BoxesAsRead());
+    f->txtProjTitle->setPlainText("TYPED IN THE WINDOW");
+    f->cmdOkay_Click();
+    const std::string des = strDesFileName;
+    pvtest::OtherWriter other(des, [des] {
+      return pvtest::AsTheOtherProgram(des, [] { return pvtest::ChangeAgency("OTHERA"); });
+    });
+    QVERIFY(other.started());
+    HorzDataSetForm()->cmdOkay_Click();
+    QCOMPARE(other.Finish(), std::string());
+    SetWriteLockWaits({}, {});
+    const DescRecord header = HeaderOf(des);
+    QCOMPARE(HeaderText(header, kHdrAgency), std::string("OTHERA"));
+    if (prompts->messages().empty())
+      QCOMPARE(TrimBlanksOf(HeaderText(header, kHdrTitle)), std::string("TYPED IN THE WINDOW"));
+    else
+      QVERIFY(prompts->messages().back().find(des) != std::string::npos);
+  }
 
   void controlsCarryTheirNames() {
     frmDataSet* f = DataSetForm();

@@ -8,7 +8,6 @@
 #include "lumbrate/web/getintdata.h"
 #include "platform/disk.h"
 #include "platform/oldtext.h"
-#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -176,10 +175,6 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
     if (why.empty() && disk::Exists(path)) why = ReadWholeFile(path, oldText);
     if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines);
   }
-  // Any other table is the reply whole: nothing of the old one is kept, so
-  // what the program read of it before is no reading of this write.
-  FileChange whole;
-  if (why.empty() && !cmd.equipment) why = whole.beginWholeOutput(SupportTablePath(supportFolder, cmd.name));
   if (why.empty()) why = WriteSupportTable(supportFolder, cmd.name, lines);
   lock.release();
   if (!why.empty()) return {"\r\n" + why, MsgIcon::Critical, cmd.runTimeTitle};
