@@ -31,6 +31,8 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/ui/lockkeys.h"
+#include "platform/disk.h"
+#include "platform/writeaudit.h"
 #include "support/meanwhileprompts.h"
 #include "support/pdftext.h"
 #include "platform/settings.h"
@@ -620,6 +622,25 @@ class FrmEditTest : public QObject {
     prompts->textAnswers = {(dir / "chosen").string()};
     w->mnuSaveFile_Click();
     QCOMPARE(ReadBytes(dir / "chosen.txt"), std::string("PIDS"));
+  }
+
+  // Save As over a file something read before (a viewer, a listing
+  // command): the window's text is the whole of the new file, written under
+  // that file's lock, and the write audit finds no write built from a
+  // reading made without it.
+  void saveAsOverAFileReadBeforeIsAWholeOutput() {
+    const fs::path f = dir / "chosen.txt";
+    WriteBytes(f, "OLD\r\n");
+    WriteAuditScope audit;
+    std::string seen;
+    QCOMPARE(disk::ReadAll(f, seen), std::string());
+    frmEdit* w = Open("PIDS", "PIDList");
+    prompts->textAnswers = {f.string()};
+    w->mnuSaveFile_Click();
+    QCOMPARE(ReadBytes(f), std::string("PIDS"));
+    std::string told;
+    for (const WriteAuditViolation& v : audit.violations()) told += v.text() + "\n";
+    QVERIFY2(told.empty(), told.c_str());
   }
 
   // A name typed or built in another case than the file on disk means that

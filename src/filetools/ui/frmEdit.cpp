@@ -40,6 +40,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/screenfit.h"
 #include "platform/disk.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 
 namespace fs = std::filesystem;
@@ -755,13 +756,21 @@ bool frmEdit::Save() {
   std::string errorText;
   const std::string text = Text();
   FileWriteLock lock;
+  FileChange asOutput;
   if (checkAtWrite) {
     if (std::string why = TakeIfStillAsDecided(lock, EditFileName, decided); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Save File");
       return false;
     }
+  } else if (std::string why = asOutput.beginWholeOutput(EditFileName); !why.empty()) {
+    // Saved as a file the text was not read from: the window's text is the
+    // whole of it, and what was read of that file before is no reading of
+    // this write.
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Save File");
+    return false;
   }
   const SaveOutcome outcome = SaveEditText(fs::path(EditFileName), text, errorText);
+  asOutput.release();
   lock.release();
   switch (outcome) {
     case SaveOutcome::Saved:
