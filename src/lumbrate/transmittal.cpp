@@ -5,6 +5,7 @@
 #include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 
 const std::array<const char*, 4> kCahierItemLabels = {
     "Project Report", "Bench Mark Location Plot", "Diskette File List", "Quadrangle Maps"};
@@ -45,5 +46,6 @@ std::string BuildTransmittal(const std::string& title, const TransmittalContent&
 std::string WriteTransmittal(const std::string& path, const std::string& title,
                              const TransmittalContent& content) {
   if (path.empty()) return "No observation file is open.";
-  return ReplaceFileSafely(std::filesystem::path(path), BuildTransmittal(title, content));
+  // The letter is made whole from the boxes.
+  return WriteWholeOutput(std::filesystem::path(path), BuildTransmittal(title, content));
 }

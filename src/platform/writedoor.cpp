@@ -29,6 +29,7 @@ std::string FileChange::begin(const fs::path& named) {
   read_ = StampedRead{};
   read_.path = disk::Find(named);
   if (std::string why = lock_.take(read_.path); !why.empty()) return why;
+  ClearLeftScratch();
   read_.stamp = disk::StampOf(read_.path);
   if (read_.stamp.exists) {
     if (std::string why = disk::ReadAll(disk::Exact(read_.path), read_.bytes); !why.empty()) {
@@ -53,6 +54,7 @@ std::string FileChange::beginWholeOutput(const fs::path& named) {
   read_ = StampedRead{};
   read_.path = disk::Find(named);
   if (std::string why = lock_.take(read_.path); !why.empty()) return why;
+  ClearLeftScratch();
   read_.stamp = disk::StampOf(read_.path);
   writeaudit::NoteWholeOutput(read_.path);
   begun_ = true;
@@ -70,6 +72,14 @@ std::string FileChange::replace(const std::string& content, OldVersion old) {
   std::string why = ReplaceFileSafelyAsNamed(read_.path, content, old);
   release();
   return why;
+}
+
+void FileChange::ClearLeftScratch() {
+  // The replacement made under this lock takes it again, and only the first
+  // taker in the process may clear what a killed writer left beside the
+  // file (an outer writer's own scratch version may be there): so it is
+  // cleared here.
+  if (lock_.takenFresh()) RemoveScratchFilesBeside(read_.path);
 }
 
 void FileChange::release() {

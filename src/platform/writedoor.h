@@ -86,6 +86,8 @@ class FileChange {
   void release();
 
  private:
+  void ClearLeftScratch();
+
   FileWriteLock lock_;
   StampedRead read_;
   bool begun_ = false;

@@ -16,10 +16,12 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "leveling/common/marktabletestutil.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writeaudit.h"
 #include "platform/ui/desktopopen.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "servers/httpstub.h"
@@ -165,6 +167,37 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
         faults << QString("%1: the table changed").arg(row.menu);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // Contrib.dat and Country.dat are made whole from the reply: a reading of
+  // the old table before the update (a viewer, a form's list) is no part of
+  // the write, which takes the table's lock and keeps the audit's rule.
+  void tableUpdatesWriteTheReplyWholeAfterAViewerReadTheTable() {
+    struct Row {
+      const char* menu;
+      const char* path;
+      const char* table;
+      const char* reply;
+    };
+    const std::vector<Row> rows = {
+        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "XA1    ONE\r\n"},
+        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "RA*;US UNITED STATES\r\n"},
+    };
+    for (const Row& row : rows) {
+      fs::path table = ResolveSupportFile(folders.support, row.table);
+      if (table.empty()) table = folders.support / row.table;
+      pvtest::WriteBytes(table, "OLD TABLE\r\n");
+      Serve(row.path, {{.body = row.reply}});
+      s->asked.clear();
+      ResetWriteAudit();
+      WriteAuditScope audit;
+      std::string shown;
+      QCOMPARE(Q(disk::ReadAll(table, shown)), QString());
+      Trigger(row.menu);
+      QCOMPARE(Q(pvtest::ReadBytes(table)), Q(std::string(row.reply) + "\r\n"));
+      const std::vector<WriteAuditViolation> found = audit.violations();
+      QVERIFY2(found.empty(), found.empty() ? "" : found.front().text().c_str());
+    }
   }
 
   // A service failure: its text under the command's caption; Rods.dat (the

@@ -14,6 +14,7 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/readonlyfile.h"
+#include "platform/replacebytes.h"
 #include "platform/writeaudit.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
@@ -232,6 +233,44 @@ TEST_F(WriteAuditTest, TheDoorWritesOnlyWhatItReadUnderTheLock) {
   EXPECT_FALSE(change.begun());
   EXPECT_NE(change.replace("one\n"), "");
   EXPECT_EQ(pvtest::ReadBytes(file_), "one\ntwo\nthree, by the other program\n");
+}
+
+// The door's writer is the next writer of its file: what a killed writer
+// left beside it (a hidden scratch version) goes under the lock, as it goes
+// with a plain replacement; a file of the user's own beside it stays.
+TEST_F(WriteAuditTest, TheDoorClearsWhatAKilledWriterLeftBesideTheFile) {
+  struct Row {
+    const char* what;
+    std::function<std::string(const fs::path&)> write;
+  };
+  const Row rows[] = {
+      {"begin, then replace (a read-modify-write)",
+       [](const fs::path& f) {
+         FileChange change;
+         if (std::string why = change.begin(f); !why.empty()) return why;
+         return change.replace("listing\n", OldVersion::Delete);
+       }},
+      {"WriteWholeOutput", [](const fs::path& f) { return WriteWholeOutput(f, "listing\n", OldVersion::Delete); }},
+      {"beginWholeOutput, then a replacement written a block at a time",
+       [](const fs::path& f) {
+         FileChange out;
+         if (std::string why = out.beginWholeOutput(f); !why.empty()) return why;
+         FileReplacement stream{f};
+         stream.append("listing\n");
+         return stream.finish();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path left = dir_ / ".LIST.TXT.0badc0de.tmp";
+    const fs::path own = dir_ / "LIST.TXT.bak";
+    pvtest::WriteBytes(left, "half a listing");
+    pvtest::WriteBytes(own, "the user's copy");
+    ASSERT_EQ(row.write(file_), "");
+    EXPECT_EQ(pvtest::ReadBytes(file_), "listing\n");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(pvtest::ReadBytes(own), "the user's copy");
+  }
 }
 
 TEST(WriteDoorLines, WhatAnotherProcessAddedIsFound) {

@@ -7,6 +7,7 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -50,7 +51,9 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
     }
   }
   if (!anyRecord) return ImportFailure("The chosen field files hold no records.");
-  if (std::string why = ReplaceFileSafely(fs::path(bokPath), joined, OldVersion::Delete); !why.empty())
+  // The .bok is made whole from the chosen files: nothing of the old one
+  // stays in it.
+  if (std::string why = WriteWholeOutput(fs::path(bokPath), joined, OldVersion::Delete); !why.empty())
     return ImportFailure(bokPath + "\r\n" + why);
   return {"", kImportLvlTitle};
 }

@@ -8,6 +8,7 @@
 #include "leveling/common/programwide.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -73,7 +74,8 @@ CalibrationCheckResult CheckCalibrationRecords() {
                       listing + ": " + why;
     return result;
   }
-  result.errMsg = ReplaceFileSafely(listing, content);
+  // The listing is made whole from the observation file and the tables.
+  result.errMsg = WriteWholeOutput(listing, content);
   if (result.errMsg.empty()) result.listing = listing;
   return result;
 }

@@ -15,6 +15,7 @@
 #include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -836,9 +837,9 @@ void CheckLvlFile(const std::string& lvlFile, std::string& order, std::string& c
 
   const std::string listing = LvlListingPath(lvlFile);
   strErrFileName = listing;
-  // The listing is made afresh by every check: the old one is deleted, as
-  // the other writers of this listing do.
-  if (std::string why = ReplaceFileSafely(listing, out.listing, OldVersion::Delete); !why.empty()) {
+  // The listing is made afresh by every check, whole from the field file:
+  // the old one is deleted, as the other writers of this listing do.
+  if (std::string why = WriteWholeOutput(listing, out.listing, OldVersion::Delete); !why.empty()) {
     ErrMsg = "Unable to create " + listing + "!\r\n" + why;
     return;
   }

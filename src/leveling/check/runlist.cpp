@@ -7,6 +7,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -50,7 +51,8 @@ std::string WriteRunList(const std::string& listPath, std::vector<std::string> r
   SortRunListRows(rows, sort, elevationColumn);
   std::vector<std::string> lines = RunListHeader();
   lines.insert(lines.end(), rows.begin(), rows.end());
-  return ReplaceFileSafely(fs::path(listPath), JoinCrLf(lines));
+  // The list is made whole from the file chosen.
+  return WriteWholeOutput(fs::path(listPath), JoinCrLf(lines));
 }
 
 std::string ReadInput(const std::string& path, std::vector<std::string>& lines) {

@@ -22,6 +22,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/replacebytes.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
@@ -483,8 +484,9 @@ VertObsCheckResult VertObsChecker::Run() {
   tailSlots_.assign(slots, TailSlot{});
 
   auto writeListing = [&]() {
-    const std::string why = ReplaceFileSafely(fs::path(strErrFileName), listing.text(),
-                                              OldVersion::Delete);
+    // The listing is made whole from the file checked.
+    const std::string why = WriteWholeOutput(fs::path(strErrFileName), listing.text(),
+                                             OldVersion::Delete);
     if (why.empty()) return true;
     result.lngErrNumber = kCheckFailed;
     result.message = why;

@@ -21,6 +21,7 @@
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/numbertext.h"
@@ -469,7 +470,10 @@ std::string WriteAdjustedBmListing(const std::string& outPath, const std::string
   AdjustedElevations adjusted;
   if (std::string why = ReadAdjustedElevationsFile(outPath, adjusted); !why.empty()) return why;
   skipped = std::move(adjusted.skipped);
-  // Straight into the new file, a block at a time.
+  // Straight into the new file, a block at a time, under its lock: the
+  // listing is made whole from the adjustment's output.
+  FileChange whole;
+  if (std::string why = whole.beginWholeOutput(std::filesystem::path(bmsPath)); !why.empty()) return why;
   FileReplacement out{std::filesystem::path(bmsPath)};
   LayOutListing(title, dateText, adjusted.dblAdjElev, designations,
                 [&out](std::string_view piece) { out.append(piece); });

@@ -8,6 +8,7 @@
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "projectforms/projectheader.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
@@ -397,7 +398,8 @@ ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::s
   // whole.
   std::string report;
   const bool whole = BuildProjectReport(in, steps, report);
-  errText = ReplaceFileSafely(std::filesystem::path(strProjRptFileName), report);
+  // Made whole from the job's files and the sections typed.
+  errText = WriteWholeOutput(std::filesystem::path(strProjRptFileName), report);
   if (!errText.empty()) return ProjectReportOutcome::Failed;
   return whole ? ProjectReportOutcome::Written : ProjectReportOutcome::Cancelled;
 }

@@ -16,6 +16,7 @@
 #include "leveling/translate/equipment.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "platform/largebuffer.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
@@ -590,7 +591,10 @@ std::string WriteStatisticsFile(const std::string& obsPath, const std::string& s
   if (std::string error = FileLines::scan(obsPath, [&table](std::string_view line) { table.add(line); });
       !error.empty())
     return error + "\r\n" + obsPath;
-  // Straight into the new file, row by row in the table's order.
+  // Straight into the new file, row by row in the table's order, under its
+  // lock: the statistics are made whole from the observation file.
+  FileChange whole;
+  if (std::string why = whole.beginWholeOutput(std::filesystem::path(sttPath)); !why.empty()) return why;
   FileReplacement out{std::filesystem::path(sttPath)};
   table.finish([&out](std::string_view piece) { out.append(piece); });
   return out.finish();

@@ -11,6 +11,7 @@
 #include "platform/fileset.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -234,6 +235,15 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
 
   std::string listing;
   for (const std::string& l : run.listing) listing += l + "\r\n";
+  // The listing is made whole by this run: its lock, with no reading of it,
+  // from here to the set's end.
+  FileChange listingOut;
+  if (!strErrFileName.empty()) {
+    if (std::string why = listingOut.beginWholeOutput(fs::path(strErrFileName)); !why.empty()) {
+      ErrMsg = why;
+      return;
+    }
+  }
   // The copy of the old content first: a copy that cannot be made stops the
   // run with nothing else changed. It lies where no user file lives, under
   // a fresh name of its own in the program's scratch folder: a field file

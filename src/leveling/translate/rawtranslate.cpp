@@ -21,6 +21,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/prompts.h"
 #include "platform/readonlyfile.h"
 #include "platform/settings.h"
@@ -207,6 +208,15 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   const std::string said = leftOut.any() ? LeftOutMessage(leftOut) : std::string();
   const std::string fullListing = said.empty() ? listing : listing + said + "\r\n";
   const bool dropListing = dropEmptyListing && fullListing.empty();
+  // Both are made whole from the raw file: their locks, with no reading of
+  // either, from here to the set's end (and the old listing's removal).
+  FileChange lvlOut, listingOut;
+  if (std::string why = lvlOut.beginWholeOutput(fs::path(lvlPath)); !why.empty())
+    return "Unable to create " + lvlPath + "!\r\n" + why;
+  if (!errListPath.empty()) {
+    if (std::string why = listingOut.beginWholeOutput(fs::path(errListPath)); !why.empty())
+      return "Unable to create " + errListPath + "!\r\n" + why;
+  }
   // The field file and its listing as one set: a listing that cannot be
   // written leaves the old field file where it was, and the reverse.
   std::vector<SetFile> files;

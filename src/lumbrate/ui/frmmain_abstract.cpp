@@ -34,6 +34,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "platform/prompts.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -102,7 +103,7 @@ void frmMain::mnuCreateAbs_Click() {
       return stop("Unable to delete " + records43.string() + ": " + why);
     strErrFileName = FileOnDisk(
         strVertObsFileName.substr(0, strVertObsFileName.size() >= 4 ? strVertObsFileName.size() - 4 : 0) + "_abs.err");
-    if (const std::string error = ReplaceFileSafely(strErrFileName, "", OldVersion::Delete);
+    if (const std::string error = WriteWholeOutput(strErrFileName, "", OldVersion::Delete);
         !error.empty())
       return stop(error);
 
@@ -255,9 +256,10 @@ void frmMain::mnuCreateAbs_Click() {
     if (net.intZeroAttachedTo >= 0 && net.intEndPoint == realStart)
       net.dblCumHeight[net.Slot(realStart)] = net.dblCumHeight[net.Slot(net.intStartPoint)];
 
-    // What the sections wrote so far goes to disk, also when one fails. The
-    // field abstract is not among them: it goes with the new observation
-    // file, as one set (a failed abstract leaves the old .abs as it was).
+    // What the sections wrote so far goes to disk, also when one fails, each
+    // listing made whole by this run. The field abstract is not among them:
+    // it goes with the new observation file, as one set (a failed abstract
+    // leaves the old .abs as it was).
     const auto writeListings = [&]() -> std::string {
       const std::pair<std::string, const std::string*> files[] = {
           {(scratch / k30RecFileName).string(), &records30},
@@ -265,7 +267,7 @@ void frmMain::mnuCreateAbs_Click() {
           {strErrFileName, &out.errList},
           {(scratch / kDistancesFileName).string(), &out.distances}};
       for (const auto& [path, text] : files) {
-        if (std::string error = ReplaceFileSafely(path, *text, OldVersion::Delete); !error.empty())
+        if (std::string error = WriteWholeOutput(path, *text, OldVersion::Delete); !error.empty())
           return error;
       }
       return "";
@@ -311,8 +313,12 @@ void frmMain::mnuCreateAbs_Click() {
     const std::string absText = missed.empty() ? out.abs : out.abs + "\r\n" + missed + "\r\n";
     std::string error;
     {
+      // The observation file only as it was read; the abstract is made
+      // whole from it.
       FileWriteLock lock;
+      FileChange absOut;
       error = lock.takeIfUnchanged(obsFile, obsRead);
+      if (error.empty()) error = absOut.beginWholeOutput(std::filesystem::path(strAbsFileName));
       if (error.empty())
         error = ReplaceFileSet({{strVertObsFileName, renumbered, OldVersion::Delete},
                                 {strAbsFileName, absText, OldVersion::Delete}});

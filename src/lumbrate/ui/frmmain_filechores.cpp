@@ -13,6 +13,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
+#include "platform/writedoor.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -132,7 +133,11 @@ void frmMain::mnuFindProbChar_Click() {
   {
     BusyPointer pointer;
     pointer.Set();
-    why = FindProblemCharacters(path, report);
+    // The report is made whole from the file chosen: its lock, with no
+    // reading of it, through the scan and the write.
+    FileChange out;
+    why = out.beginWholeOutput(report);
+    if (why.empty()) why = FindProblemCharacters(path, report);
   }
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Find Problem Characters");

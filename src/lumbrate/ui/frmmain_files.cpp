@@ -30,6 +30,7 @@
 #include "platform/cp1252.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/writedoor.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -395,8 +396,9 @@ void frmMain::mnuFileNewHgz_Click() {
 
     lngSeqNo = 10;
     const std::string record = BuildDataSetIdentificationRecord(id, lngSeqNo) + "\r\n";
-    // An existing file goes to the recycle bin as the new one takes its place.
-    const std::string why = ReplaceFileSafely(fs::path(path), record, OldVersion::ToRecycleBin);
+    // An existing file goes to the recycle bin as the new one takes its
+    // place: nothing of it is kept (the question above was the user's word).
+    const std::string why = WriteWholeOutput(fs::path(path), record, OldVersion::ToRecycleBin);
     if (!why.empty()) {
       // The file was not made: the title, the recent files and the names
       // keep the file open before.

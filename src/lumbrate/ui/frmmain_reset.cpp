@@ -23,6 +23,7 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/pathhelpers.h"
@@ -281,6 +282,7 @@ bool frmMain::AddResetObs(bool addToFile) {
   // Both files are this command's from the reading of either to their write
   // (no question comes in between; a box shown goes after the lock).
   FileWriteLock lock;
+  FileChange newFile;
   if (std::string why = lock.take(FileOnDisk(strRstRptFileName)); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return false;
@@ -304,6 +306,12 @@ bool frmMain::AddResetObs(bool addToFile) {
       return false;
     }
     obsText = AddResetMarkLines(existing, obsText);
+  } else if (std::string why = newFile.beginWholeOutput(FileOnDisk(strRstFileName)); !why.empty()) {
+    // A new reset file (over one of its name, as the user said): made whole
+    // from this mark, nothing of the old one kept.
+    lock.release();
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return false;
   }
   if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b, c),
                                         strRstFileName, obsText);

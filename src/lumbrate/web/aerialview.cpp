@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
@@ -207,6 +209,14 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
   kml += "</Document>\r\n</kml>\r\n";
   strKmlFileName = kmlName;
   files.push_back({strKmlFileName, std::move(kml)});
+  // Each is made whole from the job: their locks, with no reading of them.
+  std::deque<FileChange> outputs;
+  for (const NewFileContent& f : files) {
+    if (std::string why = outputs.emplace_back().beginWholeOutput(f.target); !why.empty()) {
+      run.error = why;
+      return run;
+    }
+  }
   if (std::string why = ReplaceFilesTogether(files); !why.empty()) {
     run.error = why;
     return run;

@@ -8,6 +8,7 @@
 #include "lumbrate/web/getintdata.h"
 #include "platform/disk.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -167,15 +168,21 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
   // optical ones when only the digital ones were asked).
   // The merge depends on the old table: it is read and replaced under the
   // table's write lock, one read-modify-write.
+  // The other tables are made whole from the reply: their lock, with no
+  // reading of the old table.
   FileWriteLock lock;
+  FileChange wholeTable;
   if (why.empty() && cmd.equipment && !lines.empty()) {
     const std::string path = SupportTablePath(supportFolder, cmd.name);
     why = lock.take(path);
     std::string oldText;
     if (why.empty() && disk::Exists(path)) why = ReadWholeFile(path, oldText);
     if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines);
+  } else if (why.empty() && !cmd.equipment) {
+    why = wholeTable.beginWholeOutput(SupportTablePath(supportFolder, cmd.name));
   }
   if (why.empty()) why = WriteSupportTable(supportFolder, cmd.name, lines);
+  wholeTable.release();
   lock.release();
   if (!why.empty()) return {"\r\n" + why, MsgIcon::Critical, cmd.runTimeTitle};
   const int count = static_cast<int>(lines.size());
