@@ -145,6 +145,23 @@ class ParvaneKeyboardWalk : public QObject {
     for (const QString& b : breaks) qWarning("%s", qPrintable(b));
     QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
   }
+
+  // Every window walked with typed entries: an entry typed into each box
+  // at full speed lands in its box, by Tab and, where Enter moves on, by
+  // Enter.
+  void everyWindowTypedEntriesLand() {
+    const QStringList astray = pvtest::TypedBreaks(pvtest::ParvaneWindows(main_.get()));
+    for (const QString& a : astray) qWarning("%s", qPrintable(a));
+    QVERIFY2(astray.isEmpty(), "typed entries astray (listed above)");
+  }
+
+  // Every window whose Enter presses its default button, or means nothing:
+  // Enter typed in each control does that, and keeps what was typed.
+  void everyWindowEnterDoesWhatItMeans() {
+    const QStringList wrong = pvtest::EnterMeaningBreaks(pvtest::ParvaneWindows(main_.get()));
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "Enter did otherwise (listed above)");
+  }
 };
 
 PV_QTEST_MAIN(ParvaneKeyboardWalk)

@@ -38,8 +38,12 @@ namespace pvtest {
 inline std::vector<ListedWindow> ParvaneWindows(frmMain* main) {
   const unsigned tab = kNamed | kTabOrder;
   const unsigned enter = kNamed | kTabOrder | kEnterMovesOn;
+  // `typed`: an entry typed into each box lands there. `stays`: Enter has
+  // no meaning in the window, and typed into any control changes nothing.
+  const unsigned typed = tab | kTypedEntries;
+  const unsigned stays = tab | kEnterStays;
   return {
-      {"frmMain", [main]() -> QWidget* { return main; }, kNamed},
+      {"frmMain", [main]() -> QWidget* { return main; }, tab},
       {"frmQZVSplash", [] { return new frmQZVSplash(); }, kNamed},
       {"frmAbout", [] { return new frmAbout(); }, kNamed},
       {"dlgProcessing", [] { return new dlgProcessing(); }, kNamed},
@@ -51,32 +55,42 @@ inline std::vector<ListedWindow> ParvaneWindows(frmMain* main) {
       {"frmHorzDataSet", [] { return HorzDataSetForm(); }, enter},
       {"dlgLatLonShift", [] { return new dlgLatLonShift(); }, enter},
       {"frmPosition", [] { return PositionForm(); }, enter},
-      {"frmLogin", [] { return new frmLogin(); }, tab},
+      {"frmLogin", [] { return new frmLogin(); }, typed, {}, "cmdOK"},
       {"dlgIntOpt", [] { return new dlgIntOpt(); }, tab},
-      {"frmEdit", [] { return EditWindow(); }, kNamed},
-      {"frmImage", [] { return ImageWindow(); }, kNamed},
-      {"frmFTP", [] { return FtpWindow(); }, kNamed},
-      {"dlgLoginToHost", [] { return new dlgLoginToHost(); }, tab},
-      {"frmGetFile", [] { return GetFileForm(); }, kNamed},
-      {"frmTextView", [] { return new frmTextView({"", "text"}); }, kNamed},
+      // Walked with its find boxes shown; Enter moves on in the viewer and its
+      // find boxes as Tab does.
+      {"frmEdit", [] { return EditWindow(); }, typed | kEnterMovesOn, {}, {}, {}, {},
+       [](QWidget* w) { static_cast<frmEdit*>(w)->mnuFind_Click(); }},
+      {"frmImage", [] { return ImageWindow(); }, stays},
+      // Enter in the server folder changes to it (tested with the window).
+      {"frmFTP", [] { return FtpWindow(); }, typed | kEnterStays, {}, {}, {}, {"cboServerDir"}},
+      {"dlgLoginToHost", [] { return new dlgLoginToHost(); }, typed | kEnterStays},
+      // The drive and folder lists are read before the file list beside
+      // them, whose top stands higher; Enter in the folder list opens the
+      // folder chosen (tested with the window).
+      {"frmGetFile", [] { return GetFileForm(); }, typed, {"cmdCancel -> drvDrive: up"}, "cmdOK", {},
+       {"dirDirectory"}},
+      {"frmTextView", [] { return new frmTextView({"", "text"}); }, stays},
       {"frmDescription", [] { return DescriptionForm(); }, tab},
       {"frmDescText", [] { return DescriptionForm()->TextWindow(); }, kNamed},
       {"frmOptions", [] { return OptionsForm(); }, tab},
       {"frmOptions2", [] { return Options2Form(); }, tab},
-      {"frmSelectPoints", [] { return SelectPointsForm(); }, kNamed},
-      {"frmListings", [] { return ListingsForm(); }, kNamed},
+      {"frmSelectPoints", [] { return SelectPointsForm(); }, stays},
+      {"frmListings", [] { return ListingsForm(); }, stays},
       {"frmGeoInv", [] { return GeoInvForm(); }, enter},
       {"frmGPPC", [] { return GPPCForm(); }, enter},
       {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }, tab},
-      {"frmDescEdit", [] { return new frmDescEdit(); }, tab},
+      // Enter moves on from every control, the text box too, as Tab does.
+      {"frmDescEdit", [] { return new frmDescEdit(); }, typed | kEnterMovesOn},
       {"frmTwnsEdit", [] { return TownsEditForm(); }, enter},
       {"frmRefObj", [] { return RefObjForm(nullptr); }, enter},
       {"frmSpellIt", [] { return new frmSpellIt(nullptr); }, tab},
-      {"frmListView", [] { return ListViewWindow(); }, kNamed},
+      {"frmListView", [] { return ListViewWindow(); }, stays},
       {"dlgTypeControl", [] { return TypeControlDialog(); }, tab},
       {"dlgDscOpt", [] { return DscOptDialog(); }, tab},
-      {"dlgRepData", [] { return RepDataDialog(); }, tab},
-      {"frmPlot", [] { return PlotForm(); }, kNamed},
+      {"dlgRepData", [] { return RepDataDialog(); }, typed | kEnterStays, {}, {},
+       {{"cboDataTypes", "POSITION ORDER"}, {"cboChgFrom", "1"}, {"cboChangeTo", "2"}}},
+      {"frmPlot", [] { return PlotForm(); }, stays},
       {"frmWebSettings", [] { return new frmWebSettings(false); }, tab},
   };
 }
