@@ -162,6 +162,54 @@ class ParvaneKeyboardWalk : public QObject {
     for (const QString& w : wrong) qWarning("%s", qPrintable(w));
     QVERIFY2(wrong.isEmpty(), "Enter did otherwise (listed above)");
   }
+
+  // Search and replace by keyboard alone, in the viewer's find boxes and
+  // in the description text's search window: Enter in the find and
+  // replace boxes moves on, Enter on Find Next finds (the text gets the
+  // focus, the hit selected), Tab goes round to Replace and Enter replaces
+  // the hit and finds the next. Typed at full speed and slowly.
+  void searchAndReplaceByKeyboard_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("typed");  // from the find box
+    QTest::addColumn<bool>("fast");
+    // Round from the text to Replace: the viewer's row of buttons has
+    // Cancel between Find Next and Replace.
+    const QString viewer = "RAOD\nROAD\n\n\t\t\t\t\t\n";
+    const QString search = "RAOD\nROAD\n\n\t\t\t\t\n";
+    for (const bool fast : {true, false}) {
+      const char* speed = fast ? "fast" : "slowly";
+      QTest::newRow(qPrintable(QString("viewer, %1").arg(speed))) << "frmEdit" << viewer << fast;
+      QTest::newRow(qPrintable(QString("search window, %1").arg(speed))) << "frmDescEdit" << search << fast;
+    }
+  }
+  void searchAndReplaceByKeyboard() {
+    QFETCH(QString, window);
+    QFETCH(QString, typed);
+    QFETCH(bool, fast);
+    const std::string text = "RAOD NEAR RAOD";
+    QWidget* w = nullptr;
+    QPlainTextEdit* box = nullptr;
+    QLineEdit* find = nullptr;
+    if (window == "frmEdit") {
+      auto* e = new frmEdit();
+      e->Fill(text, "Edit", "", "Edit");
+      e->mnuFind_Click();
+      w = e, box = e->txtEdit, find = e->txtFind;
+    } else {
+      auto* d = new frmDescEdit();
+      d->txtViewFile->setPlainText(QString::fromStdString(text));
+      w = d, box = d->txtViewFile, find = d->txtFind;
+    }
+    QVERIFY(pvtest::FocusForAWalk(w, find));
+    if (fast) pvtest::TypeAhead(typed);
+    else pvtest::TypeSlowly(typed);
+    QCOMPARE(box->toPlainText(), QString("ROAD NEAR RAOD"));
+    QCOMPARE(pvtest::KeyReceiver(), static_cast<QWidget*>(box));
+    QCOMPARE(box->textCursor().selectionStart(), 10);
+    QCOMPARE(box->textCursor().selectedText(), QString("RAOD"));
+    w->hide();
+    delete w;
+  }
 };
 
 PV_QTEST_MAIN(ParvaneKeyboardWalk)
