@@ -215,7 +215,8 @@ namespace pvtest {
 inline bool TakesTypedEntry(const QWidget* w) {
   if (auto* c = qobject_cast<const QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return false;
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
-  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable() && c->lineEdit() && !c->lineEdit()->isReadOnly();
+  if (auto* c = qobject_cast<const QComboBox*>(w))
+    return c->isEditable() && c->lineEdit() && !c->lineEdit()->isReadOnly();
   return false;
 }
 

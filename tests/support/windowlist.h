@@ -113,7 +113,8 @@ inline QStringList TypedBreaks(const std::vector<ListedWindow>& windows) {
       if (after == u'\n' && !w->For(kEnterMovesOn)) continue;
       QPointer<QWidget> window = w->MakeReady();
       const QString by = after == u'\t' ? QStringLiteral("by Tab") : QStringLiteral("by Enter");
-      for (const QString& a : TypedEntriesAstray(window, after, w->entries)) astray << w->name + ", " + by + ": " + a;
+      for (const QString& a : TypedEntriesAstray(window, after, w->entries))
+        astray << w->name + ", " + by + ": " + a;
       if (window) window->hide();
     }
   }
@@ -160,8 +161,10 @@ inline QStringList EnterMeaningBreaks(const std::vector<ListedWindow>& windows) 
       TypeAhead(!box ? QStringLiteral("\n") : button ? QStringLiteral("A1\n") : QStringLiteral("A1\nB2"));
       const QString at = w.name + "." + name + ": ";
       if (button) {
-        if (pressed.count() != 1) wrong << at + QStringLiteral("%1 pressed %2 times").arg(w.enterPresses).arg(pressed.count());
-        if (box && control && TypedText(control) != "A1") wrong << at + "\"" + TypedText(control) + "\" for \"A1\"";
+        if (pressed.count() != 1)
+          wrong << at + QStringLiteral("%1 pressed %2 times").arg(w.enterPresses).arg(pressed.count());
+        if (box && control && TypedText(control) != "A1")
+          wrong << at + "\"" + TypedText(control) + "\" for \"A1\"";
       } else {
         if (!window || !window->isVisible()) wrong << at + "the window closed";
         else if (FocusStop() != control) wrong << at + "the focus went to " + StopName(FocusStop(), window);
