@@ -38,6 +38,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/keywalk.h"
+#include "support/parvanewindows.h"
 
 class ParvaneKeyboardWalk : public QObject {
   Q_OBJECT
@@ -129,76 +130,85 @@ class ParvaneKeyboardWalk : public QObject {
     QVERIFY(h->cboEllipsoid->hasFocus() || !h->isVisible());
   }
 
-  // Every window of Parvane whose boxes move on with Enter walked by Tab,
-  // then by Enter: Enter takes the focus where Tab does.
+  // Every window whose boxes move on with Enter walked by Tab, then by
+  // Enter: Enter takes the focus where Tab does.
   void everyWindowEnterGoesWhereTabGoes() {
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> make;
-    };
-    const Window windows[] = {
-        {"frmRefObj", [] { return RefObjForm(nullptr); }},
-        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
-        {"frmGPPC", [] { return GPPCForm(); }},
-        {"frmGeoInv", [] { return GeoInvForm(); }},
-        {"frmTwnsEdit", [] { return TownsEditForm(); }},
-        {"frmPosition", [] { return PositionForm(); }},
-        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
-    };
-    QStringList differ;
-    for (const Window& w : windows) {
-      QWidget* window = w.make();
-      if (!pvtest::FocusForAWalk(window)) {
-        differ << QString(w.name) + ": never active";
-        continue;
-      }
-      for (const QString& d : pvtest::EnterAgainstTab(window)) differ << QString(w.name) + "." + d;
-      window->hide();
-    }
+    const QStringList differ = pvtest::EnterBreaks(pvtest::ParvaneWindows(main_.get()));
     for (const QString& d : differ) qWarning("%s", qPrintable(d));
     QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
   }
 
-  // Every window of Parvane walked by Tab: the focus goes through its
-  // controls in the order the window shows them.
+  // Every window walked by Tab: the focus goes through its controls in the
+  // order the window shows them.
   void everyWindowTabsInReadingOrder() {
-    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
-        {"frmDataSet", [] { return DataSetForm(); }},
-        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
-        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
-        {"frmPosition", [] { return PositionForm(); }},
-        {"frmLogin", [] { return new frmLogin(); }},
-        {"dlgIntOpt", [] { return new dlgIntOpt(); }},
-        {"dlgLoginToHost", [] { return new dlgLoginToHost(); }},
-        {"frmDescription", [] { return DescriptionForm(); }},
-        {"frmOptions", [] { return OptionsForm(); }},
-        {"frmOptions2", [] { return Options2Form(); }},
-        {"frmGeoInv", [] { return GeoInvForm(); }},
-        {"frmGPPC", [] { return GPPCForm(); }},
-        {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
-        {"frmDescEdit", [] { return new frmDescEdit(); }},
-        {"frmTwnsEdit", [] { return TownsEditForm(); }},
-        {"frmRefObj", [] { return RefObjForm(nullptr); }},
-        {"frmSpellIt", [] { return new frmSpellIt(nullptr); }},
-        {"dlgTypeControl", [] { return TypeControlDialog(); }},
-        {"dlgDscOpt", [] { return DscOptDialog(); }},
-        {"dlgRepData", [] { return RepDataDialog(); }},
-        {"frmWebSettings", [] { return new frmWebSettings(false); }},
-    };
-    // Orders the window keeps on purpose: Data Set Information's Compute
-    // stands left of the maximum elevation but comes after it, once the
-    // limits are typed (its own tab-order test holds that order).
-    const std::map<QString, QStringList> allowed = {{"frmDataSet", {"txtMaxEl -> cmdCompute: left"}}};
-    QStringList breaks;
-    for (const auto& [name, make] : windows) {
-      QWidget* window = make();
-      const auto known = allowed.find(name);
-      for (const QString& b : pvtest::TabAgainstReading(window))
-        if (known == allowed.end() || !known->second.contains(b)) breaks << QString(name) + ": " + b;
-      window->hide();
-    }
+    const QStringList breaks = pvtest::TabBreaks(pvtest::ParvaneWindows(main_.get()));
     for (const QString& b : breaks) qWarning("%s", qPrintable(b));
     QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
+  }
+
+  // Every window walked with typed entries: an entry typed into each box
+  // at full speed lands in its box, by Tab and, where Enter moves on, by
+  // Enter.
+  void everyWindowTypedEntriesLand() {
+    const QStringList astray = pvtest::TypedBreaks(pvtest::ParvaneWindows(main_.get()));
+    for (const QString& a : astray) qWarning("%s", qPrintable(a));
+    QVERIFY2(astray.isEmpty(), "typed entries astray (listed above)");
+  }
+
+  // Every window whose Enter presses its default button, or means nothing:
+  // Enter typed in each control does that, and keeps what was typed.
+  void everyWindowEnterDoesWhatItMeans() {
+    const QStringList wrong = pvtest::EnterMeaningBreaks(pvtest::ParvaneWindows(main_.get()));
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "Enter did otherwise (listed above)");
+  }
+
+  // Search and replace by keyboard alone, in the viewer's find boxes and
+  // in the description text's search window: Enter in the find and
+  // replace boxes moves on, Enter on Find Next finds (the text gets the
+  // focus, the hit selected), Tab goes round to Replace and Enter replaces
+  // the hit and finds the next. Typed at full speed and slowly.
+  void searchAndReplaceByKeyboard_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("typed");  // from the find box
+    QTest::addColumn<bool>("fast");
+    // Round from the text to Replace: the viewer's row of buttons has
+    // Cancel between Find Next and Replace.
+    const QString viewer = "RAOD\nROAD\n\n\t\t\t\t\t\n";
+    const QString search = "RAOD\nROAD\n\n\t\t\t\t\n";
+    for (const bool fast : {true, false}) {
+      const char* speed = fast ? "fast" : "slowly";
+      QTest::newRow(qPrintable(QString("viewer, %1").arg(speed))) << "frmEdit" << viewer << fast;
+      QTest::newRow(qPrintable(QString("search window, %1").arg(speed))) << "frmDescEdit" << search << fast;
+    }
+  }
+  void searchAndReplaceByKeyboard() {
+    QFETCH(QString, window);
+    QFETCH(QString, typed);
+    QFETCH(bool, fast);
+    const std::string text = "RAOD NEAR RAOD";
+    QWidget* w = nullptr;
+    QPlainTextEdit* box = nullptr;
+    QLineEdit* find = nullptr;
+    if (window == "frmEdit") {
+      auto* e = new frmEdit();
+      e->Fill(text, "Edit", "", "Edit");
+      e->mnuFind_Click();
+      w = e, box = e->txtEdit, find = e->txtFind;
+    } else {
+      auto* d = new frmDescEdit();
+      d->txtViewFile->setPlainText(QString::fromStdString(text));
+      w = d, box = d->txtViewFile, find = d->txtFind;
+    }
+    QVERIFY(pvtest::FocusForAWalk(w, find));
+    if (fast) pvtest::TypeAhead(typed);
+    else pvtest::TypeSlowly(typed);
+    QCOMPARE(box->toPlainText(), QString("ROAD NEAR RAOD"));
+    QCOMPARE(pvtest::KeyReceiver(), static_cast<QWidget*>(box));
+    QCOMPARE(box->textCursor().selectionStart(), 10);
+    QCOMPARE(box->textCursor().selectedText(), QString("RAOD"));
+    w->hide();
+    delete w;
   }
 };
 

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMap>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -202,6 +204,92 @@ inline QStringList TabAgainstReading(QWidget* window) {
       breaks << QStringLiteral("%1 -> %2: left").arg(StopName(from, window), StopName(to, window));
   }
   return breaks;
+}
+
+}  // namespace pvtest
+
+namespace pvtest {
+
+// True for a control a user types an entry into: a line box that is not
+// read-only, or an editable list box (not the line box inside it).
+inline bool TakesTypedEntry(const QWidget* w) {
+  if (auto* c = qobject_cast<const QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return false;
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  if (auto* c = qobject_cast<const QComboBox*>(w))
+    return c->isEditable() && c->lineEdit() && !c->lineEdit()->isReadOnly();
+  return false;
+}
+
+// The control that has the focus as a tab stop (a list box for its line
+// box).
+inline QWidget* FocusStop() {
+  QWidget* w = KeyReceiver();
+  if (!w) return nullptr;
+  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
+  return w;
+}
+
+// The text a box shows.
+inline QString TypedText(const QWidget* box) {
+  if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
+  if (auto* c = qobject_cast<const QComboBox*>(box)) return c->currentText();
+  return {};
+}
+
+// An entry typed into every box of `window` in one burst, at full speed:
+// from the window's first tab stop, one round of its tab stops in the order
+// Tab takes them, each box's entry (`entries[box]`, else a letter and a
+// digit of its own) followed by `after` ("\t" or "\n"); Tab steps over every
+// control that is no box. Returns the boxes whose text is not the entry
+// typed for them ("box: \"got\" for \"typed\"").
+inline QStringList TypedEntriesAstray(QWidget* window, QChar after,
+                                      const QMap<QString, QString>& entries = {}) {
+  QStringList astray;
+  const QList<QWidget*> stops = TabStops(window);
+  QWidget* first = nullptr;
+  for (QWidget* s : stops)
+    if (!(qobject_cast<QComboBox*>(s->parentWidget()) &&
+          static_cast<QComboBox*>(s->parentWidget())->lineEdit() == s)) {
+      first = s;
+      break;
+    }
+  if (!first || !FocusForAWalk(window, first)) return {QStringLiteral("never active")};
+  // The round Tab takes, found by Tab.
+  QList<QPointer<QWidget>> round{FocusStop()};
+  for (qsizetype i = 0; i < stops.size(); ++i) {
+    TabOn(window);
+    QTest::qWait(2);
+    QWidget* to = FocusStop();
+    if (!to || to->window() != window || round.contains(to)) break;
+    round << to;
+  }
+  qsizetype last = -1;
+  for (qsizetype i = 0; i < round.size(); ++i)
+    if (round.at(i) && TakesTypedEntry(round.at(i))) last = i;
+  if (last < 0) return astray;
+  QString keys;
+  QList<QPair<QPointer<QWidget>, QString>> typed;
+  for (qsizetype i = 0; i <= last; ++i) {
+    QWidget* w = round.at(i);
+    if (!w || !TakesTypedEntry(w)) {
+      keys += QLatin1Char('\t');
+      continue;
+    }
+    const QString entry = entries.value(w->objectName(), QString(QChar(char16_t(u'A' + typed.size() % 26))) +
+                                                             QString::number(typed.size() % 9 + 1));
+    typed << qMakePair(QPointer<QWidget>(w), entry);
+    keys += entry + after;
+  }
+  QPointer<QWidget> alive = window;
+  if (!FocusForAWalk(window, round.first())) return {QStringLiteral("never active again")};
+  TypeAhead(keys);
+  if (!alive) return {QStringLiteral("closed by the keys")};
+  for (const auto& [box, entry] : typed) {
+    if (!box) continue;
+    const QString got = TypedText(box);
+    if (got != entry) astray << QStringLiteral("%1: \"%2\" for \"%3\"").arg(box->objectName(), got, entry);
+  }
+  return astray;
 }
 
 }  // namespace pvtest
