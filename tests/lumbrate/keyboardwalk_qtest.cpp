@@ -35,6 +35,7 @@
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "support/keywalk.h"
+#include "support/lumbratewindows.h"
 
 namespace {
 
@@ -161,69 +162,18 @@ class LumbrateKeyboardWalk : public QObject {
     d->hide();
   }
 
-  // Every window of Lumbrate walked by Tab, then by Enter where its boxes
-  // move on with Enter: Enter takes the focus where Tab does.
+  // Every window whose boxes move on with Enter walked by Tab, then by
+  // Enter: Enter takes the focus where Tab does.
   void everyWindowEnterGoesWhereTabGoes() {
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> make;
-    };
-    frmMain* main = main_.get();
-    const Window windows[] = {
-        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(main); }},
-        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(main); }},
-        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(main); }},
-        {"frmTrans", [&]() -> QWidget* { return TransForm(main); }},
-        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(main); }},
-        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(main); }},
-        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(main); }},
-        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(main); }},
-    };
-    QStringList differ;
-    for (const Window& w : windows) {
-      QWidget* window = w.make();
-      if (!pvtest::FocusForAWalk(window)) {
-        differ << QString(w.name) + ": never active";
-        continue;
-      }
-      for (const QString& d : pvtest::EnterAgainstTab(window)) differ << QString(w.name) + "." + d;
-      window->hide();
-    }
+    const QStringList differ = pvtest::EnterBreaks(pvtest::LumbrateWindows(main_.get()));
     for (const QString& d : differ) qWarning("%s", qPrintable(d));
     QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
   }
 
-  // Every window of Lumbrate walked by Tab: the focus goes through its
-  // controls in the order the window shows them.
+  // Every window walked by Tab: the focus goes through its controls in the
+  // order the window shows them.
   void everyWindowTabsInReadingOrder() {
-    frmMain* main = main_.get();
-    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
-        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(main); }},
-        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(main); }},
-        {"dlgSortOpt", [&]() -> QWidget* { return SortOptDialog(main); }},
-        {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(main); }},
-        {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(main); }},
-        {"frmRIEdit", [&]() -> QWidget* { return RIEditWindow(main); }},
-        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(main); }},
-        {"frmRstObs", [&]() -> QWidget* { return new frmRstObs(main); }},
-        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(main); }},
-        {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(main); }},
-        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(main); }},
-        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(main); }},
-        {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(main); }},
-        {"frmTrans", [&]() -> QWidget* { return TransForm(main); }},
-        {"frmRptData", [&]() -> QWidget* { return RptDataForm(main); }},
-        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(main); }},
-    };
-    const std::map<QString, QStringList> columns = {};
-    QStringList breaks;
-    for (const auto& [name, make] : windows) {
-      QWidget* window = make();
-      const auto allowed = columns.find(name);
-      for (const QString& b : pvtest::TabAgainstReading(window))
-        if (allowed == columns.end() || !allowed->second.contains(b)) breaks << QString(name) + ": " + b;
-      window->hide();
-    }
+    const QStringList breaks = pvtest::TabBreaks(pvtest::LumbrateWindows(main_.get()));
     for (const QString& b : breaks) qWarning("%s", qPrintable(b));
     QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
   }

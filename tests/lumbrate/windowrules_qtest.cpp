@@ -9,32 +9,10 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
-#include "datasheet/ui/frmLogin.h"
-#include "desctext/ui/picklists.h"
-#include "filetools/ui/frmFTP.h"
-#include "filetools/ui/frmListView.h"
-#include "filetools/ui/frmEdit.h"
-#include "leveling/build/ui/frmAbstract.h"
-#include "leveling/build/ui/frmLineInfo.h"
-#include "leveling/check/ui/dlgSortOpt.h"
-#include "leveling/editors/ui/dlgRIRecType.h"
-#include "leveling/editors/ui/frmRIEdit.h"
-#include "leveling/editors/ui/frmTVLEditor.h"
-#include "leveling/editors/ui/frmlvlEditor.h"
-#include "leveling/editors/ui/resetwindows.h"
-#include "leveling/products/ui/frmPlot.h"
-#include "leveling/refraction/ui/frmSunPos.h"
-#include "leveling/refraction/ui/frmTimeZoneInfo.h"
-#include "lumbrate/ui/lumbrateprompts.h"
-#include "lumbrate/ui/frmRptData.h"
-#include "lumbrate/ui/frmTrans.h"
-#include "lumbrate/ui/frmTarvel6.h"
-#include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
-#include "leveling/editors/ui/dlglvldefaults.h"
 #include "store/helpguide.h"
 #include "store/programwide.h"
-#include "store/ui/frmWebSettings.h"
+#include "support/lumbratewindows.h"
 #include "support/windowrules.h"
 
 class LumbrateWindowRulesTest : public QObject {
@@ -51,33 +29,7 @@ class LumbrateWindowRulesTest : public QObject {
     main.endProgram = [] {};
     QVERIFY(main.Form_Load());
 
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> make;
-    };
-    const Window windows[] = {
-        {"frmMain", [&]() -> QWidget* { return &main; }},
-        {"frmEdit", [] { return EditWindow(); }},
-        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(&main); }},
-        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(&main); }},
-        {"dlgSortOpt", [&]() -> QWidget* { return SortOptDialog(&main); }},
-        {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
-        {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(&main); }},
-        {"frmRIEdit", [&]() -> QWidget* { return RIEditWindow(&main); }},
-        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(&main); }},
-        {"frmRstObs", [&]() -> QWidget* { return new frmRstObs(&main); }},
-        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(&main); }},
-        {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(&main); }},
-        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(&main); }},
-        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(&main); }},
-        {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(&main); }},
-        {"frmSelectPoints", [] { return SelectPointsForm(); }},
-        {"frmGetFile", [] { return LumbrateGetFileForm(); }},
-        {"frmTrans", [&]() -> QWidget* { return TransForm(&main); }},
-        {"frmRptData", [&]() -> QWidget* { return RptDataForm(&main); }},
-        {"frmWebSettings", [&]() -> QWidget* { return new frmWebSettings(true, &main); }},
-        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(&main); }},
-    };
+    const std::vector<pvtest::ListedWindow> windows = pvtest::LumbrateWindows(&main);
     const std::string guide = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
     // The dialogs that have a default button (Enter in a box presses it);
     // no button of any other dialog is the default. (The settings window of
@@ -99,40 +51,36 @@ class LumbrateWindowRulesTest : public QObject {
     QStringList misfilled;
     QStringList enterMissed;
     QStringList sharedKeys;
-    for (const Window& w : windows) {
+    for (const pvtest::ListedWindow* listed : pvtest::MarkedFor(windows, pvtest::kNamed)) {
+      const pvtest::ListedWindow& w = *listed;
+      const QByteArray name = w.name.toLatin1();
       QWidget* window = w.make();
-      QCOMPARE(window->objectName(), QString(w.name));
-      QVERIFY2(!window->windowTitle().isEmpty(), w.name);
+      QCOMPARE(window->objectName(), w.name);
+      QVERIFY2(!window->windowTitle().isEmpty(), name.constData());
       QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
                    window->windowTitle() == "Lumbrate",
-               w.name);
+               name.constData());
       const QStringList unnamed = pvtest::UnnamedControls(window) + pvtest::UnnamedMenuItems(window);
-      QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+      QVERIFY2(unnamed.isEmpty(), qPrintable(w.name + ": " + unnamed.join(", ")));
       // Every window has its page in the shipped guide, which F1 opens.
-      const std::string page = HelpPageFor(guide, w.name);
-      QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
-      const QString wrongDefault = pvtest::WrongDefaultButton(QString(w.name), window, defaults);
+      const std::string page = HelpPageFor(guide, name.toStdString());
+      QVERIFY2(name.toStdString() == "frmMain" ? page == guide : page != guide, name.constData());
+      const QString wrongDefault = pvtest::WrongDefaultButton(w.name, window, defaults);
       if (!wrongDefault.isEmpty()) wrongDefaults << wrongDefault;
-      sharedKeys << pvtest::SharedAccessKeys(QString(w.name), window);
-      enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
+      sharedKeys << pvtest::SharedAccessKeys(w.name, window);
+      enterMissed << pvtest::EnterMissesButtons(w.name, window);
       // Last: it shows the window and leaves its editable lists empty.
-      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
-      if (QString(w.name) != "frmMain") {
-        const QString wrong = pvtest::WrongEscape(QString(w.name), window, takesEsc.contains(QString(w.name)));
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << w.name + "." + fault;
+      if (w.name != "frmMain") {
+        const QString wrong = pvtest::WrongEscape(w.name, window, takesEsc.contains(w.name));
         if (!wrong.isEmpty()) wrongEscapes << wrong;
       }
     }
     // Lumbrate's windows of the shared subsystems, each closed by Esc.
-    const std::pair<const char*, std::function<QWidget*()>> shared[] = {
-        {"frmPlot", [&]() -> QWidget* { return leveling::PlotForm(&main); }},
-        {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }},
-        {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }},
-        {"frmLogin", [&]() -> QWidget* { return LoginDialog(&main); }},
-    };
-    for (const auto& [name, make] : shared) {
-      QWidget* window = make();
-      QCOMPARE(window->objectName(), QString(name));
-      const QString wrong = pvtest::WrongEscape(QString(name), window, true);
+    for (const pvtest::ListedWindow* w : pvtest::MarkedFor(windows, pvtest::kEscOnly)) {
+      QWidget* window = w->make();
+      QCOMPARE(window->objectName(), w->name);
+      const QString wrong = pvtest::WrongEscape(w->name, window, true);
       if (!wrong.isEmpty()) wrongEscapes << wrong;
     }
     QVERIFY2(wrongEscapes.isEmpty(), qPrintable(wrongEscapes.join("\n")));

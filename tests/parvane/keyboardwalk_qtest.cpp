@@ -38,6 +38,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/keywalk.h"
+#include "support/parvanewindows.h"
 
 class ParvaneKeyboardWalk : public QObject {
   Q_OBJECT
@@ -129,74 +130,18 @@ class ParvaneKeyboardWalk : public QObject {
     QVERIFY(h->cboEllipsoid->hasFocus() || !h->isVisible());
   }
 
-  // Every window of Parvane whose boxes move on with Enter walked by Tab,
-  // then by Enter: Enter takes the focus where Tab does.
+  // Every window whose boxes move on with Enter walked by Tab, then by
+  // Enter: Enter takes the focus where Tab does.
   void everyWindowEnterGoesWhereTabGoes() {
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> make;
-    };
-    const Window windows[] = {
-        {"frmRefObj", [] { return RefObjForm(nullptr); }},
-        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
-        {"frmGPPC", [] { return GPPCForm(); }},
-        {"frmGeoInv", [] { return GeoInvForm(); }},
-        {"frmTwnsEdit", [] { return TownsEditForm(); }},
-        {"frmPosition", [] { return PositionForm(); }},
-        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
-    };
-    QStringList differ;
-    for (const Window& w : windows) {
-      QWidget* window = w.make();
-      if (!pvtest::FocusForAWalk(window)) {
-        differ << QString(w.name) + ": never active";
-        continue;
-      }
-      for (const QString& d : pvtest::EnterAgainstTab(window)) differ << QString(w.name) + "." + d;
-      window->hide();
-    }
+    const QStringList differ = pvtest::EnterBreaks(pvtest::ParvaneWindows(main_.get()));
     for (const QString& d : differ) qWarning("%s", qPrintable(d));
     QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
   }
 
-  // Every window of Parvane walked by Tab: the focus goes through its
-  // controls in the order the window shows them.
+  // Every window walked by Tab: the focus goes through its controls in the
+  // order the window shows them.
   void everyWindowTabsInReadingOrder() {
-    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
-        {"frmDataSet", [] { return DataSetForm(); }},
-        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
-        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
-        {"frmPosition", [] { return PositionForm(); }},
-        {"frmLogin", [] { return new frmLogin(); }},
-        {"dlgIntOpt", [] { return new dlgIntOpt(); }},
-        {"dlgLoginToHost", [] { return new dlgLoginToHost(); }},
-        {"frmDescription", [] { return DescriptionForm(); }},
-        {"frmOptions", [] { return OptionsForm(); }},
-        {"frmOptions2", [] { return Options2Form(); }},
-        {"frmGeoInv", [] { return GeoInvForm(); }},
-        {"frmGPPC", [] { return GPPCForm(); }},
-        {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
-        {"frmDescEdit", [] { return new frmDescEdit(); }},
-        {"frmTwnsEdit", [] { return TownsEditForm(); }},
-        {"frmRefObj", [] { return RefObjForm(nullptr); }},
-        {"frmSpellIt", [] { return new frmSpellIt(nullptr); }},
-        {"dlgTypeControl", [] { return TypeControlDialog(); }},
-        {"dlgDscOpt", [] { return DscOptDialog(); }},
-        {"dlgRepData", [] { return RepDataDialog(); }},
-        {"frmWebSettings", [] { return new frmWebSettings(false); }},
-    };
-    // Orders the window keeps on purpose: Data Set Information's Compute
-    // stands left of the maximum elevation but comes after it, once the
-    // limits are typed (its own tab-order test holds that order).
-    const std::map<QString, QStringList> allowed = {{"frmDataSet", {"txtMaxEl -> cmdCompute: left"}}};
-    QStringList breaks;
-    for (const auto& [name, make] : windows) {
-      QWidget* window = make();
-      const auto known = allowed.find(name);
-      for (const QString& b : pvtest::TabAgainstReading(window))
-        if (known == allowed.end() || !known->second.contains(b)) breaks << QString(name) + ": " + b;
-      window->hide();
-    }
+    const QStringList breaks = pvtest::TabBreaks(pvtest::ParvaneWindows(main_.get()));
     for (const QString& b : breaks) qWarning("%s", qPrintable(b));
     QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
   }

@@ -18,38 +18,11 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "support/windowrules.h"
-#include "datasheet/ui/dlgIntOpt.h"
-#include "datasheet/ui/frmLogin.h"
-#include "description/ui/frmDescription.h"
-#include "desctext/ui/choicedialogs.h"
-#include "desctext/ui/frmDescEdit.h"
-#include "desctext/ui/frmRefObj.h"
-#include "desctext/ui/frmSpellIt.h"
-#include "desctext/ui/frmTwnsEdit.h"
-#include "desctext/ui/picklists.h"
-#include "filetools/ui/dlgLoginToHost.h"
-#include "filetools/ui/frmEdit.h"
-#include "filetools/ui/frmFTP.h"
-#include "filetools/ui/frmGetFile.h"
-#include "filetools/ui/frmListView.h"
-#include "geodesy/ui/dlgDelimAndType.h"
-#include "geodesy/ui/frmGPPC.h"
-#include "gpsmap/ui/frmPlot.h"
-#include "geodesy/ui/frmGeoInv.h"
-#include "gpsmap/ui/frmImage.h"
-#include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
-#include "projectedit/ui/dlgRepData.h"
-#include "projectforms/ui/dlgLatLonShift.h"
-#include "projectforms/ui/frmDataSet.h"
-#include "projectforms/ui/frmHorzDataSet.h"
-#include "projectforms/ui/frmPosition.h"
-#include "projectforms/ui/smalldialogs.h"
 #include "store/helpguide.h"
 #include "store/programwide.h"
-#include "store/ui/frmWebSettings.h"
-#include "store/ui/textview.h"
+#include "support/parvanewindows.h"
 
 class WindowRulesTest : public QObject {
   Q_OBJECT
@@ -63,48 +36,7 @@ class WindowRulesTest : public QObject {
     QVERIFY(main.Form_Load());
 
     const std::string guide = (pvtest::SupportDir() / "help" / "Parvane.html").string();
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> make;
-    };
-    const Window windows[] = {
-        {"frmMain", [&]() -> QWidget* { return &main; }},
-        {"frmQZVSplash", [] { return new frmQZVSplash(); }},
-        {"frmAbout", [] { return new frmAbout(); }},
-        {"dlgProcessing", [] { return new dlgProcessing(); }},
-        {"dlgLatLonRad", [] { return new dlgLatLonRad(); }},
-        {"frmDataSet", [] { return DataSetForm(); }},
-        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
-        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
-        {"frmPosition", [] { return PositionForm(); }},
-        {"frmLogin", [] { return new frmLogin(); }},
-        {"dlgIntOpt", [] { return new dlgIntOpt(); }},
-        {"frmEdit", [] { return EditWindow(); }},
-        {"frmImage", [] { return ImageWindow(); }},
-        {"frmFTP", [] { return FtpWindow(); }},
-        {"dlgLoginToHost", [] { return new dlgLoginToHost(); }},
-        {"frmGetFile", [] { return GetFileForm(); }},
-        {"frmTextView", [] { return new frmTextView({"", "text"}); }},
-        {"frmDescription", [] { return DescriptionForm(); }},
-        {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},
-        {"frmOptions", [] { return OptionsForm(); }},
-        {"frmOptions2", [] { return Options2Form(); }},
-        {"frmSelectPoints", [] { return SelectPointsForm(); }},
-        {"frmListings", [] { return ListingsForm(); }},
-        {"frmGeoInv", [] { return GeoInvForm(); }},
-        {"frmGPPC", [] { return GPPCForm(); }},
-        {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
-        {"frmDescEdit", [] { return new frmDescEdit(); }},
-        {"frmTwnsEdit", [] { return TownsEditForm(); }},
-        {"frmRefObj", [] { return RefObjForm(nullptr); }},
-        {"frmSpellIt", [] { return new frmSpellIt(nullptr); }},
-        {"frmListView", [] { return ListViewWindow(); }},
-        {"dlgTypeControl", [] { return TypeControlDialog(); }},
-        {"dlgDscOpt", [] { return DscOptDialog(); }},
-        {"dlgRepData", [] { return RepDataDialog(); }},
-        {"frmPlot", [] { return PlotForm(); }},
-        {"frmWebSettings", [] { return new frmWebSettings(false); }},
-    };
+    const std::vector<pvtest::ListedWindow> windows = pvtest::ParvaneWindows(&main);
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).
     const QStringList uncaptioned = {"frmQZVSplash", "dlgProcessing", "frmOptions", "frmOptions2"};
@@ -131,28 +63,30 @@ class WindowRulesTest : public QObject {
     QStringList misfilled;
     QStringList enterMissed;
     QStringList sharedKeys;
-    for (const Window& w : windows) {
+    for (const pvtest::ListedWindow* listed : pvtest::MarkedFor(windows, pvtest::kNamed)) {
+      const pvtest::ListedWindow& w = *listed;
+      const QByteArray name = w.name.toLatin1();
       QWidget* window = w.make();
-      QCOMPARE(window->objectName(), QString(w.name));
-      QVERIFY2(!window->windowTitle().isEmpty() || uncaptioned.contains(QString(w.name)), w.name);
+      QCOMPARE(window->objectName(), w.name);
+      QVERIFY2(!window->windowTitle().isEmpty() || uncaptioned.contains(w.name), name.constData());
       QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
                    window->windowTitle() == "Parvane",
-               w.name);
+               name.constData());
       const QStringList unnamed = pvtest::UnnamedControls(window);
-      QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+      QVERIFY2(unnamed.isEmpty(), qPrintable(w.name + ": " + unnamed.join(", ")));
       // Every window has its page in the shipped guide, which F1 opens.
-      const std::string page = HelpPageFor(guide, w.name);
-      QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
-      const QString wrongDefault = pvtest::WrongDefaultButton(QString(w.name), window, defaults);
+      const std::string page = HelpPageFor(guide, name.toStdString());
+      QVERIFY2(name.toStdString() == "frmMain" ? page == guide : page != guide, name.constData());
+      const QString wrongDefault = pvtest::WrongDefaultButton(w.name, window, defaults);
       if (!wrongDefault.isEmpty()) wrongDefaults << wrongDefault;
-      sharedKeys << pvtest::SharedAccessKeys(QString(w.name), window);
-      enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
+      sharedKeys << pvtest::SharedAccessKeys(w.name, window);
+      enterMissed << pvtest::EnterMissesButtons(w.name, window);
       // Last: it shows the window and leaves its editable lists empty.
-      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << w.name + "." + fault;
       // The description window's Esc is its Exit, in two stages (the first
       // empties the window, the second closes it): its own tests drive it.
-      if (QString(w.name) != "frmMain" && QString(w.name) != "frmDescription") {
-        const QString wrong = pvtest::WrongEscape(QString(w.name), window, takesEsc.contains(QString(w.name)));
+      if (w.name != "frmMain" && w.name != "frmDescription") {
+        const QString wrong = pvtest::WrongEscape(w.name, window, takesEsc.contains(w.name));
         if (!wrong.isEmpty()) wrongEscapes << wrong;
       }
     }

@@ -1,0 +1,66 @@
+#pragma once
+// Lumbrate's windows, each with what the window tests walk it for (see
+// windowlist.h). `main` is the program's main window, loaded.
+#include <vector>
+
+#include "datasheet/ui/frmLogin.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmListView.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/check/ui/dlgSortOpt.h"
+#include "leveling/editors/ui/dlgRIRecType.h"
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/frmRIEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "leveling/products/ui/frmPlot.h"
+#include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTarvel6.h"
+#include "lumbrate/ui/frmTrans.h"
+#include "lumbrate/ui/frmmain.h"
+#include "lumbrate/ui/lumbrateprompts.h"
+#include "store/ui/frmWebSettings.h"
+#include "support/windowlist.h"
+
+namespace pvtest {
+
+inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
+  const unsigned tab = kNamed | kTabOrder;
+  const unsigned enter = kNamed | kTabOrder | kEnterMovesOn;
+  return {
+      {"frmMain", [main]() -> QWidget* { return main; }, kNamed},
+      {"frmEdit", [] { return EditWindow(); }, kNamed},
+      {"frmLineInfo", [main]() -> QWidget* { return LineInfoForm(main); }, enter},
+      {"frmAbstract", [main]() -> QWidget* { return AbstractForm(main); }, enter},
+      {"dlgSortOpt", [main]() -> QWidget* { return SortOptDialog(main); }, tab},
+      {"frmlvlEditor", [main]() -> QWidget* { return LvlEditorWindow(main); }, tab},
+      {"frmTVLEditor", [main]() -> QWidget* { return TvlEditorWindow(main); }, tab},
+      {"frmRIEdit", [main]() -> QWidget* { return RIEditWindow(main); }, tab},
+      {"frmRstGenInfo", [main]() -> QWidget* { return RstGenInfoForm(main); }, enter},
+      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, tab},
+      {"dlgThreeWire", [main]() -> QWidget* { return new dlgThreeWire(main); }, enter},
+      {"dlgRIRecType", [main]() -> QWidget* { return RIRecTypeDialog(main); }, tab},
+      {"frmSunPos", [main]() -> QWidget* { return SunPosForm(main); }, enter},
+      {"frmTimeZoneInfo", [main]() -> QWidget* { return TimeZoneInfoForm(main); }, enter},
+      {"frmTarvel6", [main]() -> QWidget* { return Tarvel6Window(main); }, tab},
+      {"frmSelectPoints", [] { return SelectPointsForm(); }, kNamed},
+      {"frmGetFile", [] { return LumbrateGetFileForm(); }, kNamed},
+      {"frmTrans", [main]() -> QWidget* { return TransForm(main); }, enter},
+      {"frmRptData", [main]() -> QWidget* { return RptDataForm(main); }, tab},
+      {"frmWebSettings", [main]() -> QWidget* { return new frmWebSettings(true, main); }, kNamed},
+      {"dlglvldefaults", [main]() -> QWidget* { return LevelingDefaultsDialog(main); }, enter},
+      // The shared subsystems' windows as Lumbrate opens them.
+      {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly},
+      {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }, kEscOnly},
+      {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }, kEscOnly},
+      {"frmLogin", [main]() -> QWidget* { return LoginDialog(main); }, kEscOnly},
+  };
+}
+
+}  // namespace pvtest
