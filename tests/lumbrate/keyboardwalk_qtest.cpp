@@ -162,6 +162,72 @@ class LumbrateKeyboardWalk : public QObject {
     d->hide();
   }
 
+  // Lumbrate's windows typed with Enter after each entry, from the named
+  // box, at full speed and slowly: each entry in its box (a locked box on
+  // the way is passed by its own Enter).
+  void typedWithEnter_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");  // "box=text", "focus=box" where the focus ends
+    struct Row {
+      const char* name;
+      const char* window;
+      const char* first;
+      const char* typed;
+      QStringList expected;
+    };
+    const Row rows[] = {
+        {"reset running, header", "frmRstObs", "txtObs",
+         "j. doe\nr. roe\nr2 smith\nm\n20.5\nc\n20260612\n0815\n0930\n2\n1\n",
+         {"txtObs=J. DOE", "txtRod1Op=R. ROE", "txtRod2Op=R2 SMITH", "cboUnits=M", "txtTemp=20.5",
+          "cboTempUnits=C", "txtDate=20260612", "txtStartTime=0815", "txtEndTime=0930", "cboSun=2",
+          "cboWind=1"}},
+        {"reset running, first rows", "frmRstObs", "txtPlus(1)",
+         "1.234\n\n100.000\n25\nbm a\n1.111\n\n0.987\n\n30\n26\ntp 1\n",
+         {"txtPlus(1)=1.234", "txtElev(1)=100.000", "txtBSDist(1)=25", "txtRemarks(1)=BM A",
+          "txtPlus(2)=1.111", "txtMinus(2)=0.987", "txtBSDist(2)=30", "txtFSDist(2)=26",
+          "txtRemarks(2)=TP 1"}},
+        // Past the locked totals to Okay.
+        {"reset running, last row on to Okay", "frmRstObs", "txtRemarks(10)", "bm b\n\n\n\n",
+         {"txtRemarks(10)=BM B", "focus=cmdOkay"}},
+        {"three wire data", "dlgThreeWire", "txtTop", "1.500\n1.400\n1.300\n",
+         {"txtTop=1.500", "txtMiddle=1.400", "txtBottom=1.300"}},
+        {"sun position", "frmSunPos", "txtTime", "12:30\n-5\n38.5\n-77.25\n100\n",
+         {"txtTime=12:30", "txtGMTOffset=-5", "txtLat=38.5", "txtLon=-77.25", "txtElev=100"}},
+        {"transmittal address", "frmTrans", "txAddress(1)",
+         "john doe\n1 main st.\ntown, st 12345\nusa\n",
+         {"txAddress(1)=JOHN DOE", "txAddress(2)=1 MAIN ST.", "txAddress(3)=TOWN, ST 12345",
+          "txAddress(4)=USA"}},
+    };
+    for (const Row& r : rows)
+      for (const bool fast : {true, false})
+        QTest::newRow(qPrintable(QString("%1, %2").arg(r.name, fast ? "fast" : "slowly")))
+            << r.window << r.first << (fast ? "!" : "") + QString(r.typed) << r.expected;
+  }
+  void typedWithEnter() {
+    QFETCH(QString, window);
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    QWidget* w = nullptr;
+    for (const pvtest::ListedWindow& listed : pvtest::LumbrateWindows(main_.get()))
+      if (listed.name == window) w = listed.make();
+    QVERIFY(w);
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->clear();
+    QVERIFY(pvtest::FocusForAWalk(w, w->findChild<QWidget*>(first)));
+    if (typed.startsWith('!')) pvtest::TypeAhead(typed.mid(1));
+    else pvtest::TypeSlowly(typed);
+    QStringList got;
+    for (const QString& e : expected) {
+      const QString name = e.section('=', 0, 0);
+      if (name == "focus") got << name + "=" + pvtest::StopName(QApplication::focusWidget(), w);
+      else got << name + "=" + Text(w->findChild<QWidget*>(name));
+    }
+    QCOMPARE(got, expected);
+    w->hide();
+  }
+
   // Every window whose boxes move on with Enter walked by Tab, then by
   // Enter: Enter takes the focus where Tab does.
   void everyWindowEnterGoesWhereTabGoes() {

@@ -34,8 +34,14 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
   const unsigned tab = kNamed | kTabOrder;
   const unsigned enter = kNamed | kTabOrder | kEnterMovesOn;
   return {
-      {"frmMain", [main]() -> QWidget* { return main; }, kNamed},
-      {"frmEdit", [] { return EditWindow(); }, kNamed},
+      {"frmMain", [main]() -> QWidget* { return main; }, kNamed | kTabOrder},
+      {"frmEdit", [] { return EditWindow(); }, enter},
+      // The viewer with its find frame shown (Edit > Find).
+      {"frmEdit", [] {
+         frmEdit* v = EditWindow();
+         v->mnuFind_Click();
+         return static_cast<QWidget*>(v);
+       }, kTabOrder | kEnterMovesOn},
       {"frmLineInfo", [main]() -> QWidget* { return LineInfoForm(main); }, enter},
       {"frmAbstract", [main]() -> QWidget* { return AbstractForm(main); }, enter},
       {"dlgSortOpt", [main]() -> QWidget* { return SortOptDialog(main); }, tab},
@@ -43,7 +49,7 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmTVLEditor", [main]() -> QWidget* { return TvlEditorWindow(main); }, tab},
       {"frmRIEdit", [main]() -> QWidget* { return RIEditWindow(main); }, tab},
       {"frmRstGenInfo", [main]() -> QWidget* { return RstGenInfoForm(main); }, enter},
-      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, tab},
+      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, enter},
       {"dlgThreeWire", [main]() -> QWidget* { return new dlgThreeWire(main); }, enter},
       {"dlgRIRecType", [main]() -> QWidget* { return RIRecTypeDialog(main); }, tab},
       {"frmSunPos", [main]() -> QWidget* { return SunPosForm(main); }, enter},
@@ -56,7 +62,7 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmWebSettings", [main]() -> QWidget* { return new frmWebSettings(true, main); }, kNamed},
       {"dlglvldefaults", [main]() -> QWidget* { return LevelingDefaultsDialog(main); }, enter},
       // The shared subsystems' windows as Lumbrate opens them.
-      {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly},
+      {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly | kTabOrder},
       {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }, kEscOnly},
       {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }, kEscOnly},
       {"frmLogin", [main]() -> QWidget* { return LoginDialog(main); }, kEscOnly},
