@@ -201,6 +201,9 @@ class LumbrateKeyboardWalk : public QObject {
           "cboVDatum=88", "cboDesig=K 123 RESET", "txtNewYrSet=2026", "txtNewElev=124.686"}},
         {"abstract parameters", "frmAbstract", "cboLevLineNumber", "1\n12\n100.5\n13\n",
          {"cboLevLineNumber=1", "cboStartMk=12", "txtStartEl=100.5", "cboEndMk=13", "focus=cmdOkay"}},
+        // Lumbrate's project comment takes Enter as a line break.
+        {"project comment", "frmDataSet", "txtComment", "line one\nline two",
+         {"txtComment=LINE ONE\nLINE TWO", "focus=txtComment"}},
         {"three wire data", "dlgThreeWire", "txtTop", "1.500\n1.400\n1.300\n",
          {"txtTop=1.500", "txtMiddle=1.400", "txtBottom=1.300"}},
         {"sun position", "frmSunPos", "txtTime", "12:30\n-5\n38.5\n-77.25\n100\n",

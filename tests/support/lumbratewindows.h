@@ -25,6 +25,8 @@
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "lumbrate/ui/lumbrateprompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/windowlist.h"
 
@@ -61,6 +63,11 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmRptData", [main]() -> QWidget* { return RptDataForm(main); }, tab},
       {"frmWebSettings", [main]() -> QWidget* { return new frmWebSettings(true, main); }, kNamed},
       {"dlglvldefaults", [main]() -> QWidget* { return LevelingDefaultsDialog(main); }, enter},
+      // The project forms as Lumbrate opens them (its comment takes Enter as
+      // a line break); Compute comes after the maximum elevation on purpose.
+      {"frmDataSet", [] { return static_cast<QWidget*>(DataSetForm()); }, kTabOrder,
+       {"txtMaxEl -> cmdCompute: left"}},
+      {"frmHorzDataSet", [] { return static_cast<QWidget*>(HorzDataSetForm()); }, kTabOrder | kEnterMovesOn},
       // The shared subsystems' windows as Lumbrate opens them.
       {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly | kTabOrder},
       {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }, kEscOnly},
