@@ -36,6 +36,7 @@
 #include "store/ui/fieldbinding.h"
 #include "support/keywalk.h"
 #include "support/lumbratewindows.h"
+#include "support/whenmodal.h"
 
 namespace {
 
@@ -239,6 +240,41 @@ class LumbrateKeyboardWalk : public QObject {
     }
     QCOMPARE(got, expected);
     w->hide();
+  }
+
+  // Three Wire Data from a reading of the reset running by keyboard: the
+  // wires typed with Enter after each, Enter on past the mean and the
+  // distance, and Enter on OK; the mean and the distance go to the reading
+  // and its sight distance.
+  void threeWireByKeyboard_data() {
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("fast") << true;
+    QTest::newRow("slowly") << false;
+  }
+  void threeWireByKeyboard() {
+    QFETCH(bool, fast);
+    auto* running = new frmRstObs(main_.get());
+    QVERIFY(pvtest::FocusForAWalk(running, running->txtObs));
+    std::string tag = "unset";
+    QString mean, dist;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* d = qobject_cast<dlgThreeWire*>(modal);
+      if (!d) return;
+      const QString keys = "1.500\n1.400\n1.300\n\n\n\n";
+      if (fast) pvtest::TypeAhead(keys);
+      else pvtest::TypeSlowly(keys);
+      mean = d->txtMean->text();
+      dist = d->txtDist->text();
+      tag = d->Tag;
+      if (d->isVisible()) d->CancelButton->click();
+    });
+    QTest::mouseDClick(running->txtPlus[0], Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(tag), QString("Okay"));
+    QCOMPARE(mean, QString("1.4000"));
+    QCOMPARE(dist, QString("20.0"));
+    QCOMPARE(running->txtPlus[0]->text(), QString("1.4000"));
+    QCOMPARE(running->txtBSDist[0]->text(), QString("20.0"));
+    delete running;
   }
 
   // Every window whose boxes move on with Enter walked by Tab, then by
