@@ -153,16 +153,19 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
 
   // The viewer's find frame by keyboard: the search and its replacement
   // typed with Enter after each (small letters typed come as capitals),
-  // then Enter on Find Next selects the occurrence; three Tabs on to
-  // Replace All and Enter there replace it, and Save writes it.
+  // then Enter on Find Next selects the first occurrence and F3 the next;
+  // three Tabs on to Replace All and Enter there replace them all, and
+  // Save writes them.
   void findAndReplaceByEnter_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("saved");  // "" nothing saved
-    const std::string hgz = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl30 + "\r\n" + pvtest::kTvl41 + "\r\n";
+    const std::string hgz = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl30 + "\r\n" + pvtest::kTvl30 +
+                            "\r\n" + pvtest::kTvl41 + "\r\n";
     std::string replaced = hgz;
-    replaced.replace(replaced.find("K 123"), 5, "K 125");
+    for (std::size_t at = replaced.find("K 123"); at != std::string::npos; at = replaced.find("K 123", at))
+      replaced.replace(at, 5, "K 125");
     for (const bool fast : {true, false}) {
       const QString speed = fast ? "fast" : "slowly";
       const QString go = fast ? "!" : "";
@@ -178,7 +181,8 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
     QFETCH(QString, selected);
     QFETCH(QString, saved);
     const fs::path hgz = job / "LINE1.hgz";
-    const std::string bytes = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl30 + "\r\n" + pvtest::kTvl41 + "\r\n";
+    const std::string bytes = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl30 + "\r\n" + pvtest::kTvl30 +
+                              "\r\n" + pvtest::kTvl41 + "\r\n";
     pvtest::WriteBytes(hgz, bytes);
     strVertObsFileName = hgz.string();
     Trigger(menu.toLatin1().constData());
@@ -192,8 +196,13 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(v->txtFind->text(), QString("K 123"));
     QCOMPARE(v->txtReplace->text(), QString("K 125"));
     QCOMPARE(Bytes(v->SelText()), selected);
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
       QCOMPARE(v->SelStart(), static_cast<long long>(bytes.find("K 123")));
+      // F3 in the text, where Find Next left the focus, finds the next one.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+      QCOMPARE(Bytes(v->SelText()), selected);
+      QCOMPARE(v->SelStart(), static_cast<long long>(bytes.find("K 123", bytes.find("K 123") + 1)));
+    }
     if (saved.isEmpty()) return;
     v->mnuSaveFile_Click();
     QCOMPARE(Bytes(pvtest::ReadBytes(hgz)), saved);
