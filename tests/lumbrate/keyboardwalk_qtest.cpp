@@ -205,6 +205,13 @@ class LumbrateKeyboardWalk : public QObject {
         // Lumbrate's project comment takes Enter as a line break.
         {"project comment", "frmDataSet", "txtComment", "line one\nline two",
          {"txtComment=LINE ONE\nLINE TWO", "focus=txtComment"}},
+        {"leveling defaults, instrument and rods", "dlglvldefaults", "txtInstCode",
+         "221\n123456\n050\nh\n335\nr1001\n003.01\n335\nr1002\n003.01\n",
+         {"txtInstCode=221", "txtInstSerial=123456", "txtStadiaF=050", "cboStadiaCode=H", "txtRod1Code=335",
+          "txtRod1Serial=R1001", "txtRod1Const=003.01", "txtRod2Code=335", "txtRod2Serial=R1002",
+          "txtRod2Const=003.01", "focus=cboColApp"}},
+        {"leveling defaults, order and class", "dlglvldefaults", "cboRdOnMk", "2\n1\n2\n",
+         {"cboRdOnMk=2", "txtOrder=1", "txtClass=2"}},
         {"three wire data", "dlgThreeWire", "txtTop", "1.500\n1.400\n1.300\n",
          {"txtTop=1.500", "txtMiddle=1.400", "txtBottom=1.300"}},
         {"sun position", "frmSunPos", "txtTime", "12:30\n-5\n38.5\n-77.25\n100\n",
