@@ -91,9 +91,15 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
     const std::string rods = pvtest::kTvlRodsDat + "\r\n";
     std::string rodsTyped = pvtest::kTvlRodsDat;
     rodsTyped.replace(21, 6, "LAB2  ").replace(34, 4, "21.0");
+    const std::string rst = pvtest::kTvl90 + "\r\n" + pvtest::kTvl91 + "\r\n" + pvtest::kTvl92 + "\r\n";
+    std::string rstTyped = pvtest::kTvl92;
+    rstTyped.replace(23, 11, "K 123 RST  ").replace(67, 4, "2025").replace(72, 8, " 124.700");
     for (const bool fast : {true, false}) {
       const QString speed = fast ? "fast" : "slowly";
       const QString go = fast ? "!" : "";
+      QTest::newRow(qPrintable("reset file, replacement mark, " + speed))
+          << "mnuEditRstFile" << "LINE1.hgz88" << Bytes(rst) << 3 << go + "\n\n\n\nk 123 rst\n2025\n\n124.700\n*\n"
+          << Bytes(pvtest::kTvl90 + "\r\n" + pvtest::kTvl91 + "\r\n" + rstTyped + "\r\n");
       QTest::newRow(qPrintable(".lvl B record, " + speed))
           << "mnuEditLvl" << "LINE1.lvl" << Bytes(lvl) << 2 << go + "xyz\nuvw\n\n\n23.5\n*\n"
           << Bytes(pvtest::kLvlI + "\r\n" + lvlTyped + "\r\n");
@@ -126,6 +132,7 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
     if (menu == "mnuEditLvl") s->textAnswers.push_back(path.string());
     if (menu == "mnuEditLbyL") strVertObsFileName = path.string();
     if (menu == "mnuEditRILoad") strRILoadFileName = path.string();
+    if (menu == "mnuEditRstFile") strRstFileName = path.string();
     Trigger(menu.toLatin1().constData());
     frmEdit* v = EditWindow();
     QVERIFY(v->isVisible());
