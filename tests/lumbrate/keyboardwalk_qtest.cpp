@@ -196,6 +196,10 @@ class LumbrateKeyboardWalk : public QObject {
          "abc\n\nproject one\nmd\n\n390000\nn\n0770000\nw\n",
          {"txtCOP=ABC", "txtProjTitle=PROJECT ONE", "cboState=MD", "txtLatitude=390000", "cboHemi1=N",
           "txtLongitude=0770000", "cboHemi2=W"}},
+        // The state's leave fills the county list: the county typed on at
+        // once lands in it.
+        {"reset general information, state and county", "frmRstGenInfo", "cboState",
+         "md\nmontgomery\n390000\n", {"cboState=MD", "cboCounty=MONTGOMERY", "txtLatitude=390000"}},
         {"reset general information, marks", "frmRstGenInfo", "cboOrigDesig",
          "k 123\n1950\nab1234\n123.456\nm\n88\nk 123 reset\n2026\n124.686\n",
          {"cboOrigDesig=K 123", "txtYrSet=1950", "txtPID=AB1234", "txtOrigElev=123.456", "cboUnits=M",
