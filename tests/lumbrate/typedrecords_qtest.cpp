@@ -13,9 +13,13 @@
 #include "support/qtestmain.h"
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
+#include "resetfixture.h"
 #include "viewerfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/recordeditorframe.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "store/ui/keyflow.h"
+#include "support/typing.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "support/keywalk.h"
@@ -41,6 +45,20 @@ QString Typed(const QString& keys, const RecordEditorFrame* ed) {
   const qsizetype entries = keys.left(keys.indexOf('*')).count('\n');
   return QString(keys).replace("*", QString(static_cast<int>(last - from + 1 - entries), '\n'));
 }
+
+// One Enter for each step Tab takes from `from` to `to`.
+QString EntersTo(QWidget* from, QWidget* to) {
+  QString keys;
+  for (QWidget* w = from; w && w != to && keys.size() < 200; w = NextTabStop(w)) keys += '\n';
+  return keys;
+}
+
+// The two files of one reset mark made through File > New, and what was
+// said.
+struct ResetFiles {
+  std::string obs, rpt;
+  std::vector<std::string> said;
+};
 
 }  // namespace
 
@@ -156,6 +174,106 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY2(okayPressed, qPrintable("the editor stayed open, the focus in " + stoppedAt));
     v->mnuSaveFile_Click();
     QCOMPARE(Bytes(pvtest::ReadBytes(path)), after);
+  }
+
+  // One reset mark through File > New into `name`.hgz88, its general form
+  // and both runnings filled by `general`, `forward` and `backward`.
+  ResetFiles NewReset(const std::string& name, std::function<void(frmRstGenInfo*)> general,
+                      std::function<void(frmRstObs*)> forward, std::function<void(frmRstObs*)> backward) {
+    const fs::path file = job / (name + ".hgz88");
+    s->asked.clear();
+    // Each window answered once it shows, the next one looked for once it
+    // has gone.
+    pvtest::WhenModal([=](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      general(g);
+      if (g->isVisible()) g->cmdCancel->click();
+      pvtest::WhenModal([=](QWidget* f) {
+        auto* fore = qobject_cast<frmRstObs*>(f);
+        QVERIFY(fore);
+        forward(fore);
+        if (fore->isVisible()) fore->cmdCancel->click();
+        pvtest::WhenModal([=](QWidget* b) {
+          auto* back = qobject_cast<frmRstObs*>(b);
+          QVERIFY(back);
+          backward(back);
+          if (back->isVisible()) back->cmdCancel->click();
+        });
+      });
+    });
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    w->action("mnuFileNewRst")->trigger();
+    ResetFiles out;
+    if (fs::exists(file)) out.obs = pvtest::ReadBytes(file);
+    if (fs::exists(job / (name + ".rpt"))) out.rpt = pvtest::ReadBytes(job / (name + ".rpt"));
+    out.said = s->messages();
+    return out;
+  }
+
+  // A reset mark entered by keyboard alone, typed at full speed and slowly
+  // with Enter after each entry and Enter on through the locked boxes to
+  // Okay in each window, writes the files the same mark entered box by box
+  // writes.
+  void resetByKeyboardAlone_data() {
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("fast") << true;
+    QTest::newRow("slowly") << false;
+  }
+  void resetByKeyboardAlone() {
+    QFETCH(bool, fast);
+    SaveSetting("Lumbrate", "Settings", "RstDirectory", job.string() + "/");
+    w->today = [] { return QDate(2026, 6, 12); };
+    const ResetFiles byBox = NewReset(
+        "Mark1", [](frmRstGenInfo* g) { pvtest::RstFillGeneral(g, "K 123"); },
+        [](frmRstObs* f) {
+          pvtest::TypeAndTab(f->txtObs, "J OBSERVER");
+          pvtest::TypeAndTab(f->cboUnits, "F");
+          pvtest::TypeAndTab(f->txtPlus[0], "1.234");
+          pvtest::TypeAndTab(f->txtBSDist[0], "25");
+          pvtest::TypeAndTab(f->txtMinus[1], "0.004");
+          pvtest::TypeAndTab(f->txtFSDist[1], "24");
+          f->cmdOkay->click();
+        },
+        [](frmRstObs* b) {
+          pvtest::TypeAndTab(b->txtPlus[0], "0.500");
+          pvtest::TypeAndTab(b->txtMinus[1], "1.726");
+          // Left empty: its leave totals the distances as the keyboard's
+          // Enter past it does.
+          b->txtFSDist[1]->setFocus(Qt::TabFocusReason);
+          QTest::keyClick(b->txtFSDist[1], Qt::Key_Tab);
+          b->cmdOkay->click();
+        });
+    QVERIFY(!byBox.obs.empty());
+    auto type = [fast](const QString& keys) {
+      if (fast) pvtest::TypeAhead(keys);
+      else pvtest::TypeSlowly(keys, 5);
+    };
+    const ResetFiles byKeys = NewReset(
+        "Mark2",
+        [&](frmRstGenInfo* g) {
+          g->txtCOP->setFocus(Qt::TabFocusReason);
+          QTest::qWait(10);
+          type("abc\n" + EntersTo(g->txtAgcyName, g->txtProjTitle) + "reset of k 123\nmd\n" +
+               EntersTo(g->cboCounty, g->cboOrigDesig) + "k 123\n1934\nab1234\n100.000\nf\n\nk 123 reset\n2026\n" +
+               "101.230\n\n");
+        },
+        [&](frmRstObs* f) {
+          f->txtObs->setFocus(Qt::TabFocusReason);
+          QTest::qWait(10);
+          type("j observer\n\n\nf\n" + EntersTo(f->txtTemp, f->txtPlus[0]) + "1.234\n\n\n25\n\n\n\n0.004\n\n\n" +
+               "24\n" + EntersTo(f->txtRemarks[1], f->cmdOkay) + "\n");
+        },
+        [&](frmRstObs* b) {
+          b->txtPlus[0]->setFocus(Qt::TabFocusReason);
+          QTest::qWait(10);
+          type("0.500\n" + EntersTo(b->txtHI[0], b->txtMinus[1]) + "1.726\n" + EntersTo(b->txtElev[1], b->cmdOkay) +
+               "\n");
+        });
+    QCOMPARE(Bytes(byKeys.obs), Bytes(byBox.obs));
+    QCOMPARE(Bytes(byKeys.rpt), Bytes(byBox.rpt));
+    QCOMPARE(byKeys.said, byBox.said);
   }
 
   // The viewer's find frame by keyboard: the search and its replacement
