@@ -36,6 +36,7 @@
 #include "store/ui/fieldbinding.h"
 #include "support/keywalk.h"
 #include "support/lumbratewindows.h"
+#include "support/whenmodal.h"
 
 namespace {
 
@@ -160,6 +161,131 @@ class LumbrateKeyboardWalk : public QObject {
       QVERIFY(told.front().find("is not one of the entries") != std::string::npos);
     }
     d->hide();
+  }
+
+  // Lumbrate's windows typed with Enter after each entry, from the named
+  // box, at full speed and slowly: each entry in its box (a locked box on
+  // the way is passed by its own Enter).
+  void typedWithEnter_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");  // "box=text", "focus=box" where the focus ends
+    struct Row {
+      const char* name;
+      const char* window;
+      const char* first;
+      const char* typed;
+      QStringList expected;
+    };
+    const Row rows[] = {
+        {"reset running, header", "frmRstObs", "txtObs",
+         "j. doe\nr. roe\nr2 smith\nm\n20.5\nc\n20260612\n0815\n0930\n2\n1\n",
+         {"txtObs=J. DOE", "txtRod1Op=R. ROE", "txtRod2Op=R2 SMITH", "cboUnits=M", "txtTemp=20.5",
+          "cboTempUnits=C", "txtDate=20260612", "txtStartTime=0815", "txtEndTime=0930", "cboSun=2",
+          "cboWind=1"}},
+        {"reset running, first rows", "frmRstObs", "txtPlus(1)",
+         "1.234\n\n100.000\n25\nbm a\n1.111\n\n0.987\n\n30\n26\ntp 1\n",
+         {"txtPlus(1)=1.234", "txtElev(1)=100.000", "txtBSDist(1)=25", "txtRemarks(1)=BM A",
+          "txtPlus(2)=1.111", "txtMinus(2)=0.987", "txtBSDist(2)=30", "txtFSDist(2)=26",
+          "txtRemarks(2)=TP 1"}},
+        // Past the locked totals to Okay.
+        {"reset running, last row on to Okay", "frmRstObs", "txtRemarks(10)", "bm b\n\n\n\n",
+         {"txtRemarks(10)=BM B", "focus=cmdOkay"}},
+        {"reset general information, party and place", "frmRstGenInfo", "txtCOP",
+         "abc\n\nproject one\nmd\n\n390000\nn\n0770000\nw\n",
+         {"txtCOP=ABC", "txtProjTitle=PROJECT ONE", "cboState=MD", "txtLatitude=390000", "cboHemi1=N",
+          "txtLongitude=0770000", "cboHemi2=W"}},
+        // The state's leave fills the county list: the county typed on at
+        // once lands in it.
+        {"reset general information, state and county", "frmRstGenInfo", "cboState",
+         "md\nmontgomery\n390000\n", {"cboState=MD", "cboCounty=MONTGOMERY", "txtLatitude=390000"}},
+        {"reset general information, marks", "frmRstGenInfo", "cboOrigDesig",
+         "k 123\n1950\nab1234\n123.456\nm\n88\nk 123 reset\n2026\n124.686\n",
+         {"cboOrigDesig=K 123", "txtYrSet=1950", "txtPID=AB1234", "txtOrigElev=123.456", "cboUnits=M",
+          "cboVDatum=88", "cboDesig=K 123 RESET", "txtNewYrSet=2026", "txtNewElev=124.686"}},
+        {"abstract parameters", "frmAbstract", "cboLevLineNumber", "1\n12\n100.5\n13\n",
+         {"cboLevLineNumber=1", "cboStartMk=12", "txtStartEl=100.5", "cboEndMk=13", "focus=cmdOkay"}},
+        // Lumbrate's project comment takes Enter as a line break.
+        {"project comment", "frmDataSet", "txtComment", "line one\nline two",
+         {"txtComment=LINE ONE\nLINE TWO", "focus=txtComment"}},
+        {"leveling defaults, instrument and rods", "dlglvldefaults", "txtInstCode",
+         "221\n123456\n050\nh\n335\nr1001\n003.01\n335\nr1002\n003.01\n",
+         {"txtInstCode=221", "txtInstSerial=123456", "txtStadiaF=050", "cboStadiaCode=H", "txtRod1Code=335",
+          "txtRod1Serial=R1001", "txtRod1Const=003.01", "txtRod2Code=335", "txtRod2Serial=R1002",
+          "txtRod2Const=003.01", "focus=cboColApp"}},
+        {"leveling defaults, order and class", "dlglvldefaults", "cboRdOnMk", "2\n1\n2\n",
+         {"cboRdOnMk=2", "txtOrder=1", "txtClass=2"}},
+        {"three wire data", "dlgThreeWire", "txtTop", "1.500\n1.400\n1.300\n",
+         {"txtTop=1.500", "txtMiddle=1.400", "txtBottom=1.300"}},
+        {"sun position", "frmSunPos", "txtTime", "12:30\n-5\n38.5\n-77.25\n100\n",
+         {"txtTime=12:30", "txtGMTOffset=-5", "txtLat=38.5", "txtLon=-77.25", "txtElev=100"}},
+        {"transmittal address", "frmTrans", "txAddress(1)",
+         "john doe\n1 main st.\ntown, st 12345\nusa\n",
+         {"txAddress(1)=JOHN DOE", "txAddress(2)=1 MAIN ST.", "txAddress(3)=TOWN, ST 12345",
+          "txAddress(4)=USA"}},
+    };
+    for (const Row& r : rows)
+      for (const bool fast : {true, false})
+        QTest::newRow(qPrintable(QString("%1, %2").arg(r.name, fast ? "fast" : "slowly")))
+            << r.window << r.first << (fast ? "!" : "") + QString(r.typed) << r.expected;
+  }
+  void typedWithEnter() {
+    QFETCH(QString, window);
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    QWidget* w = nullptr;
+    for (const pvtest::ListedWindow& listed : pvtest::LumbrateWindows(main_.get()))
+      if (listed.name == window) w = listed.make();
+    QVERIFY(w);
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->clear();
+    QVERIFY(pvtest::FocusForAWalk(w, w->findChild<QWidget*>(first)));
+    if (typed.startsWith('!')) pvtest::TypeAhead(typed.mid(1));
+    else pvtest::TypeSlowly(typed);
+    QStringList got;
+    for (const QString& e : expected) {
+      const QString name = e.section('=', 0, 0);
+      if (name == "focus") got << name + "=" + pvtest::StopName(QApplication::focusWidget(), w);
+      else got << name + "=" + Text(w->findChild<QWidget*>(name));
+    }
+    QCOMPARE(got, expected);
+    w->hide();
+  }
+
+  // Three Wire Data from a reading of the reset running by keyboard: the
+  // wires typed with Enter after each, Enter on past the mean and the
+  // distance, and Enter on OK; the mean and the distance go to the reading
+  // and its sight distance.
+  void threeWireByKeyboard_data() {
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("fast") << true;
+    QTest::newRow("slowly") << false;
+  }
+  void threeWireByKeyboard() {
+    QFETCH(bool, fast);
+    auto* running = new frmRstObs(main_.get());
+    QVERIFY(pvtest::FocusForAWalk(running, running->txtObs));
+    std::string tag = "unset";
+    QString mean, dist;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* d = qobject_cast<dlgThreeWire*>(modal);
+      if (!d) return;
+      const QString keys = "1.500\n1.400\n1.300\n\n\n\n";
+      if (fast) pvtest::TypeAhead(keys);
+      else pvtest::TypeSlowly(keys);
+      mean = d->txtMean->text();
+      dist = d->txtDist->text();
+      tag = d->Tag;
+      if (d->isVisible()) d->CancelButton->click();
+    });
+    QTest::mouseDClick(running->txtPlus[0], Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(tag), QString("Okay"));
+    QCOMPARE(mean, QString("1.4000"));
+    QCOMPARE(dist, QString("20.0"));
+    QCOMPARE(running->txtPlus[0]->text(), QString("1.4000"));
+    QCOMPARE(running->txtBSDist[0]->text(), QString("20.0"));
+    delete running;
   }
 
   // Every window whose boxes move on with Enter walked by Tab, then by

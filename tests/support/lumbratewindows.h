@@ -25,6 +25,8 @@
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "lumbrate/ui/lumbrateprompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/windowlist.h"
 
@@ -34,8 +36,14 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
   const unsigned tab = kNamed | kTabOrder;
   const unsigned enter = kNamed | kTabOrder | kEnterMovesOn;
   return {
-      {"frmMain", [main]() -> QWidget* { return main; }, kNamed},
-      {"frmEdit", [] { return EditWindow(); }, kNamed},
+      {"frmMain", [main]() -> QWidget* { return main; }, kNamed | kTabOrder},
+      {"frmEdit", [] { return EditWindow(); }, enter},
+      // The viewer with its find frame shown (Edit > Find).
+      {"frmEdit", [] {
+         frmEdit* v = EditWindow();
+         v->mnuFind_Click();
+         return static_cast<QWidget*>(v);
+       }, kTabOrder | kEnterMovesOn},
       {"frmLineInfo", [main]() -> QWidget* { return LineInfoForm(main); }, enter},
       {"frmAbstract", [main]() -> QWidget* { return AbstractForm(main); }, enter},
       {"dlgSortOpt", [main]() -> QWidget* { return SortOptDialog(main); }, tab},
@@ -43,20 +51,25 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmTVLEditor", [main]() -> QWidget* { return TvlEditorWindow(main); }, tab},
       {"frmRIEdit", [main]() -> QWidget* { return RIEditWindow(main); }, tab},
       {"frmRstGenInfo", [main]() -> QWidget* { return RstGenInfoForm(main); }, enter},
-      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, tab},
+      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, enter},
       {"dlgThreeWire", [main]() -> QWidget* { return new dlgThreeWire(main); }, enter},
       {"dlgRIRecType", [main]() -> QWidget* { return RIRecTypeDialog(main); }, tab},
       {"frmSunPos", [main]() -> QWidget* { return SunPosForm(main); }, enter},
       {"frmTimeZoneInfo", [main]() -> QWidget* { return TimeZoneInfoForm(main); }, enter},
       {"frmTarvel6", [main]() -> QWidget* { return Tarvel6Window(main); }, tab},
-      {"frmSelectPoints", [] { return SelectPointsForm(); }, kNamed},
-      {"frmGetFile", [] { return LumbrateGetFileForm(); }, kNamed},
+      {"frmSelectPoints", [] { return SelectPointsForm(); }, tab},
+      {"frmGetFile", [] { return LumbrateGetFileForm(); }, tab},
       {"frmTrans", [main]() -> QWidget* { return TransForm(main); }, enter},
       {"frmRptData", [main]() -> QWidget* { return RptDataForm(main); }, tab},
       {"frmWebSettings", [main]() -> QWidget* { return new frmWebSettings(true, main); }, kNamed},
       {"dlglvldefaults", [main]() -> QWidget* { return LevelingDefaultsDialog(main); }, enter},
+      // The project forms as Lumbrate opens them (its comment takes Enter as
+      // a line break); Compute comes after the maximum elevation on purpose.
+      {"frmDataSet", [] { return static_cast<QWidget*>(DataSetForm()); }, kTabOrder,
+       {"txtMaxEl -> cmdCompute: left"}},
+      {"frmHorzDataSet", [] { return static_cast<QWidget*>(HorzDataSetForm()); }, kTabOrder | kEnterMovesOn},
       // The shared subsystems' windows as Lumbrate opens them.
-      {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly},
+      {"frmPlot", [main]() -> QWidget* { return leveling::PlotForm(main); }, kEscOnly | kTabOrder},
       {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }, kEscOnly},
       {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }, kEscOnly},
       {"frmLogin", [main]() -> QWidget* { return LoginDialog(main); }, kEscOnly},

@@ -97,6 +97,10 @@ void frmGetFile::BuildFileTypes() {
   lblFileName->setGeometry(Px(4800), Px(120), Px(4815), Px(255));
   cboFileType->setGeometry(Px(4800), Px(420), Px(4815), Px(315));
   filFiles->setGeometry(Px(4800), Px(840), Px(4815), Px(3690));
+  // The focus goes as the window reads: the drive and folders on the left,
+  // then the file type above the files on the right, then OK and Cancel.
+  setTabOrder(dirDirectory, cboFileType);
+  setTabOrder(cboFileType, filFiles);
   connect(cboFileType, &QComboBox::currentTextChanged, this, [this](const QString& type) {
     if (!type.isEmpty()) SetPattern("*" + ToCp1252(type));
   });

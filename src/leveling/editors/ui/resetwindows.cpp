@@ -393,6 +393,9 @@ frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
   Rule(txtObs, ",-.ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
   Rule(txtRod1Op, "-.ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
   Rule(txtRod2Op, "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
+  // Enter moves on from the boxes without a typing rule too (the totals
+  // below the rows), as from every box above them.
+  EnterMovesOn(this, [this] { focusNextChild(); });
 
   if (windowState() == Qt::WindowNoState)
     RestorePlacement(this, {strProgramTitle, "frmRstObs", true, 9600, 9030,
