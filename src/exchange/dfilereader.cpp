@@ -572,6 +572,14 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
                  const DFileProgress& progress) {
   errorText.clear();
   const std::string logPath = DFileImportLogPath(projectPath);
+  // The listing keeps its lines and gets the import's after them: its lock
+  // is held from the opening to the last line, so the lines go into the
+  // file at its name, not into one another writer is putting aside.
+  FileWriteLock logLock;
+  if (std::string why = logLock.take(logPath); !why.empty()) {
+    errorText = why;
+    return;
+  }
   std::unique_ptr<std::FILE, bool (*)(std::FILE*)> log(fileio::OpenStream(logPath, "ab"),
                                                        &fileio::CloseStream);
   if (!log) {

@@ -66,17 +66,6 @@ std::string NotWrittenText(const WalkOutcome& out) {
   return text;
 }
 
-std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records) {
-  if (records.empty()) return {};
-  if (std::string why = NamingProject(path, desio::WhyNotWritable(path)); !why.empty()) return why;
-  std::vector<long> recNos;
-  recNos.reserve(records.size());
-  for (const auto& [recNo, rec] : records) recNos.push_back(recNo);
-  return NamingProject(path, desio::ChangeRecordsInPlace(path, kDescRecordLength, recNos, [&](long recNo, char* bytes) {
-    std::memcpy(bytes, WalkBytes(records.at(recNo)), kDescRecordLength);
-  }));
-}
-
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule) {
   WalkOutcome out;
   // The project is this writer's from its counting to the change.

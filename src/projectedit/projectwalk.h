@@ -55,10 +55,6 @@ std::string ChosenMarkNotWritten(const std::string& path, int ssn, const std::st
 
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule);
 
-// Writes the given records (by record number) into the project as one
-// journaled change. "" or the failure naming the file (ProjectFailure).
-std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records);
-
 // The SSN of a record as the commands count it: the numeric value of its
 // SSN text (blank: 0); -1 when that value is outside 0-9999.
 int RecordSsn(const DescRecord& rec);

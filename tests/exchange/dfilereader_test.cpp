@@ -9,7 +9,10 @@
 #include "dfiletestdata.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/writeaudit.h"
+#include "support/otherwriter.h"
 
 using namespace dfiletest;
 
@@ -277,6 +280,35 @@ TEST_F(DFileTest, ImportLogShortDescriptionHeader) {
   EXPECT_EQ(ReadRecord(des2, 2).Designation.trimmed(), "TEST MARK 1");
   EXPECT_EQ(ReadRecord(des2, 2).Latitude.str(), "391234.56789");
   EXPECT_EQ(ReadRecord(des2, 3).SSN.str(), "0002");
+}
+
+// The import's findings are added to the listing as it is when the import
+// writes them: a listing another writer was replacing when the import began
+// keeps the other's lines and gets the import's after them (before, the
+// import appended to the file the other's replacement then put aside, and
+// its findings were gone), and the audit finds the listing locked.
+TEST_F(DFileTest, ImportLogJoinsTheListingAnotherWriterWasWriting) {
+  DescRecord second = OneMark();
+  second.SSN = "0002";
+  const std::string full = Stream({OneMark(), second});
+  const fs::path dsc = dir / "cut.dsc", des = dir / "cut.des";
+  pvtest::WriteBytes(dsc, full.substr(0, 1245 + 580) + full.substr(1245 + 633));
+  const fs::path listing = DFileImportLogPath(des.string());
+  pvtest::WriteBytes(listing, "AN EARLIER LISTING\r\n");
+  ForgetWriteAuditViolations();
+  pvtest::OtherWriter other(listing, [listing] {
+    return ReplaceFileSafely(listing, "THE OTHER'S LISTING\r\n", OldVersion::Delete);
+  });
+  ASSERT_TRUE(other.started());
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(other.Finish(), "");
+  const auto log = LogLines(des);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.at(0), "THE OTHER'S LISTING");
+  EXPECT_EQ(log.at(1), "Invalid description header record for point 0001 - length = 580 characters.");
+  for (const WriteAuditViolation& v : WriteAuditViolations()) EXPECT_NE(v.file, listing.string()) << v.text();
 }
 
 TEST_F(DFileTest, ZeroLengthOrMissingDFile) {

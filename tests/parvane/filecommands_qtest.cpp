@@ -252,6 +252,24 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(pvtest::ReadBytes(dir / "survey_83.des"), converted);
     QCOMPARE(Listing(dir), before);
     QCOMPARE(strDesFileName, Des("survey_83.des"));
+
+    // Yes, with the project changed since it was opened (the project open
+    // is the one replaced): the D-file's project takes its name, whole, and
+    // the project as it was goes to the recycle bin.
+    std::string changed = converted;
+    changed.replace(L + 4, 3, "XYZ");
+    pvtest::WriteBytes(dir / "survey_83.des", changed);
+    prompts->asked.clear();
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    Open(dsc);
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"Warning - " + Des("survey_83.des") + " exists!\r\nContinue?",
+                                                            Des("survey_83.des") + " Created!"}));
+    QCOMPARE(pvtest::ReadBytes(dir / "survey_83.des"), converted);
+    bool binned = false;
+    for (const auto& e : fs::directory_iterator(TrashFiles()))
+      if (pvtest::ReadBytes(e.path()) == changed) binned = true;
+    QVERIFY2(binned, "the project replaced is not in the recycle bin");
+    QCOMPARE(Listing(dir), before);
   }
 
   void aRefusedUnifiedFileOpensNothing() {

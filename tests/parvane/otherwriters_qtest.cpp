@@ -7,14 +7,20 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/commandwindows.h"
+#include "support/whenmodal.h"
 #include "../projectedit/walkfixture.h"
 #include "../support/otherprogram.h"
 #include "../support/otherwriter.h"
@@ -23,6 +29,9 @@
 #include "dfilecheck/dfilecheck.h"
 #include "desctext/phrases.h"
 #include "desctext/spellcheck.h"
+#include "desctext/ui/frmSpellIt.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "desctext/ui/picklists.h"
 #include "exchange/dfiletestdata.h"
 #include "geodesy/posimport.h"
 #include "gpsmap/gpsfiles.h"
@@ -30,10 +39,13 @@
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/writedoor.h"
+#include "platform/settings.h"
 #include "platform/writelock.h"
+#include "projectedit/ui/townscommand.h"
 #include "projectrows.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/startup.h"
 #include "store/projectfile.h"
 #include "store/stagedproject.h"
 
@@ -346,6 +358,148 @@ class OtherWritersTest : public QObject {
            strSupportPath = support;
            Expect(now.find("ROAD") != std::string::npos, row, "the other's line is gone: " + now);
            Expect(now.find("STREET") != std::string::npos || !why.empty(), row, "the learned line is gone: " + now);
+         }},
+        {"Get Positions From a .kml File: a new mark beside the other's appended one",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const fs::path kml = dir / "points.kml";
+           pvtest::WriteBytes(kml,
+                              "<Placemark>\n<name>NEWMARK</name>\n<description>PID:ZZ9999</description>\n"
+                              "<Point>\n<coordinates>-75.1234567,40.1234567,0</coordinates>\n</Point>\n"
+                              "</Placemark>\n");
+           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
+           QVERIFY(other.started());
+           const PosImportReport r = ImportKmlPositions(kml.string(), "", "");
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::vector<std::string> marks = Marks();
+           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
+           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+         }},
+        {"Get Positions from Garmin File: a new mark beside the other's appended one",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const fs::path garmin = dir / "points.txt";
+           pvtest::WriteBytes(garmin,
+                              "Grid\tLat/Lon hddd\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\n"
+                              "Header\tName\tDescription\tType\tPosition\tAltitude\r\n\r\n"
+                              "Waypoint\tZZ9999\tNewmark\tUser Waypoint\tN40 12 34.5 W75 12 34.5\t12 m\r\n");
+           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
+           QVERIFY(other.started());
+           const PosImportReport r = ImportGarminPositions(garmin.string());
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const std::vector<std::string> marks = Marks();
+           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
+           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+         }},
+        {"Get PIDs from Load File: the other changed the mark",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           std::string header = "@0012AB1234 DELTA";
+           header.resize(585, ' ');
+           const fs::path ld = dir / "job.ld", listing = dir / "job.err";
+           pvtest::WriteBytes(ld, header);
+           pvtest::OtherWriter other(
+               des, OtherChangesProject(des, [] {
+                 return pvtest::RewriteMark(12, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
+               }));
+           QVERIFY(other.started());
+           const PidCopyOutcome r = GetPidsFromLoadFile(ld.string(), listing.string());
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           const DescRecord m = MarkOf("0012");
+           Expect(m.NewText.trimmed() == "CHANGED BY THE OTHER.", row, "the other's text is gone");
+           Expect(m.PID.str() == "AB1234" || r.error.find(des) != std::string::npos, row,
+                  "no PID and no refusal naming the project: " + r.error);
+         }},
+        {"The towns editor's Save (Towns.txt): a town the other added while the form was up",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const std::string support = strSupportPath;
+           strSupportPath = dir.string();
+           const fs::path towns = dir / "Towns.txt";
+           const std::string annapolis = "ANNAPOLIS                    3858430762932 S MD ANNE ARUNDEL";
+           const std::string dover = "DOVER                        3909290753128 S DE KENT";
+           const std::string boise = "BOISE                        4336541161209 S ID ADA";
+           pvtest::WriteBytes(towns, annapolis + "\r\n" + dover + "\r\n");
+           std::unique_ptr<pvtest::OtherWriter> other;
+           std::deque<std::function<void(QWidget*)>> steps = {
+               [&](QWidget*) {
+                 // The list is read; the other program starts its write now.
+                 other = std::make_unique<pvtest::OtherWriter>(
+                     towns, OtherRewrites(towns, [boise](std::string b) { return b + boise + "\r\n"; }));
+                 SelectPointsForm()->lstPoints->setCurrentRow(1);
+                 SelectPointsForm()->lstPoints->item(1)->setSelected(true);
+                 SelectPointsForm()->cmdOkay->click();
+               },
+               [&](QWidget* form) {
+                 auto* f = static_cast<frmTwnsEdit*>(form);
+                 f->txtItem[0]->setText("DOVERTOWN");
+                 f->cmdSave->click();
+               },
+           };
+           {
+             pvtest::ModalAnswerer answerer([&steps](QWidget* modal) { pvtest::NextStepElseCancel(steps, modal); });
+             EditTownsFile(nullptr);
+           }
+           Expect(other && other->started(), row, "the other did not start");
+           if (other) Expect(other->Finish().empty(), row, "the other's write failed");
+           delete ExistingTownsEditForm();
+           strSupportPath = support;
+           const std::string now = pvtest::ReadBytes(towns);
+           Expect(now.find(boise) != std::string::npos, row, "the other's town is gone: " + now);
+           Expect(now.find("DOVERTOWN") != std::string::npos && now.find("DOVER  ") == std::string::npos, row,
+                  "the edited town is not in its place: " + now);
+         }},
+        {"The spelling window's close (UserDictionary.txt): words another window and the other program added",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const std::string support = strSupportPath;
+           strSupportPath = dir.string();
+           pvtest::WriteBytes(dir / "spell.doc", "");
+           fs::create_directories(UserSupportFolder());
+           const fs::path words = UserSupportFolder() / kUserDictionaryFile;
+           pvtest::WriteBytes(words, "alpha\r\n");
+           {
+             frmSpellIt first(std::make_unique<pvtest::AcceptEverything>());
+             frmSpellIt second(std::make_unique<pvtest::AcceptEverything>());
+             Expect(!first.LoadFailed() && !second.LoadFailed(), row, "a window did not load its lists");
+             first.walk().strDictWords.push_back("zebra");
+             second.walk().strDictWords.push_back("kiwi");
+             second.Unload();
+             pvtest::OtherWriter other(words, OtherRewrites(words, [](std::string b) { return b + "yak\r\n"; }));
+             Expect(other.started(), row, "the other did not start");
+             first.Unload();
+             Expect(other.Finish().empty(), row, "the other's write failed");
+           }
+           strSupportPath = support;
+           const std::string now = pvtest::ReadBytes(words);
+           for (const char* word : {"alpha", "zebra", "kiwi", "yak"})
+             Expect(now.find(word) != std::string::npos, row, std::string(word) + " is gone: " + now);
+         }},
+        {"The spelling window's close with Learn on (Abbreviations.txt): a line the other added",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           const std::string support = strSupportPath;
+           strSupportPath = dir.string();
+           pvtest::WriteBytes(dir / "spell.doc", "");
+           const fs::path abbr = dir / "Abbreviations.txt";
+           pvtest::WriteBytes(abbr, "AVE                 AVENUE\r\n");
+           const std::string learn = GetSetting(strProgramTitle, "Settings", "Learn", "False");
+           SaveSetting(strProgramTitle, "Settings", "Learn", "True");
+           {
+             frmSpellIt window(std::make_unique<pvtest::AcceptEverything>());
+             window.walk().strChangeFrom = {"ST"};
+             window.walk().strChangeTo = {"STREET"};
+             pvtest::OtherWriter other(abbr,
+                                       OtherRewrites(abbr, [](std::string b) { return b + "RD                  ROAD\r\n"; }));
+             Expect(other.started(), row, "the other did not start");
+             window.Unload();
+             Expect(other.Finish().empty(), row, "the other's write failed");
+           }
+           SaveSetting(strProgramTitle, "Settings", "Learn", learn);
+           strSupportPath = support;
+           const std::string now = pvtest::ReadBytes(abbr);
+           Expect(now.find("ROAD") != std::string::npos, row, "the other's line is gone: " + now);
+           Expect(now.find("STREET") != std::string::npos, row, "the learned line is gone: " + now);
          }},
     };
     for (const Row& row : rows) {
