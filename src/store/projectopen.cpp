@@ -203,14 +203,22 @@ ProjectSetAside::~ProjectSetAside() {
   // comes back at its name.
   if (disk::Exists(path_)) disk::RemoveQuietly(path_);
   disk::Rename(aside_, path_);
+  lock_.release();
 }
 
 std::string ProjectSetAside::SetAside(const std::string& named) {
   const fs::path path(named);
   if (!disk::Exists(path)) return {};
   if (disk::IsFolder(path)) return named + " is a folder.";
+  // A write of the other program under way ends before the project moves:
+  // set aside mid-write, a replacement of the other's would land at the
+  // name, under the new project, and be lost with no copy anywhere.
+  if (std::string why = lock_.take(path); !why.empty()) return why;
   const fs::path aside = ScratchPathBeside(path);
-  if (std::string why = disk::Rename(path, aside); !why.empty()) return why;
+  if (std::string why = disk::Rename(path, aside); !why.empty()) {
+    lock_.release();
+    return why;
+  }
   path_ = path;
   aside_ = aside;
   return {};
@@ -227,11 +235,10 @@ std::string ProjectSetAside::Replaced() {
     return why;
   }
   aside_.clear();
-  if (std::string why = ReplaceFileWith(path_, made, OldVersion::ToRecycleBin); !why.empty()) {
-    disk::RemoveQuietly(made);
-    return why;
-  }
-  return {};
+  std::string why = ReplaceFileWith(path_, made, OldVersion::ToRecycleBin);
+  if (!why.empty()) disk::RemoveQuietly(made);
+  lock_.release();
+  return why;
 }
 
 std::string NewFileRefusal(const std::string& named) {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/writelock.h"
+
 // Side files of the open project (empty until a project names them).
 extern std::string strErrFileName;  // error listing / import log
 extern std::string strHaFileName;   // unified description file (.ha)
@@ -95,7 +97,9 @@ std::string RecycleReplacedFile(const std::string& path);
 // of its folder) while the import makes the new project from nothing, and
 // sent to the recycle bin under its own name only once the import has made
 // it. Unless Replaced() succeeded, whatever the import left at the name goes
-// and the project comes back when the object goes, as it was.
+// and the project comes back when the object goes, as it was. The project's
+// lock is taken before it is set aside (a write of the other program under
+// way ends first, and goes to the bin with it) and held until then.
 class ProjectSetAside {
  public:
   ProjectSetAside() = default;
@@ -104,13 +108,14 @@ class ProjectSetAside {
   ~ProjectSetAside();
   // Sets the project at `path` aside: "" when done (or when nothing is
   // there), else why (a folder, a refused rename; nothing moved).
-  std::string SetAside(const std::string& path);
+  std::string SetAside(const std::string& path);  // or the lock's refusal
   // The import made the new project at the name: the one set aside goes to
   // the recycle bin, the new one stays. "" or why (the new project is then
   // given up and the old one is back at its name).
   std::string Replaced();
 
  private:
+  FileWriteLock lock_;
   std::filesystem::path path_;
   std::filesystem::path aside_;
 };

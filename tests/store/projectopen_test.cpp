@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -192,4 +194,41 @@ TEST_F(ProjectOpen, CopyProjectFile) {
   // A missing source changes nothing.
   EXPECT_NE(CopyProjectFile((dir / "none.des").string(), (dir / "x.des").string()), "");
   EXPECT_FALSE(fs::exists(dir / "x.des"));
+}
+
+// File > Open of a D-file over a project the other program is writing: the
+// project is set aside once the other's write is made, so the bin keeps the
+// project with the other's change, and the imported project takes the name.
+// Set aside mid-write, the other's replacement landed at the name, the
+// import wrote over it, and the change was in neither.
+TEST_F(ProjectOpen, AProjectIsSetAsideOnlyOnceTheOtherProgramsWriteIsMade) {
+  SetWriteLockWaits(std::chrono::milliseconds(5000), std::chrono::milliseconds(2000));
+  const fs::path dir = pvtest::MakeTempDir("aside");
+  const fs::path des = dir / "asidejob.des";
+  pvtest::WriteBytes(des, "OLD\r\n");
+  {
+    pvtest::OtherWriter other(
+        des,
+        [&] {
+          std::string bytes;
+          if (disk::Exists(des)) bytes = pvtest::ReadBytes(des);
+          return ReplaceFileSafely(des, bytes + "OTHER\r\n", OldVersion::Delete);
+        },
+        300);
+    ASSERT_TRUE(other.started());
+    ProjectSetAside aside;
+    ASSERT_EQ(aside.SetAside(des.string()), "");
+    EXPECT_EQ(other.Finish(), "");
+    ASSERT_EQ(ReplaceFileSafely(des, "NEW\r\n", OldVersion::Delete), "");  // the import's project
+    ASSERT_EQ(aside.Replaced(), "");
+  }
+  SetWriteLockWaits({}, {});
+  EXPECT_EQ(pvtest::ReadBytes(des), "NEW\r\n");
+  std::vector<std::string> kept;
+  const fs::path files = fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  for (const std::string& name : TrashedNames())
+    if (name.rfind("asidejob", 0) == 0) kept.push_back(pvtest::ReadBytes(files / name));
+  EXPECT_EQ(kept, std::vector<std::string>{"OLD\r\nOTHER\r\n"});
+  EXPECT_EQ(WriteLocksHeldHere(), 0);
+  fs::remove_all(dir);
 }
