@@ -163,6 +163,14 @@ DescRecord WalkedMarkAtEdge(const QString& edge) {
   if (edge.startsWith("state ")) r.State = edge.section(' ', 1).toStdString();
   if (edge.startsWith("condition ")) r.Condition = edge.section(' ', 1).toStdString();
   if (edge.startsWith("latitude ")) r.Latitude = edge.section(' ', 1).toStdString();
+  if (edge.startsWith("position ")) {
+    r.Latitude = edge.section(' ', 1, 1).toStdString();
+    r.Longitude = edge.section(' ', 2, 2).toStdString();
+  }
+  if (edge == "no position") {
+    r.Latitude = "";
+    r.Longitude = "";
+  }
   if (edge == "lower-case codes") {
     r.Country = "us";
     r.State = "md";
@@ -233,6 +241,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   bool walking = true;   // the road walks its window (else only goes and confirms)
   bool byEnter = false;  // boxes left with Enter, not Tab
   QStringList missed;    // the tab stops a walk by Tab never reached
+  bool positionRefused = false;  // the position window's Close kept it open
   // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
@@ -311,6 +320,11 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
         if (!p) return;
         Walk(p);
         p->cmdClose->click();
+        // A Close that refuses leaves the window open: noted, and left.
+        if (p->isVisible()) {
+          positionRefused = true;
+          p->hide();
+        }
       });
       OpenTheMark();
       AnswerModals();
@@ -522,6 +536,53 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
              ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(asked(), askedAlone);
+  }
+
+  // A mark stored with a position the position window cannot take as an
+  // angle: Tab twice round reaches every box of the window, Close lets the
+  // user out (naming the stored problems once, as its check words them),
+  // and the description window's Save then writes the bytes Save alone
+  // writes, with no other question.
+  void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("said");  // by Close, "" for nothing
+    QTest::newRow("a latitude in another form")
+        << "latitude 37391.1561" << "Invalid latitude!\r\n\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("decimal degrees") << "position 37.65282 76.07350"
+                                     << "Invalid latitude!\r\n\r\nInvalid longititude!\r\n";
+    QTest::newRow("a latitude of 0") << "latitude 0" << "\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("no position") << "no position" << "";
+  }
+  void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone() {
+    QFETCH(QString, edge);
+    QFETCH(QString, said);
+    const std::string project = WalkProject(WalkedMarkAtEdge(edge));
+    prompts->answers["Continue?"] = MsgResult::Yes;
+    leave = "Save";
+    OpenProject(project);
+    walking = false;
+    Road("description");  // the mark loaded and saved, the position window never opened
+    const std::string savedAlone = pvtest::ReadBytes(Des());
+    auto asked = [this] {
+      QStringList texts;
+      for (const std::string& m : prompts->messages()) texts << QString::fromLatin1(m);
+      return texts;
+    };
+    QStringList expected = asked();
+    if (!said.isEmpty()) expected << said;
+
+    OpenProject(project);
+    prompts->asked.clear();
+    walking = true;
+    missed.clear();
+    positionRefused = false;
+    Road("position");
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(!positionRefused, "Close kept the position window open");
+    QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
+             ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
+    QCOMPARE(asked(), expected);
   }
 };
 
