@@ -552,6 +552,7 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
                                      << "Invalid latitude!\r\n\r\nInvalid longititude!\r\n";
     QTest::newRow("a latitude of 0") << "latitude 0" << "\r\nPosition expected to 5 decimals for B order!";
     QTest::newRow("no position") << "no position" << "";
+    QTest::newRow("a latitude out of range") << "latitude 914512.12345" << "Invalid latitude!\r\n";
   }
   void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone() {
     QFETCH(QString, edge);

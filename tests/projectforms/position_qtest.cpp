@@ -284,6 +284,7 @@ class PositionWindow : public QObject {
     QTest::newRow("a latitude of 0") << "0" << "0771234.12345"
                                      << "\r\nPosition expected to 5 decimals for B order!";
     QTest::newRow("no position") << "" << "" << "";
+    QTest::newRow("a latitude out of range") << "914512.12345" << "0771234.12345" << "Invalid latitude!\r\n";
   }
   void aStoredPositionIsKeptAndNamedOnceAtClose() {
     QFETCH(QString, latitude);
