@@ -292,6 +292,7 @@ class PositionWindow : public QObject {
     QFETCH(QString, said);
     DescRecord rec = PositionRecord(longitude.toLatin1().constData(), "A", "B", "G");
     rec.Latitude = latitude.toStdString();
+    CurDesc = rec;  // as the description window loads the mark
     f->LoadBoxes(rec);
     DescRecord loaded;
     ClearRecord(loaded);
@@ -313,6 +314,26 @@ class PositionWindow : public QObject {
     QVERIFY(!f->isVisible());
     QCOMPARE(f->Tag, QString("Okay"));
     QCOMPARE(boxes(), QString::fromLatin1(std::string(RecordBytes(loaded))));
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
+             QString::fromLatin1(std::string(RecordBytes(rec))));
+  }
+
+  // Close straight away on a position named as stored: the check pads a
+  // longitude stored with two-digit degrees as it passes it, and that went
+  // into the working record while the box kept the stored text, so the
+  // description window saw a change at Exit that nobody made.
+  void closeOnAPositionNamedAsStoredKeepsTheWorkingRecord() {
+    DescRecord rec = PositionRecord("784512.12345", "A", "B", "G");
+    rec.Latitude = "0";
+    CurDesc = rec;
+    f->LoadBoxes(rec);
+    f->show();
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"\r\nPosition expected to 5 decimals for B order!"});
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->txtLongitude->text(), QString("784512.12345"));
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
+             QString::fromLatin1(std::string(RecordBytes(rec))));
   }
 
   // A latitude typed over a stored one of another form is checked as it is

@@ -393,8 +393,12 @@ void frmPosition::cmdclose_Click() {
   b.hAdjDate = Text(txtHAdjDt);
   b.vAdjDate = Text(txtVAdjDt);
   b.eAdjDate = Text(txtEAdjDt);
-  const std::string msg = CheckPosition(b, CurDesc);
+  // The check writes the parts that pass into the working record, but for
+  // a position named as stored (below), which stays as the record has it.
+  DescRecord checked = CurDesc;
+  const std::string msg = CheckPosition(b, checked);
   if (msg == kPositionCanceled) {
+    CurDesc = checked;
     // No position: only the horizontal boxes are emptied, so a height kept
     // for a mark without a position survives the next save; and only when
     // the user emptied the position: a mark stored without one keeps the
@@ -404,9 +408,9 @@ void frmPosition::cmdclose_Click() {
     hide();
     return;
   }
-  const QList<QWidget*> checked = CheckedBoxes();
-  const bool allAsStored =
-      std::all_of(checked.begin(), checked.end(), [this](const QWidget* box) { return Untouched(box); });
+  const QList<QWidget*> checkedBoxes = CheckedBoxes();
+  const bool allAsStored = std::all_of(checkedBoxes.begin(), checkedBoxes.end(),
+                                       [this](const QWidget* box) { return Untouched(box); });
   if (!msg.empty() && allAsStored) {
     // The problems are the stored mark's own (a position in another form,
     // say): the user is told, and the boxes keep the record's texts as they
@@ -417,6 +421,7 @@ void frmPosition::cmdclose_Click() {
     hide();
     return;
   }
+  CurDesc = checked;
   txtLatitude->setText(FromCp1252(b.latitude));
   txtLongitude->setText(FromCp1252(b.longitude));
   if (!msg.empty()) {
