@@ -553,16 +553,20 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QTest::newRow("a latitude of 0") << "latitude 0" << "\r\nPosition expected to 5 decimals for B order!";
     QTest::newRow("no position") << "no position" << "";
     QTest::newRow("a latitude out of range") << "latitude 914512.12345" << "Invalid latitude!\r\n";
+    // Left with Exit: no change to save, nothing written.
+    QTest::newRow("a latitude in another form, Exit")
+        << "latitude 37391.1561" << "Invalid latitude!\r\n\r\nPosition expected to 5 decimals for B order!";
   }
   void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone() {
     QFETCH(QString, edge);
     QFETCH(QString, said);
     const std::string project = WalkProject(WalkedMarkAtEdge(edge));
     prompts->answers["Continue?"] = MsgResult::Yes;
-    leave = "Save";
+    const bool exits = QString(QTest::currentDataTag()).endsWith(", Exit");
+    leave = exits ? "Exit" : "Save";
     OpenProject(project);
     walking = false;
-    Road("description");  // the mark loaded and saved, the position window never opened
+    Road("description");  // the mark loaded and left, the position window never opened
     const std::string savedAlone = pvtest::ReadBytes(Des());
     auto asked = [this] {
       QStringList texts;
