@@ -467,9 +467,9 @@ void frmPosition::ConvertPlaneCoordinates() {
 
 // A latitude or longitude the user typed is padded and, when it is no
 // angle, refused with the message (the text stays). One left as it was is
-// padded only into an angle: a stored text of another form (decimal
-// degrees, a value of 0) is kept as the record holds it, and the close
-// check names it once.
+// padded only into an angle: a stored text of another form (a misplaced
+// point, decimal degrees, beyond 90 degrees) is kept as the record holds
+// it, and the close check names it once.
 void frmPosition::txtLatitude_LostFocus() {
   const bool typed = BoxLeftChanged(txtLatitude);
   const std::string text = PadLatitudeText(Text(txtLatitude));
