@@ -242,6 +242,9 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   bool byEnter = false;  // boxes left with Enter, not Tab
   QStringList missed;    // the tab stops a walk by Tab never reached
   bool positionRefused = false;  // the position window's Close kept it open
+  // A box of the position window typed into (and left by Tab) before its
+  // walk, "" for none, and what is typed.
+  QString positionBoxTyped, positionTyped;
   // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
@@ -318,6 +321,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       steps.push_back([this](QWidget* modal) {
         auto* p = qobject_cast<frmPosition*>(modal);
         if (!p) return;
+        if (!positionBoxTyped.isEmpty())
+          pvtest::TypeAndTab(p->findChild<QWidget*>(positionBoxTyped), positionTyped);
         Walk(p);
         p->cmdClose->click();
         // A Close that refuses leaves the window open: noted, and left.
@@ -411,6 +416,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     OpenProject(WalkProject());
     steps.clear();
     walked.clear();
+    positionBoxTyped.clear();
+    positionTyped.clear();
   }
   void cleanup() {
     answerer.reset();
@@ -588,6 +595,55 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
              ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(asked(), expected);
+  }
+
+  // A stored position whose degrees lack their leading zeros: the pass pads
+  // the text into the same angle, which is no change of the user's, so
+  // Exit after Close asks nothing and writes nothing. A text typed into the
+  // same box is a change, and Exit still asks (answered No: nothing written).
+  void aStoredAnglePaddedByAPassIsNoChangeAtExit_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("box");  // typed into in the position window, "" for a pass alone
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("asks");  // whether Exit asks to save
+    QTest::newRow("a latitude with one-digit degrees") << "latitude 53000.12345" << "" << "" << false;
+    QTest::newRow("a latitude with one-digit degrees and one decimal")
+        << "latitude 53000.0" << "" << "" << false;
+    QTest::newRow("a longitude with two-digit degrees")
+        << "position 393512.12345 784512.12345" << "" << "" << false;
+    QTest::newRow("a longitude with one-digit degrees")
+        << "position 393512.12345 84512.12345" << "" << "" << false;
+    QTest::newRow("both padded") << "position 53000.12345 784512.12345" << "" << "" << false;
+    QTest::newRow("a latitude typed over one with one-digit degrees")
+        << "latitude 53000.12345" << "txtLatitude" << "53001.12345" << true;
+    QTest::newRow("a longitude typed over one with two-digit degrees")
+        << "position 393512.12345 784512.12345" << "txtLongitude" << "784512.12346" << true;
+  }
+  void aStoredAnglePaddedByAPassIsNoChangeAtExit() {
+    QFETCH(QString, edge);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    const std::string project = WalkProject(WalkedMarkAtEdge(edge));
+    prompts->answers["Save them now?"] = MsgResult::No;
+    leave = "Exit";
+    OpenProject(project);
+    prompts->asked.clear();
+    positionBoxTyped = box;
+    positionTyped = typed;
+    walking = true;
+    missed.clear();
+    positionRefused = false;
+    Road("position");
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(!positionRefused, "Close kept the position window open");
+    bool asked = false;
+    for (const std::string& m : prompts->messages())
+      if (m == "Changes have not been saved.\r\nSave them now?") asked = true;
+    QCOMPARE(asked, asks);
+    QVERIFY2(pvtest::ReadBytes(Des()) == project,
+             ("the project's records changed:\n" + WalkRecordsThatDiffer(project, pvtest::ReadBytes(Des()))).c_str());
   }
 };
 
