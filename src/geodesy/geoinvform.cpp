@@ -60,6 +60,8 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
     b.lon.clear();
     return b;
   }
+  // No position, no X, Y, Z (none at latitude and longitude 0).
+  if (TrimBlanks(BlankNuls(b.lat)).empty() || TrimBlanks(BlankNuls(b.lon)).empty()) return b;
   const double h = Val(b.eht);
   std::string ignored;
   double lat = 0, lon = 0;

@@ -186,12 +186,18 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   // mark's name, and Save writes no position over the stored one.
   const bool latShown = lat.empty() || (!latitude.empty() && AngleBoxFault(latitude, AngleBox::Latitude, "").empty());
   const bool lonShown = lon.empty() || (!longitude.empty() && AngleBoxFault(longitude, AngleBox::Longitude, "").empty());
+  const auto noPlane = [&b] {
+    for (std::string* box : {&b.latitude, &b.longitude, &b.north, &b.east, &b.theta, &b.scale, &b.units, &b.grid})
+      box->clear();
+  };
   if (latShown && lonShown) {
+    // A mark stored without a position has no plane position either: the
+    // one shown of the mark before never stays beside it.
+    if (lat.empty() || lon.empty()) noPlane();
     b.latitude = latitude;
     b.longitude = longitude;
   } else {
-    for (std::string* box : {&b.latitude, &b.longitude, &b.north, &b.east, &b.theta, &b.scale, &b.units, &b.grid})
-      box->clear();
+    noPlane();
     message = UnshownPositionMessage(rec.SSN.trimmed(), lat, lon);
   }
   b.elM = rec.OrthoHeight.trimmed();

@@ -163,6 +163,14 @@ DescRecord WalkedMarkAtEdge(const QString& edge) {
   if (edge.startsWith("state ")) r.State = edge.section(' ', 1).toStdString();
   if (edge.startsWith("condition ")) r.Condition = edge.section(' ', 1).toStdString();
   if (edge.startsWith("latitude ")) r.Latitude = edge.section(' ', 1).toStdString();
+  if (edge.startsWith("position ")) {
+    r.Latitude = edge.section(' ', 1, 1).toStdString();
+    r.Longitude = edge.section(' ', 2, 2).toStdString();
+  }
+  if (edge == "no position") {
+    r.Latitude = "";
+    r.Longitude = "";
+  }
   if (edge == "lower-case codes") {
     r.Country = "us";
     r.State = "md";
@@ -233,6 +241,10 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   bool walking = true;   // the road walks its window (else only goes and confirms)
   bool byEnter = false;  // boxes left with Enter, not Tab
   QStringList missed;    // the tab stops a walk by Tab never reached
+  bool positionRefused = false;  // the position window's Close kept it open
+  // A box of the position window typed into (and left by Tab) before its
+  // walk, "" for none, and what is typed.
+  QString positionBoxTyped, positionTyped;
   // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
@@ -309,8 +321,15 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
       steps.push_back([this](QWidget* modal) {
         auto* p = qobject_cast<frmPosition*>(modal);
         if (!p) return;
+        if (!positionBoxTyped.isEmpty())
+          pvtest::TypeAndTab(p->findChild<QWidget*>(positionBoxTyped), positionTyped);
         Walk(p);
         p->cmdClose->click();
+        // A Close that refuses leaves the window open: noted, and left.
+        if (p->isVisible()) {
+          positionRefused = true;
+          p->hide();
+        }
       });
       OpenTheMark();
       AnswerModals();
@@ -397,6 +416,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     OpenProject(WalkProject());
     steps.clear();
     walked.clear();
+    positionBoxTyped.clear();
+    positionTyped.clear();
   }
   void cleanup() {
     answerer.reset();
@@ -522,6 +543,107 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
              ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(asked(), askedAlone);
+  }
+
+  // A mark stored with a position the position window cannot take as an
+  // angle: Tab twice round reaches every box of the window, Close lets the
+  // user out (naming the stored problems once, as its check words them),
+  // and the description window's Save then writes the bytes Save alone
+  // writes, with no other question.
+  void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("said");  // by Close, "" for nothing
+    QTest::newRow("a latitude in another form")
+        << "latitude 37391.1561" << "Invalid latitude!\r\n\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("decimal degrees") << "position 37.65282 76.07350"
+                                     << "Invalid latitude!\r\n\r\nInvalid longititude!\r\n";
+    QTest::newRow("a latitude of 0") << "latitude 0" << "\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("no position") << "no position" << "";
+    QTest::newRow("a latitude out of range") << "latitude 914512.12345" << "Invalid latitude!\r\n";
+    // Left with Exit: no change to save, nothing written.
+    QTest::newRow("a latitude in another form, Exit")
+        << "latitude 37391.1561" << "Invalid latitude!\r\n\r\nPosition expected to 5 decimals for B order!";
+  }
+  void aStoredPositionPassedThroughAndClosedSavesAsSavedAlone() {
+    QFETCH(QString, edge);
+    QFETCH(QString, said);
+    const std::string project = WalkProject(WalkedMarkAtEdge(edge));
+    prompts->answers["Continue?"] = MsgResult::Yes;
+    const bool exits = QString(QTest::currentDataTag()).endsWith(", Exit");
+    leave = exits ? "Exit" : "Save";
+    OpenProject(project);
+    walking = false;
+    Road("description");  // the mark loaded and left, the position window never opened
+    const std::string savedAlone = pvtest::ReadBytes(Des());
+    auto asked = [this] {
+      QStringList texts;
+      for (const std::string& m : prompts->messages()) texts << QString::fromLatin1(m);
+      return texts;
+    };
+    QStringList expected = asked();
+    if (!said.isEmpty()) expected << said;
+
+    OpenProject(project);
+    prompts->asked.clear();
+    walking = true;
+    missed.clear();
+    positionRefused = false;
+    Road("position");
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(!positionRefused, "Close kept the position window open");
+    QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
+             ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
+    QCOMPARE(asked(), expected);
+  }
+
+  // A stored position whose degrees lack their leading zeros: the pass pads
+  // the text into the same angle, which is no change of the user's, so
+  // Exit after Close asks nothing and writes nothing. A text typed into the
+  // same box is a change, and Exit still asks (answered No: nothing written).
+  void aStoredAnglePaddedByAPassIsNoChangeAtExit_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("box");  // typed into in the position window, "" for a pass alone
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("asks");  // whether Exit asks to save
+    QTest::newRow("a latitude with one-digit degrees") << "latitude 53000.12345" << "" << "" << false;
+    QTest::newRow("a latitude with one-digit degrees and one decimal")
+        << "latitude 53000.0" << "" << "" << false;
+    QTest::newRow("a longitude with two-digit degrees")
+        << "position 393512.12345 784512.12345" << "" << "" << false;
+    QTest::newRow("a longitude with one-digit degrees")
+        << "position 393512.12345 84512.12345" << "" << "" << false;
+    QTest::newRow("both padded") << "position 53000.12345 784512.12345" << "" << "" << false;
+    QTest::newRow("a latitude typed over one with one-digit degrees")
+        << "latitude 53000.12345" << "txtLatitude" << "53001.12345" << true;
+    QTest::newRow("a longitude typed over one with two-digit degrees")
+        << "position 393512.12345 784512.12345" << "txtLongitude" << "784512.12346" << true;
+  }
+  void aStoredAnglePaddedByAPassIsNoChangeAtExit() {
+    QFETCH(QString, edge);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    const std::string project = WalkProject(WalkedMarkAtEdge(edge));
+    prompts->answers["Save them now?"] = MsgResult::No;
+    leave = "Exit";
+    OpenProject(project);
+    prompts->asked.clear();
+    positionBoxTyped = box;
+    positionTyped = typed;
+    walking = true;
+    missed.clear();
+    positionRefused = false;
+    Road("position");
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(!positionRefused, "Close kept the position window open");
+    bool asked = false;
+    for (const std::string& m : prompts->messages())
+      if (m == "Changes have not been saved.\r\nSave them now?") asked = true;
+    QCOMPARE(asked, asks);
+    QVERIFY2(pvtest::ReadBytes(Des()) == project,
+             ("the project's records changed:\n" + WalkRecordsThatDiffer(project, pvtest::ReadBytes(Des()))).c_str());
   }
 };
 

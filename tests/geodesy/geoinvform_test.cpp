@@ -197,6 +197,15 @@ TEST_F(GeoInvForm, APositionOfAnotherShapeLeavesTheStationEmpty) {
   rec.Latitude = "";
   rec.Longitude = "";
   EXPECT_EQ(GeoStationFromMark(rec, true).unshown, "") << "no position is no other form";
+  // An adjusted mark with a height but no position has no X, Y, Z: none at
+  // latitude and longitude 0.
+  rec.HSource = "A";
+  rec.EllipHeight = "62.6";
+  for (const bool to : {false, true}) {
+    const GeoStationBoxes b = GeoStationFromMark(rec, to);
+    EXPECT_EQ(b.x + b.y + b.z, "");
+    EXPECT_EQ(b.eht, "62.6");
+  }
 }
 
 TEST_F(GeoInvForm, PickedDesignationLosesItsOrderCodes) {

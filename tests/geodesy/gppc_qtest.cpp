@@ -455,6 +455,36 @@ class GPPCWindow : public QObject {
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("BUNINYONG"));
   }
 
+  // A source mark stored with no position after one with a position: no
+  // box keeps the first mark's position or plane coordinates beside it, Tab
+  // twice round reaches every box and refuses nothing, and Save into the
+  // mark writes no position into it.
+  void aMarkWithoutAPositionShowsNoneOfAnotherMarks() {
+    const std::string des = (dir / "job.des").string();
+    const std::string err = pvtest::AsTheOtherProgram(des, [] {
+      return pvtest::RenameAndMove(13, "BUNINYONG", "", "");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    OpenActive();
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->txtLatitude->text(), QString("39-12-34.56789"));
+    QVERIFY(!f->txtNorth->text().isEmpty());
+    Pick(f->cboSource, "0013");
+    QCOMPARE(f->txtStaName->text(), QString("BUNINYONG"));
+    QCOMPARE(f->txtLatitude->text() + f->txtLongitude->text() + Plane().mid(0, 4).join(""), QString());
+    Pick(f->cboDestination, "0013");
+    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    prompts->asked.clear();
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord(des, flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(QString::fromStdString(CurDesc.Latitude.trimmed() + CurDesc.Longitude.trimmed()), QString());
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("BUNINYONG"));
+  }
+
   void f3ConvertsBackAndChecksTheUtmZone() {
     Open();
     f->txtLatitude->setText("39-12-34.56789");

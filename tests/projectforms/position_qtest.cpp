@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "support/qtestmain.h"
 #include "support/passthrough.h"
@@ -261,6 +262,138 @@ class PositionWindow : public QObject {
     QVERIFY(prompts->asked.empty());
     QCOMPARE(f->Tag, QString("Okay"));
     QVERIFY(!f->isVisible());
+  }
+
+  // A mark stored with a position the window cannot take as an angle (the
+  // latitude of another form, decimal degrees, a latitude of 0, no position
+  // at all): a pass by Tab, twice round, reaches every box, says nothing
+  // and changes no box; Close names the stored problems once, as its check
+  // words them, and closes with the record's texts as they stand. Before,
+  // every leave said "Invalid Latitude!" (or "Invalid Longitude!") and
+  // padded the text, Close refused the stored value, and a mark without a
+  // position lost its datum, codes and hemispheres.
+  void aStoredPositionIsKeptAndNamedOnceAtClose_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("said");  // at Close, "" for nothing
+    QTest::newRow("a latitude in another form")
+        << "37391.1561" << "0771234.12345"
+        << "Invalid latitude!\r\n\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("decimal degrees") << "37.65282" << "76.07350"
+                                     << "Invalid latitude!\r\n\r\nInvalid longititude!\r\n";
+    QTest::newRow("a latitude of 0") << "0" << "0771234.12345"
+                                     << "\r\nPosition expected to 5 decimals for B order!";
+    QTest::newRow("no position") << "" << "" << "";
+    QTest::newRow("a latitude out of range") << "914512.12345" << "0771234.12345" << "Invalid latitude!\r\n";
+  }
+  void aStoredPositionIsKeptAndNamedOnceAtClose() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, said);
+    DescRecord rec = PositionRecord(longitude.toLatin1().constData(), "A", "B", "G");
+    rec.Latitude = latitude.toStdString();
+    CurDesc = rec;  // as the description window loads the mark
+    f->LoadBoxes(rec);
+    DescRecord loaded;
+    ClearRecord(loaded);
+    f->ReadBoxes(loaded);
+    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    const auto boxes = [this] {
+      DescRecord now;
+      ClearRecord(now);
+      f->ReadBoxes(now);
+      return QString::fromLatin1(std::string(RecordBytes(now)));
+    };
+    QCOMPARE(boxes(), QString::fromLatin1(std::string(RecordBytes(loaded))));
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    const std::vector<std::string> expected =
+        said.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{said.toStdString()};
+    QCOMPARE(prompts->messages(), expected);
+    if (!said.isEmpty()) QCOMPARE(prompts->asked[0].title, std::string("Check Position Information"));
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QCOMPARE(boxes(), QString::fromLatin1(std::string(RecordBytes(loaded))));
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
+             QString::fromLatin1(std::string(RecordBytes(rec))));
+  }
+
+  // Close straight away on a position named as stored: the check pads a
+  // longitude stored with two-digit degrees as it passes it, and that went
+  // into the working record while the box kept the stored text, so the
+  // description window saw a change at Exit that nobody made.
+  void closeOnAPositionNamedAsStoredKeepsTheWorkingRecord() {
+    DescRecord rec = PositionRecord("784512.12345", "A", "B", "G");
+    rec.Latitude = "0";
+    CurDesc = rec;
+    f->LoadBoxes(rec);
+    f->show();
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"\r\nPosition expected to 5 decimals for B order!"});
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->txtLongitude->text(), QString("784512.12345"));
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
+             QString::fromLatin1(std::string(RecordBytes(rec))));
+  }
+
+  // A latitude typed over a stored one of another form is checked as it is
+  // over a mark stored with a sound latitude: a bad one is named as the box
+  // is left and refused at Close, a sound one is taken. Once the user has
+  // changed the position, Close checks all of it as the user's: a stored
+  // longitude of another form is refused with it; with no longitude there
+  // is no position and Close empties it.
+  void aLatitudeTypedOverAStoredOneIsCheckedAsTypedAfresh_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    for (const auto& [name, lat, lon, badRefused, soundRefused] :
+         {std::tuple{"a latitude in another form", "37391.1561", "0771234.12345", true, false},
+          std::tuple{"decimal degrees", "37.65282", "76.07350", true, true},
+          std::tuple{"a latitude of 0", "0", "0771234.12345", true, false},
+          std::tuple{"no position", "", "", false, false}}) {
+      QTest::addRow("%s, a bad latitude typed", name) << lat << lon << "914512.12345" << badRefused;
+      QTest::addRow("%s, a sound latitude typed", name) << lat << lon << "384512.12345" << soundRefused;
+    }
+  }
+  void aLatitudeTypedOverAStoredOneIsCheckedAsTypedAfresh() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    struct Outcome {
+      std::vector<std::string> said;
+      bool open;
+      QString boxes;
+    };
+    const auto typeAndClose = [this, &typed](const QString& stored, const QString& lon) {
+      prompts->asked.clear();
+      DescRecord rec = PositionRecord(lon.toLatin1().constData(), "A", "B", "G");
+      rec.Latitude = stored.toStdString();
+      f->LoadBoxes(rec);
+      pvtest::ShowForAWalk(f);
+      pvtest::ClickInTypeAndTab(f->txtLatitude, typed);
+      QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+      Outcome o{prompts->messages(), f->isVisible(), {}};
+      DescRecord now;
+      ClearRecord(now);
+      f->ReadBoxes(now);
+      o.boxes = QString::fromLatin1(std::string(RecordBytes(now)));
+      f->hide();
+      return o;
+    };
+    // The same longitude under a latitude stored as the window writes one.
+    const Outcome afresh = typeAndClose("384500.00000", longitude);
+    const Outcome over = typeAndClose(latitude, longitude);
+    QCOMPARE(over.said, afresh.said);
+    QCOMPARE(over.open, afresh.open);
+    QCOMPARE(over.boxes, afresh.boxes);
+    QCOMPARE(over.open, refused);
+    if (typed.startsWith("91")) {
+      QVERIFY(!over.said.empty());
+      QCOMPARE(over.said.front(), std::string("Invalid Latitude!"));
+    }
+    if (refused) QVERIFY(over.said.size() >= 1 && over.said.back().find("nvalid") != std::string::npos);
   }
 
   void invalidLongitudeChangesNoCode() {

@@ -640,6 +640,55 @@ class ProjectDataWindows : public QObject {
     QVERIFY(prompts->messages().empty());
   }
 
+  // A header whose project limits hold a text the leave check refuses (a
+  // latitude of another form or out of range, a longitude in decimal
+  // degrees or out of range) or one it takes (0, blank): a pass through
+  // both windows and their Okay keep every byte of the project file, and a
+  // refused limit is named once, not at every leave of its box.
+  void aStoredLimitIsKeptAndNamedOnce_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("said");  // "" for nothing
+    QTest::newRow("a minimum latitude of another form") << "txtMinLat" << "37391.1561" << "Invalid minimum latitude!";
+    QTest::newRow("a maximum latitude out of range") << "txtMaxLat" << "914512" << "Invalid maximum latitude!";
+    QTest::newRow("a minimum longitude in decimal degrees")
+        << "txtMinLon" << "76.07350" << "Invalid minimum longitude!";
+    QTest::newRow("a maximum longitude out of range") << "txtMaxLon" << "3614512" << "Invalid maximum longitude!";
+    QTest::newRow("a minimum latitude of 0") << "txtMinLat" << "0" << "";
+    QTest::newRow("a blank maximum latitude") << "txtMaxLat" << "" << "";
+  }
+  void aStoredLimitIsKeptAndNamedOnce() {
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    QFETCH(QString, said);
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->findChild<QLineEdit*>(box)->setText(stored);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    DropForms();
+    strProjTitle.clear();
+    prompts->asked.clear();
+    const std::string before = pvtest::ReadBytes(strDesFileName);
+
+    f = DataSetForm();
+    f->SetUpForm("des");
+    QCOMPARE(f->findChild<QLineEdit*>(box)->text(), stored);
+    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
+    QCOMPARE(f->Tag, QString("Okay"));
+    h = HorzDataSetForm();
+    pvtest::PassThrough(h);
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    QCOMPARE(h->Tag, QString("Okay"));
+    QVERIFY(pvtest::ReadBytes(strDesFileName) == before);
+    const std::vector<std::string> expected =
+        said.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{said.toStdString()};
+    QCOMPARE(prompts->messages(), expected);
+  }
+
   void agencyGroupAndAgency() {
     frmDataSet* f = DataSetForm();
     f->cboAgcyGrp->setEditText("F-FEDERAL AGENCY");  // a whole line of Groups.dat

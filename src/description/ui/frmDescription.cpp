@@ -1135,8 +1135,14 @@ void frmDescription::CheckForChanges() {
     if (name == QLatin1String("cboHClass") || name == QLatin1String("txtPack") ||
         name == QLatin1String("cboTransCode") || name.startsWith(QLatin1String("cboZone")))
       continue;
-    if (TrimBlanks(TextOfBox(row.box, row.options)) != TrimBlanks(BlankNuls(row.get(mark_))))
-      positionDiffers = true;
+    const std::string shown = TrimBlanks(TextOfBox(row.box, row.options));
+    const std::string stored = TrimBlanks(BlankNuls(row.get(mark_)));
+    if (shown == stored) continue;
+    // Leaving the latitude or longitude pads stored degrees with their
+    // leading zeros: the same angle, no change of the user's.
+    if (name == QLatin1String("txtLatitude") && shown == PadLatitudeText(stored)) continue;
+    if (name == QLatin1String("txtLongitude") && shown == PadLongitudeText(stored)) continue;
+    positionDiffers = true;
   }
   model_.CheckForChanges(mark_, positionDiffers);
   if (lookedUp_) model_.blnSaved = false;

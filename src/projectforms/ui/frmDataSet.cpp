@@ -472,6 +472,7 @@ std::string frmDataSet::HeaderUnread() const {
 
 void frmDataSet::SetUpForm(const QString& Ext) {
   ProjectDataBoxes b = Boxes();
+  limitsNamed_.clear();
   // Filled from anything but the open project's header, every box is the
   // user's to write.
   asRead_.reset();
@@ -648,6 +649,10 @@ void frmDataSet::LimitLostFocus(QLineEdit* box) {
   const bool longitude = box == txtMaxLon || box == txtMinLon;
   if (longitude) box->setText(FromCp1252(NormaliseLongitudeLimit(BoxText(box->text()))));
   if (IsValidDMS(BoxText(box->text()), longitude ? 360 : 90)) return;
+  // A text the user typed is named at every leave; one the form was set up
+  // with, at its first leave only (the text stays either way).
+  if (!BoxLeftChanged(box) && limitsNamed_.contains(box)) return;
+  limitsNamed_ << box;
   const char* message = box == txtMaxLat   ? "Invalid maximum latitude!"
                         : box == txtMinLat ? "Invalid minimum latitude!"
                         : box == txtMaxLon ? "Invalid maximum longitude!"

@@ -170,6 +170,9 @@ class frmDataSet : public ProjectDataDialog {
   std::optional<QString> agencyAtEntry_;
   // The accession and agency boxes' guards (back to the kind, the group).
   FocusGuard accessionGuard_, agencyGuard_;
+  // The limit boxes whose text, as the form was set up, the leave check
+  // has named: a stored limit it refuses is named once, not at every pass.
+  QList<const QLineEdit*> limitsNamed_;
   BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
   bool shown_ = false;  // shown since it was loaded

@@ -1,5 +1,7 @@
 #include "projectforms/ui/frmPosition.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -297,6 +299,25 @@ void frmPosition::LoadBoxes(const DescRecord& rec) {
   if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(strDefHemi1));
   if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(strDefHemi2));
   NoteCodesSet();  // the mark's codes go with its longitude
+  NoteCheckedBoxesAsLoaded();
+}
+
+QList<QWidget*> frmPosition::CheckedBoxes() const {
+  return {txtLatitude, txtHemi1, txtLongitude, txtHemi2, cboHDatum, cboHOrder, cboHSource,
+          txtHAdjDt, txtVAdjDt, txtEAdjDt};
+}
+
+void frmPosition::NoteAsLoaded(QWidget* box) {
+  asLoaded_[box] = TrimBlanks(BoxText(BoxString(box)));
+}
+
+void frmPosition::NoteCheckedBoxesAsLoaded() {
+  for (QWidget* box : CheckedBoxes()) NoteAsLoaded(box);
+}
+
+bool frmPosition::Untouched(const QWidget* box) const {
+  const auto at = asLoaded_.find(box);
+  return at != asLoaded_.end() && at->second == TrimBlanks(BoxText(BoxString(box)));
 }
 
 void frmPosition::NoteCodesSet() { codesLongitude_ = PadLongitudeText(Text(txtLongitude)); }
@@ -348,6 +369,7 @@ void frmPosition::SavePlacement() { ::SavePlacement(this, {strProgramTitle, "frm
 void frmPosition::Clearform() {
   bindings_.Clear();
   codesLongitude_.reset();
+  NoteCheckedBoxesAsLoaded();
 }
 
 void frmPosition::ClearHorizontal() {
@@ -356,6 +378,7 @@ void frmPosition::ClearHorizontal() {
            txtHAdjDt, cboHOrder, cboHClass, cboHTech})
     ClearBox(box);
   codesLongitude_.reset();
+  NoteCheckedBoxesAsLoaded();
 }
 
 void frmPosition::cmdclose_Click() {
@@ -370,15 +393,35 @@ void frmPosition::cmdclose_Click() {
   b.hAdjDate = Text(txtHAdjDt);
   b.vAdjDate = Text(txtVAdjDt);
   b.eAdjDate = Text(txtEAdjDt);
-  const std::string msg = CheckPosition(b, CurDesc);
+  // The check writes the parts that pass into the working record, but for
+  // a position named as stored (below), which stays as the record has it.
+  DescRecord checked = CurDesc;
+  const std::string msg = CheckPosition(b, checked);
   if (msg == kPositionCanceled) {
+    CurDesc = checked;
     // No position: only the horizontal boxes are emptied, so a height kept
-    // for a mark without a position survives the next save.
-    ClearHorizontal();
+    // for a mark without a position survives the next save; and only when
+    // the user emptied the position: a mark stored without one keeps the
+    // rest of its horizontal data as it stands.
+    if (!Untouched(txtLatitude) || !Untouched(txtLongitude)) ClearHorizontal();
     Tag = QStringLiteral("Okay");
     hide();
     return;
   }
+  const QList<QWidget*> checkedBoxes = CheckedBoxes();
+  const bool allAsStored = std::all_of(checkedBoxes.begin(), checkedBoxes.end(),
+                                       [this](const QWidget* box) { return Untouched(box); });
+  if (!msg.empty() && allAsStored) {
+    // The problems are the stored mark's own (a position in another form,
+    // say): the user is told, and the boxes keep the record's texts as they
+    // stand. Refusing would keep the user in a window where they changed
+    // nothing; mending would write what they never typed.
+    MsgBox(msg, MsgButtons::Ok, MsgIcon::None, std::string(kCheckPositionTitle));
+    Tag = QStringLiteral("Okay");
+    hide();
+    return;
+  }
+  CurDesc = checked;
   txtLatitude->setText(FromCp1252(b.latitude));
   txtLongitude->setText(FromCp1252(b.longitude));
   if (!msg.empty()) {
@@ -422,16 +465,30 @@ void frmPosition::ConvertPlaneCoordinates() {
 
 // --- Leaving boxes and picking items --------------------------------------------
 
+// A latitude or longitude the user typed is padded and, when it is no
+// angle, refused with the message (the text stays). One left as it was is
+// padded only into an angle: a stored text of another form (a misplaced
+// point, decimal degrees, beyond 90 degrees) is kept as the record holds
+// it, and the close check names it once.
 void frmPosition::txtLatitude_LostFocus() {
+  const bool typed = BoxLeftChanged(txtLatitude);
   const std::string text = PadLatitudeText(Text(txtLatitude));
+  const bool valid = IsValidDMS(text, 90);
+  if (!typed && !valid) return;
+  const bool wasAsLoaded = Untouched(txtLatitude);
   txtLatitude->setText(FromCp1252(text));
-  if (!IsValidDMS(text, 90)) MsgBox("Invalid Latitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  if (!typed && wasAsLoaded) NoteAsLoaded(txtLatitude);
+  if (!valid) MsgBox("Invalid Latitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
 }
 
 void frmPosition::txtLongitude_LostFocus() {
+  const bool typed = BoxLeftChanged(txtLongitude);
   const std::string text = PadLongitudeText(Text(txtLongitude));
+  const bool valid = IsValidDMS(text, 360);
+  if (!typed && !valid) return;
+  const bool wasAsLoaded = Untouched(txtLongitude) && Untouched(cboHDatum);
   txtLongitude->setText(FromCp1252(text));
-  if (!IsValidDMS(text, 360)) {
+  if (!valid) {
     MsgBox("Invalid Longitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
   }
@@ -447,6 +504,12 @@ void frmPosition::txtLongitude_LostFocus() {
     codesLongitude_ = text;
   }
   if (TrimBlanks(Text(cboHDatum)).empty()) cboHDatum->setEditText(FromCp1252(strDefHDatum));
+  // What the leave settled of a stored position is the window's own, no
+  // change of the user's.
+  if (!typed && wasAsLoaded) {
+    NoteAsLoaded(txtLongitude);
+    NoteAsLoaded(cboHDatum);
+  }
 }
 
 void frmPosition::txtOrthoHt_LostFocus() {

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -118,6 +119,15 @@ class frmPosition : public QDialog {
   void txtOrthoHt_LostFocus();
   // The mark has no position: its horizontal boxes are emptied.
   void ClearHorizontal();
+  // The boxes the close check reads, with their texts as the mark put them
+  // there (loaded, cleared, or settled by the window's own derivation from
+  // them): a box that still holds its text was not touched by the user. A
+  // box not noted counts as changed.
+  std::map<const QWidget*, std::string> asLoaded_;
+  QList<QWidget*> CheckedBoxes() const;
+  void NoteAsLoaded(QWidget* box);
+  void NoteCheckedBoxesAsLoaded();
+  bool Untouched(const QWidget* box) const;
   bool HandleFormKey(QKeyEvent* event);
 
   QuadNameBox* quadBox_ = nullptr;
