@@ -102,8 +102,9 @@ int OpenAt(const fs::path& at, int flags) {
     errno = ENOENT;
     return -1;
   }
+  // Asked for the write audit alone (off in the programs: no look then).
   struct stat before{};
-  const bool existed = ::stat(at.c_str(), &before) == 0;
+  const bool existed = CurrentWriteAuditMode() != WriteAuditMode::Off && ::stat(at.c_str(), &before) == 0;
   const int fd = ::open(at.c_str(), flags | O_CLOEXEC);
   if (fd >= 0) writeaudit::NoteOpened(fd, at, flags, existed);
   return fd;

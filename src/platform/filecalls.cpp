@@ -242,8 +242,11 @@ int Open(const disk::Exact& path, int flags, mode_t mode) {
       return -1;
     }
   }
+  // Whether the file was there before the open is the write audit's
+  // question alone: a program, which runs with the audit off, pays no look.
   struct stat before{};
-  const bool existed = ::stat(path.path().c_str(), &before) == 0;
+  const bool existed =
+      CurrentWriteAuditMode() != WriteAuditMode::Off && ::stat(path.path().c_str(), &before) == 0;
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
