@@ -193,7 +193,7 @@ endfunction()
 # pv_bench(NAME LINKS ... SOURCES ...): a benchmark program (not run by ctest).
 function(pv_bench name)
   cmake_parse_arguments(PV "" "" "LINKS;SOURCES" ${ARGN})
-  add_executable(${name} ${PV_SOURCES})
+  add_executable(${name} ${PV_SOURCES} ${CMAKE_SOURCE_DIR}/bench/timedasrun.cpp)
   target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport)
   pv_automoc_if_needed(${name} ${PV_SOURCES})
   if(TARGET benchmark::benchmark)

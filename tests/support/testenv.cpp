@@ -11,6 +11,10 @@
 
 namespace fs = std::filesystem;
 
+// Defined by the benchmark programs (bench/timedasrun.cpp): they time the
+// commands as the programs run them, without the audit's bookkeeping.
+extern "C" const bool pv_timed_as_the_programs_run __attribute__((weak));
+
 namespace pvtest {
 
 static fs::path g_home;
@@ -105,7 +109,7 @@ void FailOnWriteAuditViolations() {
 struct AutoIsolate {
   AutoIsolate() {
     const char* audit = std::getenv("PV_WRITE_AUDIT");
-    if (!(audit && std::string(audit) == "off")) {
+    if (!(audit && std::string(audit) == "off") && &pv_timed_as_the_programs_run == nullptr) {
       SetWriteAuditMode(WriteAuditMode::Report);
       // The writers listed for mending (tests/support/writeaudit_known.txt:
       // one function name a line, # comments): told, not failed.
