@@ -24,13 +24,18 @@ std::string ReadStamped(const fs::path& named, StampedRead& out) {
   return {};
 }
 
-std::string FileChange::begin(const fs::path& named) {
+std::string FileChange::TakeLock(const fs::path& named) {
   release();
   read_ = StampedRead{};
   read_.path = disk::Find(named);
   if (std::string why = lock_.take(read_.path); !why.empty()) return why;
   ClearLeftScratch();
   read_.stamp = disk::StampOf(read_.path);
+  return {};
+}
+
+std::string FileChange::begin(const fs::path& named) {
+  if (std::string why = TakeLock(named); !why.empty()) return why;
   if (read_.stamp.exists) {
     if (std::string why = disk::ReadAll(disk::Exact(read_.path), read_.bytes); !why.empty()) {
       lock_.release();
@@ -50,12 +55,7 @@ std::string FileChange::beginIfUnchanged(const StampedRead& seen) {
 }
 
 std::string FileChange::beginWholeOutput(const fs::path& named) {
-  release();
-  read_ = StampedRead{};
-  read_.path = disk::Find(named);
-  if (std::string why = lock_.take(read_.path); !why.empty()) return why;
-  ClearLeftScratch();
-  read_.stamp = disk::StampOf(read_.path);
+  if (std::string why = TakeLock(named); !why.empty()) return why;
   writeaudit::NoteWholeOutput(read_.path);
   begun_ = true;
   return {};

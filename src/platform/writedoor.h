@@ -86,6 +86,9 @@ class FileChange {
   void release();
 
  private:
+  // Forgets any earlier change, then takes the lock of the file at `named`
+  // (found in any case) and notes its stamp. "" or why (nothing held).
+  std::string TakeLock(const std::filesystem::path& named);
   void ClearLeftScratch();
 
   FileWriteLock lock_;
