@@ -245,6 +245,20 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
   // A box of the position window typed into (and left by Tab) before its
   // walk, "" for none, and what is typed.
   QString positionBoxTyped, positionTyped;
+  // Opens `project`, walks its mark's position window by Tab (typing
+  // positionTyped into positionBoxTyped first, when set) and closes it:
+  // every stop reached, and Close lets the window go.
+  void WalkThePositionWindow(const std::string& project) {
+    OpenProject(project);
+    prompts->asked.clear();
+    walking = true;
+    missed.clear();
+    positionRefused = false;
+    Road("position");
+    QCOMPARE(walked.size(), 1);
+    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
+    QVERIFY2(!positionRefused, "Close kept the position window open");
+  }
   // Walks `window` and remembers it was walked.
   void Walk(QWidget* window) {
     if (!walking) return;
@@ -583,15 +597,8 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     QStringList expected = asked();
     if (!said.isEmpty()) expected << said;
 
-    OpenProject(project);
-    prompts->asked.clear();
-    walking = true;
-    missed.clear();
-    positionRefused = false;
-    Road("position");
-    QCOMPARE(walked.size(), 1);
-    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
-    QVERIFY2(!positionRefused, "Close kept the position window open");
+    WalkThePositionWindow(project);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(pvtest::ReadBytes(Des()) == savedAlone,
              ("the walk changed what Save writes:\n" + WalkRecordsThatDiffer(savedAlone, pvtest::ReadBytes(Des()))).c_str());
     QCOMPARE(asked(), expected);
@@ -627,17 +634,10 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
     const std::string project = WalkProject(WalkedMarkAtEdge(edge));
     prompts->answers["Save them now?"] = MsgResult::No;
     leave = "Exit";
-    OpenProject(project);
-    prompts->asked.clear();
     positionBoxTyped = box;
     positionTyped = typed;
-    walking = true;
-    missed.clear();
-    positionRefused = false;
-    Road("position");
-    QCOMPARE(walked.size(), 1);
-    QVERIFY2(missed.isEmpty(), qPrintable("Tab never reached " + missed.join(", ")));
-    QVERIFY2(!positionRefused, "Close kept the position window open");
+    WalkThePositionWindow(project);
+    if (QTest::currentTestFailed()) return;
     bool asked = false;
     for (const std::string& m : prompts->messages())
       if (m == "Changes have not been saved.\r\nSave them now?") asked = true;
