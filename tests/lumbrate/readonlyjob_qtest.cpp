@@ -563,6 +563,26 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY(after.at("Mark1.rpt") != before.at("Mark1.rpt"));
   }
 
+  // File > New .hgz88 whose report cannot be written (a folder holds its
+  // name): the failure is said with no file's lock held (the other program
+  // is not told the files are being written while the message waits), and
+  // no reset file is left.
+  void aNewResetWhoseReportCannotBeWrittenIsSaidWithNoLockHeld() {
+    w->today = [] { return QDate(2026, 6, 12); };
+    const fs::path file = dir_ / "Mark1.hgz88";
+    fs::create_directory(dir_ / "Mark1.rpt");
+    ForgetPromptsAskedUnderLock();
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    pvtest::WhenModal([](QWidget* m) { pvtest::RstFillGeneral(m, "K 123"); });
+    pvtest::RstRunnings("F", "1.234", "-1.226");
+    Trigger("mnuFileNewRst");
+    QVERIFY2(Said().find("Reset observation and reset report files created.") == std::string::npos, Said().c_str());
+    QVERIFY2(Said().find("Path/File access error") != std::string::npos, Said().c_str());
+    QVERIFY(!fs::exists(file));
+    QCOMPARE(PromptsAskedUnderLock(), 0);
+  }
+
   // Create > Statistics beside the open job in a folder of mode 555: the
   // listing is made as the super-user; as an ordinary user the command says
   // it cannot make it and the folder is as it was.

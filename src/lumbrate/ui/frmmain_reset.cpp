@@ -316,6 +316,7 @@ bool frmMain::AddResetObs(bool addToFile) {
   if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b, c),
                                         strRstFileName, obsText);
       !why.empty()) {
+    newFile.release();
     lock.release();
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return false;
