@@ -92,7 +92,7 @@ void frmMain::mnuFindProbChar_Click() {
     }
     why = FindProblemCharacters(path, report, [](long long thousands) {
       AdvanceProcessingBar(thousands);
-      QApplication::processEvents();
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     if (!why.empty()) {
       // The window stays as it was, as the scan left it.
