@@ -214,7 +214,19 @@ std::string ProjectSetAside::SetAside(const std::string& named) {
   // set aside mid-write, a replacement of the other's would land at the
   // name, under the new project, and be lost with no copy anywhere.
   if (std::string why = lock_.take(path); !why.empty()) return why;
-  const fs::path aside = ScratchPathBeside(path);
+  // Not a scratch file's name: the scratch files beside the project that a
+  // writer finds under its lock are a killed writer's and are removed, and
+  // this is the user's project until the import has made its replacement
+  // (after a kill, it stays there to be put back by hand).
+  fs::path aside;
+  for (int tries = 0; tries < 8 && (aside.empty() || disk::Exists(aside)); ++tries) {
+    aside = ScratchPathBeside(path);
+    aside.replace_extension(".aside");
+  }
+  if (disk::Exists(aside)) {
+    lock_.release();
+    return named + " could not be set aside: " + aside.string() + " is there.";
+  }
   if (std::string why = disk::Rename(path, aside); !why.empty()) {
     lock_.release();
     return why;

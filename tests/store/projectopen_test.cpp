@@ -232,3 +232,32 @@ TEST_F(ProjectOpen, AProjectIsSetAsideOnlyOnceTheOtherProgramsWriteIsMade) {
   EXPECT_EQ(WriteLocksHeldHere(), 0);
   fs::remove_all(dir);
 }
+
+// The project set aside is the user's until the import's project has taken
+// its name: the other program's clearing of a killed writer's scratch files
+// beside the project, meanwhile, leaves it. Before, it bore a scratch file's
+// name and was removed, and Replaced() then lost the new project too.
+TEST_F(ProjectOpen, TheProjectSetAsideIsNoScratchFileOfAKilledWriter) {
+  const fs::path dir = pvtest::MakeTempDir("asidescratch");
+  const fs::path des = dir / "asidescratch.des";
+  pvtest::WriteBytes(des, "OLD\r\n");
+  {
+    ProjectSetAside aside;
+    ASSERT_EQ(aside.SetAside(des.string()), "");
+    pvtest::WriteBytes(des, "NEW\r\n");  // the import's project, at the name
+    pvtest::OtherWriter other(des, [&] {
+      RemoveScratchFilesBeside(des);
+      return std::string();
+    }, 0);
+    ASSERT_TRUE(other.started());
+    EXPECT_EQ(other.Finish(), "");
+    ASSERT_EQ(aside.Replaced(), "");
+  }
+  EXPECT_EQ(pvtest::ReadBytes(des), "NEW\r\n");
+  std::vector<std::string> kept;
+  const fs::path files = fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  for (const std::string& name : TrashedNames())
+    if (name.rfind("asidescratch", 0) == 0) kept.push_back(pvtest::ReadBytes(files / name));
+  EXPECT_EQ(kept, std::vector<std::string>{"OLD\r\n"});
+  fs::remove_all(dir);
+}
