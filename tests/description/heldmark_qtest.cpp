@@ -1284,6 +1284,106 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     Report();
   }
 
+  // A position a look-up put into the window (a datasheet file or the web)
+  // is checked at Close as one the user typed: seconds without decimals for
+  // a B order are refused with the check's message and the window stays up.
+  // Before, the looked-up boxes were taken as the stored mark's own: named
+  // once, then accepted and saved.
+  void aLookedUpPositionIsCheckedAtCloseAsTyped() {
+    const std::string position =
+        " AB1234* NAD 83(2011)-  38 45 50.     (N)    077 00 00.     (W)     ADJUSTED\n"
+        " AB1234  HORZ ORDER  -  B\n";
+    for (const bool web : {false, true}) {
+      const QByteArray name(web ? "web" : "file");
+      Begin(false);
+      {
+        pvtest::ModalAnswerer options([](QWidget* modal) {
+          if (auto* d = qobject_cast<dlgIntOpt*>(modal)) {
+            d->chkPosition->setChecked(true);
+            d->cmdOkay->click();
+          }
+        });
+        prompts->answers["Continue?"] = MsgResult::Yes;
+        if (web) {
+          StartWeb("/cgi-bin/ds_mark.prl", Datasheet("WEB MARK") + position);
+          f->cmdGetFromWeb->click();
+        } else {
+          const fs::path dat = dir / "marks.dat";
+          pvtest::WriteBytes(dat, Datasheet("FILE MARK") + position);
+          prompts->textAnswers.push_back(dat.string());
+          f->cmdPilvor->click();
+        }
+      }
+      Back();
+      frmPosition* p = f->Position();
+      const QString shown = p->txtLatitude->text() + " " + p->cboHOrder->currentText();
+      prompts->asked.clear();
+      bool stayed = false;
+      pvtest::WhenModal([&](QWidget* modal) {
+        QVERIFY(modal == p);
+        p->cmdClose->click();
+        stayed = p->isVisible();
+        if (stayed) p->done(QDialog::Rejected);
+      });
+      f->cmdPos->click();
+      Back();
+      const std::vector<std::string> said = prompts->messages();
+      End();
+      Expect(shown == "384550 B", name + ": the look-up put in " + shown.toLatin1());
+      Expect(said.size() == 1 && said[0].find("Position expected to 5 decimals for B order!") != std::string::npos,
+             name + ": Close said " + QByteArray::fromStdString(said.empty() ? std::string() : said[0]));
+      Expect(stayed, name + ": Close accepted the looked-up position");
+    }
+    Report();
+  }
+
+  // A new mark closed in the position window with no position: the
+  // defaults the description window put in stay while nobody touches them
+  // (as Save alone keeps them); a code the user typed is emptied with the
+  // rest of the horizontal boxes, as Close does with no position.
+  void aNewMarkClosedWithNoPosition() {
+    struct Row {
+      const char* name;
+      const char* datumTyped;  // "" for nothing typed
+      std::array<const char*, 3> expected;  // hemispheres and datum after Close
+    };
+    const std::vector<Row> rows = {
+        {"nothing touched", "", {"N", "W", "83"}},
+        {"a datum typed", "27", {"", "", ""}},
+    };
+    const std::string hemi1 = strDefHemi1, hemi2 = strDefHemi2, datum = strDefHDatum;
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+    strDefHDatum = "83";
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(false);
+      Type(f->cboSSN, "4");
+      frmPosition* p = f->Position();
+      bool stayed = false;
+      pvtest::WhenModal([&](QWidget* modal) {
+        QVERIFY(modal == p);
+        if (*row.datumTyped) Type(p->cboHDatum, row.datumTyped);
+        p->cmdClose->click();
+        stayed = p->isVisible();
+        if (stayed) p->done(QDialog::Rejected);
+      });
+      f->cmdPos->click();
+      Back();
+      const std::array<QString, 3> shown = {p->txtHemi1->text(), p->txtHemi2->text(), p->cboHDatum->currentText()};
+      const std::vector<std::string> said = prompts->messages();
+      End();
+      Expect(!stayed, name + ": Close kept the window up");
+      Expect(said.empty(), name + ": something was said");
+      for (std::size_t i = 0; i < 3; ++i)
+        Expect(shown[i] == row.expected[i], name + ": box " + QByteArray::number(int(i)) + " shows " + shown[i].toLatin1());
+    }
+    strDefHemi1 = hemi1;
+    strDefHemi2 = hemi2;
+    strDefHDatum = datum;
+    Report();
+  }
+
   void badInputWritesNothing() {
     struct Row {
       const char* name;

@@ -318,6 +318,39 @@ class PositionWindow : public QObject {
              QString::fromLatin1(std::string(RecordBytes(rec))));
   }
 
+  // A mark with no position whose horizontal codes the user then types:
+  // Close empties the horizontal boxes, as it does whenever there is no
+  // position and the user changed a box it checks. Before, they were
+  // emptied only when the latitude or longitude had been touched, so the
+  // typed codes were kept beside no position.
+  void codesTypedWithNoPositionAreEmptiedAtClose_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a datum") << "cboHDatum" << "27";
+    QTest::newRow("an order") << "cboHOrder" << "1";
+    QTest::newRow("a source") << "cboHSource" << "S";
+    QTest::newRow("a hemisphere") << "txtHemi2" << "E";
+  }
+  void codesTypedWithNoPositionAreEmptiedAtClose() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    DescRecord rec = PositionRecord("", "A", "B", "G");
+    rec.Latitude = "";
+    CurDesc = rec;
+    f->LoadBoxes(rec);
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    pvtest::ClickInTypeAndTab(f->findChild<QWidget*>(box), typed);
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QVERIFY(!f->isVisible());
+    const QStringList horizontal{f->txtLatitude->text(), f->txtHemi1->text(), f->txtLongitude->text(),
+                                 f->txtHemi2->text(), f->cboHDatum->currentText(),
+                                 f->cboHSource->currentText(), f->cboHOrder->currentText(),
+                                 f->cboHTech->currentText()};
+    QCOMPARE(horizontal, QStringList(8, QString()));
+  }
+
   // Close straight away on a position named as stored: the check pads a
   // longitude stored with two-digit degrees as it passes it, and that went
   // into the working record while the box kept the stored text, so the

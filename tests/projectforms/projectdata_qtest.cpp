@@ -689,6 +689,46 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(prompts->messages(), expected);
   }
 
+  // A limit named once as the form was set up, then the boxes filled afresh
+  // (the import sets them, or the form is emptied and a box filled by code)
+  // with another limit the check refuses: the new text is named at its first
+  // leave. Before, the box was still marked as named and nothing was said.
+  void aLimitFilledAfreshIsNamedAgain_data() {
+    QTest::addColumn<QString>("refill");
+    QTest::newRow("the boxes set afresh") << "SetBoxes";
+    QTest::newRow("the form emptied, a box filled") << "Clearform";
+  }
+  void aLimitFilledAfreshIsNamedAgain() {
+    QFETCH(QString, refill);
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->txtMinLat->setText("37391.1561");
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    DropForms();
+    strProjTitle.clear();
+    prompts->asked.clear();
+
+    f = DataSetForm();
+    f->SetUpForm("des");
+    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid minimum latitude!"});
+    prompts->asked.clear();
+    if (refill == "SetBoxes") {
+      ProjectDataBoxes b = f->Boxes();
+      b.MinLat = "914512";
+      f->SetBoxes(b);
+    } else {
+      f->Clearform();
+      f->txtMinLat->setText("914512");
+    }
+    QCOMPARE(pvtest::StopsNotReached(f), QStringList());
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid minimum latitude!"});
+    QCOMPARE(f->txtMinLat->text(), QString("914512"));
+  }
+
   void agencyGroupAndAgency() {
     frmDataSet* f = DataSetForm();
     f->cboAgcyGrp->setEditText("F-FEDERAL AGENCY");  // a whole line of Groups.dat

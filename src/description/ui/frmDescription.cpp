@@ -586,7 +586,8 @@ void frmDescription::LoadForm() {
   const bool changed = RecordBytes(CurDesc) != RecordBytes(mark_);
   model_.LoadForm(CurDesc);
   ShowModel();
-  position_->LoadBoxes(CurDesc);
+  // What the look-up put into the position is checked at Close as typed.
+  position_->LoadLookedUpBoxes(CurDesc);
   // What was put into CurDesc for the window (a datasheet read from the web)
   // is the window's mark from now on; until it is saved, leaving the mark
   // asks as an edit does.
@@ -894,6 +895,8 @@ void frmDescription::cboSSN_LostFocus() {
       const std::string* zones[] = {&strDefSPCZone1, &strDefSPCZone2, &strDefSPCZone3,
                                     &strDefSPCZone4, &strDefSPCZone5};
       for (int i = 0; i < 5; ++i) position_->cboZone[i]->setEditText(ShownText(*zones[i]));
+      // The defaults are the new mark's own until the user changes them.
+      position_->NoteCheckedBoxesAsLoaded();
       break;
     }
     default:

@@ -460,7 +460,11 @@ ProjectDataBoxes frmDataSet::Boxes() const {
   return b;
 }
 
-void frmDataSet::SetBoxes(const ProjectDataBoxes& b) { bindings_.Load(b); }
+void frmDataSet::SetBoxes(const ProjectDataBoxes& b) {
+  bindings_.Load(b);
+  // Boxes filled afresh: a limit named before is the old text's, not theirs.
+  limitsNamed_.clear();
+}
 
 const ProjectDataBoxes* frmDataSet::BoxesAsRead() const {
   return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
@@ -521,6 +525,7 @@ void frmDataSet::SetUpForm(const QString& Ext) {
 void frmDataSet::Clearform() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
   bindings_.Clear();
+  limitsNamed_.clear();
   asRead_.reset();
   headerUnread_.clear();
   ResetProjectDataShown();

@@ -302,6 +302,15 @@ void frmPosition::LoadBoxes(const DescRecord& rec) {
   NoteCheckedBoxesAsLoaded();
 }
 
+void frmPosition::LoadLookedUpBoxes(const DescRecord& rec) {
+  const std::map<const QWidget*, std::string> before = asLoaded_;
+  LoadBoxes(rec);
+  for (QWidget* box : CheckedBoxes()) {
+    const auto was = before.find(box);
+    if (was == before.end() || was->second != asLoaded_[box]) asLoaded_.erase(box);
+  }
+}
+
 QList<QWidget*> frmPosition::CheckedBoxes() const {
   return {txtLatitude, txtHemi1, txtLongitude, txtHemi2, cboHDatum, cboHOrder, cboHSource,
           txtHAdjDt, txtVAdjDt, txtEAdjDt};
@@ -401,9 +410,12 @@ void frmPosition::cmdclose_Click() {
     CurDesc = checked;
     // No position: only the horizontal boxes are emptied, so a height kept
     // for a mark without a position survives the next save; and only when
-    // the user emptied the position: a mark stored without one keeps the
-    // rest of its horizontal data as it stands.
-    if (!Untouched(txtLatitude) || !Untouched(txtLongitude)) ClearHorizontal();
+    // the user changed a box the check reads: a mark stored without one,
+    // left as it stands, keeps the rest of its horizontal data.
+    const QList<QWidget*> checkedBoxes = CheckedBoxes();
+    if (!std::all_of(checkedBoxes.begin(), checkedBoxes.end(),
+                     [this](const QWidget* box) { return Untouched(box); }))
+      ClearHorizontal();
     Tag = QStringLiteral("Okay");
     hide();
     return;

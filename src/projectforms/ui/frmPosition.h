@@ -37,7 +37,14 @@ class frmPosition : public QDialog {
   // hemispheres into empty hemisphere boxes), and the boxes back into the
   // record (left-aligned, padded or cut to each field's width).
   void LoadBoxes(const DescRecord& rec);
+  // The same copy for a record a look-up filled in (a datasheet read from a
+  // file or the web): a box the look-up left as the mark had it stays the
+  // mark's own; one it changed is checked at Close as the user's would be.
+  void LoadLookedUpBoxes(const DescRecord& rec);
   void ReadBoxes(DescRecord& rec) const;
+  // The boxes Close checks, as they stand now, taken as the mark's own (a
+  // new mark's defaults put in by the description window).
+  void NoteCheckedBoxesAsLoaded();
   // The table binding every box to its record field.
   const FormBindings<DescRecord>& bindings() const { return bindings_; }
 
@@ -126,7 +133,6 @@ class frmPosition : public QDialog {
   std::map<const QWidget*, std::string> asLoaded_;
   QList<QWidget*> CheckedBoxes() const;
   void NoteAsLoaded(QWidget* box);
-  void NoteCheckedBoxesAsLoaded();
   bool Untouched(const QWidget* box) const;
   bool HandleFormKey(QKeyEvent* event);
 
