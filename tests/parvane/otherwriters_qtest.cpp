@@ -582,6 +582,42 @@ class OtherWritersTest : public QObject {
            delete ImageWindow();
            InstallPrompts(std::make_shared<ScriptedPrompts>());
          }},
+        {"The picture viewer's Save && Exit: the other rewrote the picture just after an earlier Save",
+         [this](const char* row) {
+           OpenProject(FourMarks());
+           auto prompts = std::make_shared<ScriptedPrompts>();
+           InstallPrompts(prompts);
+           const fs::path picture = dir / "snap.jpg";
+           pvtest::WriteBytes(picture, JpegOf(Qt::red));
+           pvtest::AgeFile(picture);
+           const std::string others = JpegOf(Qt::blue);
+           frmImage* viewer = ImageWindow();
+           QCOMPARE(viewer->ShowPicture(picture.string()), std::string());
+           // The other program starts waiting for the picture while the Save
+           // holds it, and writes it as soon as the Save lets go.
+           pvtest::WriterInWait other(picture, OtherRewrites(picture, [others](std::string) { return others; }));
+           bool sent = false;
+           SetReplaceFailHook([&](std::string_view step) {
+             if (step == "rename" && !sent) {
+               sent = true;
+               other.Go();
+             }
+             return std::string();
+           });
+           viewer->action("mnuFileSave")->trigger();
+           SetReplaceFailHook({});
+           Expect(sent, row, "the Save wrote no picture");
+           Expect(other.Finish().empty(), row, "the other's write failed");
+           Expect(prompts->messages().empty(), row, "the first Save was refused");
+           viewer->show();
+           viewer->action("mnuFileSave")->trigger();
+           Expect(pvtest::ReadBytes(picture) == others, row, "the other's picture is gone");
+           const std::vector<std::string> said = prompts->messages();
+           Expect(!said.empty() && said.back().find(picture.string()) != std::string::npos, row,
+                  "no refusal naming the picture");
+           delete ImageWindow();
+           InstallPrompts(std::make_shared<ScriptedPrompts>());
+         }},
     };
     for (const Row& row : rows) {
       qInfo("row: %s", row.name);

@@ -87,6 +87,84 @@ class OtherWriter {
   std::string result_;
 };
 
+// The other program waiting for a file this program is writing: a forked
+// process that takes the file's write lock (waiting while this process
+// holds it) and writes the moment it has it. Sent (Go) while this process
+// holds the lock, its write lands just after this one lets go.
+class WriterInWait {
+ public:
+  WriterInWait(const std::filesystem::path& path, const std::function<std::string()>& write) {
+    int fds[2], gos[2];
+    if (::pipe(fds) != 0) return;
+    if (::pipe(gos) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      ::close(gos[1]);
+      DropInheritedWriteLocks();
+      char go = 0;
+      while (::read(gos[0], &go, 1) < 0 && errno == EINTR) {
+      }
+      if (go != 'g') ::_exit(0);
+      std::string said;
+      FileWriteLock lock;
+      if (std::string why = lock.take(path); !why.empty()) said = "lock: " + why;
+      if (said.empty()) said = write();
+      if (!said.empty() && ::write(fds[1], said.data(), said.size()) < 0) ::_exit(3);
+      ::_exit(said.empty() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    ::close(gos[0]);
+    fd_ = fds[0];
+    go_ = gos[1];
+  }
+  WriterInWait(const WriterInWait&) = delete;
+  WriterInWait& operator=(const WriterInWait&) = delete;
+  ~WriterInWait() { Finish(); }
+
+  // Sends it to take the lock (call it while this process holds it).
+  void Go() {
+    if (go_ < 0) return;
+    const char go = 'g';
+    if (::write(go_, &go, 1) != 1) result_ = "the other writer was not sent";
+    ::close(go_);
+    go_ = -1;
+  }
+
+  // Waits for the other write: "" when it was made, else what it said.
+  std::string Finish() {
+    if (go_ >= 0) {
+      ::close(go_);  // never sent: it leaves without writing
+      go_ = -1;
+    }
+    if (pid_ <= 0) return pid_ < 0 && result_.empty() ? "the other writer did not start" : result_;
+    char buf[512];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        result_.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    ::close(fd_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (result_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) result_ = "the other writer failed";
+    pid_ = 0;
+    return result_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  int go_ = -1;
+  std::string result_;
+};
+
 // `run` in a process of its own (the other program, writing at once);
 // what it returned.
 inline std::string InOtherProcess(const std::function<std::string()>& run) {

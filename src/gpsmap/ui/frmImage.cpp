@@ -313,13 +313,16 @@ bool frmImage::SavePicture() {
     return false;
   }
   std::string saved;
+  disk::Stamp written;
   // Saved only over the picture as it was read (another program may have
   // changed it meanwhile: then nothing is written, and the label stays).
-  const std::string why = SavePictureAsJpeg(Picture2->Image(), PicFName, saved, &pictureStamp_);
+  const std::string why = SavePictureAsJpeg(Picture2->Image(), PicFName, saved, &pictureStamp_, &written);
   if (!saved.empty()) {
-    // The file shown is now the JPEG as written: a later Save writes over it.
+    // The file shown is now the JPEG as this save wrote it (its stamp taken
+    // before the save let go of it): a later Save writes over it only while
+    // no other program has written it since.
     PicFName = saved;
-    pictureStamp_ = disk::StampOf(saved);
+    pictureStamp_ = written;
   }
   if (!why.empty()) MsgBox(why);
   if (saved.empty()) return false;

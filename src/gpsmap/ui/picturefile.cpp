@@ -91,7 +91,8 @@ bool IsJpegName(const std::string& path) {
 }  // namespace
 
 std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePath,
-                              std::string& savedPath, const disk::Stamp* shownAsRead) {
+                              std::string& savedPath, const disk::Stamp* shownAsRead,
+                              disk::Stamp* written) {
   savedPath.clear();
   if (image.isNull()) return "There is no picture to save.";
   QByteArray bytes;
@@ -126,6 +127,7 @@ std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePat
   }
   if (std::string why = ReplaceFileSafelyAsNamed(target, bytes.toStdString()); !why.empty()) return why;
   savedPath = target;
+  if (written) *written = disk::StampOf(target);
   // The shown picture's own file goes once the JPEG is whole, when the JPEG
   // took another name: a ".JPG" saved as ".jpg", or a bitmap.
   const bool shownGoes = target != picture.string() && (IsJpegName(picture.string()) || IsBitmapName(picture.string()));

@@ -38,6 +38,11 @@ std::string ReadPicture(const std::string& path, QImage& image, disk::Stamp* sta
 // could not be moved to the recycle bin (it is left where it was). With
 // `shownAsRead` (the stamp of the picture file when `image` was read from
 // it), the picture is saved only while that file is still as read, under
-// its lock; else nothing is written (ChangedSinceReadText).
+// its lock; else nothing is written (ChangedSinceReadText). `written`,
+// when given, is set with `savedPath` to the JPEG's stamp as this save left
+// it, taken under its lock: a later save over it checks against that one,
+// so a write by another program once the lock is let go is not taken for
+// this one's.
 std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePath,
-                              std::string& savedPath, const disk::Stamp* shownAsRead = nullptr);
+                              std::string& savedPath, const disk::Stamp* shownAsRead = nullptr,
+                              disk::Stamp* written = nullptr);
