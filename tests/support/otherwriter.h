@@ -19,6 +19,28 @@
 
 namespace pvtest {
 
+// Reads what a forked writer says on `fd` until it closes its end, then
+// waits for it: `said` and what it said, or "the other writer failed" when
+// it said nothing and did not end well.
+inline std::string ReapWriter(int fd, pid_t pid, std::string said) {
+  char buf[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      said.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  ::close(fd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (said.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) said = "the other writer failed";
+  return said;
+}
+
 class OtherWriter {
  public:
   // Starts `write` (run in the forked process: "" or what went wrong) on
@@ -61,21 +83,7 @@ class OtherWriter {
   // Waits for the other write: "" when it was made, else what it said.
   std::string Finish() {
     if (pid_ <= 0) return result_;
-    char buf[512];
-    for (;;) {
-      const ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) {
-        result_.append(buf, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      break;
-    }
-    ::close(fd_);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (result_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) result_ = "the other writer failed";
+    result_ = ReapWriter(fd_, pid_, std::move(result_));
     pid_ = -1;
     return result_;
   }
@@ -139,21 +147,7 @@ class WriterInWait {
       go_ = -1;
     }
     if (pid_ <= 0) return pid_ < 0 && result_.empty() ? "the other writer did not start" : result_;
-    char buf[512];
-    for (;;) {
-      const ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) {
-        result_.append(buf, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      break;
-    }
-    ::close(fd_);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (result_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) result_ = "the other writer failed";
+    result_ = ReapWriter(fd_, pid_, std::move(result_));
     pid_ = 0;
     return result_;
   }
