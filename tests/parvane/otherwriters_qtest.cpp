@@ -141,6 +141,20 @@ class OtherWritersTest : public QObject {
     return out;
   }
 
+  // An import's new mark while the other program appends mark 0015: both
+  // are in the project, the import's after the other's.
+  void ANewMarkBesideTheOthers(const char* row, const fs::path& points,
+                               const std::function<PosImportReport()>& import) {
+    QVERIFY(fs::exists(points));
+    pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
+    QVERIFY(other.started());
+    const PosImportReport r = import();
+    Expect(other.Finish().empty(), row, "the other's write failed");
+    const std::vector<std::string> marks = Marks();
+    Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
+    Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+  }
+
   struct Row {
     const char* name;
     std::function<void(const char* name)> run;
@@ -162,13 +176,7 @@ class OtherWritersTest : public QObject {
            pvtest::WriteBytes(gpx,
                               "<wpt lat=\"40.1234567\" lon=\"-75.1234567\">\n<name>ZZ9999</name>\n"
                               "<cmt>NEWMARK</cmt>\n</wpt>\n");
-           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
-           QVERIFY(other.started());
-           const PosImportReport r = ImportGpxPositions(gpx.string());
-           Expect(other.Finish().empty(), row, "the other's write failed");
-           const std::vector<std::string> marks = Marks();
-           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
-           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+           ANewMarkBesideTheOthers(row, gpx, [&] { return ImportGpxPositions(gpx.string()); });
          }},
         {"Get Positions From a .gpx File: an existing mark the other changed",
          [this](const char* row) {
@@ -367,13 +375,7 @@ class OtherWritersTest : public QObject {
                               "<Placemark>\n<name>NEWMARK</name>\n<description>PID:ZZ9999</description>\n"
                               "<Point>\n<coordinates>-75.1234567,40.1234567,0</coordinates>\n</Point>\n"
                               "</Placemark>\n");
-           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
-           QVERIFY(other.started());
-           const PosImportReport r = ImportKmlPositions(kml.string(), "", "");
-           Expect(other.Finish().empty(), row, "the other's write failed");
-           const std::vector<std::string> marks = Marks();
-           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
-           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+           ANewMarkBesideTheOthers(row, kml, [&] { return ImportKmlPositions(kml.string(), "", ""); });
          }},
         {"Get Positions from Garmin File: a new mark beside the other's appended one",
          [this](const char* row) {
@@ -383,13 +385,7 @@ class OtherWritersTest : public QObject {
                               "Grid\tLat/Lon hddd\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\n"
                               "Header\tName\tDescription\tType\tPosition\tAltitude\r\n\r\n"
                               "Waypoint\tZZ9999\tNewmark\tUser Waypoint\tN40 12 34.5 W75 12 34.5\t12 m\r\n");
-           pvtest::OtherWriter other(des, OtherChangesProject(des, [] { return pvtest::AppendMark(15, "ECHO"); }));
-           QVERIFY(other.started());
-           const PosImportReport r = ImportGarminPositions(garmin.string());
-           Expect(other.Finish().empty(), row, "the other's write failed");
-           const std::vector<std::string> marks = Marks();
-           Expect(Has(marks, "0015 ECHO"), row, "the other's mark is gone: " + Joined(marks));
-           Expect(Has(marks, "0016 NEWMARK"), row, "the imported mark is not after it: " + Joined(marks) + " " + r.message);
+           ANewMarkBesideTheOthers(row, garmin, [&] { return ImportGarminPositions(garmin.string()); });
          }},
         {"Get PIDs from Load File: the other changed the mark",
          [this](const char* row) {
