@@ -74,7 +74,8 @@ class StagedProject {
   // When `replaceMore` is given and the file now holds staged SSNs it did
   // not hold at Open (the other program added or renumbered marks into
   // them), it gets every staged SSN the file holds now, with the (trimmed)
-  // designation of the mark there; false writes nothing and sets *declined. Returns "", the file's refusal, or "Could
+  // designation of the mark there; false writes nothing and sets
+  // *declined. Returns "", the file's refusal, or "Could
   // not write to .des file!" (CouldNotWriteRefusal's text for a failed
   // write; alone when no record number is left), the file, intSSNIndex,
   // intLowSSN and intHighSSN then as they were at Open. Nothing is left
