@@ -199,8 +199,9 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
       result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
       continue;
     }
-    const double lat = DegreesOf(r.Latitude.view(), r.LatHemi == "S");
-    const double signedLon = DegreesOf(r.Longitude.view(), r.LonHemi == "W");
+    const double lat = DegreesOf(r.Latitude.view(), IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude));
+    const double signedLon =
+        DegreesOf(r.Longitude.view(), !IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude));
     const double lon = GpxLongitude(signedLon);
     if (!r.SSN.isBlank()) {
       if (lat != 0) {
