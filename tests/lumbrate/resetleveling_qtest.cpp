@@ -647,7 +647,9 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
                                                         << QStringList{"HI(1)=201.500", "Elev(1)=200.000",
                                                                        "HI(2)=202.500", "Elev(2)=200.500",
                                                                        "Elev(3)=201.700"};
-    QTest::newRow("the backsight of row 1 corrected last") << (QStringList{"txtPlus(1)=1.400"} + book) << table;
+    QStringList corrected = book;
+    corrected[1] = "txtPlus(1)=1.400";
+    QTest::newRow("the backsight of row 1 corrected last") << (corrected + QStringList{"txtPlus(1)=1.500"}) << table;
     // A foresight taken out: its elevation goes, the backsight of its row
     // counts from 0 (an empty box is 0), and the row below follows it.
     QTest::newRow("the foresight of row 2 taken out")
