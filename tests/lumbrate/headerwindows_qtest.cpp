@@ -201,6 +201,9 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     OpenObsWithProject(jobB, des);
     EditDefaultsConfirmed([&](frmDataSet* ds) { seen = shown(ds); });
     QCOMPARE(seen, shownB);
+    // The order and class the Project Report's heading and the checks'
+    // limits follow are job B's too.
+    QCOMPARE(QString::fromStdString(strProjVOrder + strProjVClass), shownB);
     fs::remove_all(dir);
   }
 
