@@ -142,6 +142,71 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY(commentFocused);
   }
 
+  // Edit > Defaults on a project whose header names no vertical order or
+  // class shows the open job's (its *10* record's) and stores them only
+  // when the user types them: a second job on the same description file
+  // then shows its own. A header naming its own shows and keeps them.
+  // (Job A's 1 and 2 were written into the shared header, so job B showed 1
+  // and 2, and its Project Report said "FIRST ORDER, CLASS TWO".)
+  void theJobsOrderAndClassAreShownNotStored_data() {
+    QTest::addColumn<QString>("header");  // the header's vertical order and class
+    QTest::addColumn<QString>("typed");   // typed over job A's order ("" : nothing typed)
+    QTest::addColumn<QString>("shownA");  // order and class Data Set Information shows for job A
+    QTest::addColumn<QString>("stored");  // the header's after job A's Okay
+    QTest::addColumn<QString>("shownB");  // shown for job B next
+    QTest::newRow("header without, nothing typed") << "  " << "" << "12" << "  " << "23";
+    QTest::newRow("header without, order typed") << "  " << "3" << "12" << "3 " << "33";
+    QTest::newRow("header with its own") << "21" << "" << "21" << "21" << "21";
+  }
+  void theJobsOrderAndClassAreShownNotStored() {
+    QFETCH(QString, header);
+    QFETCH(QString, typed);
+    QFETCH(QString, shownA);
+    QFETCH(QString, stored);
+    QFETCH(QString, shownB);
+    const fs::path dir = pvtest::MakeTempDir("orderclass");
+    const std::string des = (dir / "proj.des").string();
+    DescRecord h = FullHeader();
+    h.VOrder = header.left(1).toStdString();
+    h.VClass = header.mid(1, 1).toStdString();
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(h, {pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500",
+                                                                           "0770100")}));
+    // Two jobs on the project: A of first order, class two; B of second
+    // order, class three (columns 46-47 of their *10* records).
+    auto job = [&](const char* name, const char* orderClass) {
+      std::string ten = "000015*10*";
+      ten.resize(47, ' ');
+      ten.replace(23, 16, "2009030120090305");
+      ten.replace(45, 2, orderClass);
+      const std::string path = (dir / name).string();
+      pvtest::WriteBytes(path, "000010*A *VERTOBS QZV   FIRST FIELD PARTY" + std::string(25, ' ') +
+                                   "88    20090305\r\n" + ten + "\r\n000020*11*" + kObsTitle + "\r\n");
+      return path;
+    };
+    const std::string jobA = job("JOBA.hgz", "12"), jobB = job("JOBB.hgz", "23");
+    const auto shown = [](frmDataSet* ds) { return ds->cboVOrder->currentText() + ds->cboVClass->currentText(); };
+
+    OpenObsWithProject(jobA, des);
+    QCOMPARE(QString::fromStdString(strProjVOrder + strProjVClass), QString("12"));
+    QString seen;
+    EditDefaultsConfirmed([&](frmDataSet* ds) {
+      seen = shown(ds);
+      if (!typed.isEmpty()) pvtest::TypeOver(ds->cboVOrder, typed);
+    });
+    QCOMPARE(seen, shownA);
+    DescRecord after;
+    SetRecordBytes(after, HeaderBytes(des));
+    QCOMPARE(QString::fromStdString(after.VOrder.str() + after.VClass.str()), stored);
+
+    OpenObsWithProject(jobB, des);
+    EditDefaultsConfirmed([&](frmDataSet* ds) { seen = shown(ds); });
+    QCOMPARE(seen, shownB);
+    // The order and class the Project Report's heading and the checks'
+    // limits follow are job B's too.
+    QCOMPARE(QString::fromStdString(strProjVOrder + strProjVClass), shownB);
+    fs::remove_all(dir);
+  }
+
   void aHeaderWindowWritesBackOnlyWhatItsUserTyped_data() {
     QTest::addColumn<bool>("lumbrate");      // Lumbrate's Edit > Defaults, else Parvane's
     QTest::addColumn<bool>("lastUnplaced");  // the project's last mark has no position

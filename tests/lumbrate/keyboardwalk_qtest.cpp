@@ -184,8 +184,9 @@ class LumbrateKeyboardWalk : public QObject {
          {"txtObs=J. DOE", "txtRod1Op=R. ROE", "txtRod2Op=R2 SMITH", "cboUnits=M", "txtTemp=20.5",
           "cboTempUnits=C", "txtDate=20260612", "txtStartTime=0815", "txtEndTime=0930", "cboSun=2",
           "cboWind=1"}},
-        {"reset running, first rows", "frmRstObs", "txtPlus(1)",
-         "1.234\n\n100.000\n25\nbm a\n1.111\n\n0.987\n\n30\n26\ntp 1\n",
+        // Each row's foresight before its backsight, as the field book is kept.
+        {"reset running, first rows", "frmRstObs", "txtElev(1)",
+         "100.000\n1.234\n\n25\nbm a\n0.987\n\n1.111\n\n30\n26\ntp 1\n",
          {"txtPlus(1)=1.234", "txtElev(1)=100.000", "txtBSDist(1)=25", "txtRemarks(1)=BM A",
           "txtPlus(2)=1.111", "txtMinus(2)=0.987", "txtBSDist(2)=30", "txtFSDist(2)=26",
           "txtRemarks(2)=TP 1"}},

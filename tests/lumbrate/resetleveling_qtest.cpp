@@ -27,7 +27,9 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/faultwalk.h"
+#include "support/otherprogram.h"
 #include "support/projectrecords.h"
+#include "support/columns.h"
 #include "support/passthrough.h"
 #include "support/realboxes.h"
 #include "support/typing.h"
@@ -88,6 +90,66 @@ void TypeForward(frmRstObs* f, const char* plus, const char* bsDist, const char*
   if (bsDist) TypeAndTab(f->txtBSDist[0], bsDist);
   TypeAndTab(f->txtMinus[1], minus);
   TypeAndTab(f->txtFSDist[1], fsDist);
+}
+
+// The heights of instrument and elevations a running window shows, "HI(i)"
+// and "Elev(i)" for each box that holds one, in row order.
+QStringList RunningTable(const frmRstObs& f) {
+  QStringList table;
+  for (std::size_t k = 0; k < 10; ++k) {
+    if (!f.txtHI[k]->text().isEmpty()) table << QString("HI(%1)=%2").arg(k + 1).arg(f.txtHI[k]->text());
+    if (!f.txtElev[k]->text().isEmpty()) table << QString("Elev(%1)=%2").arg(k + 1).arg(f.txtElev[k]->text());
+  }
+  return table;
+}
+
+// A project of three marks for the designation lists: BM ONE, BM TWO and
+// BM THREE (SSNs 1-3), each with its year set, PID and height.
+std::string ThreeMarksProject() {
+  std::vector<DescRecord> marks;
+  const char* const names[] = {"BM ONE", "BM TWO", "BM THREE"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i + 1);
+    DescRecord m = pvtest::PositionedMark("000" + n, "AB000" + n, names[i], "38450" + n, "077010" + n);
+    m.DateSet = "19" + n + "00101";
+    m.OrthoHeight = "10" + n + ".000";
+    marks.push_back(m);
+  }
+  return pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks);
+}
+
+// What the other program does to `des` while a window is open: mark
+// `ssn` renamed `desig`, its year set 20050505, PID ZZ0099 and height
+// 123.456.
+void RenameAsTheOtherProgram(const fs::path& des, int ssn, const std::string& desig) {
+  QCOMPARE(QString::fromStdString(pvtest::AsTheOtherProgram(des.string(), [ssn, desig] {
+             return pvtest::RewriteMark(ssn, [desig](DescRecord& r) {
+               r.Designation = desig;
+               r.DateSet = "20050505";
+               r.PID = "ZZ0099";
+               r.OrthoHeight = "123.456";
+             });
+           })),
+           QString());
+}
+
+// The entries `list` offers as it drops down; the one reading `entry`
+// picked in the open list with the keys (none picked when it is not there).
+QStringList PickFromOpenList(QComboBox* list, const QString& entry) {
+  list->setFocus();
+  list->showPopup();
+  QStringList offered;
+  if (!QTest::qWaitFor([list] { return list->view()->isVisible(); })) return offered;
+  for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+  const int row = offered.indexOf(entry);
+  if (row < 0) {
+    list->hidePopup();
+    return offered;
+  }
+  list->view()->setCurrentIndex(list->model()->index(row, 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  if (!QTest::qWaitFor([list] { return !list->view()->isVisible(); })) offered << "<still open>";
+  return offered;
 }
 
 }  // namespace
@@ -554,6 +616,124 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     r.txtDate->clear();
     QCOMPARE(QString::fromStdString(r.CheckRunningEntries()),
              QString("\r\nMeasurement units required\r\nDate required"));
+  }
+
+  // The heights of instrument and the elevations follow every box they
+  // are computed from, whatever the order the readings were typed in, and a
+  // round of Tab through the window after changes none of them. Row 1
+  // holds 100.000 and the backsight 1.500, row 2 the foresight 1.000 and the
+  // backsight 2.000, row 3 the foresight 0.800: HI(1) = 100.000 + 1.500,
+  // Elev(2) = HI(1) - 1.000, HI(2) = Elev(2) + 2.000, Elev(3) = HI(2) - 0.800.
+  // (Typed in reading order, the backsight of row 2 came before its
+  // foresight: HI(2) was 2.000 for 102.500 and Elev(3) 1.200 for 101.700,
+  // and a round of Tab changed them; an elevation of row 1 typed again
+  // changed nothing below it.)
+  void theTableFollowsEveryReading_data() {
+    QTest::addColumn<QStringList>("typed");  // "box=text", typed and left with Tab in this order
+    QTest::addColumn<QStringList>("table");
+    const QStringList book{"txtElev(1)=100.000", "txtPlus(1)=1.500", "txtMinus(2)=1.000", "txtPlus(2)=2.000",
+                           "txtMinus(3)=0.800"};
+    const QStringList table{"HI(1)=101.500", "Elev(1)=100.000", "HI(2)=102.500", "Elev(2)=100.500",
+                            "Elev(3)=101.700"};
+    QTest::newRow("in the field book's order") << book << table;
+    QTest::newRow("in reading order") << QStringList{"txtPlus(1)=1.500", "txtElev(1)=100.000", "txtPlus(2)=2.000",
+                                                     "txtMinus(2)=1.000", "txtMinus(3)=0.800"}
+                                      << table;
+    QTest::newRow("from the bottom up") << QStringList{"txtMinus(3)=0.800", "txtPlus(2)=2.000", "txtMinus(2)=1.000",
+                                                       "txtPlus(1)=1.500", "txtElev(1)=100.000"}
+                                        << table;
+    // HI(1) = 200.000 + 1.500, Elev(2) = 201.500 - 1.000, HI(2) = 202.500, Elev(3) = 201.700.
+    QTest::newRow("the elevation of row 1 typed again") << (book + QStringList{"txtElev(1)=200.000"})
+                                                        << QStringList{"HI(1)=201.500", "Elev(1)=200.000",
+                                                                       "HI(2)=202.500", "Elev(2)=200.500",
+                                                                       "Elev(3)=201.700"};
+    QStringList corrected = book;
+    corrected[1] = "txtPlus(1)=1.400";
+    QTest::newRow("the backsight of row 1 corrected last") << (corrected + QStringList{"txtPlus(1)=1.500"}) << table;
+    // A foresight taken out: its elevation goes, the backsight of its row
+    // counts from 0 (an empty box is 0), and the row below follows it.
+    QTest::newRow("the foresight of row 2 taken out")
+        << (book + QStringList{"txtMinus(2)="})
+        << QStringList{"HI(1)=101.500", "Elev(1)=100.000", "HI(2)=2.000", "Elev(3)=1.200"};
+  }
+  void theTableFollowsEveryReading() {
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, table);
+    frmRstObs r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    for (const QString& entry : typed) {
+      const QString box = entry.section('=', 0, 0), text = entry.section('=', 1);
+      auto* e = r.findChild<QLineEdit*>(box);
+      QVERIFY2(e, qPrintable(box));
+      if (text.isEmpty()) {
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Tab);
+      } else {
+        TypeAndTab(e, text);
+      }
+    }
+    QCOMPARE(RunningTable(r), table);
+    pvtest::PassThrough(&r);
+    QCOMPARE(RunningTable(r), table);
+  }
+
+  // Tab goes through the rows of the field book as it is kept: the
+  // elevation given and the first backsight, then each row's foresight
+  // before its backsight, the distances and the remarks after them.
+  void tabFollowsTheFieldBook() {
+    frmRstObs r;
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    r.txtElev[0]->setFocus();
+    QTRY_VERIFY(r.txtElev[0]->hasFocus());
+    QStringList walked{r.txtElev[0]->objectName()};
+    for (int i = 0; i < 12; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"txtElev(1)", "txtPlus(1)", "txtHI(1)", "txtBSDist(1)", "txtRemarks(1)",
+                                  "txtMinus(2)", "txtElev(2)", "txtPlus(2)", "txtHI(2)", "txtBSDist(2)",
+                                  "txtFSDist(2)", "txtRemarks(2)", "txtMinus(3)"}));
+  }
+
+  // The report prints each running's table as its readings give it,
+  // whatever the order they were typed in: the backsights 1.500 and 1.000,
+  // the foresights 0.774 and 0.500 from 100.000 (HI(1) = 101.500, Elev(2) =
+  // 101.500 - 0.774 = 100.726, HI(2) = 101.726, Elev(3) = 101.726 - 0.500).
+  // (Typed in reading order the report printed HI(2) 1.000 and Elev(3)
+  // 0.500, while the *91* and *92* records were right.)
+  void theReportPrintsTheTableAsItsReadingsGiveIt() {
+    const auto typed = [](bool bookOrder) {
+      return [bookOrder](frmRstObs* f) {
+        TypeAndTab(f->txtPlus[0], "1.500");
+        if (!bookOrder) TypeAndTab(f->txtPlus[1], "1.000");
+        TypeAndTab(f->txtMinus[1], "0.774");
+        if (bookOrder) TypeAndTab(f->txtPlus[1], "1.000");
+        TypeAndTab(f->txtMinus[2], "0.500");
+      };
+    };
+    const Written reading = TypedReset("Reading", typed(false));
+    const Written book = TypedReset("Book", typed(true));
+    QCOMPARE(QString::fromStdString(reading.said.back()),
+             QString("Reset observation and reset report files created."));
+    const std::string rows = pvtest::CrlfLines({
+        pvtest::Columns({{1, "1.500"}, {10, "101.500"}, {20, ""}, {30, "100.000"}, {60, "K 123"}}),
+        pvtest::Columns({{1, "1.000"}, {10, "101.726"}, {20, "0.774"}, {30, "100.726"}, {60, ""}}),
+        pvtest::Columns({{1, ""}, {10, ""}, {20, "0.500"}, {30, "101.226"}, {60, ""}}),
+    });
+    for (const Written* w : {&reading, &book}) {
+      const std::size_t forward = w->rpt.find("FORWARD RUNNING OBSERVATIONS");
+      QVERIFY(forward != std::string::npos);
+      QVERIFY2(w->rpt.find(rows, forward) < w->rpt.find("BACKWARD RUNNING"), w->rpt.c_str());
+      QVERIFY2(w->rpt.find("ELEVATION DIFFERENCE: 1.226") != std::string::npos, w->rpt.c_str());
+    }
+    QCOMPARE(QString::fromStdString(reading.obs), QString::fromStdString(book.obs));
   }
 
   // A reading, a distance or a wire of the field book corrected after the
@@ -1062,6 +1242,117 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     for (QLineEdit* b : boxes) QVERIFY2(b->text().trimmed().isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
     QCOMPARE(pvtest::ReadBytes(des), std::string());
     g->hide();
+  }
+
+  // The designation lists offer the project's marks as they stand when a
+  // list drops down, or when a key picks in it, and a pick fills the year
+  // set, PID and elevation from that mark's record as it stands: here the
+  // other program renamed BM THREE "BM THREE X" (and changed its year, PID
+  // and height) while the form was open. (The list still offered "BM
+  // THREE"; picking it emptied the three boxes with no word.)
+  void aDesignationListIsTheProjectsAsItDropsDown_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");
+    for (const char* box : {"cboOrigDesig", "cboDesig"})
+      for (const char* way : {"open list", "Down"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(box, way))) << box << way;
+  }
+  void aDesignationListIsTheProjectsAsItDropsDown() {
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    const fs::path des = job / "PROJ.des";
+    pvtest::WriteBytes(des, ThreeMarksProject());
+    pvtest::AgeFile(des);
+    strDesFileName = des.string();
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    const bool original = box == "cboOrigDesig";
+    QComboBox* c = original ? g->cboOrigDesig : g->cboDesig;
+    g->show();
+    QApplication::setActiveWindow(g);
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    c->setFocus();
+    QTRY_VERIFY(c->hasFocus());
+    if (way == "Down") {
+      // BM TWO picked before the other program's write.
+      QTest::keyClick(c, Qt::Key_Down);
+      QTest::keyClick(c, Qt::Key_Down);
+      QCOMPARE(c->currentText(), QString("BM TWO"));
+    }
+    RenameAsTheOtherProgram(des, 3, "BM THREE X");
+    s->asked.clear();
+    if (way == "Down") {
+      QTest::keyClick(c, Qt::Key_Down);
+    } else {
+      QCOMPARE(PickFromOpenList(c, "BM THREE X"), (QStringList{"BM ONE", "BM TWO", "BM THREE X"}));
+    }
+    QStringList shown{c->currentText(), (original ? g->txtYrSet : g->txtNewYrSet)->text()};
+    if (original) shown << g->txtPID->text();
+    shown << (original ? g->txtOrigElev : g->txtNewElev)->text().trimmed();
+    QStringList expected{"BM THREE X", "20050505"};
+    if (original) expected << "ZZ0099";
+    expected << "123.456";
+    QCOMPARE(shown, expected);
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+    g->hide();
+  }
+
+  // File > New > Reset on a project: the other program renames the
+  // replacement mark while General Information is open. The list picked
+  // from offers the new name, and Okay writes it, with the mark's year set
+  // and height, into the *92* record and the report. (Both named the old
+  // designation, "RESET LEVELING FROM BM ONE TO BM TWO", with the year
+  // set blank.)
+  void aMarkRenamedWhileTheFormIsOpenIsWrittenAsItStands() {
+    const fs::path des = job / "PROJ.des";
+    const fs::path file = job / "Mark7.hgz88";
+    pvtest::WriteBytes(des, ThreeMarksProject());
+    pvtest::AgeFile(des);
+    QStringList offered;
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      g->cboState->setEditText("MD");
+      g->cboState_LostFocus();
+      QVERIFY(PickFromOpenList(g->cboOrigDesig, "BM ONE").contains("BM ONE"));
+      RenameAsTheOtherProgram(des, 2, "BM TWO NEW");
+      offered = PickFromOpenList(g->cboDesig, "BM TWO NEW");
+      g->cboUnits->setEditText("F");
+      g->cmdOkay->click();
+    });
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      QCOMPARE(f->txtElev[0]->text().trimmed(), QString("101.000"));
+      f->txtObs->setText("J OBSERVER");
+      f->cboUnits->setEditText("F");
+      f->txtElevDiff->setText("22.456");
+      pvtest::WhenModal([](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        QCOMPARE(b->txtRemarks[0]->text(), QString("BM TWO NEW"));
+        b->txtElevDiff->setText("-22.456");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    s->textAnswers = {file.string(), des.string()};
+    s->messageAnswers = {MsgResult::No};
+    w->action("mnuFileNewRst")->trigger();
+    QCOMPARE(offered, (QStringList{"BM ONE", "BM TWO NEW", "BM THREE"}));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    const std::string obs = pvtest::ReadBytes(file);
+    const std::size_t at = obs.find("*92*");
+    QVERIFY2(at != std::string::npos, obs.c_str());
+    // Columns 24-48 the designation, 68-71 the year set, 72 on the unit and
+    // the elevation: 101.000 + (22.456 + 22.456) / 2 = 123.456.
+    const std::string rec92 = obs.substr(at - 6, obs.find("\r\n", at) - (at - 6));
+    QCOMPARE(QString::fromStdString(rec92.substr(23, 25)), QString("BM TWO NEW").leftJustified(25));
+    QCOMPARE(QString::fromStdString(rec92.substr(67)), QString("2005F 123.456"));
+    const std::string rpt = pvtest::ReadBytes(job / "Mark7.rpt");
+    QVERIFY2(rpt.find("RESET LEVELING FROM BM ONE TO BM TWO NEW ") != std::string::npos, rpt.c_str());
+    QVERIFY2(rpt.find("REPLACEMENT BENCH MARK ELEVATION: 123.456\r\nYEAR SET: 20050505\r\n") != std::string::npos,
+             rpt.c_str());
   }
 
   // With PV_SCREENSHOT_DIR set (on a real display) the general form and a

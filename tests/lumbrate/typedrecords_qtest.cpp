@@ -262,7 +262,10 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
         [&](frmRstObs* f) {
           f->txtObs->setFocus(Qt::TabFocusReason);
           QTest::qWait(10);
-          type("j observer\n\n\nf\n" + EntersTo(f->txtTemp, f->txtPlus[0]) + "1.234\n\n\n25\n\n\n\n0.004\n\n\n" +
+          // Each row as the field book is kept: the foresight and its
+          // elevation, the backsight and its height of instrument, the
+          // distances, the remarks.
+          type("j observer\n\n\nf\n" + EntersTo(f->txtTemp, f->txtPlus[0]) + "1.234\n\n25\n\n0.004\n\n\n\n\n" +
                "24\n" + EntersTo(f->txtRemarks[1], f->cmdOkay) + "\n");
         },
         [&](frmRstObs* b) {

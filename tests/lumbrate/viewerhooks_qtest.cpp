@@ -444,6 +444,59 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(v->Text()), QString("NEW\r\nONE\r\nTWO\r\n"));
   }
 
+  // The clipboard's text taken as the record: exactly "I " or "C " opens
+  // the field-file editor on the filled record of the defaults, as the
+  // letter typed does; a TAB is text like any other character, and a
+  // listing takes the line as it is. (A TAB was refused as "Invalid
+  // clipboard data" for every file; "I " and "C " opened the editor on
+  // the two characters.)
+  void clipboardRecords_data() {
+    QTest::addColumn<QString>("file");       // the viewer's file
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("record");     // the record the editor gives back at Save, or the line inserted
+    QTest::newRow("field file, I") << "LINE5.lvl" << "I " << HookBytes(kLvlI);
+    // 3-5 the instrument code, 7-14 its serial, 35 collimation applied (the
+    // defaults' "Y"), 43 the temperature scale; the editor gives the record
+    // back through its last item's column 44.
+    QTest::newRow("field file, C") << "LINE5.lvl" << "C "
+                                   << HookBytes("C 221 123456  " + std::string(20, ' ') + "Y" +
+                                                std::string(7, ' ') + "C ");
+    QTest::newRow("field file, a B record") << "LINE5.lvl" << HookBytes(kLvlB) << HookBytes(kLvlB);
+    QTest::newRow("listing, a line with a TAB") << "LINE1.lst" << "ONE\tHALF" << "ONE\tHALF";
+    QTest::newRow("listing, a plain line") << "LINE1.lst" << "NEW" << "NEW";
+  }
+  void clipboardRecords() {
+    QFETCH(QString, file);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, record);
+    HookDefaultsOfLvlI();
+    const fs::path path = job / file.toStdString();
+    const bool lvl = file.endsWith(".lvl");
+    const std::string text = lvl ? kLvlI + "\r\n" + kLvlB + "\r\n" : "ONE\r\nTWO\r\n";
+    pvtest::WriteBytes(path, text);
+    if (lvl) OpenLvl(path);
+    else w->EditFileLineByLine(path.string());
+    frmEdit* v = EditWindow();
+    QGuiApplication::clipboard()->setText(clipboard);
+    SelectLines(2, 2);
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    std::string made;
+    // A listing has no editor: the line goes in as it is.
+    if (lvl)
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* ed = qobject_cast<frmlvlEditor*>(modal);
+        QVERIFY(ed);
+        ed->cmdSave->click();
+        made = ed->Tag;
+      });
+    v->mnuInsLine_Click();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Insert from the clipboard?"});
+    const std::string first = text.substr(0, text.find("\r\n") + 2);
+    if (lvl) QCOMPARE(HookBytes(made), record);
+    QCOMPARE(HookBytes(v->Text()), HookBytes(first) + record + "\r\n" + HookBytes(text.substr(first.size())));
+  }
+
   // Edit > RI Load Script: a new record through the chooser and the editor
   // after the last line, a selected line edited, Save to disk.
   void riLoadScript() {

@@ -51,7 +51,13 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmTVLEditor", [main]() -> QWidget* { return TvlEditorWindow(main); }, tab},
       {"frmRIEdit", [main]() -> QWidget* { return RIEditWindow(main); }, tab},
       {"frmRstGenInfo", [main]() -> QWidget* { return RstGenInfoForm(main); }, enter},
-      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, enter},
+      // Each row: the foresight and its elevation before the backsight.
+      {"frmRstObs", [main]() -> QWidget* { return new frmRstObs(main); }, enter,
+       [] {
+         QStringList left;
+         for (int i = 1; i <= 9; ++i) left << QStringLiteral("txtElev(%1) -> txtPlus(%1): left").arg(i);
+         return left;
+       }()},
       {"dlgThreeWire", [main]() -> QWidget* { return new dlgThreeWire(main); }, enter},
       {"dlgRIRecType", [main]() -> QWidget* { return RIRecTypeDialog(main); }, tab},
       {"frmSunPos", [main]() -> QWidget* { return SunPosForm(main); }, enter},

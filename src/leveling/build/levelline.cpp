@@ -1,5 +1,6 @@
 #include "leveling/build/levelline.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "leveling/build/vertobsrecord.h"
@@ -147,6 +148,30 @@ void StoreLineInfoSettings(const LineInfoBoxes& boxes) {
   LineInfoBoxes copy = boxes;
   for (const LineInfoSetting& s : LineInfoSettings())
     SaveSetting(strProgramTitle, kSection, s.key, TrimBlanks(s.box(copy)));
+}
+
+std::string LineInfoDateFault(const LineInfoBoxes& boxes, std::string* box) {
+  const struct {
+    const std::string LineInfoBoxes::*text;
+    const char *name, *caption;
+    std::size_t width;
+  } dates[] = {
+      {&LineInfoBoxes::txtStartYear, "txtStartYear", "Line Start year", 4},
+      {&LineInfoBoxes::txtStartMonth, "txtStartMonth", "Line Start month", 2},
+      {&LineInfoBoxes::txtStartDay, "txtStartDay", "Line Start day", 2},
+      {&LineInfoBoxes::txtEndYear, "txtEndYear", "Line End year", 4},
+      {&LineInfoBoxes::txtEndMonth, "txtEndMonth", "Line End month", 2},
+      {&LineInfoBoxes::txtEndDay, "txtEndDay", "Line End day", 2},
+  };
+  for (const auto& d : dates) {
+    const std::string& text = boxes.*d.text;
+    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (text.size() == d.width && digits) continue;
+    if (box) *box = d.name;
+    return std::string("Invalid ") + d.caption + ": \"" + text + "\"\r\nExpected " + std::to_string(d.width) +
+           " digits.";
+  }
+  return {};
 }
 
 std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, LineInfoBoxes& boxes) {

@@ -46,6 +46,16 @@ void LoadLineInfoSettings(LineInfoBoxes& boxes, bool atLoad);
 // OK: every setting of the form, trimmed.
 void StoreLineInfoSettings(const LineInfoBoxes& boxes);
 
+// The six date boxes, which the *10* record takes one after the other as
+// typed: each must hold its field's width of digits (a year 4, a month and
+// a day 2), or the later columns of the record move. "" when they all do;
+// otherwise the message naming the first box that does not (in the order
+// start year, month, day, end year, month, day), e.g.
+//   Invalid Line Start month: "6"
+//   Expected 2 digits.
+// and `box` (when given) that box's name ("txtStartMonth").
+std::string LineInfoDateFault(const LineInfoBoxes& boxes, std::string* box = nullptr);
+
 // Fills the boxes from the .bok at `bokPath` as each showing of the form
 // does: order and class (the last I record; its serial, when not blank,
 // goes to strInstSerial(0)), title 1 (the last L), accession (the last P),

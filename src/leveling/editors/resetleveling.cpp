@@ -231,11 +231,15 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
   t.Put("ELEVATION: " + newElev).End().End();
   t.Put("EQUIPMENT USED:").End();
   t.At(15, "MAKE").At(30, "MODEL").At(45, "SERIAL").End().End();
+  // Each table as its readings give it, however its boxes were filled.
+  ResetRunning f = forward, b = backward;
+  DeriveRunningTable(f);
+  DeriveRunningTable(b);
   t.Put("---------------------- FORWARD RUNNING OBSERVATIONS -----------------------").End().End();
-  RunningBlock(t, forward);
+  RunningBlock(t, f);
   t.End();
   t.Put("---------------------- BACKWARD RUNNING OBSERVATIONS -----------------------").End().End();
-  RunningBlock(t, backward);
+  RunningBlock(t, b);
   return t.Text();
 }
 
@@ -285,6 +289,13 @@ std::string RunningHIBefore(const ResetRunning& r, std::size_t k) {
   std::size_t i = k;
   while (i > 1 && i - 1 < r.txtHI.size() && empty(i - 1)) --i;
   return i > 0 && i - 1 < r.txtHI.size() ? r.txtHI[i - 1] : std::string();
+}
+
+void DeriveRunningTable(ResetRunning& r) {
+  for (std::size_t i = 0; i < r.txtHI.size(); ++i) {
+    if (i > 0) r.txtElev[i] = RunningElev(RunningHIBefore(r, i), r.txtMinus[i]);
+    r.txtHI[i] = RunningHI(r.txtElev[i], r.txtPlus[i]);
+  }
 }
 
 RunningSums SumRunning(const ResetRunning& r) {
@@ -391,7 +402,7 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
     SetRecordBytes(rec, std::string_view(bytes).substr(at, kDescRecordLength));
     if (TrimBlanks(rec.SSN.view()).empty()) continue;
     marks.push_back({TrimBlanks(rec.Designation.view()), rec.OrthoHeight.str(), rec.DateSet.str(),
-                     rec.PID.str()});
+                     rec.PID.str(), TrimBlanks(rec.SSN.view())});
   }
   return marks;
 }

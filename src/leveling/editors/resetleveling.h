@@ -74,7 +74,9 @@ std::string AddResetMarkLines(const std::string& existing, const std::string& ne
 
 // One mark's section of the reset report, its lines with CR LF. The
 // replacement mark's elevation is the one the *92* record holds (from the
-// closure `c`), not the box of the general form.
+// closure `c`), not the box of the general form; the heights of instrument
+// and elevations of each running's table are those its readings give
+// (DeriveRunningTable).
 std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& forward,
                                const ResetRunning& backward, const ResetClosure& c);
 
@@ -104,6 +106,14 @@ std::string RunningElev(const std::string& hiBefore, const std::string& minus);
 // k - 1, or, over rows left empty (no backsight, HI or foresight), that of
 // the last row above them ("" for row 0 or none).
 std::string RunningHIBefore(const ResetRunning& r, std::size_t k);
+// Every height of instrument and every elevation below row 1 computed again
+// from the boxes they come from, top to bottom: HI(i) from Elev(i) and
+// Plus(i) (RunningHI), Elev(i) from the height of instrument before it and
+// Minus(i) (RunningElev over RunningHIBefore). Row 1's elevation is the one
+// given. What the table shows follows every box it is computed from,
+// whatever the order the boxes were filled in; run again it changes
+// nothing. Every leave of the running window and the report call it.
+void DeriveRunningTable(ResetRunning& r);
 
 struct RunningSums {
   float plus = 0, minus = 0, bsDist = 0, fsDist = 0;  // P, M, BS, FS
@@ -143,9 +153,10 @@ bool StateResetCode(const std::vector<std::string>& lines, const std::string& st
 
 // The marks of a project file (records 2 on, blank SSNs skipped), in file
 // order: trimmed designation, orthometric height (10 characters as they
-// stand), date set (8), PID (6).
+// stand), date set (8), PID (6), and the SSN (trimmed) that tells the mark
+// from another of the same designation.
 struct ResetProjectMark {
-  std::string designation, orthoHeight, dateSet, pid;
+  std::string designation, orthoHeight, dateSet, pid, ssn;
 };
 std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std::string& error);
 

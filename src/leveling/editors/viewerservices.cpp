@@ -89,10 +89,13 @@ std::string EquipmentTemplate(std::string_view EditFileName) {
 }
 
 std::string FieldFileTemplate(std::string_view typed, const LevelingDefaults& defaults) {
-  const std::string record = UpperCase1252(WithoutLineBreaks(typed)) + " ";
+  return FilledFieldRecord(UpperCase1252(WithoutLineBreaks(typed)) + " ", defaults);
+}
+
+std::string FilledFieldRecord(std::string_view record, const LevelingDefaults& defaults) {
   if (record == "I ") return LvlITemplate(defaults);
   if (record == "C ") return LvlCTemplate(defaults);
-  return record;
+  return std::string(record);
 }
 
 std::string LvlITemplate(const LevelingDefaults& d) {
@@ -139,7 +142,7 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 bool HasControlCharacters(std::string_view text) {
   for (char c : text)
-    if (c != '\r' && c != '\n' && static_cast<unsigned char>(c) < 32) return true;
+    if (c != '\r' && c != '\n' && c != '\t' && static_cast<unsigned char>(c) < 32) return true;
   return false;
 }
 

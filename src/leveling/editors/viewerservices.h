@@ -45,8 +45,13 @@ std::string ObservationTemplate(std::string_view typed);
 // "000000*20*"; "" for any other file.
 std::string EquipmentTemplate(std::string_view EditFileName);
 // The typed letter in capitals, line breaks taken out, and one blank; "I "
-// and "C " become the filled I and C records of `defaults`.
+// and "C " become the filled I and C records of `defaults`
+// (FilledFieldRecord).
 std::string FieldFileTemplate(std::string_view typed, const LevelingDefaults& defaults);
+// The record the .lvl editor opens on: exactly "I " or "C " (typed, or
+// from the clipboard) becomes the filled I or C record of `defaults`; any
+// other record stays as it is.
+std::string FilledFieldRecord(std::string_view record, const LevelingDefaults& defaults);
 // The I record of the leveling defaults: 76 characters, the codes and
 // constants as typed (each cut or padded to its columns), the probe height
 // formatted "0.00" right-justified in 65-68. A probe height that is empty
@@ -61,8 +66,9 @@ std::string LvlCTemplate(const LevelingDefaults& defaults);
 
 // The text without any CR or LF.
 std::string WithoutLineBreaks(std::string_view text);
-// True when the text holds a control character (below 32) once its line
-// breaks are taken out: no record holds one.
+// True when the text holds a control character (below 32) other than a
+// line break or a TAB: no text line holds one (a NUL, an escape). A TAB is
+// text as any other character, left to the record's editor and its check.
 bool HasControlCharacters(std::string_view text);
 // True when `length` (> 0) bytes from `start` are whole lines: they start at
 // the text's start or after a line end, and end with a line end.

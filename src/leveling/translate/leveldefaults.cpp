@@ -35,7 +35,7 @@ constexpr std::array<StoredDefault, 17> kStored = {{
     {"Rod2Const", &LevelingDefaults::txtRod2Const, ""},
     {"RodUnits", &LevelingDefaults::cboUnits, ""},
     {"HtOfProbe", &LevelingDefaults::txtProbeHt, ""},
-    {"TempScale", &LevelingDefaults::cboTempScale, ""},
+    {"TempScale", &LevelingDefaults::cboTempScale, kDefaultTempScale},
     {"TimeZone", &LevelingDefaults::cboTimeZone, ""},
     {"UpperProbeHt", &LevelingDefaults::txtUProbeHt, ""},
     {"LowerProbeHt", &LevelingDefaults::txtLProbeHt, ""},

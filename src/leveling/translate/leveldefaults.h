@@ -7,8 +7,9 @@
 //
 // Rules a newcomer must not break:
 //  - Loaded once per run, on first access, from settings section "Defaults"
-//    of "Lumbrate" (collimation "Y" and rod on mark "1" when nothing is
-//    stored; order and class from the project's vertical order and class).
+//    of "Lumbrate" (collimation "Y", temperature scale "C" and rod on mark
+//    "1" when nothing is stored; order and class from the project's vertical
+//    order and class).
 //    Later accesses see the values as they stand: what was typed and then
 //    cancelled in the dialog stays for the rest of the run.
 //  - Only SaveDefaults stores, the seventeen stored values in a fixed order;
@@ -27,6 +28,9 @@ struct LevelingDefaults {
 
 inline constexpr const char* kLevelingDefaultsTitle = "Lumbrate";
 inline constexpr const char* kLevelingDefaultsSection = "Defaults";
+// The temperature scale when none is stored (a fresh install): what the
+// dialog shows and the translators write.
+inline constexpr const char* kDefaultTempScale = "C";
 
 // The working defaults, loaded on first access.
 LevelingDefaults& LvlDefaults();

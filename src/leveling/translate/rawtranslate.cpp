@@ -133,7 +133,7 @@ bool ToInt16(double value, int16_t& out) {
 }
 
 std::string StoredTempScale() {
-  return GetSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, "TempScale", "C");
+  return GetSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, "TempScale", kDefaultTempScale);
 }
 
 std::string ListingRLine(long lineNumber, std::string_view text) {

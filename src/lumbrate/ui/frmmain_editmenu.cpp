@@ -69,17 +69,13 @@ void frmMain::mnuEditDefaults_Click() {
   // The project header as it stands now (the other program may have
   // written it since the project was opened).
   RefillProjectDataFromHeader(this);
-  // A header without an order or class shows the job's.
-  {
-    ProjectDataBoxes b = DataSetForm(this)->Boxes();
-    bool shown = false;
-    for (const auto& [box, job] : {std::pair{&b.VOrder, &jobOrder}, std::pair{&b.VClass, &jobClass}})
-      if (TrimBlanks(*box).empty() && !TrimBlanks(*job).empty()) {
-        *box = TrimBlanks(*job);
-        shown = true;
-      }
-    if (shown) DataSetForm(this)->SetBoxes(b);
-  }
+  // A header without an order or class shows the job's: shown, not stored
+  // into the project (a description file several jobs share keeps its
+  // blank), unless the user types over it.
+  for (const auto& [field, job] : {std::pair{&ProjectDataBoxes::VOrder, &jobOrder},
+                                   std::pair{&ProjectDataBoxes::VClass, &jobClass}})
+    if (TrimBlanks(DataSetForm(this)->Boxes().*field).empty() && !TrimBlanks(*job).empty())
+      DataSetForm(this)->ShowFilledValue(field, TrimBlanks(*job));
   // The project form as it was filled: later commands (the abstract's job
   // code, the import's and the reset's agency and datum) read it, so the
   // windows left without confirming them (Esc, which unloads the form, its

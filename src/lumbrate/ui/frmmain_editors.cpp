@@ -245,8 +245,9 @@ void frmMain::InsertRecord() {
       MsgResult::Yes) {
     const std::string clip = ToCp1252(QGuiApplication::clipboard()->text());
     record = WithoutLineBreaks(clip);
-    // No record holds a control character, and an empty clipboard is no
-    // record (an RI script then offers its record types).
+    // No text line holds a control character other than a TAB, and an
+    // empty clipboard is no record (an RI script then offers its record
+    // types).
     if (HasControlCharacters(clip) || (record.empty() && kind != RecordEditorKind::RILoad &&
                                        kind != RecordEditorKind::None)) {
       MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
@@ -286,6 +287,8 @@ void frmMain::InsertRecord() {
         MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
         return;
       }
+      // "I " or "C ", typed or from the clipboard, is the filled record.
+      record = FilledFieldRecord(record, LvlDefaults());
       frmlvlEditor* editor = LvlEditorWindow(this);
       editor->SetUpForm(record, FieldRecordNumber(*viewer));
       editor->NewRecord();

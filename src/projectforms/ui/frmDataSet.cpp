@@ -470,6 +470,15 @@ const ProjectDataBoxes* frmDataSet::BoxesAsRead() const {
   return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
 }
 
+void frmDataSet::ShowFilledValue(std::string ProjectDataBoxes::*field, const std::string& value) {
+  ProjectDataBoxes b = Boxes();
+  const ProjectDataBoxes* read = BoxesAsRead();
+  if (read && b.*field != read->*field) return;
+  b.*field = value;
+  SetBoxes(b);
+  if (read) (*asRead_).*field = Boxes().*field;  // as the box holds it
+}
+
 std::string frmDataSet::HeaderUnread() const {
   return !headerUnread_.empty() && headerUnreadFrom_ == strDesFileName ? headerUnread_ : std::string();
 }

@@ -103,6 +103,12 @@ class frmDataSet : public ProjectDataDialog {
   // or from another project. A box still holding that text was not changed
   // by the user, and the header writer keeps its stored field.
   const ProjectDataBoxes* BoxesAsRead() const;
+  // Shows `value` in the box of `field` as a value the program fills in
+  // beside the project (not read from its header, not typed): while the
+  // box still shows it, the box counts as left as filled, so the header
+  // writer keeps the stored field; a value typed over it is stored. A box
+  // not as SetUpForm("des") filled it (typed in since) is left as it is.
+  void ShowFilledValue(std::string ProjectDataBoxes::*field, const std::string& value);
   // Why the last SetUpForm("des") could not read the header of the open
   // project (its boxes then came up empty); "" when it could, or when the
   // boxes were filled otherwise since.

@@ -1,6 +1,7 @@
 // The level-line form and the abstract dialog driven offscreen through their
 // named controls: settings and .bok into the boxes, OK storing, key filters,
 // the abstract's messages in order, the published elevation, Esc and Cancel.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -156,6 +157,57 @@ class LevelWindowsTest : public QObject {
       QCOMPARE(box->text(), QString(typed).toUpper().left(2));
       QVERIFY2(f.refusedKeys == refused, qPrintable(box->objectName()));
     }
+  }
+
+  // Each date box holds its field's width of digits at OK, or OK names the
+  // box, gives it the focus and the form stays open with what was typed
+  // (the *10* record takes the six boxes one after the other). (A start
+  // month typed "6" wrote "202661220260612 " into columns 24-39.)
+  void lineInfoOkNamesADateBoxShortOfItsField_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");  // "" : OK closes the form
+    QTest::newRow("start month of one digit") << "txtStartMonth" << "6"
+                                              << "Invalid Line Start month: \"6\"\r\nExpected 2 digits.";
+    QTest::newRow("start month of two") << "txtStartMonth" << "06" << "";
+    QTest::newRow("start year of three digits") << "txtStartYear" << "202"
+                                                << "Invalid Line Start year: \"202\"\r\nExpected 4 digits.";
+    QTest::newRow("start year of four") << "txtStartYear" << "2025" << "";
+    QTest::newRow("end day with a blank") << "txtEndDay" << " 1" << "Invalid Line End day: \" 1\"\r\nExpected 2 digits.";
+    QTest::newRow("end day emptied") << "txtEndDay" << "" << "Invalid Line End day: \"\"\r\nExpected 2 digits.";
+    QTest::newRow("end day of two") << "txtEndDay" << "30" << "";
+    QTest::newRow("end month of three digits") << "txtEndMonth" << "012"
+                                               << "Invalid Line End month: \"012\"\r\nExpected 2 digits.";
+  }
+  void lineInfoOkNamesADateBoxShortOfItsField() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    frmLineInfo f;
+    f.Activate();  // no .bok: 1899/12/30 in every date box
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* e = f.findChild<QLineEdit*>(box);
+    QVERIFY(e);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, typed);
+    QCOMPARE(e->text(), typed);
+    script_->asked.clear();
+    QTest::mouseClick(f.cmdOkay, Qt::LeftButton);
+    if (said.isEmpty()) {
+      QCOMPARE(script_->messages(), std::vector<std::string>{});
+      QCOMPARE(f.Tag, QString("Okay"));
+      QVERIFY(!f.isVisible());
+      return;
+    }
+    QCOMPARE(script_->messages(), std::vector<std::string>{said.toStdString()});
+    QCOMPARE(f.Tag, QString());
+    QVERIFY(f.isVisible());
+    QCOMPARE(e->text(), typed);
+    QTRY_VERIFY(e->hasFocus());
   }
 
   void abstractNamesAndParts() {

@@ -10,6 +10,7 @@
 
 #include "support/qtestmain.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/viewerservices.h"
 #include "leveling/translate/leveldefaults.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -63,6 +64,7 @@ class DlgLvlDefaultsTest : public QObject {
     dlglvldefaults d;
     d.LoadBoxes();
     d.show();
+    d.cboTempScale->setEditText("");  // it shows the default "C"
     QTest::keyClicks(d.cboTempScale->lineEdit(), "c x");
     QCOMPARE(d.cboTempScale->currentText(), QString("C"));  // upper-cased; blank and x refused
     QTest::keyClicks(d.cboUnits->lineEdit(), "c m");
@@ -132,6 +134,34 @@ class DlgLvlDefaultsTest : public QObject {
     QCOMPARE(Stored("ColApp"), std::string("Y"));
     QCOMPARE(Stored("UpperProbeHt"), std::string("1.5"));
     QVERIFY(HasSetting("Lumbrate", "dlglvldefaults", "Top"));
+  }
+
+  // A fresh install's temperature scale is the settings' default "C": the
+  // box shows it, OK stores it and the I and C records of the Insert
+  // command carry it (column 70, column 43). A scale stored before is shown
+  // as stored. (The box came up empty and OK stored "", so a newcomer's
+  // first .lvl failed its check with "Invalid temperature scale
+  // indicator".)
+  void theTemperatureScaleOfAFreshInstall_data() {
+    QTest::addColumn<QString>("stored");  // "<none>" : no setting
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fresh install") << "<none>" << "C";
+    QTest::newRow("F stored") << "F" << "F";
+    QTest::newRow("C stored") << "C" << "C";
+  }
+  void theTemperatureScaleOfAFreshInstall() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    if (stored != "<none>") SaveSetting("Lumbrate", "Defaults", "TempScale", stored.toStdString());
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    QCOMPARE(d.cboTempScale->currentText(), shown);
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QCOMPARE(d.Tag, QString("Okay"));
+    QCOMPARE(QString::fromStdString(Stored("TempScale")), shown);
+    QCOMPARE(QString::fromStdString(LvlITemplate(LvlDefaults()).substr(69, 1)), shown);
+    QCOMPARE(QString::fromStdString(LvlCTemplate(LvlDefaults()).substr(42, 1)), shown);
   }
 
   // Cancel and Esc keep what was typed in the run's values, not in the store.

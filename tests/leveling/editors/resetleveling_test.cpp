@@ -263,7 +263,9 @@ TEST(ResetLeveling, ReportSection) {
                             {60, "SUN CODE: "}}) +
                    "\r\n"),
             std::string::npos);
-  EXPECT_NE(s.find(Columns({{1, "1.500"}, {30, "100.000"}, {60, "K 123"}}) + "\r\n"),
+  // The height of instrument is the one the readings give, though the
+  // running's box held none (it was printed blank).
+  EXPECT_NE(s.find(Columns({{1, "1.500"}, {10, "101.500"}, {30, "100.000"}, {60, "K 123"}}) + "\r\n"),
             std::string::npos);
   EXPECT_NE(s.find("\r\n" + std::string(59, ' ') + "\r\n"), std::string::npos);
   // The section ends with the backward running's last line.

@@ -139,7 +139,9 @@ TEST(ViewerServices, WholeLineSelectionsAndRecordNumbers) {
   EXPECT_EQ(WithoutLineBreaks("A\r\nB\nC\r"), "ABC");
   EXPECT_FALSE(HasControlCharacters("A B\r\n"));
   EXPECT_TRUE(HasControlCharacters(std::string("A\0B", 3)));
-  EXPECT_TRUE(HasControlCharacters("A\tB"));
+  // A TAB is text: a listing or a record may hold one (it was refused).
+  EXPECT_FALSE(HasControlCharacters("A\tB"));
+  EXPECT_TRUE(HasControlCharacters("A\x1b" "B"));
 }
 
 // After the first record was deleted, the marked records carry their new

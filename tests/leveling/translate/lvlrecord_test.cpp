@@ -287,7 +287,7 @@ TEST_F(LvlRecordTest, DefaultsLoadOnceAndSaveInOrder) {
   EXPECT_EQ(d.txtOrder, "1");
   EXPECT_EQ(d.txtClass, "2");
   EXPECT_EQ(d.txtInstCode, "");
-  EXPECT_EQ(d.cboTempScale, "");
+  EXPECT_EQ(d.cboTempScale, "C");  // the settings' default (it was "")
 
   LvlDefaults().txtInstCode = "201";
   LvlDefaults().cboTempScale = "F";

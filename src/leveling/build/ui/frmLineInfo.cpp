@@ -175,6 +175,18 @@ void frmLineInfo::ApplyObsRead(const TvlObsReadResult& read) {
 }
 
 void frmLineInfo::cmdOkay_Click() {
+  // A date box that does not fill its field is named, and the form stays
+  // open with everything typed: the *10* record takes the boxes one after
+  // the other.
+  std::string name;
+  if (const std::string fault = LineInfoDateFault(Boxes(), &name); !fault.empty()) {
+    MsgBox(fault, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    if (auto* box = findChild<QLineEdit*>(QString::fromStdString(name))) {
+      box->setFocus();
+      box->selectAll();
+    }
+    return;
+  }
   StoreLineInfoSettings(Boxes());
   Accept();
 }

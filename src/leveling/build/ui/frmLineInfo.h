@@ -34,7 +34,9 @@ class frmLineInfo : public LevelingDialog {
   LineInfoBoxes Boxes() const;
   void SetBoxes(const LineInfoBoxes& boxes);
 
-  // OK: the settings stored, Tag "Okay", hidden.
+  // OK: each date box checked (LineInfoDateFault: a box short of its
+  // field is named and takes the focus, the form stays), then the settings
+  // stored, Tag "Okay", hidden.
   void cmdOkay_Click() override;
 
   QLineEdit* txtAccession;

@@ -7,11 +7,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "leveling/common/calcs.h"
 #include "leveling/common/marksource.h"
@@ -73,6 +75,56 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items,
   OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->addItems(items);
+  c->setEditText({});
+  c->setToolTip(tip);
+  return c;
+}
+
+// A list of the project's marks, brought up to the project as it stands
+// just before the user picks from it: as it drops down, and before a key
+// or the wheel moves the pick in the closed box. A key that would pick
+// from a list the project could not be read into is a refused pick
+// (`pickRefused`).
+class MarkListBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> beforePick, pickRefused;
+
+  void showPopup() override {
+    if (beforePick) beforePick();
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        if (beforePick && !(e->modifiers() & Qt::AltModifier)) {
+          beforePick();
+          if (count() == 0 && pickRefused) pickRefused();
+        }
+        break;
+      default:
+        break;
+    }
+    QComboBox::keyPressEvent(e);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (beforePick) beforePick();
+    QComboBox::wheelEvent(e);
+  }
+};
+
+// A designation list of `form` (an editable list box as Combo makes it).
+MarkListBox* MarkList(QWidget* parent, const QString& name, const QString& tip) {
+  auto* c = new MarkListBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  OldPlatformList(c);
+  c->setInsertPolicy(QComboBox::NoInsert);
   c->setEditText({});
   c->setToolTip(tip);
   return c;
@@ -360,6 +412,16 @@ frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
     txtPlus[k]->installEventFilter(this);
     txtMinus[k]->installEventFilter(this);
   }
+  // Tab goes through a row in the order a field book is kept: the
+  // foresight (row 1: the elevation given) and its elevation, then the
+  // next backsight and its height of instrument, the distances, the
+  // remarks.
+  QWidget* before = cboWind;
+  for (std::size_t k = 0; k < 10; ++k)
+    for (QWidget* box : {txtMinus[k], txtElev[k], txtPlus[k], txtHI[k], txtBSDist[k], txtFSDist[k], txtRemarks[k]}) {
+      setTabOrder(before, box);
+      before = box;
+    }
   column->addLayout(table);
 
   auto* totals = new QGridLayout;
@@ -434,20 +496,21 @@ ResetRunning frmRstObs::Values() const {
   return r;
 }
 
-void frmRstObs::txtPlus_LostFocus(int i) {
-  const auto k = static_cast<std::size_t>(i - 1);
-  txtHI[k]->setText(FromCp1252(RunningHI(TextOf(txtElev[k]), TextOf(txtPlus[k]))));
+void frmRstObs::DeriveTable() {
+  ResetRunning r = Values();
+  DeriveRunningTable(r);
+  for (std::size_t k = 0; k < r.txtHI.size(); ++k) {
+    for (const auto& [box, text] : {std::pair{txtHI[k], &r.txtHI[k]}, std::pair{txtElev[k], &r.txtElev[k]}})
+      if (TextOf(box) != *text) box->setText(FromCp1252(*text));
+  }
 }
+
+void frmRstObs::txtPlus_LostFocus(int /*i*/) { DeriveTable(); }
 
 void frmRstObs::txtMinus_LostFocus(int i) {
   const auto k = static_cast<std::size_t>(i - 1);
-  if (TrimBlanks(TextOf(txtMinus[k])).empty()) {
-    txtElev[k]->clear();
-    return;
-  }
-  // Rows left empty between pass the height of instrument on.
-  const std::string hi = RunningHIBefore(Values(), k);
-  txtElev[k]->setText(FromCp1252(RunningElev(hi, TextOf(txtMinus[k]))));
+  DeriveTable();
+  if (TrimBlanks(TextOf(txtMinus[k])).empty()) return;
   WriteTotalsAfterForesight();
 }
 
@@ -479,6 +542,7 @@ void frmRstObs::txtPlus_DblClick(int i) {
   if (!ThreeWireAccepted()) return;
   txtPlus[k]->setText(threeWire_->txtMean->text());
   txtBSDist[k]->setText(threeWire_->txtDist->text());
+  DeriveTable();
 }
 
 bool frmRstObs::ThreeWireAccepted() const {
@@ -496,6 +560,7 @@ void frmRstObs::txtMinus_DblClick(int i) {
   if (!ThreeWireAccepted()) return;
   txtMinus[k]->setText(threeWire_->txtMean->text());
   txtFSDist[k]->setText(threeWire_->txtDist->text());
+  DeriveTable();
 }
 
 std::string frmRstObs::CheckRunningEntries() const {
@@ -506,6 +571,7 @@ std::string frmRstObs::CheckRunningEntries() const {
 }
 
 void frmRstObs::cmdOkay_Click() {
+  DeriveTable();
   const std::string message = CheckRunningEntries();
   if (!message.empty()) {
     Show(message);
@@ -520,7 +586,16 @@ void frmRstObs::cmdCancel_Click() {
   hide();
 }
 
+void frmRstObs::showEvent(QShowEvent* event) {
+  // The starting elevation the caller put in (a retry's too) carried down
+  // the table the window shows.
+  DeriveTable();
+  ResetWindowBase::showEvent(event);
+}
+
 void frmRstObs::BoxLeft(QWidget* box) {
+  // The starting elevation given is carried down the table as a backsight is.
+  if (box == txtElev[0]) DeriveTable();
   for (int i = 1; i <= 10; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     if (box == txtPlus[k]) txtPlus_LostFocus(i);
@@ -607,7 +682,8 @@ frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
   row(location, 4, 0, "Quad:", txtQuad);
 
   QGridLayout* original = frame("fraOrigMark", "Original Mark");
-  cboOrigDesig = Combo(this, "cboOrigDesig", {}, "2-Letter state code");
+  auto* origList = MarkList(this, "cboOrigDesig", "2-Letter state code");
+  cboOrigDesig = origList;
   txtYrSet = Box(this, "txtYrSet", "CCYY");
   txtPID = Box(this, "txtPID", "6-character identifier");
   txtOrigElev = Box(this, "txtOrigElev", "Published elevation");
@@ -621,9 +697,21 @@ frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
   row(original, 3, 0, "Vertical Datum:", cboVDatum);
 
   QGridLayout* replacement = frame("fraNewMark", "Replacement Mark");
-  cboDesig = Combo(this, "cboDesig", {}, "2-Letter state code");
+  auto* newList = MarkList(this, "cboDesig", "2-Letter state code");
+  cboDesig = newList;
   txtNewYrSet = Box(this, "txtNewYrSet", "CCYY");
   txtNewElev = Box(this, "txtNewElev", "Elevation of new mark");
+  // A pick refused because the project could not be read leaves nothing of
+  // the mark picked before beside the designation.
+  const auto follows = [this](MarkListBox* list, std::vector<QLineEdit*> boxes) {
+    list->beforePick = [this] { FollowProject(); };
+    list->pickRefused = [this, boxes] {
+      if (!marksUnread_) return;
+      for (QLineEdit* box : boxes) box->clear();
+    };
+  };
+  follows(origList, {txtYrSet, txtPID, txtOrigElev});
+  follows(newList, {txtNewYrSet, txtNewElev});
   row(replacement, 0, 0, "Designation:", cboDesig);
   row(replacement, 1, 0, "Year Set:", txtNewYrSet);
   row(replacement, 2, 0, "Elevation:", txtNewElev);
@@ -709,11 +797,15 @@ void frmRstGenInfo::FollowProject() {
   const DiskState now = DiskStateNow(path);
   if (marksRead_ && marksFrom_ == path && marksOnDisk_ == now) return;
   marksRead_ = true;
+  marksUnread_ = false;
   marksFrom_ = path;
   marksOnDisk_ = now;
-  marks_.clear();
-  // The designations typed or picked stay as they are.
+  // The designations typed or picked stay as they are, and each list's
+  // current entry stays on its mark (by SSN), so the keys move on from it.
   const QString original = cboOrigDesig->currentText(), replacement = cboDesig->currentText();
+  const std::string originalSsn = SsnAt(cboOrigDesig->currentIndex()),
+                    replacementSsn = SsnAt(cboDesig->currentIndex());
+  marks_.clear();
   cboOrigDesig->clear();
   cboDesig->clear();
   if (!path.empty()) {
@@ -721,6 +813,7 @@ void frmRstGenInfo::FollowProject() {
     marks_ = ResetProjectMarks(path, error);
     if (!error.empty()) {
       marks_.clear();
+      marksUnread_ = true;
       Show(error);
     }
   }
@@ -728,18 +821,39 @@ void frmRstGenInfo::FollowProject() {
     cboOrigDesig->addItem(FromCp1252(m.designation));
     cboDesig->addItem(FromCp1252(m.designation));
   }
+  for (const auto& [list, ssn] : {std::pair{cboOrigDesig, &originalSsn}, std::pair{cboDesig, &replacementSsn}})
+    for (std::size_t i = 0; i < marks_.size() && !ssn->empty(); ++i)
+      if (marks_[i].ssn == *ssn) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(static_cast<int>(i));
+        break;
+      }
   cboOrigDesig->setEditText(original);
   cboDesig->setEditText(replacement);
 }
 
+std::string frmRstGenInfo::SsnAt(int index) const {
+  return index >= 0 && index < static_cast<int>(marks_.size()) ? marks_[static_cast<std::size_t>(index)].ssn
+                                                                 : std::string();
+}
+
 int frmRstGenInfo::FollowProjectAtPick(QComboBox* list, int index) {
-  if (index < 0 || index >= list->count()) return -1;
-  const QString picked = list->itemText(index);
+  if (index < 0 || index >= list->count() || index >= static_cast<int>(marks_.size())) return -1;
+  // The mark picked as the list showed it (brought up to the project as it
+  // dropped down): the same SSN under the same designation in the project
+  // as it stands now.
+  const ResetProjectMark picked = marks_[static_cast<std::size_t>(index)];
   FollowProject();
-  // The lists were filled again when the project changed on disk: the mark
-  // picked is found by its designation; one no longer there fills nothing.
-  if (index < list->count() && list->itemText(index) == picked) return index;
-  return list->findText(picked, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  for (std::size_t i = 0; i < marks_.size(); ++i)
+    if (marks_[i].ssn == picked.ssn && marks_[i].designation == picked.designation) return static_cast<int>(i);
+  // Written over since the list showed it: the mark picked is no longer
+  // there as shown. Said, unless the project itself could not be read
+  // (that was said).
+  if (!marksUnread_)
+    Show("Mark " + picked.designation + " is no longer in " + marksFrom_ +
+         ": the project changed since the list was shown. Pick the mark again.");
+  SetTextOf(list, std::string());
+  return -1;
 }
 
 void frmRstGenInfo::showEvent(QShowEvent* event) {

@@ -94,6 +94,11 @@ class frmRstObs : public ResetWindowBase {
   // The window's values as AddResetObs reads them.
   ResetRunning Values() const;
 
+  // A backsight or a foresight left (and the starting elevation, a
+  // three-wire reading, OK, each showing): every height of instrument and
+  // elevation of the table from the readings as they stand
+  // (DeriveRunningTable), whatever the order they were typed in; a
+  // foresight left with a reading also writes the totals.
   void txtPlus_LostFocus(int i);    // rows 1-10
   void txtMinus_LostFocus(int i);
   void txtBSDist_LostFocus(int i);
@@ -119,8 +124,11 @@ class frmRstObs : public ResetWindowBase {
  protected:
   void BoxLeft(QWidget* box) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // The HI and Elev boxes from the readings (only those that change).
+  void DeriveTable();
   void WriteTotalsAfterForesight();
   bool ThreeWireAccepted() const;
   dlgThreeWire* threeWire_ = nullptr;
@@ -143,7 +151,10 @@ class frmRstGenInfo : public ResetWindowBase {
   void cmdCancel_Click();
   // The designation lists (and what picking one fills in) read again from
   // the open project when it is another file, or changed on disk, since
-  // they were read; the typed designations stay. Each showing runs it.
+  // they were read; the typed designations stay. Each showing runs it, and
+  // each designation list as it drops down (or before a key or the wheel
+  // picks in it): the list offers the project's marks as they stand then,
+  // and a pick fills from that mark's record as it stands.
   void FollowProject();
   // The project whose marks the lists offer: the one chosen for the reset
   // mark ("" for none); while unset, the open job's (strDesFileName).
@@ -164,8 +175,12 @@ class frmRstGenInfo : public ResetWindowBase {
  private:
   void Form_Load();
   // FollowProject when a designation is picked from `list` at `index`:
-  // where the mark picked stands in the lists afterwards, -1 when gone.
+  // where the mark picked (its SSN and designation as the list showed it)
+  // stands in the lists afterwards; -1 when it is no longer there as shown
+  // (the user is told, and the designation box emptied).
   int FollowProjectAtPick(QComboBox* list, int index);
+  // The SSN of the mark at `index` of the lists ("" for none).
+  std::string SsnAt(int index) const;
   // The state's reset code and accession (StateResetCodes.dat), however
   // the state got into its box; a state without a line, or no table,
   // leaves both as they are. True when the table was there.
@@ -181,6 +196,7 @@ class frmRstGenInfo : public ResetWindowBase {
   std::string storedName_, storedAgency_;
   // The project the lists were read from, as it stood then.
   bool marksRead_ = false;
+  bool marksUnread_ = false;  // the last reading failed (and said so)
   std::string marksFrom_;
   DiskState marksOnDisk_;
 };
