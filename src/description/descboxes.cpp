@@ -451,7 +451,7 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   if (box == "cboSurfCat") return BuildTypeList();
   if (box == "cboCondition") return ConditionLeft(cur);
   if (box == "cboSurfSet") {
-    if (!LeftUnchanged(box)) SurfaceSettingLeft();
+    SurfaceSettingLeft(!LeftUnchanged(box));
   } else if (box == "cboCounty") {
     b.text.erase(std::remove(b.text.begin(), b.text.end(), '.'), b.text.end());
   } else if (box == "cboSurfType") {
@@ -607,14 +607,14 @@ DescBoxLeave DescFormModel::BuildTypeList() {
   return out;
 }
 
-void DescFormModel::SurfaceSettingLeft() {
+void DescFormModel::SurfaceSettingLeft(bool changed) {
   std::string& text = Box("cboSurfSet").text;
-  if (IsNumericText(text)) text = FormatNumber(Val(text), "00");
+  if (changed && IsNumericText(text)) text = FormatNumber(Val(text), "00");
   const long n = SettingCodeOf(text);
-  if (intDescMode != 6) SetText("cboStabOver", SurfaceStability(n));
+  if (changed && intDescMode != 6) SetText("cboStabOver", SurfaceStability(n));
   intRodPipe = IsRodPipeSetting(n) ? 1 : 0;
   SetVisible("fraRodPipe", intRodPipe == 1);
-  if (intRodPipe == 0)
+  if (changed && intRodPipe == 0)
     for (const char* box : {"cboDepthUnits", "txtDepth", "txtSleve", "cboSleeveUnits"})
       SetText(box, "");
 }

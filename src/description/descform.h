@@ -411,17 +411,14 @@ class DescFormModel {
   // The child boxes a guard sent the focus back from, each with its
   // parent's text then (a guard sends the focus back once per entry).
   std::map<std::string, std::string, std::less<>> guardSent_;
-  // The D/R and recovery codes the mode was last set for: leaving either
-  // box with the codes still those leaves every box the mode fills as the
-  // user typed it (a mode not yet set for them is set).
+  // The D/R and recovery codes SetDescMode last worked the mode out from
+  // (set it, or refused a code the table lacks): leaving either box with the
+  // codes still those leaves every box the mode fills as the user typed it
+  // and says nothing again. Any other codes, whatever they were loaded as,
+  // set the mode for the codes the boxes hold (the "R" of the D/R box
+  // leaves the mode to the recovery code).
   std::string ModeCodes() const { return Text("cboDRCode") + "|" + Text("cboRecCode"); }
   bool ModeCodesUnchanged() const { return modeCodes_ && *modeCodes_ == ModeCodes(); }
-  // Both codes as the record loaded them: the mode loading set (or said it
-  // could not set, for a stored code the table lacks) stands, and passing
-  // the boxes says nothing again.
-  bool ModeCodesAsLoaded() const {
-    return Settled(Settle::Loaded, "cboDRCode") && Settled(Settle::Loaded, "cboRecCode");
-  }
   std::optional<std::string> modeCodes_;
   // 1 while the surface setting code calls for a driven rod or pipe.
   std::int16_t intRodPipe = 0;
@@ -440,7 +437,13 @@ class DescFormModel {
   DescBoxLeave FollowParentList(std::string_view box, std::string_view parentBox);
   DescBoxLeave RebuildCountyList(const DescRecord& cur);
   DescBoxLeave BuildTypeList();
-  void SurfaceSettingLeft();
+  // Leaving the setting code box: the rod/pipe frame follows the code the
+  // box holds at every leave (the surface category's leave shows it
+  // whatever the code); the code's two digits, the stability it calls for
+  // and the rod/pipe boxes a code without one empties are the user's change
+  // settled, only when `changed` (a stored setting passed through keeps the
+  // stability and depths the record holds).
+  void SurfaceSettingLeft(bool changed);
   DescBoxLeave ConditionLeft(const DescRecord& cur);
 
   std::map<std::string, DescBox, std::less<>> boxes_;

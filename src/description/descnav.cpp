@@ -225,11 +225,13 @@ DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
   else if (rc == "M") mode = 4;
   else if (rc == "T") mode = 5;
   else if (rc == "N" || rc == " " || rc.empty()) mode = 6;
+  // The codes the mode was worked out from, set or refused: a refusal
+  // (a stored code the table lacks) is said once, not at every pass.
+  modeCodes_ = ModeCodes();
   if (mode == 0) {
     r.invalidRecCode = true;
     return r;
   }
-  modeCodes_ = ModeCodes();
   LayOutMode(mode);
 
   const bool newMark = TrimBlanks(BlankNuls(cur.Designation.view())).empty();

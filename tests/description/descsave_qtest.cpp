@@ -14,6 +14,7 @@
 
 #include "support/qtestmain.h"
 #include "support/answerprompts.h"
+#include "support/boxvisits.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
@@ -336,6 +337,77 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
       Type(f->cboSurfSet, "16");
       QCOMPARE(f->cboStabOver->currentText(), QString("A"));
     }
+    Messages();
+  }
+
+  // The mode follows the codes the boxes hold at every leave, however
+  // they came back to the loaded ones: a stored recovery ("R" "T") moved to
+  // another mode and its codes typed back is shown, checked and saved as a
+  // recovery again. Leaving the boxes skipped the mode while both codes
+  // read as loaded: the window kept the mode last set ("D": no recovery
+  // frame, and Save emptied the recovering agency, chief of party and date
+  // and stored condition "S"; "N": no condition, and Save stored "N").
+  void codesTypedBackToTheLoadedOnesSetTheirMode_data() {
+    QTest::addColumn<QStringList>("typed");  // "box=code", each left by Tab
+    QTest::newRow("D, then R and T") << QStringList{"cboDRCode=D", "cboDRCode=R", "cboRecCode=T"};
+    QTest::newRow("N, then T") << QStringList{"cboRecCode=N", "cboRecCode=T"};
+    QTest::newRow("F, then T") << QStringList{"cboRecCode=F", "cboRecCode=T"};
+  }
+  void codesTypedBackToTheLoadedOnesSetTheirMode() {
+    QFETCH(QStringList, typed);
+    const DescRecord mark = pvtest::SavedRecovery("0012", "SMITH");
+    const std::string project = Bytes(HeaderRecord()) + Bytes(mark);
+    OpenProject(project);
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    const QString loadedCaption = f->windowTitle();
+    QVERIFY(loadedCaption.startsWith("Totally Re-describe a Mark in "));
+    for (const QString& t : typed) Type(f->findChild<QWidget*>(t.section('=', 0, 0)), qPrintable(t.section('=', 1)));
+    QCOMPARE(f->windowTitle(), loadedCaption);
+    QVERIFY(f->fraRecovery->isVisible());
+    QVERIFY(f->cboCondition->isVisible());
+    QCOMPARE(f->cboRecAgcy->currentText(), QString("QZV"));
+    QCOMPARE(f->txtRecCOP->text(), QString("ABC"));
+    QCOMPARE(f->txtDateRec->text(), QString("20200505"));
+    // The condition the other mode set ("S" emptied, "N") typed back too.
+    Type(f->cboCondition, "G");
+    if (f->txtPid->text().isEmpty()) Type(f->txtPid, "AB1234");  // emptied by mode F
+    Messages();
+    f->cmdSave->click();
+    QCOMPARE(Messages(), std::vector<std::string>());
+    QCOMPARE(pvtest::ReadBytes(Des()), project);
+  }
+
+  // The rod/pipe frame follows the setting code the box holds whenever the
+  // box is left: passing through the surface category (whose leave shows
+  // the frame) and then the setting code leaves it as the code calls for,
+  // with the stored stability and depths. Leaving the setting code
+  // unchanged skipped its whole rule, so after a pass the frame of a mark
+  // whose code has none stayed shown.
+  void theRodPipeFrameFollowsTheSettingCodeAtEveryLeave_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("rodPipe");
+    QTest::newRow("a disk set in rock, 00") << "00" << false;
+    QTest::newRow("a driven rod, 16") << "16" << true;
+  }
+  void theRodPipeFrameFollowsTheSettingCodeAtEveryLeave() {
+    QFETCH(QString, setting);
+    QFETCH(bool, rodPipe);
+    DescRecord mark = pvtest::SavedRecovery("0012", "SMITH");
+    mark.SurfSetCode = setting.toStdString();
+    mark.SurfStability = "A";  // not the code's own
+    mark.RodDepth = "12";
+    mark.RodDepthUnits = "FT";
+    OpenProject(Bytes(HeaderRecord()) + Bytes(mark));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    QCOMPARE(f->fraRodPipe->isVisible(), rodPipe);
+    pvtest::TabThrough(f->cboSurfCat);
+    QVERIFY(f->fraRodPipe->isVisible());  // the category's leave shows every frame of the marker
+    pvtest::TabThrough(f->cboSurfSet);
+    QCOMPARE(f->fraRodPipe->isVisible(), rodPipe);
+    QCOMPARE(f->cboStabOver->currentText(), QString("A"));
+    QCOMPARE(f->txtDepth->text(), QString("12"));
     Messages();
   }
 

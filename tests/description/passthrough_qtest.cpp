@@ -167,10 +167,11 @@ DescRecord WalkedMarkAtEdge(const QString& edge) {
     r.Latitude = edge.section(' ', 1, 1).toStdString();
     r.Longitude = edge.section(' ', 2, 2).toStdString();
   }
-  if (edge == "no position") {
+  if (edge.startsWith("no position")) {
     r.Latitude = "";
     r.Longitude = "";
   }
+  if (edge == "no position, no datum") r.HDatum = "";
   if (edge == "lower-case codes") {
     r.Country = "us";
     r.State = "md";
@@ -573,6 +574,9 @@ class PassThroughWalk : public QObject, pvtest::DescMainWindow<pvtest::Answering
                                      << "Invalid latitude!\r\n\r\nInvalid longititude!\r\n";
     QTest::newRow("a latitude of 0") << "latitude 0" << "\r\nPosition expected to 5 decimals for B order!";
     QTest::newRow("no position") << "no position" << "";
+    // The longitude's leave puts the default datum into the blank box: the
+    // window's default, not the mark's; Close with no position wrote it.
+    QTest::newRow("no position, no datum") << "no position, no datum" << "";
     QTest::newRow("a latitude out of range") << "latitude 914512.12345" << "Invalid latitude!\r\n";
     // Left with Exit: no change to save, nothing written.
     QTest::newRow("a latitude in another form, Exit")

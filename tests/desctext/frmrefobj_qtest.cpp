@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/keywalk.h"
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
@@ -188,6 +189,35 @@ class FrmRefObjTest : public QObject {
       f->findChild<QPushButton*>("cmdOkay")->click();
     });
     QCOMPARE(text, std::string("THE MARK.IT IS 12 FT (3.7 M) S OF A TREE AND 3 FT (0.9 M) N OF A POLE."));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // The ties typed at full speed as soon as the window opens, Enter after
+  // each entry, land along the rows from the first row's distance, at the
+  // first use and again after Okay (the entries kept, each typed over).
+  // The first stop was the Units option: the "10" was lost and every later
+  // entry landed one box late ("N M WE E OF 5").
+  void tiesTypedAsTheWindowOpensLandFromTheFirstDistance() {
+    const auto typeTies = [](const QString& keys, const QStringList& expected) {
+      return [keys, expected](frmRefObj* f) {
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        pvtest::TypeAhead(keys);
+        QStringList got;
+        for (const QString& e : expected) {
+          const QString name = e.section('=', 0, 0);
+          got << name + "=" + pvtest::TypedText(f->findChild<QWidget*>(name));
+        }
+        QCOMPARE(got, expected);
+        f->findChild<QPushButton*>("cmdOkay")->click();
+      };
+    };
+    std::string text = RunRefObj(typeTies("10\nN\nPOWER POLE\n5\nE\nFIRE HYDRANT\n",
+                                          {"txtDist(0)=10", "cboDirection(0)=N", "cboObject(0)=POWER POLE",
+                                           "txtDist(1)=5", "cboDirection(1)=E", "cboObject(1)=FIRE HYDRANT"}));
+    QCOMPARE(text, std::string("THE MARK.IT IS 10 FT (3.0 M) N OF POWER POLE AND 5 FT (1.5 M) E OF FIRE HYDRANT."));
+    text = RunRefObj(typeTies("7\nS\nA TREE\n", {"txtDist(0)=7", "cboDirection(0)=S", "cboObject(0)=A TREE",
+                                                 "txtDist(1)=5", "cboDirection(1)=E"}));
+    QCOMPARE(text, std::string("THE MARK.IT IS 7 FT (2.1 M) S OF A TREE AND 5 FT (1.5 M) E OF FIRE HYDRANT."));
     QVERIFY(prompts->asked.empty());
   }
 

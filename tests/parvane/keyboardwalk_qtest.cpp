@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <utility>
@@ -39,6 +40,12 @@
 #include "store/ui/frmWebSettings.h"
 #include "support/keywalk.h"
 #include "support/parvanewindows.h"
+#include "../description/descwindowfixture.h"
+#include "datasheet/loginsettings.h"
+#include "filetools/ui/dlgLoginToHost.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/websettings.h"
 
 class ParvaneKeyboardWalk : public QObject {
   Q_OBJECT
@@ -153,6 +160,50 @@ class ParvaneKeyboardWalk : public QObject {
     const QStringList astray = pvtest::TypedBreaks(pvtest::ParvaneWindows(main_.get()));
     for (const QString& a : astray) qWarning("%s", qPrintable(a));
     QVERIFY2(astray.isEmpty(), "typed entries astray (listed above)");
+  }
+
+  // Every window that shows a stored record or setting, loaded with a
+  // project's marks and header and the settings its walks use: each box's
+  // value changed and typed back (with any box the change moved) leaves the
+  // window as loaded.
+  void everyWindowTypedBackLooksAsLoaded() {
+    const auto dir = pvtest::MakeTempDir("typedback");
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    header.DateSet = "20200101";
+    header.DateRecovered = "20201231";
+    DescRecord first = pvtest::SavedRecovery("0012", "FLINDERS");
+    first.Latitude = "391234.56789";
+    first.Longitude = "0771234.56789";
+    first.HDatum = "83";
+    first.HOrder = "B";
+    first.HSource = "A";
+    first.OrthoHeight = "12.345";
+    first.VDatum = "88";
+    first.SPCZone1 = "MD   ";
+    DescRecord second = pvtest::SavedRecovery("0013", "BUNINYONG");
+    second.Latitude = "373910.15610";
+    second.Longitude = "0760424.61610";
+    second.HDatum = "83";
+    second.HSource = "S";
+    pvtest::WriteBytes(dir / "job.des", std::string(RecordBytes(header)) + std::string(RecordBytes(first)) +
+                                            std::string(RecordBytes(second)));
+    SaveSetting("Parvane", "Settings", "FTPURL", "ftp.example");
+    SaveSetting("Parvane", "Settings", "FTPUserID", "PARTY1");
+    SaveSetting("Parvane", kLoginToHostSection, "IPAddress", "ftp.example");
+    SaveSetting("Parvane", kLoginToHostSection, "UserID", "PARTY1");
+    SaveSetting("Parvane", "Settings", kAgencyHostKey, "https://marks.example/desc");
+    SaveSetting("Parvane", "Settings", kNamesHostKey, "http://names.example:8080");
+    SaveLoginValues({false, "FIELDUSER", ""});
+    prompts_->textAnswers.push_back((dir / "job.des").string());
+    main_->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, (dir / "job.des").string());
+    prompts_->asked.clear();
+    const QStringList astray = pvtest::TypedBackBreaks(pvtest::ParvaneWindows(main_.get()));
+    for (const QString& a : astray) qWarning("%s", qPrintable(a));
+    QVERIFY2(astray.isEmpty(), "typed back, the window looks otherwise (listed above)");
+    std::filesystem::remove_all(dir);
   }
 
   // Every window whose Enter presses its default button, or means nothing:

@@ -351,6 +351,44 @@ class PositionWindow : public QObject {
     QCOMPARE(horizontal, QStringList(8, QString()));
   }
 
+  // A mark stored with no position and a blank horizontal datum: the
+  // longitude's leave puts the default datum into the box (the window's
+  // default, shown while it is open), and Close with no position takes it
+  // back, so every box holds what the mark stores. Before, the leave noted
+  // the default as the mark's own; Close saw no change of the user's and
+  // kept it, and the mark was saved with a datum it never had. A datum the
+  // user types is theirs (codesTypedWithNoPositionAreEmptiedAtClose).
+  void aDefaultDatumOfAPassIsTakenBackAtCloseWithNoPosition_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::newRow("no latitude, no longitude") << "";
+    QTest::newRow("a latitude, no longitude") << "384512.12345";
+  }
+  void aDefaultDatumOfAPassIsTakenBackAtCloseWithNoPosition() {
+    QFETCH(QString, latitude);
+    DescRecord rec = PositionRecord("", "", "", "");
+    rec.Latitude = latitude.toStdString();
+    rec.HDatum = "";
+    CurDesc = rec;
+    f->LoadBoxes(rec);
+    const auto boxes = [this] {
+      DescRecord now;
+      ClearRecord(now);
+      f->ReadBoxes(now);
+      return QString::fromLatin1(std::string(RecordBytes(now)));
+    };
+    const QString loaded = boxes();
+    pvtest::PassThrough(f);
+    QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->cboHDatum->currentText(), QString());
+    QCOMPARE(boxes(), loaded);
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
+             QString::fromLatin1(std::string(RecordBytes(rec))));
+  }
+
   // Close straight away on a position named as stored: the check pads a
   // longitude stored with two-digit degrees as it passes it, and that went
   // into the working record while the box kept the stored text, so the

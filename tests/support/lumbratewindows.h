@@ -1,6 +1,9 @@
 #pragma once
 // Lumbrate's windows, each with what the window tests walk it for (see
 // windowlist.h). `main` is the program's main window, loaded.
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "datasheet/ui/frmLogin.h"
@@ -29,13 +32,46 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/windowlist.h"
+#include "../leveling/editors/tvleditorlines.h"
 
 namespace pvtest {
+
+namespace lumbratewindows {
+
+// The loads of the windows that show a stored record or setting: the open
+// job's header and observation file, a record of each editor's file, the
+// settings a window reads as it is made.
+inline void SetLoads(std::vector<ListedWindow>& windows) {
+  const std::map<QString, std::function<void(QWidget*)>> loads = {
+      {"frmlvlEditor",
+       [](QWidget* w) {
+         static_cast<frmlvlEditor*>(w)->SetUpForm(
+             "E 0013 SECOND MARK                22.0 1 2 0930   2        830.0    0.50000", 9);
+       }},
+      {"frmTVLEditor", [](QWidget* w) { static_cast<frmTVLEditor*>(w)->SetUpForm(kTvl41, 2); }},
+      {"frmRIEdit",
+       [](QWidget* w) { static_cast<frmRIEdit*>(w)->SetUpForm("RI, 305, R2002, MAKER, MODEL, CM, 2"); }},
+      {"frmDataSet", [](QWidget* w) { static_cast<frmDataSet*>(w)->SetUpForm(QStringLiteral("des")); }},
+      {"frmHorzDataSet", [](QWidget*) { DataSetForm()->SetUpForm(QStringLiteral("des")); }},
+      // Their settings and the open job, read as they are made.
+      {"frmLineInfo", [](QWidget*) {}},
+      {"frmTrans", [](QWidget*) {}},
+      {"frmSunPos", [](QWidget*) {}},
+      {"frmTimeZoneInfo", [](QWidget*) {}},
+      {"frmRstGenInfo", [](QWidget*) {}},
+      {"dlglvldefaults", [](QWidget*) {}},
+      {"frmWebSettings", [](QWidget*) {}},
+  };
+  for (ListedWindow& w : windows)
+    if (const auto it = loads.find(w.name); it != loads.end()) w.load = it->second;
+}
+
+}  // namespace lumbratewindows
 
 inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
   const unsigned tab = kNamed | kTabOrder;
   const unsigned enter = kNamed | kTabOrder | kEnterMovesOn;
-  return {
+  std::vector<ListedWindow> windows = {
       {"frmMain", [main]() -> QWidget* { return main; }, kNamed | kTabOrder},
       {"frmEdit", [] { return EditWindow(); }, enter},
       // The viewer with its find frame shown (Edit > Find).
@@ -80,6 +116,8 @@ inline std::vector<ListedWindow> LumbrateWindows(frmMain* main) {
       {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }, kEscOnly},
       {"frmLogin", [main]() -> QWidget* { return LoginDialog(main); }, kEscOnly},
   };
+  lumbratewindows::SetLoads(windows);
+  return windows;
 }
 
 }  // namespace pvtest

@@ -1,6 +1,13 @@
 #pragma once
 // Parvane's windows, each with what the window tests walk it for (see
 // windowlist.h). `main` is the program's main window, loaded.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "datasheet/ui/dlgIntOpt.h"
@@ -30,10 +37,95 @@
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/ui/frmWebSettings.h"
+#include "desctext/townsfile.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
 #include "store/ui/textview.h"
+#include "support/typing.h"
 #include "support/windowlist.h"
 
 namespace pvtest {
+
+namespace parvanewindows {
+
+// The `n`th mark (from 0) of the open project by SSN; 0 when it has fewer.
+inline int StoredSsn(int n) {
+  for (int ssn = 1; ssn <= kMaxSsn; ++ssn)
+    if (intSSNIndex[static_cast<std::size_t>(ssn)] != 0 && n-- == 0) return ssn;
+  return 0;
+}
+
+// The entry of `box` that starts with the `n`th mark's SSN picked, as a
+// click picks it.
+inline void PickMark(QComboBox* box, int n) {
+  const int i = box->findText(QString::number(StoredSsn(n)).rightJustified(4, u'0'), Qt::MatchStartsWith);
+  if (i < 0) return;
+  box->setCurrentIndex(i);
+  Q_EMIT box->activated(i);
+  QApplication::processEvents();
+}
+
+// The loads of the windows that show a stored record or setting: the
+// project's first marks, its header, a line of the towns file, the
+// settings the window reads as it is made.
+inline void SetLoads(std::vector<ListedWindow>& windows, frmMain* main) {
+  const std::map<QString, std::function<void(QWidget*)>> loads = {
+      {"frmDataSet", [](QWidget* w) { static_cast<frmDataSet*>(w)->SetUpForm(QStringLiteral("des")); }},
+      // The project's header fills the additional data as well.
+      {"frmHorzDataSet", [](QWidget*) { DataSetForm()->SetUpForm(QStringLiteral("des")); }},
+      {"frmPosition",
+       [](QWidget* w) {
+         std::int16_t notFound = 1;
+         ReadDescRecord(strDesFileName, notFound, StoredSsn(0));
+         static_cast<frmPosition*>(w)->LoadBoxes(CurDesc);
+       }},
+      // Edit > Descriptive Data, the first mark's SSN typed and left.
+      {"frmDescription",
+       [main](QWidget* w) {
+         main->action("mnuEditDesc")->trigger();
+         auto* d = static_cast<frmDescription*>(w);
+         QVERIFY2(QTest::qWaitFor([d] { return d->cboSSN->hasFocus(); }, 2000),
+                  "frmDescription: the SSN box never had the focus");
+         TypeAndTab(d->cboSSN, QString::number(StoredSsn(0)));
+       }},
+      {"frmGeoInv",
+       [main](QWidget* w) {
+         if (main->LoadSSNBox) main->LoadSSNBox();
+         auto* g = static_cast<frmGeoInv*>(w);
+         PickMark(g->cboSSN, 0);
+         PickMark(g->cboToSSN, 1);
+       }},
+      {"frmGPPC",
+       [main](QWidget* w) {
+         if (main->LoadSSNBox) main->LoadSSNBox();
+         auto* g = static_cast<frmGPPC*>(w);
+         PickMark(g->cboSource, 0);
+         PickMark(g->cboDestination, 0);
+       }},
+      {"frmTwnsEdit",
+       [](QWidget* w) {
+         auto* t = static_cast<frmTwnsEdit*>(w);
+         t->LoadStates("US");
+         t->SetFields(TownFieldsOfLine("CUMBERLAND                   3939010784545 S MD ALLEGANY"));
+       }},
+      // Their settings, read as they are made.
+      {"frmLogin", [](QWidget*) {}},
+      {"frmFTP", [](QWidget*) {}},
+      {"dlgLoginToHost", [](QWidget*) {}},
+      {"dlgDelimAndType", [](QWidget*) {}},
+      {"frmWebSettings", [](QWidget*) {}},
+  };
+  for (ListedWindow& w : windows) {
+    if (const auto it = loads.find(w.name); it != loads.end()) w.load = it->second;
+    if (w.name == "frmDescription") {
+      w.pickers = {"cboSSN"};
+      // The codes that set the mode go to another mode and back.
+      w.changes = {{"cboDRCode", "D"}, {"cboRecCode", "N"}};
+    }
+  }
+}
+
+}  // namespace parvanewindows
 
 inline std::vector<ListedWindow> ParvaneWindows(frmMain* main) {
   const unsigned tab = kNamed | kTabOrder;
@@ -42,7 +134,7 @@ inline std::vector<ListedWindow> ParvaneWindows(frmMain* main) {
   // no meaning in the window, and typed into any control changes nothing.
   const unsigned typed = tab | kTypedEntries;
   const unsigned stays = tab | kEnterStays;
-  return {
+  std::vector<ListedWindow> windows = {
       {"frmMain", [main]() -> QWidget* { return main; }, tab},
       {"frmQZVSplash", [] { return new frmQZVSplash(); }, kNamed},
       {"frmAbout", [] { return new frmAbout(); }, kNamed},
@@ -98,6 +190,8 @@ inline std::vector<ListedWindow> ParvaneWindows(frmMain* main) {
       {"frmPlot", [] { return PlotForm(); }, stays},
       {"frmWebSettings", [] { return new frmWebSettings(false); }, typed, {}, "cmdOK"},
   };
+  parvanewindows::SetLoads(windows, main);
+  return windows;
 }
 
 }  // namespace pvtest

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/keywalk.h"
+#include "support/typedback.h"
 
 namespace pvtest {
 
@@ -57,6 +58,19 @@ struct ListedWindow {
   // Readies the window for the keyboard walks (shows a part of it that
   // starts hidden, so the walks go through it too).
   std::function<void(QWidget*)> ready = {};
+  // Loads the window made with a stored record or setting as the program
+  // loads it (a mark of the open project, its header, the open job); set
+  // for each window that shows one, which the typed-back walk walks
+  // (typedback.h). A window that loads its settings as it is made has a
+  // load that does nothing more.
+  std::function<void(QWidget*)> load = {};
+  // The other value the typed-back walk types into these boxes (a box that
+  // takes only some entries); other boxes get their loaded text one
+  // character short.
+  QMap<QString, QString> changes = {};
+  // Boxes that pick the record the window shows (an SSN box): typed over,
+  // they load another record, so the typed-back walk leaves them out.
+  QStringList pickers = {};
   QWidget* MakeReady() const {
     QWidget* window = make();
     if (ready) ready(window);
@@ -117,6 +131,25 @@ inline QStringList TypedBreaks(const std::vector<ListedWindow>& windows) {
         astray << w->name + ", " + by + ": " + a;
       if (window) window->hide();
     }
+  }
+  return astray;
+}
+
+// Every window that loads a record, made and loaded, each box's loaded
+// value changed and typed back (TypedBackAstray): where the window then
+// looks otherwise than before, "window: box (\"other\" and back): ...".
+inline QStringList TypedBackBreaks(const std::vector<ListedWindow>& windows) {
+  QStringList astray;
+  for (const ListedWindow& w : windows) {
+    if (!w.load) continue;
+    QPointer<QWidget> window = w.MakeReady();
+    w.load(window);
+    if (!window) {
+      astray << w.name + ": closed by its load";
+      continue;
+    }
+    for (const QString& a : TypedBackAstray(window, w.changes, w.pickers)) astray << w.name + ": " + a;
+    if (window) window->hide();
   }
   return astray;
 }

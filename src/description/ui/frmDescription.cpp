@@ -1390,10 +1390,10 @@ void frmDescription::BoxLostFocus(QWidget* box) {
     KeepFocusIn(box);
   } else if (box == cboSSN) {
     cboSSN_LostFocus();
-  } else if (model_.ModeCodesUnchanged() || model_.ModeCodesAsLoaded()) {
-    // The codes the mode was set for, or the codes loaded: the boxes it
-    // fills keep what was typed, and a stored code the mode refuses is not
-    // refused again at every pass (the load said so).
+  } else if (model_.ModeCodesUnchanged()) {
+    // The codes the mode was last worked out from: the boxes it fills keep
+    // what was typed, and a stored code the mode refused is not refused
+    // again at every pass (the load said so).
   } else if (box == cboDRCode) {
     cboDRCode_Chosen();
   } else {

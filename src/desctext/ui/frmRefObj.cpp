@@ -200,6 +200,12 @@ void frmRefObj::showEvent(QShowEvent* event) {
     adjustSize();
     RestorePlacement(this, RefObjPlacement());
   }
+  // Each use starts at the first row's distance (the units come first in
+  // the Tab order, as the window shows them, but the ties are what is
+  // typed): keys typed as the window opens land there, over what a use
+  // before left.
+  txtDist[0]->setFocus(Qt::TabFocusReason);
+  txtDist[0]->selectAll();
   QDialog::showEvent(event);
 }
 

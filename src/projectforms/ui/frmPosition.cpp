@@ -296,6 +296,7 @@ void frmPosition::BindBoxes() {
 
 void frmPosition::LoadBoxes(const DescRecord& rec) {
   bindings_.Load(rec);
+  windowDefaults_.clear();
   if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(strDefHemi1));
   if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(strDefHemi2));
   NoteCodesSet();  // the mark's codes go with its longitude
@@ -378,6 +379,7 @@ void frmPosition::SavePlacement() { ::SavePlacement(this, {strProgramTitle, "frm
 void frmPosition::Clearform() {
   bindings_.Clear();
   codesLongitude_.reset();
+  windowDefaults_.clear();
   NoteCheckedBoxesAsLoaded();
 }
 
@@ -387,6 +389,7 @@ void frmPosition::ClearHorizontal() {
            txtHAdjDt, cboHOrder, cboHClass, cboHTech})
     ClearBox(box);
   codesLongitude_.reset();
+  windowDefaults_.clear();
   NoteCheckedBoxesAsLoaded();
 }
 
@@ -414,8 +417,17 @@ void frmPosition::cmdclose_Click() {
     // left as it stands, keeps the rest of its horizontal data.
     const QList<QWidget*> checkedBoxes = CheckedBoxes();
     if (!std::all_of(checkedBoxes.begin(), checkedBoxes.end(),
-                     [this](const QWidget* box) { return Untouched(box); }))
+                     [this](const QWidget* box) { return Untouched(box); })) {
       ClearHorizontal();
+    } else {
+      // What the window's leave rules filled in stays the window's: the
+      // boxes go back to the mark's blanks.
+      for (QWidget* box : windowDefaults_) {
+        ClearBox(box);
+        NoteAsLoaded(box);
+      }
+      windowDefaults_.clear();
+    }
     Tag = QStringLiteral("Okay");
     hide();
     return;
@@ -515,12 +527,15 @@ void frmPosition::txtLongitude_LostFocus() {
     if (!codes.technique.empty()) cboHTech->setEditText(FromCp1252(codes.technique));
     codesLongitude_ = text;
   }
-  if (TrimBlanks(Text(cboHDatum)).empty()) cboHDatum->setEditText(FromCp1252(strDefHDatum));
+  const bool datumBlank = TrimBlanks(Text(cboHDatum)).empty();
+  if (datumBlank) cboHDatum->setEditText(FromCp1252(strDefHDatum));
   // What the leave settled of a stored position is the window's own, no
-  // change of the user's.
+  // change of the user's; a default it put into the mark's blank datum is
+  // taken back if Close finds no position.
   if (!typed && wasAsLoaded) {
     NoteAsLoaded(txtLongitude);
     NoteAsLoaded(cboHDatum);
+    if (datumBlank && !windowDefaults_.contains(cboHDatum)) windowDefaults_ << cboHDatum;
   }
 }
 

@@ -131,6 +131,11 @@ class frmPosition : public QDialog {
   // them): a box that still holds its text was not touched by the user. A
   // box not noted counts as changed.
   std::map<const QWidget*, std::string> asLoaded_;
+  // Blank boxes of the mark that a leave rule passing over them filled with
+  // the window's default (the horizontal datum): the default is the
+  // window's, not the mark's, so Close with no position takes it back from
+  // each box that still holds it.
+  QList<QWidget*> windowDefaults_;
   QList<QWidget*> CheckedBoxes() const;
   void NoteAsLoaded(QWidget* box);
   bool Untouched(const QWidget* box) const;
