@@ -344,15 +344,10 @@ class LumbrateKeyboardWalk : public QObject {
     prompts_->asked.clear();
     prompts_->messageAnswers.clear();
     prompts_->textAnswers.clear();
-    // The reset's general information is being reworked on its own: it
-    // loads with the county box shown, and a pass over the state hides it.
-    // Named here until that work comes in; anything else fails.
-    const QStringList elsewhere = {"frmRstGenInfo: a pass: cboCounty ", "frmRstGenInfo: a pass: lblCounty "};
     QStringList astray;
     for (const QString& a : pvtest::TypedBackBreaks(pvtest::LumbrateWindows(main_.get()))) {
-      const bool known = std::any_of(elsewhere.begin(), elsewhere.end(), [&a](const QString& e) { return a.startsWith(e); });
-      qWarning("%s%s", qPrintable(a), known ? " (named, mended elsewhere)" : "");
-      if (!known) astray << a;
+      qWarning("%s", qPrintable(a));
+      astray << a;
     }
     QVERIFY2(astray.isEmpty(), "typed back, the window looks otherwise (listed above)");
     std::filesystem::remove_all(job);

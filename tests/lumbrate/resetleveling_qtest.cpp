@@ -1004,10 +1004,13 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     strDefState.clear();
     const fs::path file = job / "Mark1.hgz88";
     QString stateShown;
+    int countiesShown = -1;
     pvtest::WhenModal([&](QWidget* m) {
       auto* g = qobject_cast<frmRstGenInfo*>(m);
       QVERIFY(g);
       stateShown = g->cboState->currentText();
+      // The county box offers that state's counties as the window opens.
+      countiesShown = g->cboCounty->isVisible() ? g->cboCounty->count() : 0;
       pvtest::RstGeneralBoxes(g, "K 123");
       if (walk) pvtest::PassThrough(g);
       RstRunnings("F", "1.234", "-1.226");
@@ -1017,6 +1020,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
     w->action("mnuFileNewRst")->trigger();
     QCOMPARE(stateShown, QString("MD"));
+    QVERIFY2(countiesShown > 0, "no county list for the state put in");
     QCOMPARE(QString::fromStdString(s->messages().back()),
              QString("Reset observation and reset report files created."));
     const std::string obs = pvtest::ReadBytes(file), rpt = pvtest::ReadBytes(job / "Mark1.rpt");

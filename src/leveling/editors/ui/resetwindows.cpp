@@ -858,6 +858,12 @@ int frmRstGenInfo::FollowProjectAtPick(QComboBox* list, int index) {
 
 void frmRstGenInfo::showEvent(QShowEvent* event) {
   FollowProject();
+  // The state may have been put in by the command (the default state or
+  // the project's): the county box shows that state's counties, as it
+  // would after the state box was left. A Country.dat that cannot be read
+  // was named at the load.
+  std::string unread;
+  FollowState(unread);
   ResetWindowBase::showEvent(event);
 }
 
@@ -891,20 +897,26 @@ void frmRstGenInfo::cboState_LostFocus() {
   const std::string state = std::string(MidText(TextOf(cboState), 1, 2));
   SetTextOf(cboState, state);
   std::string error;
-  const std::vector<std::string> country = SupportLines("Country.dat", error);
-  if (!error.empty()) {
+  if (!FollowState(error)) {
     MsgBox("Country.dat file not found!\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, "Error ");
     return;
   }
+  if (!DeriveStateCodes()) Show("StateResetCodes.dat not found!");
+}
+
+bool frmRstGenInfo::FollowState(std::string& error) {
+  const std::vector<std::string> country = SupportLines("Country.dat", error);
+  if (!error.empty()) return false;
   const std::string county = TextOf(cboCounty);
   cboCounty->clear();
-  const std::vector<std::string> counties = ResetCounties(country, state);
+  const std::vector<std::string> counties =
+      ResetCounties(country, std::string(MidText(TextOf(cboState), 1, 2)));
   cboCounty->addItems(Listed(counties));
   const bool any = !counties.empty();
   SetTextOf(cboCounty, any ? county : std::string());
   cboCounty->setVisible(any);
   if (lblCounty) lblCounty->setVisible(any);
-  if (!DeriveStateCodes()) Show("StateResetCodes.dat not found!");
+  return true;
 }
 
 bool frmRstGenInfo::DeriveStateCodes() {

@@ -185,6 +185,11 @@ class frmRstGenInfo : public ResetWindowBase {
   // the state got into its box; a state without a line, or no table,
   // leaves both as they are. True when the table was there.
   bool DeriveStateCodes();
+  // The county list and its boxes for the state as the box holds it: the
+  // counties of that state, the county text kept when the list has any,
+  // the county box and its label shown only then. False when Country.dat
+  // cannot be read (`error` says why).
+  bool FollowState(std::string& error);
   // The agency name from Contrib.dat for the agency shown ("" when not
   // listed, or no table; `error` says why not read).
   std::string ContribNameOfAgency(std::string& error) const;
