@@ -8,6 +8,7 @@
 #include "datasheet/webrequest.h"
 #include "exchange/dfilereader.h"
 #include "platform/disk.h"
+#include "platform/writedoor.h"
 #include "platform/fileops.h"
 #include "platform/writelock.h"
 #include "platform/oldtext.h"
@@ -464,9 +465,10 @@ std::string NulsAsBlanks(std::string text) {
   return text;
 }
 
-// The listing goes in place whole; an empty one removes the file.
+// The listing goes in place whole; an empty one removes the file (through
+// the door, as any write of it).
 std::string PutListing(const std::string& path, const std::string& listing) {
-  if (listing.empty()) return disk::Remove(path);
+  if (listing.empty()) return RemoveThroughDoor(path);
   return ReplaceFileSafely(path, listing, OldVersion::Delete);
 }
 

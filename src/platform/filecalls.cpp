@@ -319,6 +319,8 @@ bool RenameAt(int folderFd, const char* from, const char* to) {
 }
 
 bool Unlink(const fs::path& path) {
+  // A removal is a write: under the file's lock, as any other.
+  writeaudit::NoteWrite(path);
   return Guarded(FileCall::Unlink, [&] { return ::unlink(path.c_str()) == 0 || errno == ENOENT; });
 }
 

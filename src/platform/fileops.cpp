@@ -4,6 +4,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
+#include "platform/recovery.h"
 #include "platform/writelock.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -722,25 +724,41 @@ std::string FileReplacement::finish() {
 
 namespace {
 
-constexpr const char* kSetTag = "PVSET";
+// A journal's first line: with the size and digest of each new file, or
+// (an older journal) without them.
+constexpr const char* kSetTag = "PVSET2";
+constexpr const char* kSetTagWithoutDigests = "PVSET";
 
 // One file of a set: its target, the complete new file beside it and the
-// second name of its old version (empty when it had none).
+// second name of its old version (empty when it had none), and the size and
+// digest of the new file (`known` false in an older journal, which names
+// none).
 struct SetEntry {
   fs::path target, ready, backup;
+  long long size = -1;
+  std::uint64_t digest = 0;
+  bool known = false;
 };
 
-fs::path SetJournalPath(const fs::path& anchor) {
-  return anchor.parent_path() / ("." + anchor.filename().string() + ".set");
+fs::path Absolute(const fs::path& p) {
+  if (p.empty()) return p;
+  std::error_code ec;
+  const fs::path abs = fs::absolute(p, ec);
+  return ec ? p : abs.lexically_normal();
 }
 
-// The journal's text: the tag line and three lines per file (target, new
-// file, second name of the old one or an empty line), written before any of
-// those files is made; "END" is added once they all stand complete.
+// The journal's text: the tag line and four lines per file (target, new
+// file, second name of the old one or an empty line, size and digest of
+// the new file), each name absolute (the settling may run from another
+// working folder); "END" is added once every file it names stands ready.
 std::string SetJournalText(const std::vector<SetEntry>& entries) {
   std::string text = std::string(kSetTag) + "\n";
-  for (const SetEntry& e : entries)
-    text += e.target.string() + "\n" + e.ready.string() + "\n" + e.backup.string() + "\n";
+  for (const SetEntry& e : entries) {
+    char identity[64];
+    std::snprintf(identity, sizeof identity, "%lld %016llx", e.size, static_cast<unsigned long long>(e.digest));
+    text += Absolute(e.target).string() + "\n" + Absolute(e.ready).string() + "\n" + Absolute(e.backup).string() +
+            "\n" + identity + "\n";
+  }
   return text;
 }
 
@@ -753,9 +771,20 @@ void ParseSetJournal(const std::string& text, std::vector<SetEntry>& entries, bo
   std::size_t pos = 0;
   for (std::size_t eol; (eol = text.find('\n', pos)) != std::string::npos; pos = eol + 1)
     lines.push_back(text.substr(pos, eol - pos));
-  if (lines.empty() || lines.front() != kSetTag) return;
+  if (lines.empty()) return;
+  const bool digests = lines.front() == kSetTag;
+  if (!digests && lines.front() != kSetTagWithoutDigests) return;
+  const std::size_t per = digests ? 4 : 3;
   std::size_t i = 1;
-  for (; i + 2 < lines.size() && lines[i] != "END"; i += 3) entries.push_back({lines[i], lines[i + 1], lines[i + 2]});
+  for (; i + per - 1 < lines.size() && lines[i] != "END"; i += per) {
+    SetEntry e{lines[i], lines[i + 1], lines[i + 2]};
+    if (digests) {
+      unsigned long long digest = 0;
+      e.known = std::sscanf(lines[i + 3].c_str(), "%lld %llx", &e.size, &digest) == 2;
+      e.digest = digest;
+    }
+    entries.push_back(e);
+  }
   complete = i < lines.size() && lines[i] == "END" && i + 1 == lines.size();
   if (!complete && i < lines.size() && lines[i] == "END") entries.clear();
 }
@@ -765,12 +794,25 @@ bool Exists(const fs::path& p) {
   return !p.empty() && fs::exists(fs::symlink_status(p, ec));
 }
 
-// Puts every file of a set back as it was: a target whose new file is still
-// waiting kept its old version (its second name goes); one whose new file
-// is in place gets the old version back under its name, or goes when it
-// had none. Can be run again after a kill in the middle: a file with neither
-// its new file nor its second name left is back already. "" or what could
-// not be put back.
+// The target still holds the new file the set put there. An older journal
+// names no digest: its target is taken as the set's, as it always was.
+bool HoldsWhatTheSetWrote(const SetEntry& e) {
+  if (!e.known) return true;
+  struct stat st{};
+  if (::lstat(e.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != e.size) return false;
+  std::uint64_t digest = 0;
+  long long size = -1;
+  return DigestOfFile(e.target, digest, size) && size == e.size && digest == e.digest;
+}
+
+// Puts every file of a set back as it was, as far as it still holds what
+// the set wrote: a target whose new file is still waiting kept its old
+// version (its second name goes); one whose new file is in place gets the
+// old version back under its name, or goes when it had none. A target that
+// no longer holds the set's new file (a later write replaced or changed it,
+// or it is back already) stays as it is, and the old version kept for it
+// goes: a roll-back never goes over a later write. Can be run again after a
+// kill in the middle. "" or what could not be put back.
 std::string RollBackSet(const std::vector<SetEntry>& entries) {
   std::string failed;
   std::set<fs::path> folders;
@@ -778,6 +820,10 @@ std::string RollBackSet(const std::vector<SetEntry>& entries) {
     folders.insert(e.target.parent_path());
     if (Exists(e.ready)) {
       ::unlink(e.ready.c_str());
+      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+      continue;
+    }
+    if (!HoldsWhatTheSetWrote(e)) {
       if (!e.backup.empty()) ::unlink(e.backup.c_str());
       continue;
     }
@@ -795,7 +841,7 @@ std::string RollBackSet(const std::vector<SetEntry>& entries) {
   return failed;
 }
 
-// Writes the journal, complete and flushed.
+// Writes the journal, complete and flushed (its folder too).
 std::string WriteSetJournal(const fs::path& journal, const std::string& text) {
   ::unlink(journal.c_str());
   if (std::string why = WriteScratch(journal, text.data(), text.size()); !why.empty()) return why;
@@ -807,33 +853,97 @@ std::string WriteSetJournal(const fs::path& journal, const std::string& text) {
   return {};
 }
 
+// The journal's names beside the other files of the set (the first file's
+// is the one that counts), removed.
+void RemoveOtherJournals(const std::vector<SetEntry>& entries) {
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    const fs::path other = SetJournalBeside(entries[i].target);
+    if (other != SetJournalBeside(entries.front().target)) ::unlink(other.c_str());
+  }
+}
+
+// The journal beside the set's first file, then beside each other file
+// (a second name of it, or a copy on another disk): whichever of the files
+// a writer or an opening takes next finds it. Complete and flushed, its
+// folders too.
+std::string WriteSetJournals(const std::vector<SetEntry>& entries, const std::string& text) {
+  const fs::path anchor = SetJournalBeside(entries.front().target);
+  ::unlink(anchor.c_str());
+  if (std::string why = WriteScratch(anchor, text.data(), text.size()); !why.empty()) return why;
+  std::vector<fs::path> folders{anchor.parent_path()};
+  auto fail = [&](std::string why) {
+    RemoveOtherJournals(entries);
+    ::unlink(anchor.c_str());
+    return why;
+  };
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    const fs::path other = SetJournalBeside(entries[i].target);
+    if (other == anchor) continue;
+    ::unlink(other.c_str());
+    if (::link(anchor.c_str(), other.c_str()) != 0)
+      if (std::string why = WriteScratch(other, text.data(), text.size()); !why.empty()) return fail(why);
+    if (std::find(folders.begin(), folders.end(), other.parent_path()) == folders.end())
+      folders.push_back(other.parent_path());
+  }
+  for (const fs::path& folder : folders)
+    if (!fileio::SyncFolder(folder)) return fail(Errno(errno));
+  return {};
+}
+
+// Reads a journal whole: "" when read, else why (ENOENT: gone).
+int ReadJournal(const fs::path& journal, std::string& text) {
+  text.clear();
+  int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buf[4096];
+  ssize_t n;
+  while ((n = fileio::ReadBlock(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace
 
-std::string SettleInterruptedSet(const fs::path& anchor) {
-  // The journal is named from the first target as the caller found it: that
-  // of another spelling of the name is that file's.
-  const fs::path journal = SetJournalPath(anchor);
-  // A journal is a set cut short only when no writer holds the set: a
-  // writer keeps its journal for as long as it writes.
+fs::path SetJournalBeside(const fs::path& file) {
+  return file.parent_path() / ("." + file.filename().string() + ".set");
+}
+
+std::string SettleInterruptedSet(const fs::path& file) {
+  // The journal is named from the file as the caller found it: that of
+  // another spelling of the name is that file's.
+  const fs::path journal = SetJournalBeside(file);
   struct stat st{};
   if (::lstat(journal.c_str(), &st) != 0 && errno == ENOENT) return {};
+  // A journal is a set cut short only when no writer holds the set: a
+  // writer holds every file of it, and each new file, for as long as its
+  // journal stands.
   FileWriteLock lock;
-  if (std::string why = lock.takeForRecovery(anchor); !why.empty()) return why;
+  if (std::string why = lock.takeForRecovery(file); !why.empty()) return why;
   std::string text;
-  {
-    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::string() : "Unable to read " + journal.string() + ": " + Errno(errno);
-    char buf[4096];
-    ssize_t n;
-    while ((n = fileio::ReadBlock(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-  }
+  if (const int err = ReadJournal(journal, text); err != 0)
+    return err == ENOENT ? std::string() : "Unable to read " + journal.string() + ": " + Errno(err);
   std::vector<SetEntry> entries;
   bool complete = false;
   ParseSetJournal(text, entries, complete);
+  if (!entries.empty()) {
+    // The journal beside the set's first file decides: without it (or with
+    // another set's) the set was completed or settled, and this name of it
+    // is what a kill left of the clearing. (An older journal, which names
+    // no digests, stands beside the first file only.)
+    std::string first;
+    if (entries.front().known &&
+        (ReadJournal(SetJournalBeside(entries.front().target), first) != 0 || first != text)) {
+      ::unlink(journal.c_str());
+      return {};
+    }
+    for (const SetEntry& e : entries) {
+      if (std::string why = lock.takeForRecovery(e.target); !why.empty()) return why;
+      if (Exists(e.ready) && !lock.takeForRecovery(e.ready).empty()) return BeingWrittenText(e.target);
+    }
+  }
   if (complete) {
     if (std::string failed = RollBackSet(entries); !failed.empty())
-      return "The files replaced together with " + anchor.string() + " could not all be put back:" + failed;
+      return "The files replaced together with " + file.string() + " could not all be put back:" + failed;
   } else {
     // Cut short before its end: no target changed; the new files and second
     // names it names (those that were made) go.
@@ -841,6 +951,10 @@ std::string SettleInterruptedSet(const fs::path& anchor) {
       if (!e.ready.empty()) ::unlink(e.ready.c_str());
       if (!e.backup.empty()) ::unlink(e.backup.c_str());
     }
+  }
+  if (!entries.empty()) {
+    RemoveOtherJournals(entries);
+    ::unlink(SetJournalBeside(entries.front().target).c_str());
   }
   ::unlink(journal.c_str());
   fileio::SyncFolder(journal.parent_path());
@@ -867,14 +981,14 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   std::vector<Target> files;
   files.reserve(named.size());
   for (const SetFile& f : named) files.push_back({FileOnDisk(f.target), f.bytes(), f.old, f.ready});
-  const fs::path journal = SetJournalPath(files.front().target);
+  const fs::path journal = SetJournalBeside(files.front().target);
   // Every target is this writer's until the set is complete (the new
-  // versions too, before they are renamed into place).
+  // versions too, before they are renamed into place). Each lock taken
+  // settles first what a killed writer left beside its file (an earlier
+  // run of this set, say).
   FileWriteLock lock;
   for (const Target& f : files)
     if (std::string why = lock.take(f.target); !why.empty()) return why;
-  // What an earlier run of the same set left goes first.
-  if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
   std::vector<fs::path> cleared;
   for (const Target& f : files) {
     if (std::string why = TargetRefusal(f.target); !why.empty()) return why;
@@ -906,7 +1020,6 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     if (why.empty()) why = PrepareHomeTrash(DataHome() / "Trash");
     if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
   }
-  const std::string journalText = SetJournalText(entries);
   // Drops what was made so far (not the files the caller gave) and the
   // journal.
   auto dropPrepared = [&](std::string why) {
@@ -914,15 +1027,19 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
       if (files[i].ready.empty()) ::unlink(entries[i].ready.c_str());
       if (!entries[i].backup.empty()) ::unlink(entries[i].backup.c_str());
     }
+    RemoveOtherJournals(entries);
     ::unlink(journal.c_str());
     return why;
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Target& f = files[i];
-    const SetEntry& e = entries[i];
+    SetEntry& e = entries[i];
     if (!f.ready.empty()) {
       if (std::string why = SyncExisting(f.ready); !why.empty())
         return dropPrepared("Unable to write " + f.ready.string() + ": " + why);
+      // What the set puts at the name, for the settling to know it by.
+      e.known = DigestOfFile(f.ready, e.digest, e.size);
+      if (!e.known) return dropPrepared("Unable to write " + f.ready.string() + ": " + Errno(errno ? errno : EIO));
     } else {
       // The new version's bytes go into the pages the old one held (as a
       // single replacement does): fresh pages cost several times the write.
@@ -930,6 +1047,11 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
       // A failure names the target, the user's file.
       if (std::string why = WriteScratch(e.ready, f.bytes.data(), f.bytes.size()); !why.empty())
         return dropPrepared("Unable to write " + f.target.string() + ": " + why);
+      ContentDigest digest;
+      digest.add(f.bytes);
+      e.digest = digest.value();
+      e.size = static_cast<long long>(f.bytes.size());
+      e.known = true;
     }
     if (e.backup.empty()) continue;
     // The new version keeps the old one's permissions.
@@ -941,23 +1063,29 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
         return dropPrepared("Unable to keep the old version of " + f.target.string() + ": " + why);
     }
   }
+  const std::string journalText = SetJournalText(entries) + "END\n";
 
-  // The journal, whole (its "END" written) and flushed, before any target
-  // changes: from here a kill is rolled back by the next run or opening
-  // (SettleInterruptedSet). It is written once, when every file it names
-  // stands ready: a kill before it leaves no target changed, and only
-  // scratch files beside the targets, which the next replacement (and an
-  // opening) removes by their names, as it removes a single replacement's.
-  if (std::string why = WriteSetJournal(journal, journalText + "END\n"); !why.empty())
+  // The new files are this writer's from here: a settling meanwhile finds
+  // them held, and names the set as being written.
+  for (const SetEntry& e : entries) lock.hold(e.ready);
+  // The journal, whole (its "END" written) and flushed, beside every
+  // target, before any target changes: from here a kill is rolled back by
+  // the next taker of any of the files (SettleInterruptedSet), as far as
+  // each still holds what the set wrote. It is written once, when every
+  // file it names stands ready: a kill before it leaves no target changed,
+  // and only scratch files beside the targets, which the next replacement
+  // (and an opening) removes by their names, as it removes a single
+  // replacement's.
+  if (std::string why = WriteSetJournals(entries, journalText); !why.empty())
     return dropPrepared("Unable to write " + files.front().target.string() + ": " + why);
   auto rollBack = [&](std::string why) {
     if (std::string failed = RollBackSet(entries); !failed.empty())
       return why + "\r\nThe files could not all be put back (the next opening tries again):" + failed;
+    RemoveOtherJournals(entries);
     ::unlink(journal.c_str());
     fileio::SyncFolder(journal.parent_path());
     return why;
   };
-  for (const SetEntry& e : entries) lock.hold(e.ready);
   std::set<fs::path> folders;
   for (const SetEntry& e : entries) {
     std::string why = InjectedFailure("rename");
@@ -968,8 +1096,11 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   }
   for (const fs::path& f : folders)
     if (!fileio::SyncFolder(f)) return rollBack("Unable to flush " + f.string() + ": " + Errno(errno));
-  // The journal's removal completes the set.
+  // The removal of the journal beside the first target completes the set;
+  // its other names go after it (one a kill leaves without the first is
+  // known for a leftover, while the first one's stands for the whole set).
   if (!fileio::Unlink(journal)) return rollBack("Unable to remove " + journal.string() + ": " + Errno(errno));
+  RemoveOtherJournals(entries);
   fileio::SyncFolder(journal.parent_path());
   // The old versions kept for the recycle bin go there first. One that the
   // recycle bin refuses is not given up: those already sent come back to
@@ -1016,7 +1147,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
                  (trashed[j].empty() ? std::string() : ": " + trashed[j].string());
     }
     if (stuck.empty()) {
-      const std::string whyJournal = WriteSetJournal(journal, journalText + "END\n");
+      const std::string whyJournal = WriteSetJournal(journal, journalText);
       if (whyJournal.empty()) return rollBack(why);
       stuck = "\r\nUnable to write " + journal.string() + ": " + whyJournal;
     }

@@ -12,7 +12,7 @@
 // opened, a stream from fileio::OpenStream) is noted with whether this
 // process held the file's lock then; each write of an existing file (a
 // write through a descriptor the door opened, a truncating open, a rename
-// over it) is checked:
+// over it, its removal) is checked:
 //  - a write while this process holds no lock of the file is a violation;
 //  - a write under a lock taken after a read made without it, with no read
 //    under the lock and no takeIfUnchanged check since the lock was taken,

@@ -67,6 +67,22 @@ std::string WriteWholeOutput(const fs::path& path, const std::string& content, O
   return out.replace(content, old);
 }
 
+std::string RemoveThroughDoor(const fs::path& path) {
+  FileChange out;
+  if (std::string why = out.beginWholeOutput(path); !why.empty()) return why;
+  std::string why = disk::Remove(disk::Exact(out.path()));
+  out.release();
+  return why;
+}
+
+std::string SettleLeftovers(const fs::path& named) {
+  const fs::path path = disk::Find(named);
+  FileWriteLock lock;
+  if (std::string why = lock.takeForRecovery(path); !why.empty()) return why;
+  RemoveScratchFilesBeside(path);
+  return {};
+}
+
 std::string FileChange::replace(const std::string& content, OldVersion old) {
   if (!begun_) return "Nothing was written to " + read_.path.string() + ": the file was not read under its lock";
   std::string why = ReplaceFileSafelyAsNamed(read_.path, content, old);

@@ -26,8 +26,11 @@
 //   return out.replace(listing);   // or write it another way while `out` holds the lock
 //
 // A FileChange writes only once begun: its replace() of a change that did
-// not begin (or whose begin failed) writes nothing and says so. The write
-// audit (writeaudit.h) watches every other writer.
+// not begin (or whose begin failed) writes nothing and says so. Each begin
+// takes the lock, and the lock's taking settles first what a writer killed
+// part way left beside the file (recovery.h), so no begin reads half a
+// set or half a change. The write audit (writeaudit.h) watches every other
+// writer.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -100,6 +103,22 @@ class FileChange {
 // lock (FileChange::beginWholeOutput, then replace). "" or why.
 std::string WriteWholeOutput(const std::filesystem::path& path, const std::string& content,
                              OldVersion old = OldVersion::ToRecycleBin);
+
+// Removes the file at `path` (found in any case) through the door: under
+// its lock, taken as for a whole output (a removal uses nothing of what the
+// file holds), so that a writer under way ends first, or the removal is
+// refused naming the file (BeingWrittenText) and nothing goes. A file not
+// there counts as removed; a folder or a read-only file is refused
+// (disk::Remove). "" or why.
+std::string RemoveThroughDoor(const std::filesystem::path& path);
+
+// What writers killed part way left beside the file at `path` (found in any
+// case), settled as an opening settles it: under the file's lock (whose
+// taking settles a set's journal, an undo file and a project set aside,
+// recovery.h), then the scratch files beside it removed. For an opening
+// that reads the file, or looks whether it is there, before any write.
+// "" or why (the file being written, a roll-back that failed).
+std::string SettleLeftovers(const std::filesystem::path& path);
 
 // What another process added to a list of lines since `then` was read: the
 // lines of `now` (split as in SplitListLines) that `then` does not hold, in

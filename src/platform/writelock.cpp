@@ -2,6 +2,7 @@
 
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "platform/recovery.h"
 #include "platform/writeaudit.h"
 
 #include <atomic>
@@ -141,22 +142,65 @@ std::string FileWriteLock::takeForRecovery(const fs::path& path) {
   return takeWithin(path, wait);
 }
 
+std::string FileWriteLock::takeAtOnce(const fs::path& path) { return takeWithin(path, Ms{0}); }
+
 std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
-  std::string why = lockWithin(path, wait);
-  if (why.empty() && !path.empty()) {
+  for (int round = 0;; ++round) {
+    const std::size_t heldBefore = held_.size();
+    std::string why = lockWithin(path, wait);
+    if (!why.empty() || path.empty()) return why;
     writeaudit::NoteTaken(path);
     taken_.push_back(path);
+    // What a killed writer left beside the file is settled before the
+    // taker reads it: by the first taker in the process (an outer write of
+    // this process settled it when it took the lock), or for a file not
+    // there (a project set aside may take its name again).
+    if (!fresh_ && !absent_) return {};
+    const bool fresh = fresh_;
+    bool cameBack = false;
+    if (std::string settled = SettleLeftBeside(path, !absent_, &cameBack); !settled.empty()) {
+      dropLast(heldBefore);
+      return settled;
+    }
+    if (cameBack && round == 0) {
+      // The file is there again: its lock is the one to take.
+      dropLast(heldBefore);
+      continue;
+    }
+    fresh_ = fresh;
+    return {};
   }
-  return why;
+}
+
+void FileWriteLock::dropLast(std::size_t heldBefore) {
+  if (!taken_.empty()) {
+    writeaudit::NoteReleased(taken_.back());
+    taken_.pop_back();
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  while (held_.size() > heldBefore) {
+    const std::size_t i = held_.back();
+    held_.pop_back();
+    if (i < g_slots.size() && g_slots[i].count > 0 && --g_slots[i].count == 0) {
+      ::close(g_slots[i].fd);
+      g_slots[i].fd = -1;
+    }
+  }
+  fresh_ = false;
 }
 
 std::string FileWriteLock::lockWithin(const fs::path& path, Ms wait) {
   fresh_ = false;
+  absent_ = false;
   if (path.empty()) return {};
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return {};  // nothing there to lock (a new file), or not ours to open
+    if (fd < 0) {
+      // Nothing there to lock (a new file), or not ours to open.
+      absent_ = errno == ENOENT;
+      return {};
+    }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
@@ -235,15 +279,22 @@ void FileWriteLock::release() {
   for (const fs::path& p : taken_) writeaudit::NoteReleased(p);
   taken_.clear();
   if (held_.empty()) return;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  for (const std::size_t i : held_) {
-    if (i >= g_slots.size() || g_slots[i].count == 0) continue;
-    if (--g_slots[i].count == 0) {
-      ::close(g_slots[i].fd);  // the file's only descriptor here: the lock goes with it
-      g_slots[i].fd = -1;
+  bool noneHeld = true;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (const std::size_t i : held_) {
+      if (i >= g_slots.size() || g_slots[i].count == 0) continue;
+      if (--g_slots[i].count == 0) {
+        ::close(g_slots[i].fd);  // the file's only descriptor here: the lock goes with it
+        g_slots[i].fd = -1;
+      }
     }
+    held_.clear();
+    for (const Slot& s : g_slots)
+      if (s.count > 0) noneHeld = false;
   }
-  held_.clear();
+  // What a settling had to tell waits for no lock to be held.
+  if (noneHeld) ShowWaitingNotices();
 }
 
 int WriteLocksHeldHere() {
@@ -267,6 +318,7 @@ void DropInheritedWriteLocks() {
   // reads is this process's reading either.
   writeaudit::DropHeld();
   ResetWriteAudit();
+  ForgetWaitingNotices();
   std::lock_guard<std::mutex> lock(g_mutex);
   for (Slot& s : g_slots) {
     if (s.count > 0 && s.fd >= 0) ::close(s.fd);

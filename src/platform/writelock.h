@@ -12,10 +12,14 @@
 // the user is asked anything: a write made of what was read before a
 // question checks at the write, under the lock, that the file is still the
 // one read (takeIfUnchanged). Recovery of what a killed writer left (an undo file, a
-// set journal, scratch files beside the file) runs only while it holds that
-// lock itself; a recovery that finds it held waits briefly, then says which
-// file is being written and does nothing. So a journal or scratch file met
-// under the lock was left by a writer that is gone.
+// set journal, a project set aside, scratch files beside the file) runs only
+// while it holds that lock itself; a recovery that finds it held waits
+// briefly, then says which file is being written and does nothing. So a
+// journal or scratch file met under the lock was left by a writer that is
+// gone. Every take of a file's lock anew in the process (and every take of
+// a file not there) settles the journal, undo file and project set aside
+// of that file first (recovery.h), before the taker reads: a take that
+// cannot settle them says why and holds nothing.
 //
 // Which lock, and why:
 // - flock(2), exclusive, on the file itself. A flock belongs to the open
@@ -67,11 +71,14 @@ class FileWriteLock {
   std::string takeIfUnchanged(const std::filesystem::path& path, const disk::Stamp& read);
   // For a recovery: the same with a brief wait.
   std::string takeForRecovery(const std::filesystem::path& path);
+  // For a look at a file another process may hold: the same without a wait.
+  std::string takeAtOnce(const std::filesystem::path& path);
   // Adds the lock of `newFile`, the writer's own complete new version,
   // before it is renamed to the target's name (never waits).
   void hold(const std::filesystem::path& newFile);
   // Gives up every lock this holds (the file's lock is free once no holder
-  // in the process is left).
+  // in the process is left). Once the process holds no lock, what a
+  // settling had to tell the user is shown (recovery.h).
   void release();
   // The last take got the file's lock anew: no other holder in this
   // process (an outer write of the same file) had it. Only such a taker
@@ -81,9 +88,12 @@ class FileWriteLock {
  private:
   std::string takeWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
   std::string lockWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
+  // Undoes the last take (its slots past `heldBefore`, its name).
+  void dropLast(std::size_t heldBefore);
   std::vector<std::size_t> held_;  // slots in the process's table
   std::vector<std::filesystem::path> taken_;  // the names taken, for the write audit
   bool fresh_ = false;
+  bool absent_ = false;  // the last take found no file at the name
 };
 
 // What a reader or writer says when the file stayed locked by another

@@ -314,17 +314,19 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   if (strProgramTitle == "Lumbrate") folder = folderOf(vertObsFileName);
   else if (strProgramTitle == "Parvane") folder = folderOf(strDesFileName);
   else folder = ScratchFolder().string() + "/";
-  const std::string csvName = NextRenumberCsvName(folder);
 
   errorText.clear();
   intHighSSN = 0;
   // The project is this writer's from its reading to the set's renaming
-  // (no opening takes the new version for one a killed command left).
+  // (no opening takes the new version for one a killed command left). The
+  // lock taken settles first what a killed renumbering left: the CSV's
+  // name is chosen after it (the one such a set made may be gone again).
   FileWriteLock lock;
   if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
     errorText = why;
     return;
   }
+  const std::string csvName = NextRenumberCsvName(folder);
   long count = CheckProjectFile(strDesFileName, errorText);
   if (count < 0) return;
   if (csvName.empty()) {

@@ -12,7 +12,6 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/filecalls.h"
-#include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "platform/writeaudit.h"
@@ -987,31 +986,24 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
   BusyPointer busy;
   ClearSsnIndex();
 
-  long long len = desio::FileLength(path);
-  if (len < 0) {
-    errorText += " " + desio::ErrorDescription(errno);
-    return;
-  }
-  // What a command killed part way left beside the project goes: a record
-  // write cut short is undone, a set of files replaced together with the
-  // project (renumbering) is rolled back, scratch files are removed. Only
-  // under the project's write lock: a write of the other program under way
-  // is waited for (and read once done), never taken for a broken one; one
-  // that outlasts the wait is named and nothing is read.
+  // What a command killed part way left beside the project goes: the lock
+  // taken undoes a record write cut short, rolls back a set of files
+  // replaced together with the project (renumbering) while the project
+  // still holds what the set wrote, and brings back a project an import set
+  // aside; scratch files are removed. Only under the project's write lock: a
+  // write of the other program under way is waited for (and read once
+  // done), never taken for a broken one; one that outlasts the wait is
+  // named and nothing is read.
   FileWriteLock lock;
   if (std::string why = lock.takeForRecovery(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
     errorText = why;
     return;
   }
-  if (std::string why = SettleInterruptedSet(path); !why.empty()) {
-    errorText = why;
+  const long long len = desio::FileLength(path);
+  if (len < 0) {
+    errorText += " " + desio::ErrorDescription(errno);
     return;
   }
-  if (std::string why = desio::RecoverInterruptedWrite(path); !why.empty()) {
-    errorText = why;
-    return;
-  }
-  len = desio::FileLength(path);
   RemoveScratchFilesBeside(path);
   if (len % L == 0) {
     IndexDesFile(path, errorText);

@@ -10,6 +10,7 @@
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
+#include "platform/recovery.h"
 #include "platform/writelock.h"
 
 namespace desio {
@@ -58,14 +59,6 @@ bool RecordFile::fail(int err) {
 
 namespace {
 
-constexpr const char* kUndoTag = "PVUNDO";
-
-// The undo file's first line: tag, offset, old length, number of old bytes.
-std::string UndoLine(off_t at, off_t length, std::size_t count) {
-  return std::string(kUndoTag) + " " + std::to_string(static_cast<long long>(at)) + " " +
-         std::to_string(static_cast<long long>(length)) + " " + std::to_string(count) + "\n";
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
@@ -73,94 +66,17 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string UndoFilePath(const std::string& path) {
-  const std::size_t cut = path.find_last_of('/');
-  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "." + name + ".undo";
-}
-
-namespace {
-
-// RecoverInterruptedWrite of the project at `path`, as it stands on disk.
-std::string RecoverAt(const std::string& path) {
-  // Both used as they stand: the undo file of another spelling of the name
-  // is that file's, never this one's.
-  const disk::Exact undoPath(UndoFilePath(path));
-  const int in = disk::OpenFile(undoPath, O_RDONLY);
-  if (in < 0) return errno == ENOENT ? std::string() : ErrorDescription(errno);
-  std::string bytes;
-  char buf[1 << 14];
-  for (;;) {
-    const ssize_t n = fileio::ReadBlock(in, buf, sizeof buf);
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < sizeof buf) break;  // the end of the file
-  }
-  ::close(in);
-  // One block per record changed: a header line (tag, offset, old length,
-  // number of old bytes) and the old bytes. The file is whole when its blocks
-  // fill it exactly; all blocks hold the same old length.
-  struct Block {
-    long long at;
-    std::size_t from, count;
-  };
-  std::vector<Block> blocks;
-  long long length = -1;
-  bool whole = !bytes.empty();
-  for (std::size_t pos = 0; whole && pos < bytes.size();) {
-    const std::size_t eol = bytes.find('\n', pos);
-    long long at = -1, len = -1;
-    std::size_t count = 0;
-    char tag[8] = {};
-    whole = eol != std::string::npos &&
-            std::sscanf(bytes.substr(pos, eol - pos).c_str(), "%7s %lld %lld %zu", tag, &at, &len,
-                        &count) == 4 &&
-            std::string(tag) == kUndoTag && at >= 0 && len >= 0 && bytes.size() - (eol + 1) >= count &&
-            (length < 0 || len == length);
-    if (!whole) break;
-    length = len;
-    blocks.push_back({at, eol + 1, count});
-    pos = eol + 1 + count;
-  }
-  if (whole) {
-    // The project gets its old bytes and length back.
-    const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
-    if (fd < 0) return ErrorDescription(errno);
-    bool ok = true;
-    for (const Block& b : blocks)
-      ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
-                                      static_cast<ssize_t>(b.count));
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) return ErrorDescription(err ? err : EIO);
-  }
-  // A partial undo file was still being written: the project was not touched.
-  disk::RemoveQuietly(undoPath);
-  fileio::SyncFolder(FolderOf(path));
-  return {};
-}
-
-// Under the project's lock, before a write: an undo file standing beside it
-// was left by a writer that is gone (a writer keeps the lock while its undo
-// file stands), and its old records go back now, so that this write neither
-// truncates it nor builds on the half-changed records. "" or the failure.
-std::string RecoverLeftUndo(const std::string& found) {
-  if (!disk::Exists(disk::Exact(UndoFilePath(found)))) return {};
-  return RecoverAt(found);
-}
-
-}  // namespace
+std::string UndoFilePath(const std::string& path) { return UndoFileOf(std::filesystem::path(path)).string(); }
 
 std::string RecoverInterruptedWrite(const std::string& named) {
-  // The undo file stands beside the project as it is spelt on disk.
+  // The undo file stands beside the project as it is spelt on disk. It is a
+  // write cut short only when no writer holds the project: a writer keeps
+  // its undo file for as long as it writes. The lock taken settles it (and
+  // whatever else a killed writer left beside the project).
   const std::string found = disk::Find(named);
   if (!disk::Exists(disk::Exact(UndoFilePath(found)))) return {};
-  // It is a write cut short only when no writer holds the project: a
-  // writer keeps its undo file for as long as it writes.
   FileWriteLock lock;
-  if (std::string why = lock.takeForRecovery(found); !why.empty()) return why;
-  return RecoverAt(found);
+  return lock.takeForRecovery(found);
 }
 
 std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
@@ -173,12 +89,11 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   // names found (another file whose name differs only in case, and its undo
   // file, are never met).
   const std::string found = disk::Find(path);
-  // The project is this writer's until its undo file is gone.
+  // The project is this writer's until its undo file is gone. The lock
+  // taken puts back first what a killed writer's undo file kept, before
+  // this change reads anything (never truncated by this one).
   FileWriteLock lock;
   if (std::string why = lock.take(found); !why.empty()) return why;
-  // An undo file met under the lock is a killed writer's: its records go
-  // back before this change reads anything (never truncated by this one).
-  if (std::string why = RecoverLeftUndo(found); !why.empty()) return why;
   errno = 0;
   const int fd = fileio::Open(disk::Exact(found), O_RDWR);
   if (fd < 0) return ErrorDescription(errno ? errno : EIO);
@@ -210,9 +125,10 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   }
   bool kept = true;
   int err = 0;
-  // The undo blocks are written a megabyte or so at a time.
+  // The undo blocks are written a megabyte or so at a time, after the line
+  // naming the file they belong to.
   constexpr std::size_t kJournalChunk = std::size_t{1} << 20;
-  std::string block;
+  std::string block = UndoOwnerLine(st.st_dev, st.st_ino);
   // Runs of consecutive records are read a batch at a time.
   constexpr std::size_t kBatch = 64;
   std::vector<char> batch;
@@ -260,7 +176,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
         }
       }
       const std::size_t count = end - i;
-      block += UndoLine(base + static_cast<off_t>(i), st.st_size, count);
+      block += UndoBlockLine(base + static_cast<off_t>(i), st.st_size, count);
       block.append(old + i, count);
       stretches.push_back({base + static_cast<off_t>(i), fresh.size(), count});
       fresh.append(now.data() + i, count);
@@ -293,7 +209,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       kept = false;
       err = errno ? errno : EIO;
     } else {
-      block = UndoLine(appendAt, st.st_size, tail);
+      block = UndoBlockLine(appendAt, st.st_size, tail);
       block.append(oldTail.data(), tail);
       errno = 0;
       if (!fileio::Write(journal, block.data(), block.size())) {
@@ -347,7 +263,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   }
   if (!written) {
     // The old bytes come back from the undo file, which then goes.
-    RecoverAt(found);
+    PlayUndoFile(found);
     return ErrorDescription(err);
   }
   // While the undo file stands the next opening would put the old records
@@ -356,7 +272,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   errno = 0;
   if (!fileio::Unlink(undoPath.path())) {
     err = errno ? errno : EIO;
-    RecoverAt(found);
+    PlayUndoFile(found);
     return ErrorDescription(err);
   }
   fileio::SyncFolder(FolderOf(found));
@@ -430,14 +346,10 @@ bool RecordFile::undo(int fd) {
 bool RecordFile::writeInPlace(long recNo, const char* buf) {
   if (fd_ < 0) return fail(EBADF);
   if (recNo < 1) return fail(EINVAL);
-  // The file is this writer's until its undo file is gone.
+  // The file is this writer's until its undo file is gone. The lock taken
+  // puts a killed writer's undo file back first (never truncated here).
   FileWriteLock lock;
   if (std::string why = lock.take(path_); !why.empty()) {
-    error_ = why;
-    return false;
-  }
-  // A killed writer's undo file goes back first (never truncated here).
-  if (std::string why = RecoverLeftUndo(path_); !why.empty()) {
     error_ = why;
     return false;
   }
@@ -461,7 +373,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (journal < 0) return fail(errno ? errno : EIO);
-  const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
+  const std::string line = UndoOwnerLine(st.st_dev, st.st_ino) + UndoBlockLine(at, st.st_size, undoBytes_.size());
   errno = 0;
   bool kept = fileio::Write(journal, line.data(), line.size()) &&
               fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);

@@ -9,8 +9,10 @@
 // test can fail or kill it there); nothing is buffered. A record changed in
 // place through writeInPlace() is either the old or the new one after any
 // failure: its old bytes are kept in an undo file beside the project
-// (".<name>.undo") until the new ones are on disk, and a process killed in
-// between has them put back by RecoverInterruptedWrite at the next opening.
+// (".<name>.undo", naming the file it was made for) until the new ones are
+// on disk, and a process killed in between has them put back by the next
+// taker of the project's lock (a writer, an opening: platform/recovery.h),
+// as long as the project at the name is still the file it was made for.
 // A writer holds the project's write lock (platform/writelock.h) while its
 // undo file stands; the recovery runs only under that lock, so the undo file
 // of a write still under way (the other program's) is never applied.
@@ -39,10 +41,12 @@ long long FileLength(const std::string& path);
 std::string UndoFilePath(const std::string& path);
 
 // Puts back what an interrupted writeInPlace left: the old bytes and length
-// kept in the project's undo file, which then goes. Nothing happens when
+// kept in the project's undo file, which then goes (the project's lock
+// taken for a recovery, whose taking settles it). Nothing happens when
 // there is no undo file (or one that is not whole, which never reached the
-// project). A writer still holding the project is waited for briefly, then
-// named (BeingWrittenText) and nothing changes. Returns "" or the failure's
+// project, or one made for another file than the one at the name). A writer
+// still holding the project is waited for briefly, then named
+// (BeingWrittenText) and nothing changes. Returns "" or the failure's
 // description.
 std::string RecoverInterruptedWrite(const std::string& path);
 
@@ -52,8 +56,8 @@ std::string RecoverInterruptedWrite(const std::string& path);
 // it is called once per record. Only the stretches of bytes that change are
 // kept and written: their old bytes go to the undo file first, flushed;
 // then the new ones are written and flushed. After a failure at any step the file
-// has all its old records back; after a kill, RecoverInterruptedWrite puts
-// them back at the next opening. A folder where no undo file may be made is
+// has all its old records back; after a kill, the next taker of the
+// project's lock puts them back. A folder where no undo file may be made is
 // refused. Returns "" or the failure's description.
 //
 // `appended` (whole records) goes after the file's last whole record (over a

@@ -14,6 +14,7 @@
 
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/recovery.h"
 #include "platform/programstate.h"
 #include "platform/writelock.h"
 #include "store/pathhelpers.h"
@@ -207,23 +208,25 @@ ProjectSetAside::~ProjectSetAside() {
 }
 
 std::string ProjectSetAside::SetAside(const std::string& named) {
-  const fs::path path(named);
+  // The project as it is spelt on disk: its lock and the name it is set
+  // aside under are its own.
+  const fs::path path = disk::Find(fs::path(named));
   if (!disk::Exists(path)) return {};
   if (disk::IsFolder(path)) return named + " is a folder.";
   // A write of the other program under way ends before the project moves:
   // set aside mid-write, a replacement of the other's would land at the
-  // name, under the new project, and be lost with no copy anywhere.
+  // name, under the new project, and be lost with no copy anywhere. The
+  // lock taken settles first what a killed writer left beside the project
+  // (a set's journal, an undo file, a project an earlier import set aside),
+  // so that none of it is played later over the import's project.
   if (std::string why = lock_.take(path); !why.empty()) return why;
   // Not a scratch file's name: the scratch files beside the project that a
   // writer finds under its lock are a killed writer's and are removed, and
-  // this is the user's project until the import has made its replacement
-  // (after a kill, it stays there to be put back by hand).
-  fs::path aside;
-  for (int tries = 0; tries < 8 && (aside.empty() || disk::Exists(aside)); ++tries) {
-    aside = ScratchPathBeside(path);
-    aside.replace_extension(".aside");
-  }
-  if (disk::Exists(aside)) {
+  // this is the user's project until the import has made its replacement.
+  // After a kill, the next taker of the project's name brings it back, or
+  // names it to the user when the name is taken (recovery.h).
+  const fs::path aside = AsidePathOf(path);
+  if (disk::Exists(disk::Exact(aside))) {
     lock_.release();
     return named + " could not be set aside: " + aside.string() + " is there.";
   }

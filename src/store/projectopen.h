@@ -93,13 +93,17 @@ std::string CopyProjectFile(const std::string& from, const std::string& to);
 std::string RecycleReplacedFile(const std::string& path);
 
 // An existing project that an import is to replace (File > Open of a D-file
-// or unified file of its name): set aside beside its place (a scratch name
-// of its folder) while the import makes the new project from nothing, and
-// sent to the recycle bin under its own name only once the import has made
-// it. Unless Replaced() succeeded, whatever the import left at the name goes
-// and the project comes back when the object goes, as it was. The project's
-// lock is taken before it is set aside (a write of the other program under
-// way ends first, and goes to the bin with it) and held until then.
+// or unified file of its name): set aside beside its place
+// (".<name>.aside", platform/recovery.h) while the import makes the new
+// project from nothing, and sent to the recycle bin under its own name only
+// once the import has made it. Unless Replaced() succeeded, whatever the
+// import left at the name goes and the project comes back when the object
+// goes, as it was. The project's lock is taken before it is set aside (a
+// write of the other program under way ends first, and goes to the bin with
+// it; what a killed writer left beside the project is settled first) and
+// held until then. After a kill of the import, the next taker of the name's
+// lock (an opening, a writer) brings the project back when the name is
+// free, or gives it a name of its own beside it and tells the user.
 class ProjectSetAside {
  public:
   ProjectSetAside() = default;

@@ -20,30 +20,6 @@ namespace dfilecrash {
 
 using namespace dfiletest;
 
-// Ten marks, SSNs first..first+9, each a little different.
-std::vector<DescRecord> TenMarks(int first = 1) {
-  std::vector<DescRecord> marks;
-  for (int i = 0; i < 10; ++i) {
-    DescRecord m = OneMark();
-    char ssn[8];
-    std::snprintf(ssn, sizeof ssn, "%04d", first + i);
-    m.SSN = ssn;
-    m.Designation = std::string("TEST MARK ") + ssn;
-    marks.push_back(m);
-  }
-  return marks;
-}
-
-std::vector<std::string> ListOf(int first, int count) {
-  std::vector<std::string> list;
-  for (int i = 0; i < count; ++i) {
-    char item[32];
-    std::snprintf(item, sizeof item, "%04d TEST MARK", first + i);
-    list.push_back(item);
-  }
-  return list;
-}
-
 class DFileCrash : public DFileTest {
  protected:
   // Files of the work folder whose name marks them as scratch files.

@@ -5,6 +5,7 @@
 // program-wide values at the shipped support tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -137,6 +138,31 @@ inline DescRecord ReadRecord(const fs::path& path, long n) {
   SetRecordBytes(r, std::string_view(bytes).substr(static_cast<std::size_t>(n - 1) * kDescRecordLength,
                                                    kDescRecordLength));
   return r;
+}
+
+// Ten marks, SSNs first..first+9, each a little different.
+inline std::vector<DescRecord> TenMarks(int first = 1) {
+  std::vector<DescRecord> marks;
+  for (int i = 0; i < 10; ++i) {
+    DescRecord m = OneMark();
+    char ssn[8];
+    std::snprintf(ssn, sizeof ssn, "%04d", first + i);
+    m.SSN = ssn;
+    m.Designation = std::string("TEST MARK ") + ssn;
+    marks.push_back(m);
+  }
+  return marks;
+}
+
+// The export list of those marks ("0005 TEST MARK", ...).
+inline std::vector<std::string> ListOf(int first, int count) {
+  std::vector<std::string> list;
+  for (int i = 0; i < count; ++i) {
+    char item[32];
+    std::snprintf(item, sizeof item, "%04d TEST MARK", first + i);
+    list.push_back(item);
+  }
+  return list;
 }
 
 // Columns 27-34 of the D record (the day of writing) set to a fixed date.

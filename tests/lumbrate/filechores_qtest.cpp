@@ -4,18 +4,24 @@
 #include <QAction>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 
 #include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writelock.h"
 #include "store/programwide.h"
+#include "support/otherwriter.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -199,6 +205,62 @@ class FileChoresTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(Messages(), QStringList{"No error files found."});
     fs::current_path(before);
     fs::remove_all(elsewhere);
+    Close();
+  }
+
+  // File > Delete Error (.err) Files beside another program writing one of
+  // the listings (Parvane's D-file import keeps its listing locked and open
+  // for appending for the whole import): the removal goes through the door.
+  // A write that ends within the wait is made first, and its line is in the
+  // listing when the writer is done; one that outlasts the wait leaves the
+  // listing whole with the other's line, and the command names it. The
+  // other listings go either way. Before, the listing was removed under the
+  // writer, whose line went into a file no longer there, and both said done.
+  void deleteErrorFilesWaitsForAListingBeingWritten_data() {
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("the other's write ends within the wait") << 300 << 5000;
+    QTest::newRow("the other's write outlasts the wait") << 1500 << 200;
+  }
+  void deleteErrorFilesWaitsForAListingBeingWritten() {
+    QFETCH(int, holdMs);
+    QFETCH(int, waitMs);
+    const bool waitedOut = holdMs < waitMs;
+    Load();
+    pvtest::WriteBytes(obs_, ChoresCrlf(kChoresSorted));
+    strVertObsFileName = obs_;
+    const fs::path held = dir_ / "p.err", other = dir_ / "LINE1_hgz.err";
+    pvtest::WriteBytes(held, "IMPORT LISTING\r\n");
+    pvtest::WriteBytes(other, "LISTING\r\n");
+    SetWriteLockWaits(std::chrono::milliseconds(waitMs), std::chrono::milliseconds(waitMs));
+    pvtest::OtherWriter importing(held, [&] {
+      std::FILE* listing = fileio::OpenStream(held, "ab");
+      if (!listing) return std::string("the listing did not open");
+      ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+      const std::string line = "THE OTHER PROGRAM'S LINE\r\n";
+      const bool written = std::fwrite(line.data(), 1, line.size(), listing) == line.size();
+      if (!fileio::CloseStream(listing) || !written) return std::string("the line was not written");
+      // The writer is done when its line is in the listing at its name.
+      return pvtest::ReadBytes(held).find(line) != std::string::npos ? std::string()
+                                                                      : std::string("the line is not in " + held.string());
+    }, 0);
+    QVERIFY(importing.started());
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuDeleteErrFiles");
+    const std::string said = importing.Finish();
+    SetWriteLockWaits({}, {});
+    QCOMPARE(QString::fromStdString(said), QString());
+    QVERIFY(!fs::exists(other));
+    const QStringList told = Messages();
+    QCOMPARE(told.size(), 2);
+    if (waitedOut) {
+      QCOMPARE(told.last(), QString("Error files deleted."));
+      QVERIFY(!fs::exists(held));
+    } else {
+      QVERIFY2(told.last().contains(QString::fromStdString(BeingWrittenText(held))), qPrintable(told.last()));
+      QCOMPARE(Bytes(held), QString("IMPORT LISTING\r\nTHE OTHER PROGRAM'S LINE\r\n"));
+    }
     Close();
   }
 

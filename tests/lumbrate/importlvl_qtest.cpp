@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/killtable.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
@@ -574,6 +575,40 @@ class ImportLvlTest : public QObject {
           QVERIFY2(e.path().filename().string().rfind(".LINE1.hgz.", 0) != 0, qPrintable(where));
       }
     }
+  }
+
+  // The kill table of File > Import .lvl (the observation file replaced):
+  // killed at each file call, then, as the next run, Tools > Renumber of the
+  // file or its opening; at last its opening. The file is as the import had
+  // it before or after, or as the renumbering made it of one of those, and
+  // stays so, with nothing hidden left beside it.
+  void importKilledAtEachStepThenTheNextWriter() {
+    const pvtest::KillRow import{"File > Import .lvl",
+                                 [&] {
+                                   Open("twoparts.hgz");
+                                   fs::remove(strBokFileName);
+                                 },
+                                 [&] {
+                                   s->asked.clear();
+                                   s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+                                   s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+                                   Import();
+                                 }};
+    const auto opening = [&] {
+      s->asked.clear();
+      w->OpenVertObsFile(obs.string());
+      return strVertObsFileName == obs.string() ? std::string() : std::string("the file was not opened");
+    };
+    const std::vector<pvtest::NextRun> nexts = {
+        {"Tools > Renumber",
+         [&] {
+           s->asked.clear();
+           w->mnuRenumber_Click();
+           return Said("VERTOBS Renumbered!") ? std::string() : std::string("not renumbered");
+         }},
+        {"File > Open of the .hgz", opening},
+    };
+    for (const std::string& fault : pvtest::RunKillTable({obs}, import, nexts, opening)) QFAIL(fault.c_str());
   }
 
   // A .bok without a C record: the collimation flag is the observation

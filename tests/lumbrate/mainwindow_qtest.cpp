@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "support/qtestmain.h"
+#include "support/killtable.h"
 #include "viewerfixture.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
@@ -347,16 +348,11 @@ std::string FieldLineObsFile(bool terminator = true) {
   return text;
 }
 
-std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
-  auto s = std::make_unique<AbstractSetup>();
-  s->script = Script();
-  s->l = LoadMain();
-  const fs::path dir = pvtest::MakeTempDir("abs");
-  s->obsPath = (dir / "job.hgz").string();
-  s->obsBytes = obsBytes;
-  pvtest::WriteBytes(s->obsPath, obsBytes);
-  strVertObsFileName = s->obsPath;
-  SetObsFileNames(s->obsPath, ObsFileEvent::Opened);
+// The job as the abstract finds it: the observation file open, its marks
+// in the table (11-14, two of them with published heights).
+void OpenAbstractJob(AbstractSetup& s) {
+  strVertObsFileName = s.obsPath;
+  SetObsFileNames(s.obsPath, ObsFileEvent::Opened);
   const char* names[] = {"ALPHA", "DELTA", "CHARLIE", "BRAVO"};
   const char* positions[] = {"3800000770000", "3800000770041", "3800000770122", "3800100770041"};
   for (int i = 0; i < 4; ++i) {
@@ -369,7 +365,18 @@ std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
   blnMarkHasPubElev[11] = true;
   strMarkElev[13] = "98.7500";
   blnMarkHasPubElev[13] = true;
-  s->l->w->EnableObsFileMenus();
+  s.l->w->EnableObsFileMenus();
+}
+
+std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
+  auto s = std::make_unique<AbstractSetup>();
+  s->script = Script();
+  s->l = LoadMain();
+  const fs::path dir = pvtest::MakeTempDir("abs");
+  s->obsPath = (dir / "job.hgz").string();
+  s->obsBytes = obsBytes;
+  pvtest::WriteBytes(s->obsPath, obsBytes);
+  OpenAbstractJob(*s);
   return s;
 }
 
@@ -1744,6 +1751,58 @@ class MainWindowTest : public QObject {
       const std::string list = pvtest::ReadBytes(neighbors);
       QVERIFY2(list == oldList || list == newList, qPrintable(QString("kill #%1").arg(n)));
     }
+  }
+
+  // Create > Abstract killed at each file call, then File > Open of the
+  // observation file (as the next run of the program opens it): the file
+  // and its abstract, replaced as one set, are both old or both new, and no
+  // journal stays beside either. Before, the opening settled no set: a kill
+  // between the two renames left the new observation file beside the old
+  // abstract until the next set was written over them.
+  void anAbstractCutShortIsSettledByTheNextOpening() {
+    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
+    s->l->w->showModal = s->answers.Filler();
+    const fs::path obs = s->obsPath, abs = strAbsFileName;
+    const std::string oldAbs = "AN EARLIER ABSTRACT\r\n";
+    const auto run = [&] {
+      // The opening of the last round read the job afresh.
+      OpenAbstractJob(*s);
+      s->script->asked.clear();
+      s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+      s->script->textAnswers = {"1", "1"};
+      strProjVOrder.clear();
+      strProjVClass.clear();
+      s->l->w->mnuCreateAbs_Click();
+    };
+    const auto restore = [&] {
+      pvtest::WriteBytes(obs, s->obsBytes);
+      pvtest::WriteBytes(abs, oldAbs);
+    };
+    restore();
+    run();
+    const std::string newObs = pvtest::ReadBytes(obs);
+    QVERIFY(newObs != s->obsBytes);
+    QVERIFY(pvtest::ReadBytes(abs) != oldAbs);
+    restore();
+    const long calls = pvtest::CountFileCalls(run);
+    QVERIFY(calls > 0);
+    int mixedBefore = 0;
+    for (long n = 1; n <= calls; ++n) {
+      const QByteArray where = "killed at file call " + QByteArray::number(qlonglong(n));
+      restore();
+      QVERIFY2(pvtest::RunKilledAt(n, run), where);
+      const bool obsOld = pvtest::ReadBytes(obs) == s->obsBytes, absOld = pvtest::ReadBytes(abs) == oldAbs;
+      if (obsOld != absOld) ++mixedBefore;
+      s->script->asked.clear();
+      s->script->messageAnswers.clear();
+      s->l->w->OpenVertObsFile(obs.string());
+      const std::string nowObs = pvtest::ReadBytes(obs);
+      QVERIFY2(nowObs == s->obsBytes || nowObs == newObs, where);
+      QVERIFY2((nowObs == s->obsBytes) == (pvtest::ReadBytes(abs) == oldAbs), where);
+      QVERIFY2(pvtest::HiddenBeside({obs, abs}).empty(), where);
+    }
+    // Some kill fell between the two renames.
+    QVERIFY(mixedBefore > 0);
   }
 
   // Create > Abstract from the menu to the bytes on disk: the field abstract,

@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "support/columns.h"
 #include "support/commandwindows.h"
+#include "support/killtable.h"
 #include "support/otherwriter.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
@@ -420,6 +421,52 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
              QString::fromStdString(kMarkToolsHeader + "\r\n" + MarkToolsRec30("000020", "0012", "BM TWELVE") +
                                     "\r\n" + MarkToolsRec30("000030", "0003", "BM THREE") + "\r\n"));
+    Close();
+  }
+
+  // The kill table of Tools > Change SSNs (the observation file and its
+  // report replaced as one set): killed at each file call, then, as the
+  // next run, Tools > Renumber of the file (another writer of it) or
+  // File > Open of it; at last its opening. Each file is as Change SSNs had
+  // it before or after, or as the renumbering made the file of one of
+  // those, and stays so; no journal stays beside either. Before, the
+  // opening of the file settled no set, and a writer of it built on the new
+  // file beside the old report, with the journal left hidden beside both.
+  void changeSsnsKilledAtEachStep() {
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", "BM TWELVE")});
+    const std::string bytes = pvtest::ReadBytes(obs_);
+    const fs::path report = ScratchFolder() / "Temp.tmp";
+    const auto opening = [&] {
+      s->textAnswers = {obs_, des_};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      s->textAnswers.clear();
+      s->messageAnswers.clear();
+      if (EditWindow()) EditWindow()->hide();
+      return strVertObsFileName == obs_ ? std::string() : "the file was not opened: " + Said();
+    };
+    const pvtest::KillRow changeSsns{"Tools > Change SSNs",
+                                     [&] {
+                                       pvtest::WriteBytes(obs_, bytes);
+                                       pvtest::WriteBytes(report, "AN EARLIER REPORT\r\n");
+                                     },
+                                     [&] {
+                                       s->asked.clear();
+                                       s->messageAnswers = {MsgResult::Yes};
+                                       w->mnuChgSSN_Click();
+                                       if (EditWindow()) EditWindow()->hide();
+                                     }};
+    const std::vector<pvtest::NextRun> nexts = {
+        {"Tools > Renumber",
+         [&] {
+           s->asked.clear();
+           w->mnuRenumber_Click();
+           return Asked("VERTOBS Renumbered!") ? std::string() : Said();
+         }},
+        {"File > Open of the .hgz", opening},
+    };
+    for (const std::string& fault : pvtest::RunKillTable({fs::path(obs_), report}, changeSsns, nexts, opening))
+      QFAIL(fault.c_str());
     Close();
   }
 };

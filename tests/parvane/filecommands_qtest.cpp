@@ -23,6 +23,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/killtable.h"
 #include "../support/lockedtarget.h"
 #include "../support/modalprompts.h"
 #include "../support/passthrough.h"
@@ -270,6 +271,119 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       if (pvtest::ReadBytes(e.path()) == changed) binned = true;
     QVERIFY2(binned, "the project replaced is not in the recycle bin");
     QCOMPARE(Listing(dir), before);
+  }
+
+  // Edit > Renumber > Series killed at each file call; then, as the next
+  // run of the program, File > Open of a D-file over the project, Yes: the
+  // D-file's project takes the name ("p.des Created!") and stays, opened
+  // again too, with nothing of the renumbering left beside it. Before, the
+  // opening after the import rolled the killed renumbering back over the
+  // import's project, said nothing, and the import was only in the bin.
+  void aKilledRenumberingIsSettledBeforeADFileIsOpenedOverItsProject() {
+    Load();
+    const fs::path des = dir / "p.des", dsc = dir / "p.dsc";
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    const std::string project = Project({"0001", "0002", "", "0007"});
+    const auto restore = [&] {
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != dsc) fs::remove_all(e.path());
+      pvtest::WriteBytes(des, project);
+    };
+    const auto renumber = [&] {
+      strDesFileName = des.string();
+      std::string err;
+      RenumberSsns(100, err, Des("renumber.lst"));
+    };
+    const auto openDFile = [&] {
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Open(dsc.string());
+      return prompts->messages();
+    };
+    const std::vector<std::string> told = {"Warning - " + des.string() + " exists!\r\nContinue?",
+                                           des.string() + " Created!"};
+    restore();
+    QCOMPARE(openDFile(), told);
+    const std::string imported = pvtest::ReadBytes(des);
+    restore();
+    const long calls = pvtest::CountFileCalls(renumber);
+    QVERIFY(calls > 5);
+    for (long n = 1; n <= calls; ++n) {
+      const QByteArray where = "renumbering killed at file call " + QByteArray::number(qlonglong(n));
+      restore();
+      QVERIFY2(pvtest::RunKilledAt(n, renumber), where);
+      QVERIFY2(openDFile() == told, where);
+      QVERIFY2(pvtest::ReadBytes(des) == imported, where);
+      prompts->asked.clear();
+      Open(des.string());
+      QVERIFY2(prompts->messages().empty(), where);
+      QVERIFY2(pvtest::ReadBytes(des) == imported, where);
+      QVERIFY2(pvtest::HiddenBeside({des}).empty(), where);
+    }
+  }
+
+  // File > Open of a D-file over the project killed at each file call
+  // (the project is set aside while the import makes its own); then, as the
+  // next run, the same File > Open again, Yes. The project the kill set
+  // aside is back at its name in time for the question "exists!", or, when
+  // the killed import's project has the name, is named to the user beside
+  // it; nothing stays hidden, and the D-file's project takes the name.
+  // Before, the project set aside stayed hidden for good, and the second
+  // open made a new project with no question.
+  void aDFileOpenKilledMidImportLeavesNoProjectHidden() {
+    Load();
+    const fs::path des = dir / "p.des", dsc = dir / "p.dsc";
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    const std::string project = Project({"0001", "0002", "0007"});
+    const std::string exists = "Warning - " + des.string() + " exists!\r\nContinue?";
+    const auto restore = [&] {
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != dsc) fs::remove_all(e.path());
+      pvtest::WriteBytes(des, project);
+    };
+    const auto openDFile = [&] {
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Open(dsc.string());
+    };
+    restore();
+    openDFile();
+    const std::string imported = pvtest::ReadBytes(des);
+    QVERIFY(imported != project);
+    restore();
+    const long calls = pvtest::CountFileCalls(openDFile);
+    QVERIFY(calls > 5);
+    int aside = 0, named = 0;  // kills that left the project set aside, and of those the name taken
+    for (const long n : pvtest::KillPoints(calls, 400)) {
+      const QByteArray where = "the open killed at file call " + QByteArray::number(qlonglong(n));
+      restore();
+      QVERIFY2(pvtest::RunKilledAt(n, openDFile), where);
+      // The import's project at the name and the old one set aside: the
+      // user is told first where the old one goes.
+      const bool setAside = !pvtest::HiddenBeside({des}).empty();
+      const bool nameTaken = setAside && fs::exists(des);
+      aside += setAside;
+      named += nameTaken;
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      if (nameTaken) prompts->messageAnswers.push_front(MsgResult::Ok);
+      Open(dsc.string());
+      const std::vector<std::string> said = prompts->messages();
+      QVERIFY2(std::find(said.begin(), said.end(), exists) != said.end(), where);
+      QVERIFY2(!said.empty() && said.back() == des.string() + " Created!", where);
+      QVERIFY2(pvtest::ReadBytes(des) == imported, where);
+      QVERIFY2(pvtest::HiddenBeside({des}).empty(), where);
+      // The project set aside by the kill is named where it went.
+      const fs::path visible = dir / "p (set aside).des";
+      QVERIFY2(fs::exists(visible) == nameTaken, where);
+      if (nameTaken) {
+        QVERIFY2(pvtest::ReadBytes(visible) == project, where);
+        QVERIFY2(said.front().find(visible.string()) != std::string::npos, where);
+      }
+    }
+    // The table met both: the name free, and the import's project at it.
+    QVERIFY(aside > named);
+    QVERIFY(named > 0);
   }
 
   void aRefusedUnifiedFileOpensNothing() {

@@ -215,12 +215,13 @@ TEST_F(WriteLockTest, RecoveryWaitsThenNamesTheFileBeingWritten) {
     SCOPED_TRACE(row.what);
     const fs::path scratch = dir_ / ".job.des.0badc0de.tmp";
     const fs::path journal = dir_ / ".job.des.set";
-    pvtest::WriteBytes(scratch, "half a write");
-    // A journal cut short: its recovery removes the scratch files it names.
-    pvtest::WriteBytes(journal, "PVSET\n" + project_.string() + "\n" + scratch.string() + "\n\n");
     SetWriteLockWaits(std::chrono::milliseconds(row.waitMs), std::chrono::milliseconds(row.waitMs));
     const pid_t holder = HoldLock(project_, row.holdMs);
     ASSERT_GT(holder, 0);
+    // The writer's scratch file and its journal, made under its lock (a
+    // journal cut short: its recovery removes the scratch files it names).
+    pvtest::WriteBytes(scratch, "half a write");
+    pvtest::WriteBytes(journal, "PVSET\n" + project_.string() + "\n" + scratch.string() + "\n\n");
     const std::string settled = SettleInterruptedSet(project_);
     const int removed = RemoveScratchFilesBeside(project_);
     if (row.waitsItOut) {

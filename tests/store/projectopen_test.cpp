@@ -1,7 +1,10 @@
 // Names of a project's files, what a chosen file opens as, and the copy an
 // opening leaves in the recycle bin.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +13,12 @@
 
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/writelock.h"
+#include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "support/killtable.h"
 #include "support/otherwriter.h"
 #include "support/testenv.h"
 
@@ -259,5 +266,128 @@ TEST_F(ProjectOpen, TheProjectSetAsideIsNoScratchFileOfAKilledWriter) {
   for (const std::string& name : TrashedNames())
     if (name.rfind("asidescratch", 0) == 0) kept.push_back(pvtest::ReadBytes(files / name));
   EXPECT_EQ(kept, std::vector<std::string>{"OLD\r\n"});
+  fs::remove_all(dir);
+}
+
+namespace {
+
+// A project file: its header record only.
+std::string HeaderOnlyProject(const std::string& title) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  r.DateSet = "20200105";
+  r.NewText = title;
+  r.EndMark = "@";
+  return std::string(RecordBytes(r));
+}
+
+// File > Open of a D-file over `des`, killed in the middle of its import:
+// the project set aside, and (`made`) the import's project at its name.
+void KilledImportOver(const fs::path& des, const std::string& made) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    DropInheritedWriteLocks();
+    ProjectSetAside aside;
+    if (!aside.SetAside(des.string()).empty()) ::_exit(3);
+    if (!made.empty() && !ReplaceFileSafely(des, made, OldVersion::Delete).empty()) ::_exit(4);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+// File > Open of a D-file over a project, killed in the middle of the
+// import. The next taker of the project's name (here the opening) brings
+// the project set aside back when the name is free, and says nothing; when
+// the import's project has the name, the one set aside gets a name of its
+// own beside it, not hidden, and the user is told (once no lock is held)
+// where it is and how to put it back; a second one the same, under the next
+// free name. Before, it stayed hidden beside the project, and no window
+// ever named it.
+TEST_F(ProjectOpen, AProjectAnImportSetAsideComesBackOrIsNamed) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  const fs::path dir = pvtest::MakeTempDir("killedimport");
+  const fs::path des = dir / "p.des";
+  const std::string old = HeaderOnlyProject("OLD"), made = HeaderOnlyProject("IMPORTED");
+  struct Row {
+    const char* what;
+    std::string made;    // what the import left at the name ("": nothing)
+    std::string named;   // where the old project is then
+  };
+  const Row rows[] = {{"killed before its project was made", "", "p.des"},
+                      {"killed after its project was made", made, "p (set aside).des"},
+                      {"killed after its project was made, again", made, "p (set aside 2).des"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    pvtest::WriteBytes(des, old);
+    KilledImportOver(des, row.made);
+    prompts->asked.clear();
+    std::string err;
+    LoadDesFile(des.string(), err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(pvtest::ReadBytes(des), row.made.empty() ? old : row.made);
+    EXPECT_EQ(pvtest::ReadBytes(dir / row.named), old);
+    EXPECT_EQ(pvtest::HiddenBeside({des}), std::vector<std::string>{});
+    if (row.made.empty()) {
+      EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(prompts->messages().size(), 1u);
+      const std::string told = prompts->messages()[0];
+      EXPECT_NE(told.find(des.string()), std::string::npos) << told;
+      EXPECT_NE(told.find((dir / row.named).string()), std::string::npos) << told;
+      EXPECT_NE(told.find("rename " + std::string(row.named) + " to p.des"), std::string::npos) << told;
+    }
+    EXPECT_EQ(WriteLocksHeldHere(), 0);
+  }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+  fs::remove_all(dir);
+}
+
+// An import under way in another process holds the project it set aside:
+// a writer or an opening of the project's name meanwhile leaves it where
+// it is, and the import puts it back itself when it fails.
+TEST_F(ProjectOpen, AnImportUnderWayKeepsItsProjectSetAside) {
+  const fs::path dir = pvtest::MakeTempDir("liveimport");
+  const fs::path des = dir / "p.des";
+  pvtest::WriteBytes(des, "OLD\r\n");
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    DropInheritedWriteLocks();
+    {
+      ProjectSetAside aside;
+      const char said = aside.SetAside(des.string()).empty() ? 'g' : 'x';
+      if (::write(toParent[1], &said, 1) != 1) ::_exit(3);
+      char go = 0;
+      if (::read(toChild[0], &go, 1) != 1) ::_exit(4);
+    }  // the import failed: the project comes back
+    ::_exit(0);
+  }
+  char said = 0;
+  ASSERT_EQ(::read(toParent[0], &said, 1), 1);
+  ASSERT_EQ(said, 'g');
+  EXPECT_FALSE(fs::exists(des));
+  {
+    FileWriteLock look;
+    EXPECT_EQ(look.takeForRecovery(des), "");
+  }
+  EXPECT_FALSE(fs::exists(des));
+  EXPECT_EQ(pvtest::HiddenBeside({des}).size(), 1u);
+  const char go = 'g';
+  ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(pvtest::ReadBytes(des), "OLD\r\n");
+  EXPECT_EQ(pvtest::HiddenBeside({des}), std::vector<std::string>{});
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
   fs::remove_all(dir);
 }

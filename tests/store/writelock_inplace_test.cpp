@@ -213,4 +213,52 @@ TEST_F(InPlaceLockTest, AKilledWritersUndoFileIsRecoveredByTheNextWriter) {
   }
 }
 
+// A writer of many records killed part way, then a writer that puts a
+// whole new project at the name: through the door (a replacement, whose
+// lock puts the undo file's records back first) or by a program that met
+// no undo file (a new file renamed over the project). The next opening
+// leaves the new project as it was written: an undo file is played only
+// onto the file it was made for. Before, the replacement left the undo
+// file beside its project, and the opening wrote the old records into it.
+TEST_F(InPlaceLockTest, AnUndoFileIsNeverPlayedOverANewProject) {
+  constexpr int kRecords = 200;
+  std::string before, replaced;
+  for (int r = 1; r <= kRecords; ++r) before += LongRec(r, 0);
+  for (int r = 1; r <= kRecords + 5; ++r) replaced += LongRec(r, 7);
+  std::vector<long> all;
+  for (long r = 1; r <= kRecords; ++r) all.push_back(r);
+  auto changeAll = [&] {
+    desio::ChangeRecordsInPlace(project_.string(), kLen, all,
+                                [](long rec, char* buf) { LongRec(static_cast<int>(rec), 1).copy(buf, kLen); });
+  };
+  struct Later {
+    const char* how;
+    std::function<std::string()> write;
+  };
+  const Later laters[] = {
+      {"replaced through the door", [&] { return ReplaceFileSafely(project_, replaced, OldVersion::Delete); }},
+      {"a new file renamed over it",
+       [&] {
+         pvtest::WriteBytes(dir_ / "new.des", replaced);
+         fs::rename(dir_ / "new.des", project_);
+         return std::string();
+       }},
+  };
+  pvtest::WriteBytes(project_, before);
+  const long calls = pvtest::CountFileCalls(changeAll);
+  for (const Later& later : laters) {
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(later.how) + ", the first killed at file call " + std::to_string(n));
+      pvtest::WriteBytes(project_, before);
+      std::error_code ec;
+      fs::remove(desio::UndoFilePath(project_.string()), ec);
+      pvtest::RunKilledAt(n, changeAll);
+      EXPECT_EQ(later.write(), "");
+      EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+      EXPECT_TRUE(pvtest::ReadBytes(project_) == replaced);
+      EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+    }
+  }
+}
+
 }  // namespace inplacelock

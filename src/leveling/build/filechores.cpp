@@ -12,6 +12,7 @@
 #include "leveling/common/programwide.h"
 #include "platform/disk.h"
 #include "platform/filecalls.h"
+#include "platform/writedoor.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,9 @@ std::vector<std::string> ErrorFilesIn(const std::string& folder, std::string& er
 std::string DeleteFiles(const std::vector<std::string>& files) {
   std::string failures;
   for (const std::string& file : files) {
-    if (std::string why = disk::Remove(file); !why.empty()) failures += file + ": " + why + "\r\n";
+    // Through the door: a listing another program is writing is waited for,
+    // or named and left.
+    if (std::string why = RemoveThroughDoor(file); !why.empty()) failures += file + ": " + why + "\r\n";
   }
   return failures;
 }

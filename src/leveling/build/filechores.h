@@ -32,6 +32,8 @@ std::string SortObsFile(const std::string& path);
 // sorted by name. `error` gets the reason when the folder cannot be listed.
 std::vector<std::string> ErrorFilesIn(const std::string& folder, std::string& error);
 
-// Deletes each of `files`, going on past a failure. Returns "" when all are
-// gone, else one line (ending in CR LF) per file left with its reason.
+// Deletes each of `files` through the door (RemoveThroughDoor: a listing
+// another program is writing is waited for, then named and left), going
+// on past a failure. Returns "" when all are gone, else one line (ending in
+// CR LF) per file left with its reason.
 std::string DeleteFiles(const std::vector<std::string>& files);

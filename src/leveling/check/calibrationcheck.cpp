@@ -69,7 +69,7 @@ CalibrationCheckResult CheckCalibrationRecords() {
   if (content.empty()) {
     // A listing that cannot go (read-only, a folder of its name) would
     // stand beside the job as if equipment were missing: said.
-    if (std::string why = disk::Remove(listing); !why.empty())
+    if (std::string why = RemoveThroughDoor(listing); !why.empty())
       result.errMsg = std::string(kAllEquipmentFound) + "\r\nUnable to remove the listing of an earlier check " +
                       listing + ": " + why;
     return result;

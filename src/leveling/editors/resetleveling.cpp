@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -244,10 +245,8 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
 }
 
 std::string SettleResetFiles(const std::string& rptPath, const std::string& obsPath) {
-  if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
-  RemoveScratchFilesBeside(rptPath);
-  RemoveScratchFilesBeside(obsPath);
-  return {};
+  if (std::string why = SettleLeftovers(rptPath); !why.empty()) return why;
+  return SettleLeftovers(obsPath);
 }
 
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
@@ -258,9 +257,9 @@ std::string WriteResetFiles(const std::string& rptPath, const std::string& secti
   // lock: the lock is counted, not taken twice).
   FileWriteLock lock;
   if (std::string why = lock.take(FileOnDisk(fs::path(rptPath))); !why.empty()) return why;
+  // Each lock taken rolls back first a set cut short by a kill, before the
+  // report is read.
   if (std::string why = lock.take(FileOnDisk(fs::path(obsPath))); !why.empty()) return why;
-  // A set cut short by a kill is rolled back before the report is read.
-  if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
   std::string oldReport;
   if (disk::Exists(fs::path(rptPath))) {
     if (std::string why = ReadWholeFile(rptPath, oldReport); !why.empty()) return why;

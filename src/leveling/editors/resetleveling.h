@@ -82,16 +82,17 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
 
 // Writes the report (its old text followed by `section`) and the reset
 // observation file (`obsText`, its old version to the recycle bin) as one
-// set (ReplaceFileSet, journaled beside the report): after a failure
-// both are as they were, and a set cut short by a kill is rolled back by the
-// next run before anything is read. Returns "" or the reason.
+// set (ReplaceFileSet, journaled beside both): after a failure both are as
+// they were, and a set cut short by a kill is rolled back by the next taker
+// of either file's lock, before anything is read. Returns "" or the reason.
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText);
 
 // What a write of the two files cut short by a kill left is settled as the
-// opening of a project settles its renumbering set: the set is rolled back
-// (both files old again) and the scratch files beside them go. Run before
-// either file is read. Returns "" or what could not be put back.
+// opening of a project settles its renumbering set (SettleLeftovers): the
+// set is rolled back (both files old again, as far as neither was written
+// since) and the scratch files beside them go. Run before either file is
+// read. Returns "" or what could not be put back.
 std::string SettleResetFiles(const std::string& rptPath, const std::string& obsPath);
 
 // --- The running window's field book -------------------------------------------------------

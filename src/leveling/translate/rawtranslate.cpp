@@ -231,7 +231,7 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   // An old listing goes; a folder of its name, or a file the user made
   // read-only, is not touched.
   if (dropListing && disk::IsFile(fs::path(errListPath)) && !IsReadOnlyFile(errListPath))
-    disk::Remove(fs::path(errListPath));
+    RemoveThroughDoor(fs::path(errListPath));
   if (!said.empty() && notice) *notice = said + "\r\n" + kNotCompleteLine;
   return {};
 }

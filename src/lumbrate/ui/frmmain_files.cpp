@@ -492,9 +492,14 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // is refused by the write that fails, naming the file).
   const bool readOnly = ProjectIsReadOnly(path);
   if (!readOnly) {
-    // What a command killed part way left beside the file goes (its own
-    // scratch files only).
-    RemoveScratchFilesBeside(path);
+    // What a command killed part way left beside the file is settled under
+    // its lock before it is read: a set cut short (the observation file and
+    // its abstract) rolled back while the file still holds what the set
+    // wrote, an undo file put back, its own scratch files removed.
+    if (std::string why = SettleLeftovers(path); !why.empty()) {
+      LeaveNoObsFileOpen();
+      throw std::runtime_error(why);
+    }
     // The present version stays in the recycle bin.
     if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
       LeaveNoObsFileOpen();

@@ -17,6 +17,7 @@
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/disk.h"
+#include "platform/writedoor.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -306,7 +307,7 @@ void frmMain::mnuPredictTemps_Click() {
   MsgBox("Processing complete.\r\n" + std::to_string(count) + " Errors found.", MsgButtons::Ok,
          MsgIcon::None, kTitle);
   if (count <= 0) {
-    disk::Remove(strErrFileName);
+    RemoveThroughDoor(strErrFileName);
   } else {
     ViewFile(strErrFileName, 0, 132);
   }

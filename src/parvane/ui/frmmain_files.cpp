@@ -18,6 +18,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/writedoor.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -282,6 +283,13 @@ void frmMain::OpenChosenFile(const std::string& path) {
         strDefCountry = country;
         openAnswers_.countryAsked = true;
       }
+      // What a killed writer left in the project's name is settled before
+      // the question (a project an earlier import set aside is back at it).
+      if (std::string why = SettleLeftovers(chosen.desFileName); !why.empty()) {
+        openAnswers_ = {};
+        MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
+        return;
+      }
       if (disk::Exists(chosen.desFileName) &&
           MsgBox("Warning - " + chosen.desFileName + " exists!\r\nContinue?", MsgButtons::YesNo, MsgIcon::None,
                  chosen.warningTitle) != MsgResult::Yes) {
@@ -355,6 +363,10 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
     // has made its replacement: until then it is set aside, and an import
     // that fails leaves it as it was (it may be the project open).
     ProjectSetAside replaced;
+    if (std::string why = SettleLeftovers(strDesFileName); !why.empty()) {
+      ErrMsg = why;
+      return false;
+    }
     if (disk::Exists(strDesFileName)) {
       if (!openAnswers_.replaceAnswered &&
           MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,

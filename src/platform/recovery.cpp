@@ -1,0 +1,335 @@
+#include "platform/recovery.h"
+
+#include "platform/disk.h"
+#include "platform/filecalls.h"
+#include "platform/fileset.h"
+#include "platform/programstate.h"
+#include "platform/readonlyfile.h"
+#include "platform/prompts.h"
+#include "platform/writelock.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// ---- the digest ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
+constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
+
+std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+std::uint64_t Load64(const unsigned char* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::uint64_t Round(std::uint64_t acc, std::uint64_t in) {
+  acc += in * kP2;
+  acc = Rotl(acc, 31);
+  return acc * kP1;
+}
+
+std::uint64_t Merge(std::uint64_t acc, std::uint64_t lane) {
+  acc ^= Round(0, lane);
+  return acc * kP1 + kP4;
+}
+
+}  // namespace
+
+ContentDigest::ContentDigest() : lanes_{kP1 + kP2, kP2, 0, 0 - kP1}, held_{} {}
+
+void ContentDigest::block(const unsigned char* p) {
+  for (int i = 0; i < 4; ++i) lanes_[i] = Round(lanes_[i], Load64(p + 8 * i));
+}
+
+void ContentDigest::add(const char* data, std::size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  total_ += size;
+  if (heldCount_ > 0) {
+    const std::size_t take = std::min(size, sizeof held_ - heldCount_);
+    std::memcpy(held_ + heldCount_, p, take);
+    heldCount_ += take;
+    p += take;
+    size -= take;
+    if (heldCount_ < sizeof held_) return;
+    block(held_);
+    heldCount_ = 0;
+  }
+  for (; size >= 32; p += 32, size -= 32) block(p);
+  std::memcpy(held_, p, size);
+  heldCount_ = size;
+}
+
+std::uint64_t ContentDigest::value() const {
+  std::uint64_t h = total_ >= 32 ? Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) + Rotl(lanes_[2], 12) + Rotl(lanes_[3], 18)
+                                 : lanes_[2] + kP5;
+  if (total_ >= 32)
+    for (const std::uint64_t lane : lanes_) h = Merge(h, lane);
+  h += total_;
+  const unsigned char* p = held_;
+  std::size_t n = heldCount_;
+  for (; n >= 8; p += 8, n -= 8) h = Rotl(h ^ Round(0, Load64(p)), 27) * kP1 + kP4;
+  for (; n > 0; ++p, --n) h = Rotl(h ^ (*p * kP5), 11) * kP1;
+  h ^= h >> 33;
+  h *= kP2;
+  h ^= h >> 29;
+  h *= kP3;
+  h ^= h >> 32;
+  return h;
+}
+
+bool DigestOfFile(const fs::path& path, std::uint64_t& digest, long long& size) {
+  const int fd = disk::OpenFile(disk::Exact(path), O_RDONLY | O_NOCTTY);
+  if (fd < 0) return false;
+  ContentDigest d;
+  std::vector<char> buf(std::size_t{1} << 20);
+  long long total = 0;
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    d.add(buf.data(), static_cast<std::size_t>(n));
+    total += n;
+  }
+  ::close(fd);
+  if (!ok) return false;
+  digest = d.value();
+  size = total;
+  return true;
+}
+
+// ---- notices -----------------------------------------------------------------------
+
+namespace {
+
+std::mutex g_noticeMutex;
+std::vector<std::string> g_notices;
+
+}  // namespace
+
+void TellWhenNoLockIsHeld(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_noticeMutex);
+  g_notices.push_back(text);
+}
+
+void ShowWaitingNotices() {
+  std::vector<std::string> waiting;
+  {
+    std::lock_guard<std::mutex> lock(g_noticeMutex);
+    if (g_notices.empty()) return;
+    waiting.swap(g_notices);
+  }
+  for (const std::string& text : waiting) MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void ForgetWaitingNotices() {
+  std::lock_guard<std::mutex> lock(g_noticeMutex);
+  g_notices.clear();
+}
+
+PV_PROGRAM_STATE(ForgetWaitingNotices);
+
+// ---- undo files ------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kUndoTag = "PVUNDO";
+constexpr const char* kUndoOwnerTag = "PVUNDOFOR";
+
+bool Present(const fs::path& p) { return !p.empty() && disk::Exists(disk::Exact(p)); }
+
+// The file at `path` is the one `dev` and `ino` name.
+bool IsTheFile(const fs::path& path, unsigned long long dev, unsigned long long ino) {
+  const int fd = disk::OpenFile(disk::Exact(path), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st{};
+  const bool same = ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) == dev &&
+                    static_cast<unsigned long long>(st.st_ino) == ino;
+  ::close(fd);
+  return same;
+}
+
+std::string ErrorText(int err) { return fileio::ErrorText(err); }
+
+}  // namespace
+
+fs::path UndoFileOf(const fs::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".undo");
+}
+
+std::string UndoOwnerLine(dev_t dev, ino_t ino) {
+  return std::string(kUndoOwnerTag) + " " + std::to_string(static_cast<unsigned long long>(dev)) + " " +
+         std::to_string(static_cast<unsigned long long>(ino)) + "\n";
+}
+
+std::string UndoBlockLine(off_t at, off_t length, std::size_t count) {
+  return std::string(kUndoTag) + " " + std::to_string(static_cast<long long>(at)) + " " +
+         std::to_string(static_cast<long long>(length)) + " " + std::to_string(count) + "\n";
+}
+
+std::string PlayUndoFile(const fs::path& path) {
+  // Both used as they stand: the undo file of another spelling of the name
+  // is that file's, never this one's.
+  const disk::Exact undoPath(UndoFileOf(path));
+  const int in = disk::OpenFile(undoPath, O_RDONLY);
+  if (in < 0) return errno == ENOENT ? std::string() : ErrorText(errno);
+  std::string bytes;
+  char buf[1 << 14];
+  for (;;) {
+    const ssize_t n = fileio::ReadBlock(in, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  // The file it was made for: another file put at the name since holds
+  // none of its bytes, and is left as it is.
+  std::size_t pos = 0;
+  bool owned = true;
+  if (bytes.rfind(std::string(kUndoOwnerTag) + " ", 0) == 0) {
+    const std::size_t eol = bytes.find('\n');
+    unsigned long long dev = 0, ino = 0;
+    owned = eol != std::string::npos &&
+            std::sscanf(bytes.substr(0, eol).c_str(), "%*s %llu %llu", &dev, &ino) == 2 &&
+            IsTheFile(path, dev, ino);
+    pos = eol == std::string::npos ? bytes.size() : eol + 1;
+  }
+  // One block per stretch changed: a header line (tag, offset, old length,
+  // number of old bytes) and the old bytes. The file is whole when its
+  // blocks fill it exactly; all blocks hold the same old length.
+  struct Block {
+    long long at;
+    std::size_t from, count;
+  };
+  std::vector<Block> blocks;
+  long long length = -1;
+  bool whole = owned && pos < bytes.size();
+  while (whole && pos < bytes.size()) {
+    const std::size_t eol = bytes.find('\n', pos);
+    long long at = -1, len = -1;
+    std::size_t count = 0;
+    char tag[8] = {};
+    whole = eol != std::string::npos &&
+            std::sscanf(bytes.substr(pos, eol - pos).c_str(), "%7s %lld %lld %zu", tag, &at, &len, &count) == 4 &&
+            std::string(tag) == kUndoTag && at >= 0 && len >= 0 && bytes.size() - (eol + 1) >= count &&
+            (length < 0 || len == length);
+    if (!whole) break;
+    length = len;
+    blocks.push_back({at, eol + 1, count});
+    pos = eol + 1 + count;
+  }
+  if (whole) {
+    // The file gets its old bytes and length back.
+    const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
+    if (fd < 0) return ErrorText(errno);
+    bool ok = true;
+    for (const Block& b : blocks)
+      ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
+                                      static_cast<ssize_t>(b.count));
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return ErrorText(err ? err : EIO);
+  }
+  // A partial undo file was still being written (the file was not touched),
+  // or one made for a file no longer at the name.
+  disk::RemoveQuietly(undoPath);
+  fileio::SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  return {};
+}
+
+// ---- projects set aside -------------------------------------------------------------------
+
+fs::path AsidePathOf(const fs::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".aside");
+}
+
+namespace {
+
+// A free name beside `path` for a project set aside that cannot have its
+// name back: "<stem> (set aside)<ext>", numbered when that is taken.
+fs::path VisibleAsideName(const fs::path& path) {
+  const std::string stem = path.stem().string(), ext = path.extension().string();
+  for (int i = 1; i < 1000; ++i) {
+    const std::string mark = i == 1 ? " (set aside)" : " (set aside " + std::to_string(i) + ")";
+    const fs::path p = path.parent_path() / (stem + mark + ext);
+    if (!disk::Exists(p)) return p;
+  }
+  return {};
+}
+
+// The project an import set aside and never put back (the import was
+// killed): back at its name when that is free, else under a name of its own
+// beside it, and the user told. An import under way (this process's, or
+// another's holding the project set aside) is left alone.
+std::string SettleAside(const fs::path& path, bool exists, bool* cameBack) {
+  const fs::path aside = AsidePathOf(path);
+  if (!Present(aside)) return {};
+  FileWriteLock lock;
+  if (!lock.takeAtOnce(aside).empty() || !lock.takenFresh()) return {};
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!exists && !Present(path)) {
+    if (disk::RenameWithoutReplacing(disk::Exact(aside), disk::Exact(path)).empty()) {
+      fileio::SyncFolder(folder);
+      if (cameBack) *cameBack = true;
+      return {};
+    }
+  }
+  const std::string name = path.filename().string();
+  std::string where = aside.string();
+  if (const fs::path visible = VisibleAsideName(path);
+      !visible.empty() && disk::RenameWithoutReplacing(disk::Exact(aside), disk::Exact(visible)).empty()) {
+    fileio::SyncFolder(folder);
+    where = visible.string();
+  }
+  TellWhenNoLockIsHeld(path.string() + " was set aside by an import that did not finish, and another file " +
+                       "has its name now.\r\nThe project set aside is " + where +
+                       "\r\nOpen it from there, or move the file now at " + name + " away and rename " +
+                       fs::path(where).filename().string() + " to " + name + " to put it back.");
+  return {};
+}
+
+}  // namespace
+
+// ---- the settling ------------------------------------------------------------------------
+
+std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) {
+  if (cameBack) *cameBack = false;
+  if (path.empty() || !path.has_filename()) return {};
+  // The settling takes the locks of the other files it puts back; what
+  // those have beside them waits for their own next taker.
+  static thread_local bool settling = false;
+  if (settling) return {};
+  settling = true;
+  const struct Reset {
+    ~Reset() { settling = false; }
+  } reset;
+  if (!exists) {
+    // A project set aside comes back first: the taker then takes its lock
+    // and settles the rest.
+    if (std::string why = SettleAside(path, false, cameBack); !why.empty() || (cameBack && *cameBack)) return why;
+  }
+  if (Present(SetJournalBeside(path)))
+    if (std::string why = SettleInterruptedSet(path); !why.empty()) return why;
+  if (!exists) return {};
+  if (Present(UndoFileOf(path)))
+    if (std::string why = PlayUndoFile(path); !why.empty()) return why;
+  return SettleAside(path, true, nullptr);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What a writer killed part way left beside a file, settled by the door.
+//
+// Three kinds of file stay behind a kill, each a hidden side file named from
+// the file as it is spelt on disk:
+//   ".<name>.set"    a set's journal (fileset.h), beside every file of the set
+//   ".<name>.undo"   the old bytes of an in-place change (store/projectfileio.h)
+//   ".<name>.aside"  a project set aside by an import (store/projectopen.h)
+// FileWriteLock settles them whenever it takes a file's lock anew
+// (writelock.h), before the taker reads anything: every writer, every
+// opening and every recovery meets it, so none builds on a half-made state
+// and none leaves another's leftovers to be played later over its own write.
+// The look costs one stat for each name, and no read of the file.
+//
+// A leftover is played only while the file still holds what the killed
+// writer left: a set's journal names the size and digest of each new file,
+// and puts back only a file that still holds them; an undo file names the
+// file it was made for, and goes unplayed once another file stands at the
+// name. A stale leftover goes and the newer content stays.
+//
+// A project set aside comes back at its name when the name is free. When
+// the name is taken it is given a name of its own beside it, not hidden, and
+// the user is told where it is and how to put it back (once no lock is held:
+// no question waits under a lock).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// A 64-bit digest of bytes, fed in pieces of any size: the same bytes give
+// the same digest however they were cut. Not for secrets: it tells one
+// content from another.
+class ContentDigest {
+ public:
+  ContentDigest();
+  void add(const char* data, std::size_t size);
+  void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
+  std::uint64_t value() const;
+
+ private:
+  void block(const unsigned char* p);
+  std::uint64_t lanes_[4];
+  std::uint64_t total_ = 0;
+  unsigned char held_[32];
+  std::size_t heldCount_ = 0;
+};
+
+// The digest of the file at `path` (used as it stands), and its size; false
+// when it cannot be read.
+bool DigestOfFile(const std::filesystem::path& path, std::uint64_t& digest, long long& size);
+
+// Settles what killed writers left beside the file at `path` (as it stands
+// on disk): its set's journal, its undo file and a project set aside in its
+// name. Called by FileWriteLock with the file's lock held, or for a file not
+// there (`exists` false: then only what could bring it back or name it is
+// settled). "" or why the file is not to be read or written now (a roll-back
+// that failed, a set another process is still writing). `cameBack` is set
+// when a file set aside took the name again.
+std::string SettleLeftBeside(const std::filesystem::path& path, bool exists, bool* cameBack = nullptr);
+
+// The undo file of an in-place change of the file at `path`.
+std::filesystem::path UndoFileOf(const std::filesystem::path& path);
+// The undo file's first line: the file it was made for (device and inode),
+// so that a file put at the name since is never given its bytes.
+std::string UndoOwnerLine(dev_t dev, ino_t ino);
+// One block's header line: offset, old length, number of old bytes.
+std::string UndoBlockLine(off_t at, off_t length, std::size_t count);
+// Puts back the old bytes and length an undo file keeps, if it is whole and
+// the file at `path` is still the one it was made for; then the undo file
+// goes. For the writer's own failure and for the settling under the lock.
+// "" or the failure's description (the undo file then stays).
+std::string PlayUndoFile(const std::filesystem::path& path);
+
+// Where a project is set aside while an import makes its replacement.
+std::filesystem::path AsidePathOf(const std::filesystem::path& path);
+
+// A notice for the user about what a settling did, shown once this process
+// holds no file's lock (FileWriteLock::release).
+void TellWhenNoLockIsHeld(const std::string& text);
+// Shows the notices waiting, when no lock is held (writelock.cpp).
+void ShowWaitingNotices();
+// A forked process: the notices waiting are its parent's.
+void ForgetWaitingNotices();

@@ -1,0 +1,174 @@
+// The kill table of the project's writers (test support: killtable.h): each
+// writer that writes a set, replaces the project or changes it in place,
+// killed at each step, then each other writer of the project and the
+// opening, as the next run of the program (or the other program) makes
+// them. The project is the killed writer's old or new one, or what the next
+// writer made of one of those, and stays so through the next opening: never
+// a roll-back over the later write, and nothing hidden left beside it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dfiletestdata.h"
+#include "exchange/dfilereader.h"
+#include "exchange/dfilewriter.h"
+#include "platform/disk.h"
+#include "platform/writelock.h"
+#include "store/maintenance.h"
+#include "store/projectfileio.h"
+#include "store/projectopen.h"
+#include "support/killtable.h"
+
+namespace killtable {
+
+using namespace dfiletest;
+
+constexpr std::size_t kL = kDescRecordLength;
+
+// Ten marks, SSNs first..first+9, a deleted slot after the fifth.
+std::string ProjectBytes(int first) {
+  std::string bytes(RecordBytes(HeaderRecord()));
+  const std::vector<DescRecord> marks = TenMarks(first);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    bytes += RecordBytes(marks[i]);
+    if (i == 4) {
+      DescRecord deleted;
+      ClearRecord(deleted);
+      deleted.EndMark = "@";
+      bytes += RecordBytes(deleted);
+    }
+  }
+  return bytes;
+}
+
+class KillTable : public DFileTest {
+ protected:
+  void SetUp() override {
+    DFileTest::SetUp();
+    des = dir / "p.des";
+    strProgramTitle = "Parvane";
+    // Two D-files to import: marks 21-30 and 41-50, exported from projects
+    // of their own.
+    for (const auto& [first, dsc] : {std::pair{21, &dscA}, std::pair{41, &dscB}}) {
+      *dsc = dir / ("marks" + std::to_string(first) + ".dsc");
+      const fs::path source = dir / "source.des";
+      WriteProject(source, HeaderRecord(), TenMarks(first));
+      std::string sourcePath = source.string();
+      const DFileExportResult exported = ExportDFile(sourcePath, ListOf(first, 10), dsc->string(), AskUser());
+      ASSERT_TRUE(exported.written) << exported.errorText;
+      fs::remove(source);
+      fs::remove(dir / "source.err");
+    }
+    strDesFileName = des.string();
+    strErrFileName = (dir / "p.err").string();
+    ClearBin();
+  }
+
+  // The recycle bin emptied (every run sends a project there).
+  static void ClearBin() {
+    std::error_code ec;
+    fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash", ec);
+  }
+
+  // The folder as the rows start: the project and the D-files only.
+  void Restore() {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() != ".dsc") fs::remove_all(e.path());
+    pvtest::WriteBytes(des, ProjectBytes(1));
+    ClearBin();
+    ResetProjectIndex();
+    strDesFileName = des.string();
+  }
+
+  // File > Open of a D-file over the project, Yes: as the main window runs
+  // it (its look at the project's name, the project set aside, the import,
+  // the project replaced).
+  std::string ImportOver(const fs::path& dsc) {
+    {
+      FileWriteLock look;
+      if (std::string why = look.takeForRecovery(des); !why.empty()) return why;
+    }
+    ProjectSetAside replaced;
+    if (disk::Exists(des))
+      if (std::string why = replaced.SetAside(des.string()); !why.empty()) return why;
+    ClearSsnIndex();
+    std::string project = des.string(), err;
+    ImportDFile(dsc.string(), project, err);
+    if (err.empty()) err = replaced.Replaced();
+    strDesFileName = des.string();
+    return err;
+  }
+
+  // Edit > Replace All changing the text of marks in place, the project not
+  // opened first (a window open since before the kill).
+  std::string ReplaceAll(const std::vector<long>& recNos, const std::string& text) {
+    return desio::ChangeRecordsInPlace(des.string(), kL, recNos, [&](long, char* buf) {
+      DescRecord r;
+      std::memcpy(&r, buf, kL);
+      r.NewText = text;
+      std::memcpy(buf, &r, kL);
+    });
+  }
+
+  std::string Compress() {
+    std::string err;
+    CompressDesFile(des.string(), err);
+    return err;
+  }
+
+  std::string Renumber() {
+    std::string err;
+    strDesFileName = des.string();
+    RenumberSsns(100, err, (dir / "renumber.lst").string());
+    return err;
+  }
+
+  std::string Opening() {
+    std::string err;
+    LoadDesFile(des.string(), err);
+    return err;
+  }
+
+  void Table(const pvtest::KillRow& killed) {
+    const std::vector<pvtest::NextRun> nexts = {
+        {"File > Open of a D-file over the project", [&] { return ImportOver(dscB); }},
+        {"Replace All in place, not opened first", [&] { return ReplaceAll({3}, "LATER WRITE"); }},
+        {"Compress", [&] { return Compress(); }},
+        {"the opening", [&] { return Opening(); }},
+    };
+    // The project and the renumbering's report of SSNs (its listing carries
+    // the time of day).
+    const std::vector<fs::path> files = {des, dir / "01_RENUMBER.csv"};
+    for (const std::string& fault : pvtest::RunKillTable(files, killed, nexts, [&] { return Opening(); }))
+      ADD_FAILURE() << fault;
+    // Nothing waits to be told: a project set aside came back or was named.
+    prompts->asked.clear();
+  }
+
+  fs::path des, dscA, dscB;
+};
+
+// Edit > Renumber > Series: the project, its listing and CSV as one set.
+// Before, the opening after a later write rolled the set back over it
+// (the journal was played whatever the project held by then).
+TEST_F(KillTable, Renumber) { Table({"Renumber", [&] { Restore(); }, [&] { Renumber(); }}); }
+
+TEST_F(KillTable, Compress) { Table({"Compress", [&] { Restore(); }, [&] { Compress(); }}); }
+
+// Several marks changed in place as one change, with their undo file.
+// Before, a replacement of the project left the undo file, and the next
+// opening wrote its old bytes into the new project.
+TEST_F(KillTable, ReplaceAllInPlace) {
+  Table({"Replace All", [&] { Restore(); }, [&] { ReplaceAll({2, 3, 4, 5, 7, 8, 9, 10, 11}, "CHANGED"); }});
+}
+
+// File > Open of a D-file over the project: the project set aside while the
+// import makes its own. Before, a kill left it hidden for good.
+TEST_F(KillTable, DFileImportOverTheProject) {
+  Table({"File > Open of a D-file over the project", [&] { Restore(); }, [&] { ImportOver(dscA); }});
+}
+
+}  // namespace killtable
