@@ -66,6 +66,7 @@
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "store/startup.h"
+#include "store/texthelpers.h"
 #include "store/ui/startroutine.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "support/columns.h"
@@ -1544,8 +1545,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!blnIncludeRodCorr);
     const frmMain::AbstractRun* run = s->l->w->LastAbstract();
     QCOMPARE(run->net.intStartPoint, 0);
-    QCOMPARE(Q(strMarkDesig[0]), QString("DELTA"));
-    QCOMPARE(Q(strMarkElev[0]), QString("101.250"));
+    // Point 0 carried the start's marks for the run only (the starting line
+    // below shows them); the table's element 0 is given back.
+    QCOMPARE(Q(strMarkDesig[0]), QString());
+    QCOMPARE(Q(strMarkElev[0]), QString());
     QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0000 0012"));
     EditWindow()->hide();
     // The real start in the starting line and the first *30* (with the
@@ -1565,6 +1568,73 @@ class MainWindowTest : public QObject {
     QVERIFY(head != abs.end());
     QCOMPARE(Q(head[2].substr(0, 12)), QString("  0012  0011"));
     QVERIFY(pvtest::ReadBytes(ScratchFolder() / "Segments.tmp").find("0000 ") == std::string::npos);
+  }
+
+  // The mark table's element 0 lent to the virtual point 0 is given back
+  // when the abstract ends, complete or stopped: what it held before (here
+  // a description file's values) stands. It kept the starting mark's, so
+  // the field-file writers after it wrote DELTA for every point 0 (a
+  // lettered bench mark) until the job was opened again.
+  void createAbstractGivesPointZeroBack() {
+    const struct Case {
+      const char* what;
+      bool withPosition;  // mark 13 has its position (else the run stops there)
+    } cases[] = {{"complete", true}, {"stopped at a section", false}};
+    for (const Case& c : cases) {
+      auto s = AbstractSetupFor(FieldLineObsFile());
+      if (!c.withPosition) strMarkPos[13].clear();
+      strMarkDesig[0] = "BEFORE";
+      strMarkElev[0] = "1.0";
+      blnMarkHasPubElev[0] = false;
+      strMarkPid[0] = "ZZ0000";
+      strMarkStability[0] = "C";
+      s->answers.start = "0012 DELTA";
+      s->l->w->showModal = s->answers.Filler();
+      s->script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      s->l->w->mnuCreateAbs_Click();
+      QCOMPARE(s->l->w->LastAbstract()->net.intStartPoint, 0);
+      QVERIFY2(c.withPosition == (pvtest::ReadBytes(s->obsPath) != s->obsBytes), c.what);
+      QCOMPARE(Q(strMarkDesig[0]), QString("BEFORE"));
+      QCOMPARE(Q(strMarkElev[0]), QString("1.0"));
+      QVERIFY2(!blnMarkHasPubElev[0], c.what);
+      QCOMPARE(Q(strMarkPid[0]), QString("ZZ0000"));
+      QCOMPARE(Q(strMarkStability[0]), QString("C"));
+      if (IsEditWindowLoaded()) EditWindow()->hide();
+    }
+  }
+
+  // File > Open of a job with no description file (its file dialog
+  // cancelled), then Create > Abstract: the table has the designations and
+  // positions of the *30* records but no PID, and each rebuilt *30* keeps
+  // the PID of the record it replaces ("AB0001" and the rest were blanked).
+  void createAbstractKeepsThePidsTheTableLacks() {
+    auto script = Script();
+    auto l = LoadMain();
+    const fs::path dir = pvtest::MakeTempDir("nodesc");
+    const std::string obs = (dir / "line.hgz").string();
+    const std::string before = pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" / "abstract" / "line.hgz");
+    pvtest::WriteBytes(obs, before);
+    OpenObsFile(*l->w, *script, obs);
+    QCOMPARE(Q(strVertObsFileName), Q(obs));
+    QCOMPARE(Q(strDesFileName), QString());
+    QCOMPARE(Q(TrimBlanks(strMarkPid[11])), QString());
+    AbstractAnswers answers;
+    l->w->showModal = answers.Filler();
+    script->messageAnswers = {MsgResult::Yes};
+    l->w->mnuCreateAbs_Click();
+    // The identity of each record: SSN and designation (columns 11-39),
+    // PID and position (62-80).
+    const auto identities = [](const std::string& bytes) {
+      std::vector<std::string> out;
+      for (const std::string& line : SplitLines(bytes))
+        if (line.size() > 61 && line.substr(6, 4) == "*30*") out.push_back(line.substr(10, 29) + "|" + line.substr(61));
+      return out;
+    };
+    const std::vector<std::string> after = identities(pvtest::ReadBytes(obs));
+    QCOMPARE(after.size(), std::size_t(4));
+    QCOMPARE(after, identities(before));
+    QCOMPARE(Q(after[0]), QString("0011ALPHA                    |AB00013800000770000"));
+    if (IsEditWindowLoaded()) EditWindow()->hide();
   }
 
   void createAbstractCancelledLeavesTheListsEmpty() {

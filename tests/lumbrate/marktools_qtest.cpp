@@ -290,9 +290,11 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
 
   // File > Open of an observation file with the description file's dialog
   // cancelled: no project is open, which is no failure. The list holds its
-  // mean row (0), a row click takes 0 for the missing height, Save and the
-  // CSV file carry it. It once said "Error indexing file!" and left out the
-  // mean row, and a click changed nothing.
+  // mean row (0); a click on a row, which has no project height, shifts
+  // nothing (it shifted every row by minus the row's elevation, taking 0 for
+  // the height); the mean row's click gives every row its own elevation back,
+  // which Save and the CSV file carry. It once said "Error indexing file!"
+  // and left out the mean row.
   void compareElevationsWithoutADescriptionProject() {
     LoadMainWindow("Lumbrate");
     dir_ = pvtest::MakeTempDir("marktools");
@@ -313,8 +315,11 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
       QCOMPARE(Cell(list, 0, 6), QString(""));
       ClickRow(list, 1);
-      QCOMPARE(Cell(list, 1, 5), QString("   0.00000"));
-      QCOMPARE(Cell(list, 0, 5), QString("   1.50000"));
+      QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
+      QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
+      ClickRow(list, 2);
+      QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
+      QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
       QCOMPARE(Cell(list, 0, 7), QString(""));
       QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
       list->cmdCSVFile->click();
@@ -323,13 +328,61 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY(!AskedWith("Error indexing file!"));
     QVERIFY(Asked("Changes saved to VERTOBS (.hgz) file."));
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
-             QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, "   1.50000") + "\r\n" +
-                                    WithElevation(three, "   0.00000") + "\r\n"));
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.00000") + "\r\n" +
+                                    WithElevation(three, "  98.50000") + "\r\n"));
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir_ / "Data.csv")),
              QString(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
-                     "000020,0012,      ,BM TWELVE                , 100.00000,   1.50000,,\r\n"
-                     "000030,0003,      ,BM THREE                 ,  98.50000,   0.00000,,\r\n"
+                     "000020,0012,      ,BM TWELVE                , 100.00000, 100.00000,,\r\n"
+                     "000030,0003,      ,BM THREE                 ,  98.50000,  98.50000,,\r\n"
                      ",,,MEAN DIFFERENCE,,,,   0.00000\r\n"));
+    Close();
+  }
+
+  // A blank height or elevation is no value, from the menu to the file:
+  // BM FIVE (vertical source "A") has no project height, BM SEVEN's record
+  // no elevation. The mean is BM TWELVE's difference alone, 100.0000 -
+  // 100.01 = -0.01 (it took 100.69110 - 0 and 0 - 50 in with it); a click on
+  // either of the two shifts nothing; a click on BM TWELVE shifts by +0.01
+  // and Save leaves BM SEVEN's record without an elevation (it wrote the
+  // shift, 0.01000, into it).
+  void compareElevationsTakesNoValueFromABlank() {
+    DescRecord five = marktabletest::Mark("0005", "AB0005", "BM FIVE", "384502", "0770932");
+    five.VSource = "A";
+    DescRecord seven = marktabletest::Mark("0007", "AB0007", "BM SEVEN", "384503", "0770933");
+    seven.OrthoHeight = "50.0";
+    seven.VSource = "A";
+    std::vector<DescRecord> marks = MarkToolsHeightedMarks();
+    marks.push_back(five);
+    marks.push_back(seven);
+    const std::string twelve = MarkToolsRec30("000020", "0012", "BM TWELVE");
+    const std::string fiveRec = WithElevation(MarkToolsRec30("000030", "0005", "BM FIVE", "AB0005"), " 100.69110");
+    const std::string sevenRec = WithElevation(MarkToolsRec30("000040", "0007", "BM SEVEN", "AB0007"), std::string(10, ' '));
+    Open({kMarkToolsHeader, twelve, fiveRec, sevenRec}, marks);
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(list->NumRows, 3);
+      QCOMPARE(Cell(list, 1, 6), QString(""));
+      QCOMPARE(Cell(list, 1, 7), QString(""));
+      QCOMPARE(Cell(list, 2, 4), QString(""));
+      QCOMPARE(Cell(list, 2, 6), QString("  50.00000"));
+      QCOMPARE(Cell(list, 2, 7), QString(""));
+      QCOMPARE(Cell(list, 3, 7), QString("  -0.01000"));
+      for (int blank : {1, 2}) {
+        ClickRow(list, blank);
+        QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
+        QCOMPARE(Cell(list, 1, 5), QString(" 100.69110"));
+        QCOMPARE(Cell(list, 2, 5), QString(""));
+      }
+      ClickRow(list, 0);
+      QCOMPARE(Cell(list, 0, 5), QString(" 100.01000"));
+      QCOMPARE(Cell(list, 1, 5), QString(" 100.70110"));
+      QCOMPARE(Cell(list, 2, 5), QString(""));
+      QCOMPARE(Cell(list, 3, 7), QString("   0.00000"));
+      list->cmdOkay->click();
+    });
+    QVERIFY(Asked("Changes saved to VERTOBS (.hgz) file."));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.01000") + "\r\n" +
+                                    WithElevation(fiveRec, " 100.70110") + "\r\n" + sevenRec + "\r\n"));
     Close();
   }
 
@@ -374,11 +427,13 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY(AskedWith("holds NUL characters"));
     QCOMPARE(pvtest::ReadBytes(obs_), withNul);
 
-    // A record too short for its elevation: the shift is refused on Save.
-    const std::string shortRec = kMarkToolsHeader + "\r\n000020*30*0012BM TWELVE\r\n";
+    // A record too short for its elevation (cut after 100.0 in columns
+    // 52-56): the shift is refused on Save.
+    const std::string shortRec =
+        kMarkToolsHeader + "\r\n" + pvtest::Columns({{1, "000020*30*0012BM TWELVE"}, {52, "100.0"}}) + "\r\n";
     pvtest::WriteBytes(obs_, shortRec);
     CompareElevations([](frmListView* list) {
-      QCOMPARE(Cell(list, 0, 4), QString(""));
+      QCOMPARE(Cell(list, 0, 4), QString(" 100.00000"));
       ClickRow(list, 0);
       list->cmdOkay->click();
     });

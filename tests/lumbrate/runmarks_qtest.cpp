@@ -179,12 +179,14 @@ class RunMarksTest : public QObject, pvtest::LumbrateMainWindow {
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QStringList>("holds");
     QTest::addColumn<bool>("atPicker");
+    // A new point's SSN is above the D-file's highest (4) and the job's
+    // (77, a mark only the observation file holds): 78, then 79.
     QTest::newRow("XML translation: the second new point takes the next SSN")
         << "dsc" << QStringList{"translate RUNA"} << QStringList{"translate RUNB"}
-        << QStringList{"E    5 BM NEWONE", "E    6 BM NEWTWO"} << false;
+        << QStringList{"E   78 BM NEWONE", "E   79 BM NEWTWO"} << false;
     QTest::newRow("XML translation: a D-file's mark is found by its designation")
         << "dsc" << QStringList{} << QStringList{"translate RUNA"}
-        << QStringList{"B            3 BM THREE  ", "E    5 BM NEWONE"} << false;
+        << QStringList{"B            3 BM THREE  ", "E   78 BM NEWONE"} << false;
     QTest::newRow("Add/Change Designations after the observation file was read again")
         << "des" << QStringList{"adjust, closed at its picker"} << QStringList{"designations"}
         << QStringList{"000050*30*0077TIDAL BENCH MARK 7 RESET", "asked: 0 designations changed!"} << false;

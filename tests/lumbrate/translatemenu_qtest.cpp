@@ -172,9 +172,9 @@ std::string DescriptionFile() {
 }
 
 // A digital-level export of one run whose note closes it at BM BRAVO: from
-// BM ALPHA through a turning point to BM BRAVO, then on to BM CHARLIE, which
-// no mark of the description file is named.
-std::string XmlRun() {
+// BM ALPHA through a turning point to BM BRAVO, then on to `last` (BM
+// CHARLIE, which no mark of the description file is named).
+std::string XmlRun(const char* last = "BM CHARLIE") {
   std::string x = "<?xml version=\"1.0\"?>\r\n<DLJob>\r\n<DistanceUnitIndicator>Meter"
                   "</DistanceUnitIndicator>\r\n<DLRun>\r\n<Note>Line 1_BM BRAVO</Note>\r\n";
   const char* const sights[][4] = {{"BS", "BM ALPHA", "1.23456", "25.30"},
@@ -182,7 +182,7 @@ std::string XmlRun() {
                                    {"BS", "TP1", "1.00000", "20.00"},
                                    {"FS", "BM BRAVO", "0.90000", "21.00"},
                                    {"BS", "BM BRAVO", "1.50000", "30.00"},
-                                   {"FS", "BM CHARLIE", "0.50000", "31.00"}};
+                                   {"FS", last, "0.50000", "31.00"}};
   for (const auto& m : sights)
     x += std::string("<DLMeasurement><Type>") + m[0] + "</Type><PointName>" + m[1] +
          "</PointName><Time>2026-06-12T08:15:00</Time><MeasuredValue>" + m[2] +
@@ -857,6 +857,37 @@ class TranslateMenuTest : public QObject {
     QVERIFY2(ends[1].rfind("E   15 BM CHARLIE ", 0) == 0, ends[1].c_str());
     // The description file is only read.
     QCOMPARE(Q(pvtest::ReadBytes(desc)), Q(DescriptionFile()));
+  }
+
+  // A point the XML translator adds takes the SSN above both the
+  // description file's highest and the job's: after BM CHARLIE became mark
+  // 15 (above the project's 14) and went into the job's observation file,
+  // File > Open of the pair and a translation naming another new point, BM
+  // DELTA, gives it max(14, 15) + 1 = 16. It got 15 again: two marks of one
+  // SSN in the field file, then in the observation file.
+  void aNewXmlPointTakesAnSsnAboveTheJobsToo() {
+    auto a = UserAnswers();
+    OkOnBothProjectWindows();
+    const fs::path desc = job / "t3.lst", hgz = job / "t3.hgz";
+    pvtest::WriteBytes(desc, DescriptionFile());
+    a->textAnswers = {hgz.string(), desc.string()};
+    Trigger("mnuFileNewHgz");
+    QVERIFY(fs::exists(hgz));
+    const std::vector<std::string> first = RecordLines(TranslateFromTheMenu(*a, {"mnuTransXML", "LINE2.xml", XmlRun()}), 'E');
+    QCOMPARE(first.size(), std::size_t(2));
+    QVERIFY2(first[1].rfind("E   15 BM CHARLIE ", 0) == 0, first[1].c_str());
+    // The job's observation file now holds BM CHARLIE as mark 15.
+    std::string obs = pvtest::ReadBytes(hgz);
+    obs += Columns({{1, "000020*30*0015BM CHARLIE"}, {40, "KM0.000"}, {50, "MT100.00000"}}) + "\r\n";
+    pvtest::WriteBytes(hgz, obs);
+
+    a->textAnswers = {hgz.string()};
+    Trigger("mnuFileOpenhgz");
+    const std::vector<std::string> ends =
+        RecordLines(TranslateFromTheMenu(*a, {"mnuTransXML", "LINE2.xml", XmlRun("BM DELTA")}), 'E');
+    QCOMPARE(ends.size(), std::size_t(2));
+    QVERIFY2(ends[0].rfind("E   12 BM BRAVO ", 0) == 0, ends[0].c_str());
+    QVERIFY2(ends[1].rfind("E   16 BM DELTA ", 0) == 0, ends[1].c_str());
   }
 
   // The P record of the Leica and Zeiss translators carries "L" and the

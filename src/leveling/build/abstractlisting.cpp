@@ -2,6 +2,7 @@
 
 #include "leveling/build/sectionblock.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
@@ -186,19 +187,28 @@ std::string AbsHeaderText(const PartRecords& part, const AbstractNetwork& net, i
   return t.Text();
 }
 
-std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double elevation) {
+std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double elevation,
+                              const PartSectionRecords& rebuilt) {
   lngSeqNo += 10;
+  const auto old = rebuilt.find(p);
+  // The table's value, or the old record's columns where the table has none.
+  const auto kept = [&](const SsnArray<std::string>& table, int start, int width) {
+    const std::string& value = MarkText(table, p);
+    if (!IsBlankField(value) || old == rebuilt.end()) return value;
+    return TrimTrailingBlanks(Cols(old->second, start, width));
+  };
   std::string rec = FormatNumber(lngSeqNo, "000000") + "*30*" + FormatNumber(p, "0000") +
-                    PadField(MarkText(strMarkDesig, p).substr(0, 25), 25) + "KM" +
+                    PadField(kept(strMarkDesig, 15, 25).substr(0, 25), 25) + "KM" +
                     PadField(FormatSingle(distance, "#0.000"), 8) + "MT" +
                     PadField(FormatNumber(elevation, "###0.00000"), 10) +
-                    PadField(MarkText(strMarkPid, p), 6);
-  return rec + MarkText(strMarkPos, p);
+                    PadField(kept(strMarkPid, 62, 6), 6);
+  return rec + kept(strMarkPos, 68, 13);
 }
 
 LevelingMessage MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
                                    AbstractNetwork& net, SegmentTable& seg,
-                                   const SectionContext& ctx, std::string& records30) {
+                                   const SectionContext& ctx, std::string& records30,
+                                   const PartSectionRecords& rebuilt) {
   const auto s = static_cast<std::size_t>(SegmentIndex);
   if (s >= seg.strSegPath.size()) return {};
   seg.strSegPath[s] = TrimBlanks(seg.strSegPath[s]);
@@ -223,7 +233,7 @@ LevelingMessage MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& int
     net.sngCumDistance[net.Slot(to)] = net.sngCumDistance[net.Slot(from)] + SectionDistance;
     if (from > 0)
       records30 += SectionRecordText(lngSeqNo, to, net.sngCumDistance[net.Slot(to)],
-                                     net.dblCumHeight[net.Slot(to)]) +
+                                     net.dblCumHeight[net.Slot(to)], rebuilt) +
                    "\r\n";
   }
   return {};

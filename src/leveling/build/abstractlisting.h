@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "leveling/build/abstractmerge.h"
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/build/sectionreduce.h"
 
@@ -64,8 +65,12 @@ std::string AbsHeaderText(const PartRecords& part, const AbstractNetwork& net, i
                           double now);
 
 // The *30* record of point p with its accumulated distance and field
-// elevation; lngSeqNo goes up by 10 first.
-std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double elevation);
+// elevation; lngSeqNo goes up by 10 first. The designation, PID and
+// position are the mark table's; one the table lacks (blank) is taken from
+// `rebuilt`, the part's old record of p that the new one replaces (a job
+// opened without a description file has no PIDs in the table).
+std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double elevation,
+                              const PartSectionRecords& rebuilt = {});
 
 // The sections of segment SegmentIndex (its path trimmed in place), each
 // reduced by GetSectionInfo, the field elevation and distance carried on,
@@ -74,7 +79,7 @@ std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double e
 // caller stops).
 LevelingMessage MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
                                AbstractNetwork& net, SegmentTable& seg, const SectionContext& ctx,
-                               std::string& records30);
+                               std::string& records30, const PartSectionRecords& rebuilt = {});
 
 // The appendix: legend, equipment sets 1-9, Segments.tmp, the distance
 // table with the start's line and Distances.tmp.

@@ -1,5 +1,6 @@
 #include "leveling/build/abstractmerge.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "platform/lineends.h"
@@ -44,6 +45,18 @@ std::string WithPositionCode(std::string rec, bool positions) {
 }
 
 }  // namespace
+
+PartSectionRecords FindPartSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber) {
+  PartSectionRecords found;
+  bool blnInPart = false;
+  for (std::size_t i = 1; i < ObsRecords.size(); ++i) {
+    const std::string& rec = ObsRecords[i];
+    if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
+    if (!blnInPart || MidText(rec, 7, 4) != "*30*") continue;
+    if (const std::optional<int> ssn = WholeNumberOf(Cols(rec, 11, 4), 0, 9999)) found.emplace(*ssn, rec);
+  }
+  return found;
+}
 
 std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber,
                                   const std::string& records30, const std::string& jobCode,

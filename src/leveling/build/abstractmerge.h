@@ -6,11 +6,20 @@
 // in one step, so a failure leaves the file as it was.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "leveling/build/abstractnetwork.h"
 
 inline constexpr const char* kTVlFileName = "TVl.tmp";
+
+// The part's *30* records that the abstract replaces, by SSN (the first of
+// each SSN): what a new record takes where the mark table lacks a value.
+// The part's records are those ReplaceSectionRecords drops (a *10* with a
+// blank part number belongs to every part); a record whose SSN is no number
+// in 0-9999 is left out.
+using PartSectionRecords = std::unordered_map<int, std::string>;
+PartSectionRecords FindPartSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber);
 
 // The observation file's lines (element 0 empty) with the old *30* records of
 // part intPartNumber (a *10* with a blank part number belongs to every part)

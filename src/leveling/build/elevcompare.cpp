@@ -1,8 +1,10 @@
 #include "leveling/build/elevcompare.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
@@ -88,10 +90,16 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     if (project && failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
     if (notFound == 0 && CurDesc.VSource.str() == "A") {
       row.des = ElevCell(CurDesc.OrthoHeight.str());
-      const float diff = static_cast<float>(Val(RecordColumns(rec, 52, 10)) - Val(CurDesc.OrthoHeight.str()));
-      row.newDes = NumberCell(diff);
-      ++list.NumCompared;
-      sum += diff;
+      // A blank height or a blank elevation is no value: no difference,
+      // and the mark is not compared.
+      const std::optional<double> height = TakenValue(CurDesc.OrthoHeight.str());
+      const std::optional<double> elev = TakenValue(RecordColumns(rec, 52, 10));
+      if (height && elev) {
+        const float diff = static_cast<float>(*elev - *height);
+        row.newDes = NumberCell(diff);
+        ++list.NumCompared;
+        sum += diff;
+      }
     }
     list.rows.push_back(std::move(row));
   }
@@ -105,15 +113,24 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
   if (list.heightsUnknown) return false;
   double offset = 0;
   if (row < list.rows.size()) {
-    // A row without a project height takes 0 for it: every NEW moves by
-    // minus that row's field elevation.
+    // A row without a project height or without a field elevation gives no
+    // offset: nothing shifts.
     const ElevRow& r = list.rows[row];
-    offset = Val(r.des) - Val(r.hgz);
+    const std::optional<double> height = TakenValue(r.des);
+    const std::optional<double> elev = TakenValue(r.hgz);
+    if (!height || !elev) return false;
+    offset = *height - *elev;
   } else if (row != list.rows.size()) {
     return false;
   }
   double sum = 0;
   for (ElevRow& r : list.rows) {
+    // A record without an elevation gets none from the shift.
+    if (IsBlankField(r.hgz)) {
+      r.newElev.clear();
+      r.newDes.clear();
+      continue;
+    }
     const double shifted = Val(r.hgz) + offset;
     r.newElev = NumberCell(shifted);
     if (!r.des.empty() && Val(r.des) != 0) {
@@ -142,6 +159,7 @@ std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
       if (TrimBlanks(key).empty() || !IsRecordCode(rec, "*30*")) continue;
       for (const ElevRow& r : list.rows) {
         if (r.line != key) continue;
+        if (IsBlankField(r.newElev)) break;  // no elevation: none is written
         if (rec.size() < 61)
           return "Line " + std::to_string(i + 1) +
                  ": the *30* record is too short for its elevation (columns 52-61).";

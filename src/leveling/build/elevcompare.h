@@ -6,8 +6,10 @@
 // with its project height, and the shifted elevations saved back.
 //
 // Rules a newcomer must not break:
-//  - A click on a row whose mark has no project height shifts as though
-//    that height were 0 (the mean row's click takes every NEW back).
+//  - A blank project height or a blank field elevation is no value: its row
+//    has no difference and is not in the mean, a click on it shifts
+//    nothing, and a record without an elevation gets none from a shift
+//    (the mean row's click takes every NEW back).
 //  - No project open is no failure: the rows have no heights and the mean
 //    row reads 0.
 //  - Each new list starts unshifted; Save writes only after a shift.
@@ -54,12 +56,13 @@ std::string ElevCell(const std::string& value);
 std::string BuildElevList(const std::string& obsPath, ElevList& list);
 
 // A click on row `row` (0-based; rows.size() is the mean row, which takes
-// every NEW back to its HGZ FILE value). False for a row past the mean row
-// and after a project that could not be indexed.
+// every NEW back to its HGZ FILE value). False, and nothing shifts, for a
+// row without a project height or a field elevation, a row past the mean
+// row, and after a project that could not be indexed.
 bool ClickElevRow(ElevList& list, std::size_t row);
 
 // Writes every NEW into columns 52-61 of its *30* record (matched by
-// columns 1-6). Nothing is written without a shift, nor when a row's record
+// columns 1-6); a row without an elevation writes nothing. Nothing is written without a shift, nor when a row's record
 // is gone from the file or holds another SSN or field elevation than the
 // row shows (the file written since the list was made): those rows are
 // named. Returns "" or why the file was left as it was.

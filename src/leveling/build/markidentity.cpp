@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/fileops.h"
@@ -120,8 +121,10 @@ std::string AddPositionsToLines(std::vector<std::string>& lines, IdentityPass& r
       result.mismatches.push_back(ssn);
       return;
     }
+    // A blank position (a mark described without one) is no position: the
+    // record keeps its own.
     const std::string pos = strMarkPos[static_cast<std::size_t>(ssn)].substr(0, 13);
-    if (pos.empty()) return;
+    if (IsBlankField(pos)) return;
     PadTo(rec, 80);
     Overwrite(rec, 68, pos);
   });

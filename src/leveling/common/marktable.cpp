@@ -205,6 +205,14 @@ std::string MarkSourceBinaryMessage(const std::string& path) {
          "Please convert it to ASCII text with a file conversion tool and open it again.";
 }
 
+int HighestSsnOfJob() {
+  // The whole column, without a look at the description file per element.
+  const SsnArray<bool>& inObs = blnMarkInObs;
+  for (int ssn = kMarkTableSize - 1; ssn > intHighSSN; --ssn)
+    if (inObs[static_cast<std::size_t>(ssn)]) return ssn;
+  return intHighSSN;
+}
+
 void ResetMarkTable() {
   Clear(strMarkDesig);
   Clear(strMarkPid);

@@ -95,6 +95,12 @@ extern int16_t intMaxDescSeq;
 // description file last read (markSourceRead, marksource.h) emptied.
 void ResetMarkTable();
 
+// The highest SSN of the open job: intHighSSN, or the highest SSN the open
+// observation file uses (blnMarkInObs) where that is above it (a mark the
+// description file lacks, such as a point an earlier translation added).
+// A new mark takes the SSN above it, so it never takes one the job holds.
+int HighestSsnOfJob();
+
 // Loads from the project file strDesFileName (whole 12,775-byte records,
 // record 1 the header). Clears designation, position, country, state,
 // county, elevation, year set, vertical order, published-elevation and

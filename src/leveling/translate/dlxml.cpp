@@ -104,7 +104,9 @@ class XmlTranslation {
     // The lowest SSN of each designation, so a look-up finds what a scan
     // from intLowSSN upwards would. A D-file's designations are kept with
     // the blanks that fill their field: a point is named without them.
-    for (int ssn = std::max<int>(intLowSSN, 0); ssn <= std::min<int>(intHighSSN, kMarkTableSize - 1); ++ssn)
+    // The job's marks above the table's highest are found too.
+    const int high = std::min<int>(HighestSsnOfJob(), kMarkTableSize - 1);
+    for (int ssn = std::max<int>(intLowSSN, 0); ssn <= high; ++ssn)
       firstSsn_.emplace(TrimTrailingBlanks(strMarkDesig[static_cast<std::size_t>(ssn)]), ssn);
     savedLow_ = intLowSSN;
     savedHigh_ = intHighSSN;
@@ -286,14 +288,15 @@ class XmlTranslation {
     if (exact != firstSsn_.end() && (found < 0 || exact->second < found)) found = exact->second;
     else if (found >= 0) name = TrimTrailingBlanks(strMarkDesig[static_cast<std::size_t>(found)]);
     // A table without marks: the point goes after the highest SSN.
-    const int ssn = found >= 0 ? found : intHighSSN + 1;
+    const int ssn = found >= 0 ? found : HighestSsnOfJob() + 1;
     if (ssn < 0 || ssn >= kMarkTableSize) {
       Fail("no SSN left in the mark table for " + name + ".");
       return false;
     }
     ssn_ = static_cast<int16_t>(ssn);
     if (name.rfind("TP", 0) != 0 && strMarkDesig[static_cast<std::size_t>(ssn)].empty()) {
-      const int added = intHighSSN + 1;
+      // Above the table's marks and the job's, so no SSN is given twice.
+      const int added = HighestSsnOfJob() + 1;
       if (added >= kMarkTableSize) {
         Fail("no SSN left in the mark table for " + name + ".");
         return false;

@@ -17,7 +17,9 @@
 //    built once per translation: the lowest SSN from intLowSSN whose
 //    designation equals the name, or the name without a trailing "A", "B"
 //    or "C" (the name then becomes that designation). A name found nowhere
-//    becomes mark intHighSSN + 1 unless it begins "TP".
+//    becomes a new mark unless it begins "TP": the SSN above both the
+//    table's highest and the highest the open observation file uses
+//    (HighestSsnOfJob).
 //  - A failure names the raw file's line it stopped at ("Line 13: Run 1,
 //    measurement 2: ..."): where the measurement, run or header begins.
 //  - Nothing is written, and the mark table is as before, unless the whole

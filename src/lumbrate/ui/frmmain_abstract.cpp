@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "filetools/ui/frmEdit.h"
@@ -50,6 +51,46 @@
 namespace {
 
 constexpr const char* kCreateAbstractTitle = "Create Abstract";
+
+// Element 0 of the mark table lent to the virtual point 0 for one run of
+// the abstract: it carries the starting mark's designation, elevation, PID
+// and stability while the run lists and writes, and is given back as it was
+// when the run ends, complete or stopped (the field-file writers and the
+// checks after it take point 0's own).
+class PointZeroLoan {
+ public:
+  explicit PointZeroLoan(int start) {
+    MarkTableRead();  // the table as its file stands, before it is kept
+    desig_ = Raw(strMarkDesig)[0];
+    elev_ = Raw(strMarkElev)[0];
+    pid_ = Raw(strMarkPid)[0];
+    stability_ = Raw(strMarkStability)[0];
+    hasPubElev_ = Raw(blnMarkHasPubElev)[0];
+    strMarkDesig[0] = strMarkDesig[start];
+    strMarkElev[0] = strMarkElev[start];
+    blnMarkHasPubElev[0] = blnMarkHasPubElev[start];
+    strMarkPid[0] = strMarkPid[start];
+    strMarkStability[0] = strMarkStability[start];
+  }
+  ~PointZeroLoan() {
+    Raw(strMarkDesig)[0] = desig_;
+    Raw(strMarkElev)[0] = elev_;
+    Raw(strMarkPid)[0] = pid_;
+    Raw(strMarkStability)[0] = stability_;
+    Raw(blnMarkHasPubElev)[0] = hasPubElev_;
+  }
+  PointZeroLoan(const PointZeroLoan&) = delete;
+  PointZeroLoan& operator=(const PointZeroLoan&) = delete;
+
+ private:
+  // The element as it stands, without a look at the description file.
+  template <class T>
+  static SsnArray<T>& Raw(MarkColumn<T>& column) {
+    return column;
+  }
+  std::string desig_, elev_, pid_, stability_;
+  bool hasPubElev_ = false;
+};
 
 void ShowLabel(const char* text) {
   dlgProcessing* d = ProcessingDialog();
@@ -210,13 +251,8 @@ void frmMain::mnuCreateAbs_Click() {
     const int start = net.intStartPoint;
     if (std::string ErrMsg = AttachStartAndTestEnd(net); !ErrMsg.empty())
       return stop(ErrMsg);
-    if (net.intZeroAttachedTo >= 0) {
-      strMarkDesig[0] = strMarkDesig[start];
-      strMarkElev[0] = strMarkElev[start];
-      blnMarkHasPubElev[0] = blnMarkHasPubElev[start];
-      strMarkPid[0] = strMarkPid[start];
-      strMarkStability[0] = strMarkStability[start];
-    }
+    std::optional<PointZeroLoan> pointZero;
+    if (net.intZeroAttachedTo >= 0) pointZero.emplace(start);
 
     // 14. Leveling paths, codes and the running order.
     const AbstractProgress progress = [processing](const std::string& label, int value, int maximum) {
@@ -251,9 +287,12 @@ void frmMain::mnuCreateAbs_Click() {
     AbstractOutput out;
     out.abs = AbsHeaderText(part, net, intAppMajor, intAppMinor, now());
     const int realStart = net.intStartPoint == 0 ? net.intNeighbors(0, 1) : net.intStartPoint;
+    // The part's records the new ones replace: what the mark table lacks of
+    // a mark (a job without a description file has no PIDs) is kept.
+    const PartSectionRecords rebuilt = FindPartSectionRecords(ObsRecords, net.intPartNumber);
     std::string records30 =
         SectionRecordText(lngSeqNo, realStart, net.sngCumDistance[net.Slot(realStart)],
-                          net.dblCumHeight[net.Slot(net.intStartPoint)]) +
+                          net.dblCumHeight[net.Slot(net.intStartPoint)], rebuilt) +
         "\r\n";
     if (net.intZeroAttachedTo >= 0 && net.intEndPoint == realStart)
       net.dblCumHeight[net.Slot(realStart)] = net.dblCumHeight[net.Slot(net.intStartPoint)];
@@ -286,7 +325,7 @@ void frmMain::mnuCreateAbs_Click() {
       processing->repaint();
       if (seg.intRunOrder[k] == 0) break;
       if (LevelingMessage failure = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k],
-                                                       intSectionCount, net, seg, ctx, records30);
+                                                       intSectionCount, net, seg, ctx, records30, rebuilt);
           !failure.text.empty()) {
         const std::string error = writeListings();
         if (failure.text.find("invalid angle") != std::string::npos)

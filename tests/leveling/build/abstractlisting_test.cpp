@@ -97,6 +97,23 @@ TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
   EXPECT_EQ(rec.substr(39), "KM12.345  MT-5.50000  AB12  3800000770041");
   EXPECT_EQ(rec.size(), 80u);
 
+  // A value the table lacks is the old record's (a job opened without a
+  // description file: designations and positions from its *30* records, no
+  // PIDs); the table's values win where it has them. The PID was blanked.
+  strMarkDesig[13].clear();
+  strMarkPid[13].clear();
+  strMarkPos[13].clear();
+  const PartSectionRecords rebuilt{
+      {13, "000070*30*0013CHARLIE                  KM2.000   MT100.69110 AB00033800000770122"},
+      {12, "000050*30*0012DELTA                    KM1.000   MT101.23472 ZZ00023800000770000"}};
+  rec = SectionRecordText(seq, 13, 2.0f, 100.6911, rebuilt);
+  EXPECT_EQ(rec, "000120*30*0013CHARLIE                  KM2.000   MT100.69110 AB00033800000770122");
+  rec = SectionRecordText(seq, 12, 12.345f, -5.5, rebuilt);
+  EXPECT_EQ(rec.substr(14), std::string(25, 'X') + "KM12.345  MT-5.50000  AB12  3800000770041");
+  // An old record without a PID or position gives none.
+  rec = SectionRecordText(seq, 13, 2.0f, 100.6911, {{13, "000070*30*0013CHARLIE"}});
+  EXPECT_EQ(rec, "000140*30*0013CHARLIE                  KM2.000   MT100.69110       ");
+
   // Virtual start: point 0 carries the real start's marks; the starting
   // line gives the real number.
   net_.intNeighbors.Add(0, 11);

@@ -81,15 +81,13 @@ TEST_F(ElevCompareTest, RowsMeanClickAndSave) {
   // Save before any click writes nothing.
   EXPECT_EQ(SaveElevList(strVertObsFileName, list), "");
   EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), bytes);
-  // A click on a row without a project height takes 0 for it: its NEW
-  // becomes 0 and every row moves with it.
-  ASSERT_TRUE(ClickElevRow(list, 1));
-  EXPECT_EQ(list.rows[1].newElev, "   0.00000");
-  EXPECT_EQ(list.rows[0].newElev, "  49.50000");
-  EXPECT_EQ(list.rows[0].newDes, " -50.51000");
-  EXPECT_EQ(list.rows[1].newDes, "");
-  EXPECT_EQ(list.rows[3].newElev, " -43.40000");
-  EXPECT_TRUE(list.blnHeightsShifted);
+  // A click on a row without a project height gives no offset: nothing
+  // shifts.
+  EXPECT_FALSE(ClickElevRow(list, 1));
+  EXPECT_EQ(list.rows[1].newElev, "  50.50000");
+  EXPECT_EQ(list.rows[0].newElev, " 100.00000");
+  EXPECT_EQ(list.rows[0].newDes, "  -0.01000");
+  EXPECT_FALSE(list.blnHeightsShifted);
 
   ASSERT_TRUE(ClickElevRow(list, 0));
   EXPECT_EQ(list.rows[0].newElev, list.rows[0].des);
@@ -113,6 +111,86 @@ TEST_F(ElevCompareTest, RowsMeanClickAndSave) {
   // The mean row takes every NEW back to its file value.
   ASSERT_TRUE(ClickElevRow(list, list.rows.size()));
   EXPECT_EQ(list.rows[0].newElev, " 100.00000");
+}
+
+// A blank project height or a blank field elevation is no value. Marks 11,
+// 12 and 14 have both; 13 (vertical source "A") has no project height and
+// 15 no field elevation. Each difference is field elevation - project
+// height, the mean their sum over the marks compared:
+//   11: 100.00000 - 99.98 = 0.02000, 12: 101.23472 - 101.21 = 0.02472,
+//   14: 103.23480 - 103.21 = 0.02480; mean 0.06952 / 3 = 0.02317.
+// (Mark 13 was taken for a height of 0, a difference of 100.69110 in the
+// mean; mark 15 for an elevation of 0.) A click on row 11 shifts by
+// 99.98 - 100.00000 = -0.02: NEW - DES is 0, 0.00472 and 0.00480, mean
+// 0.00952 / 3 = 0.00317; mark 15 gets no elevation and Save leaves its
+// record as it is (it got the shift, -0.02000, as an elevation). A click on
+// row 13 or 15 shifts nothing (it shifted by 0 - 100.69110, or 50 - 0).
+TEST_F(ElevCompareTest, BlankHeightsAndElevationsAreNoValues) {
+  strDesFileName = marktabletest::WriteProject(dir_ / "b.des", marktabletest::Header(),
+                                               {Heighted("0011", "ALPHA", "99.98", "A"),
+                                                Heighted("0012", "DELTA", "101.21", "A"),
+                                                Heighted("0013", "CHARLIE", "", "A"),
+                                                Heighted("0014", "BRAVO", "103.21", "A"),
+                                                Heighted("0015", "ECHO", "50.0", "A")})
+                       .string();
+  const std::vector<std::string> in{"000010*A *VERTOBS",
+                                    Rec30("000020", "0011", "ALPHA", "100.00000", "AB0001"),
+                                    Rec30("000030", "0012", "DELTA", "101.23472", "AB0002"),
+                                    Rec30("000040", "0014", "BRAVO", "103.23480", "AB0004"),
+                                    Rec30("000050", "0013", "CHARLIE", "100.69110", "AB0003"),
+                                    Rec30("000060", "0015", "ECHO", "", "AB0005")};
+  std::string bytes;
+  for (const auto& l : in) bytes += l + "\r\n";
+  pvtest::WriteBytes(strVertObsFileName, bytes);
+
+  ElevList list;
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  ASSERT_EQ(list.rows.size(), 5u);
+  struct Cells {
+    const char *hgz, *newElev, *des, *newDes;
+  };
+  const auto rowsAre = [&list](const std::vector<Cells>& want, const char* when) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const ElevRow& r = list.rows[i];
+      EXPECT_EQ(r.hgz, want[i].hgz) << when << ", row " << i;
+      EXPECT_EQ(r.newElev, want[i].newElev) << when << ", row " << i;
+      EXPECT_EQ(r.des, want[i].des) << when << ", row " << i;
+      EXPECT_EQ(r.newDes, want[i].newDes) << when << ", row " << i;
+    }
+  };
+  const std::vector<Cells> built{{" 100.00000", " 100.00000", "  99.98000", "   0.02000"},
+                                 {" 101.23472", " 101.23472", " 101.21000", "   0.02472"},
+                                 {" 103.23480", " 103.23480", " 103.21000", "   0.02480"},
+                                 {" 100.69110", " 100.69110", "", ""},
+                                 {"", "", "  50.00000", ""}};
+  rowsAre(built, "built");
+  EXPECT_EQ(list.NumCompared, 3);
+  EXPECT_EQ(list.mean.newDes, "   0.02317");
+
+  for (std::size_t blank : {3u, 4u}) {
+    EXPECT_FALSE(ClickElevRow(list, blank)) << blank;
+    rowsAre(built, "after a click on a row without a value");
+    EXPECT_FALSE(list.blnHeightsShifted);
+  }
+
+  ASSERT_TRUE(ClickElevRow(list, 0));
+  rowsAre({{" 100.00000", "  99.98000", "  99.98000", "   0.00000"},
+           {" 101.23472", " 101.21472", " 101.21000", "   0.00472"},
+           {" 103.23480", " 103.21480", " 103.21000", "   0.00480"},
+           {" 100.69110", " 100.67110", "", ""},
+           {"", "", "  50.00000", ""}},
+          "shifted");
+  EXPECT_EQ(list.mean.newDes, "   0.00317");
+
+  ASSERT_EQ(SaveElevList(strVertObsFileName, list), "");
+  std::vector<std::string> want = in;
+  want[1].replace(51, 10, "  99.98000");
+  want[2].replace(51, 10, " 101.21472");
+  want[3].replace(51, 10, " 103.21480");
+  want[4].replace(51, 10, " 100.67110");
+  std::string wantBytes;
+  for (const auto& l : want) wantBytes += l + "\r\n";
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), wantBytes);
 }
 
 // A click's mean divides by the marks compared at build time, a mark whose
@@ -154,11 +232,12 @@ TEST_F(ElevCompareTest, NoAbstractRecordsGiveOnlyTheMeanRowAndShortRecordsAreRef
   EXPECT_TRUE(list.rows.empty());
   EXPECT_EQ(list.mean.newDes, "   0.00000");
 
-  const std::string shortBytes = "000020*30*0012BM 12\r\n";
+  // The elevation cut short with its record: 100.0 in columns 52-56.
+  const std::string shortBytes = pvtest::Columns({{1, "000020*30*0012BM 12"}, {52, "100.0"}}) + "\r\n";
   pvtest::WriteBytes(strVertObsFileName, shortBytes);
   ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
   ASSERT_EQ(list.rows.size(), 1u);
-  EXPECT_EQ(list.rows[0].hgz, "");
+  EXPECT_EQ(list.rows[0].hgz, " 100.00000");
   ASSERT_TRUE(ClickElevRow(list, 0));
   EXPECT_NE(SaveElevList(strVertObsFileName, list), "");
   EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), shortBytes);

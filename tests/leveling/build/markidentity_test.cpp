@@ -123,13 +123,19 @@ TEST_F(MarkIdentityTest, PidsFillBlankFieldsKeepThoseTheTableLacksAndListMismatc
 TEST_F(MarkIdentityTest, PositionsAreWrittenIntoPaddedRecords) {
   strMarkDesig[12] = "BM 12";
   strMarkPos[12] = "3845001770930";
+  // A blank position (a description file's mark without one) is no
+  // position: the record keeps its own. (It was blanked.)
+  strMarkDesig[14] = "BM 14";
+  strMarkPos[14] = std::string(13, ' ');
   const std::string shortRec = Columns({{1, "000020*30*0012BM 12"}});
-  WriteObs({kHeader, shortRec, Rec30(30, "0013", "BM 13")});
+  const std::string placed = Rec30(40, "0014", "BM 14", "", "3800000770000");
+  WriteObs({kHeader, shortRec, Rec30(30, "0013", "BM 13"), placed});
   IdentityPass r;
   ASSERT_EQ(RewriteObsFile(strVertObsFileName,
                            [&](std::vector<std::string>& l) { return AddPositionsToLines(l, r); }),
             "");
-  EXPECT_EQ(Obs(), Crlf({kHeader, Columns({{1, shortRec}, {68, "3845001770930"}}), Rec30(30, "0013", "BM 13")}));
+  EXPECT_EQ(Obs(), Crlf({kHeader, Columns({{1, shortRec}, {68, "3845001770930"}}), Rec30(30, "0013", "BM 13"),
+                         placed}));
   EXPECT_EQ(r.mismatches, std::vector<int>{13});  // unknown mark: its line has no designation
   EXPECT_EQ(MismatchText(kPosMismatchHead, r.mismatches).substr(0, 58),
             "Positions for the following SSNs were not inserted because");

@@ -239,6 +239,40 @@ TEST_F(DigitalLevelXmlTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
                        "left out of the .lvl file.\r\n");
 }
 
+// A new point takes the SSN above the table's highest (12) and above the
+// highest the open observation file uses (14, a mark the description file
+// lacks): max(12, 14) + 1 = 15. It took 13 whatever the observation file
+// held, and so one SSN the job already had when that was 13 (here 14 is
+// held, 13 is not).
+TEST_F(DigitalLevelXmlTest, ANewPointTakesAnSsnAboveTheJobsToo) {
+  struct Case {
+    std::vector<int> inObs;  // SSNs the observation file uses
+    int added;               // the new point's SSN
+  } cases[] = {{{14}, 15}, {{10, 13}, 14}, {{}, 13}, {{9999}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.added);
+    intLowSSN = 10;
+    intHighSSN = 12;
+    strMarkDesig[13] = strMarkDesig[14] = strMarkDesig[15] = "";
+    blnMarkInObs.fill(false);
+    for (int ssn : c.inObs) blnMarkInObs[static_cast<std::size_t>(ssn)] = true;
+    Xml(Export("Meter", {{"Run", {{"BS", "L 45", "1.00000", "20.00"}, {"FS", "NEW 1", "0.50000", "20.00"}}}}));
+    Translate();
+    if (c.added < 0) {
+      // No SSN is left above the job's highest: said, nothing added.
+      EXPECT_NE(ErrMsg.find("no SSN left in the mark table for NEW 1."), std::string::npos) << ErrMsg;
+      EXPECT_EQ(intHighSSN, 12);
+      continue;
+    }
+    ASSERT_EQ(ErrMsg, "");
+    const std::vector<std::string> lines = SplitLines(Lvl());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, 12), "E   " + std::to_string(c.added) + " NEW 1");
+    EXPECT_EQ(intHighSSN, c.added);
+    EXPECT_EQ(strMarkDesig[static_cast<std::size_t>(c.added)], "NEW 1");
+  }
+}
+
 // A D-file's designation fills its 50-character field with blanks: the
 // point of that name is its mark, not a new one.
 TEST_F(DigitalLevelXmlTest, DFileDesignationWithItsBlanksIsFound) {
