@@ -45,6 +45,16 @@ std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double>
   return a ? a : b;
 }
 
+std::optional<double> MeanOverTaken(double sum, int taken) {
+  if (taken <= 0) return std::nullopt;
+  return sum / taken;
+}
+
+std::optional<float> MeanOverTaken(float sum, int taken) {
+  if (taken <= 0) return std::nullopt;
+  return sum / static_cast<float>(taken);
+}
+
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
 double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre) {

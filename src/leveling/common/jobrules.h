@@ -35,6 +35,13 @@ std::optional<double> TakenValue(std::string_view field);
 // The mean of the values taken: of both, of the one taken, or none.
 std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b);
 
+// The mean of the values taken over a running's setups, from their sum and
+// how many setups took one: a setup whose field was blank adds nothing to
+// either (counting it would read it as 0). None when no setup took one.
+// The sum's own precision is kept.
+std::optional<double> MeanOverTaken(double sum, int taken);
+std::optional<float> MeanOverTaken(float sum, int taken);
+
 // ---- Rods ----------------------------------------------------------------
 
 // Rod units per metre of rods graduated in `rodUnits` (Rods.dat columns
