@@ -243,7 +243,8 @@ class Deriver {
   void AddProbeTemperatures(const std::string& line, int lowerColumn, int upperColumn) {
     tl_ += Celsius(Value(line, lowerColumn, 5));
     tu_ += Celsius(Value(line, upperColumn, 5));
-    lowerTaken_ = upperTaken_ = true;
+    ++lowerTaken_;
+    ++upperTaken_;
   }
   // Both probe temperatures of a setup record are taken: one left blank was
   // not read (it is no temperature of 0 degrees, nor -17.8 from F), and the
@@ -313,8 +314,8 @@ class Deriver {
       tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
       // A blank mean was not taken: no mean of 0 degrees (-17.8 from F),
       // whatever the other probe's.
-      lowerTaken_ = !IsBlankField(Col(line, 77, 5));
-      upperTaken_ = !IsBlankField(Col(line, 83, 5));
+      lowerTaken_ = IsBlankField(Col(line, 77, 5)) ? 0 : n_;
+      upperTaken_ = IsBlankField(Col(line, 83, 5)) ? 0 : n_;
     }
     curE_ = line;
     const std::string endTemp = TemperatureText(Col(line, 34, 5));
@@ -345,7 +346,7 @@ class Deriver {
     n_ = 0;
     pr_ = 0;
     tl_ = tu_ = 0;
-    lowerTaken_ = upperTaken_ = false;
+    lowerTaken_ = upperTaken_ = 0;
   }
 
   // ---- Records written ------------------------------------------------------
@@ -419,10 +420,13 @@ class Deriver {
     else if (blnIncludeRodCorr)
       r.At("RodCorrection", FormatNumber(static_cast<double>(rc_) + tc, "##0.000"));
     r.At("TemperatureScale", "C");
-    // A mean of no probe temperatures taken stays blank.
+    // The means are over the setups whose probes were read; a mean of no
+    // probe temperatures taken stays blank.
     if (n_ > 0 && !IsBlankField(Col(curB_, 79, 1))) {
-      if (upperTaken_) r.At("MeanTempUpperProbe", FormatSingle(tu_ / static_cast<float>(n_), "##0.0"));
-      if (lowerTaken_) r.At("MeanTempLowerProbe", FormatSingle(tl_ / static_cast<float>(n_), "##0.0"));
+      if (const std::optional<float> upper = MeanOverTaken(tu_, upperTaken_))
+        r.At("MeanTempUpperProbe", FormatSingle(*upper, "##0.0"));
+      if (const std::optional<float> lower = MeanOverTaken(tl_, lowerTaken_))
+        r.At("MeanTempLowerProbe", FormatSingle(*lower, "##0.0"));
     }
     r.At("TemperatureCode", predicted_ ? "P" : "O");
     if (pLast_ != 0) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
@@ -437,9 +441,10 @@ class Deriver {
   bool changed_ = false;
   // The running.
   int32_t n_ = 0;
-  // Probe temperatures were taken in the running (a setup with both, or
-  // the mean of an E record alone).
-  bool lowerTaken_ = false, upperTaken_ = false;
+  // How many setups of the running read their probes (a setup reads both
+  // or neither; a running of an E record alone counts its setups for a
+  // mean it gives, none for a blank one): TL and TU are their sums.
+  int32_t lowerTaken_ = 0, upperTaken_ = 0;
   double dH_ = 0, sb_ = 0, sf_ = 0;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;

@@ -224,18 +224,16 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (thermal && MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
 
       // 5. Distance.
+      // The stadia length as the observation-file check reads it; without
+      // one (no sum, another code) the length of columns 61-65, in km.
       const auto set = static_cast<std::size_t>(call.set);
-      const double stadiaSum = Val(Cols(rec, 49, 4)) + Val(Cols(rec, 53, 1)) / 10 +
-                               Val(Cols(rec, 54, 4)) + Val(Cols(rec, 58, 1)) / 10;
+      const double stadiaLength = StadiaLengthOf(rec, StadiaSumOf(rec));
       if (sngStadiaFactor[set] == 0 && Val(Cols(rec, 49, 10)) > 0)
         sngStadiaFactor[set] = AskNumber(ctx.prompts, "Stadia factor of inst?");
       if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
       double distance = Val(Cols(rec, 61, 5));
-      const std::string stadiaCode = Cols(rec, 48, 1);
-      if (stadiaSum > 0 && sngRodUnitsPerM != 0 && (stadiaCode == "F" || stadiaCode == "H")) {
-        distance = stadiaSum * sngStadiaFactor[set] / sngRodUnitsPerM / 1000;
-        if (stadiaCode == "H") distance *= 2;
-      }
+      if (stadiaLength > 0 && sngRodUnitsPerM != 0)
+        distance = StadiaLengthMetres(stadiaLength, sngStadiaFactor[set], sngRodUnitsPerM) / 1000;
       lastRunningKm = distance;
 
       // 6. Rod corrections from the uncorrected difference.

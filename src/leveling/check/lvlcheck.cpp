@@ -417,7 +417,7 @@ class LvlRun {
       Finding(Span(11, 14), "Error-Starting point number zero");
     Blank1(rec, 16, 40, Span(16, 40),
            ("Error-Starting mark designation for point " + TrimBlanks(point) + " blank").c_str());
-    sngSetupUpperTemp.assign(1, 0.0f);
+    sngSetupUpperTemp.assign(1, std::nullopt);
     lngSetupLine.assign(1, 0);
     const std::string_view temp = Cols(rec, 42, 46);
     if (Blank(temp)) {
@@ -466,7 +466,7 @@ class LvlRun {
       Finding(At(79), "Error-Invalid temperature gradient indicator");
 
     // A new running: an unclosed one leaves nothing behind.
-    intSetupCount = 0;
+    intSetupCount = intProbeSetupCount = 0;
     dblSumBSDist = dblSumFSDist = 0;
     dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
     sngGradient = 0;
@@ -650,6 +650,7 @@ class LvlRun {
       Finding(Span(56, 60), "Error-Upper probe temperature (" + PadSingle(upper, "##0.0") +
                                 ") is out of range (-40 to 60 deg celsius)");
     dblSumUpperTemp += upper;
+    ++intProbeSetupCount;
     sngGradient = upper - lower;
     if (sngGradient < -3 || sngGradient > 1)
       Finding(Span(50, 60), "Warning-Temperature gradient (" + PadSingle(sngGradient, "#0.0") +
@@ -663,17 +664,20 @@ class LvlRun {
 
   // --- E record ----------------------------------------------------------------
 
-  // Blank / the running's mean (skipped without setups) against the record's.
+  // Blank / the running's mean against the record's. The running's mean is
+  // over the setups that read their probes (a blank is no temperature of 0
+  // degrees); with none there is no mean to check.
   void MeanTempRows(std::string_view rec, int a, double sum, const std::string& which) {
     const std::string_view text = Cols(rec, a, a + 4);
     if (Blank(text)) {
       Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature blank");
       return;
     }
-    if (intSetupCount == 0) return;
+    const std::optional<double> mean = MeanOverTaken(sum, intProbeSetupCount);
+    if (!mean) return;
     float t = static_cast<float>(Val(text));
     if (strTempScale == "F") t = FahrenheitToCelsius(t);
-    if (std::fabs(sum / intSetupCount - t) > 0.1)
+    if (std::fabs(*mean - t) > 0.1)
       Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature does not check");
   }
 
@@ -688,7 +692,8 @@ class LvlRun {
         meanUpper = FahrenheitToCelsius(meanUpper);
       }
       sngSetupUpperTemp.assign(static_cast<std::size_t>(intSetupCount) + 1, meanUpper);
-      sngSetupUpperTemp[0] = 0;
+      sngSetupUpperTemp[0] = std::nullopt;
+      intProbeSetupCount = intSetupCount;
       lngSetupLine.assign(static_cast<std::size_t>(intSetupCount) + 1, 0);
       dblSumLowerTemp = static_cast<double>(meanLower) * intSetupCount;
       dblSumUpperTemp = static_cast<double>(meanUpper) * intSetupCount;
@@ -752,15 +757,18 @@ class LvlRun {
       Finding(At(91), "Error-Invalid rod-on-mk number");
     MeanTempRows(rec, 77, dblSumLowerTemp, "lower");
     MeanTempRows(rec, 83, dblSumUpperTemp, "upper");
-    for (int k = 1; k <= intSetupCount; ++k) {
+    // A setup whose probes were blank has no temperature to differ from the
+    // mean.
+    const std::optional<double> meanUpper = MeanOverTaken(dblSumUpperTemp, intProbeSetupCount);
+    for (int k = 1; meanUpper && k <= intSetupCount; ++k) {
       const auto i = static_cast<std::size_t>(k);
-      if (std::fabs(dblSumUpperTemp / intSetupCount - sngSetupUpperTemp[i]) > 3)
+      if (sngSetupUpperTemp[i] && std::fabs(*meanUpper - *sngSetupUpperTemp[i]) > 3)
         Finding(Span(83, 87), "Warning-Setup " + std::to_string(k) + " temperature > 3 deg C different from mean",
                 lngSetupLine[i]);
     }
     dblSumBSDist = dblSumFSDist = dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
     intStartPoint = 0;
-    intSetupCount = 0;
+    intSetupCount = intProbeSetupCount = 0;
     blnRunningOpen = false;
   }
 
@@ -786,8 +794,12 @@ class LvlRun {
   int intStartPoint = 0;
   long intStartTime = 0;
   int intSetupCount = 0;
+  // The setups of the running whose probe temperatures are in the sums.
+  int intProbeSetupCount = 0;
   double dblSumBSDist = 0, dblSumFSDist = 0, dblElevDiff = 0, dblSumLowerTemp = 0, dblSumUpperTemp = 0;
-  std::vector<float> sngSetupUpperTemp{0.0f};
+  // Each setup's upper probe temperature, none when its probes were blank
+  // (element 0: the running's starting temperature).
+  std::vector<std::optional<float>> sngSetupUpperTemp{std::nullopt};
   std::vector<long> lngSetupLine{0};
   float sngGradient = 0, sngPrevGradient = 0;
 };

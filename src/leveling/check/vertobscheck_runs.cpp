@@ -48,18 +48,6 @@ bool IsDistanceUnit(std::string_view u) {
   return u == "MT" || u == "KM" || u == "FT" || u == "KF" || u == "YD" || u == "SM";
 }
 
-// The stadia sum of a running (cols 49-58) in single precision, and its
-// stadia length in rod units: the sum with code "F", twice it with "H",
-// 0 otherwise or when the sum is not above 0.
-float StadiaSum(const RecordView& r) {
-  return static_cast<float>(r.Number(49, 4) + r.Number(53, 1) / 10 + r.Number(54, 4) + r.Number(58, 1) / 10);
-}
-double StadiaLength(const RecordView& r, float sum) {
-  if (!(sum > 0)) return 0;
-  const std::string code = r.Cols(48, 1);
-  return code == "F" ? sum : code == "H" ? 2.0 * sum : 0;
-}
-
 int64_t PairKey(int a, int b) {
   return static_cast<int64_t>(std::min(a, b)) * 100000 + std::max(a, b);
 }
@@ -415,7 +403,7 @@ void VertObsChecker::CheckRunningRecord() {
   if (stadiaCode != "F" && stadiaCode != "H" && stadiaCode != " ") Error(48, 1, "Invalid stadia code");
   if (!Blank(49, 5) && !IsNumericText(TrimmedView(49, 5))) Error(49, 5, "Invalid stadia intercepts");
   if (!Blank(54, 5) && !IsNumericText(TrimmedView(54, 5))) Error(54, 5, "Invalid stadia intercepts");
-  const float stadiaSum = StadiaSum(rec);
+  const float stadiaSum = StadiaSumOf(strRecord);
   if (stadiaSum > 0 && Val(strCollValue) != 0 && blnCollStoredInternally)
     Error(49, 10,
           "Collimation error must be removed in *40* record if collimation was stored in instrument and "
@@ -427,12 +415,12 @@ void VertObsChecker::CheckRunningRecord() {
     Error(49, 17, "Either stadia intercepts or distance must be shown");
   // Without a length and without a stadia length the running has no
   // distance: 0, and the rules that compare distances are left out.
-  const double stadiaLength = StadiaLength(rec, stadiaSum);
+  const double stadiaLength = StadiaLengthOf(strRecord, stadiaSum);
   bool haveDistance = true;
   if (!lengthBlank)
     dblRunDistance = ToMeters(rec.Number(61, 5), units);
   else if (stadiaLength > 0)
-    dblRunDistance = stadiaLength * sngStadiaFactor[0] / sngRodUnitsPerM;
+    dblRunDistance = StadiaLengthMetres(stadiaLength, sngStadiaFactor[0], sngRodUnitsPerM);
   else
     dblRunDistance = 0, haveDistance = false;
   if (dblRunDistance == 0) Error(49, 17, "Running distance cannot be zero");
@@ -559,14 +547,15 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
   // Index the *41* lines (rejected ones too) up to the line before this one.
   for (; runningsIndexedTo_ < lngLine - 1;) {
     const long n = ++runningsIndexedTo_;
-    const RecordView r(strRecords[static_cast<std::size_t>(n)]);
+    const std::string& line = strRecords[static_cast<std::size_t>(n)];
+    const RecordView r(line);
     if (r.In(7, 4) != "*41*") continue;
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
     const auto index = static_cast<long>(earlierRunnings_.size());
     // The stadia length counts only where the running has no length.
     const double metres = ToMeters(r.Number(61, 5), r.Cols(59, 2));
-    earlierRunnings_.push_back({a, b, metres, metres != 0 ? 0 : StadiaLength(r, StadiaSum(r)), -1});
+    earlierRunnings_.push_back({a, b, metres, metres != 0 ? 0 : StadiaLengthOf(line, StadiaSumOf(line)), -1});
     const auto [chain, added] = runningsByPair_.try_emplace(PairKey(static_cast<int>(a), static_cast<int>(b)), index, index);
     if (!added) {
       earlierRunnings_[static_cast<std::size_t>(chain->second.second)].next = index;
@@ -581,7 +570,7 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const double a = r.from, b = r.to;
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
     double distance = r.metres;
-    if (distance == 0) distance = r.stadiaLength * sngStadiaFactor[0] / sngRodUnitsPerM;
+    if (distance == 0) distance = StadiaLengthMetres(r.stadiaLength, sngStadiaFactor[0], sngRodUnitsPerM);
     if (std::fabs(dblRunDistance - distance) / 1000 > 0.1) return true;
   }
   return false;

@@ -45,11 +45,41 @@ std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double>
   return a ? a : b;
 }
 
+std::optional<double> MeanOverTaken(double sum, int taken) {
+  if (taken <= 0) return std::nullopt;
+  return sum / taken;
+}
+
+std::optional<float> MeanOverTaken(float sum, int taken) {
+  if (taken <= 0) return std::nullopt;
+  return sum / static_cast<float>(taken);
+}
+
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
 double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre) {
   if (rodUnitsPerMetre == 0) return 0;
   return tenths * stadiaFactor * (halfInterval ? 2 : 1) / (rodUnitsPerMetre * 10000.0);
+}
+
+float StadiaSumOf(std::string_view runningRecord) {
+  const auto number = [&](int start, int width) {
+    std::string field(Field(runningRecord, start, width));
+    field.resize(static_cast<std::size_t>(width), ' ');
+    return Val(field);
+  };
+  return static_cast<float>(number(49, 4) + number(53, 1) / 10 + number(54, 4) + number(58, 1) / 10);
+}
+
+double StadiaLengthOf(std::string_view runningRecord, float stadiaSum) {
+  if (!(stadiaSum > 0)) return 0;
+  const std::string_view code = Field(runningRecord, 48, 1);
+  return code == "F" ? stadiaSum : code == "H" ? 2.0 * stadiaSum : 0;
+}
+
+double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre) {
+  if (rodUnitsPerMetre == 0) return 0;
+  return stadiaLength * stadiaFactor / rodUnitsPerMetre;
 }
 
 bool RejectedInField(std::string_view correctionRecord) { return Field(correctionRecord, 36, 1) == "F"; }

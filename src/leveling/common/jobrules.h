@@ -35,6 +35,13 @@ std::optional<double> TakenValue(std::string_view field);
 // The mean of the values taken: of both, of the one taken, or none.
 std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b);
 
+// The mean of the values taken over a running's setups, from their sum and
+// how many setups took one: a setup whose field was blank adds nothing to
+// either (counting it would read it as 0). None when no setup took one.
+// The sum's own precision is kept.
+std::optional<double> MeanOverTaken(double sum, int taken);
+std::optional<float> MeanOverTaken(float sum, int taken);
+
 // ---- Rods ----------------------------------------------------------------
 
 // Rod units per metre of rods graduated in `rodUnits` (Rods.dat columns
@@ -48,6 +55,27 @@ float RodUnitsPerMetre(std::string_view rodUnits);
 // 0. The stadia factor is that of the setup's instrument, the rod units
 // those of its rods.
 double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre);
+
+// The same length as the abstract and the observation-file check read it
+// from a running record (*41*). They take each stadia field as four digits
+// of rod units and a digit of tenths, and the sum in single precision:
+// number(cols 49-52) + number(col 53) / 10 + number(cols 54-57) +
+// number(col 58) / 10. (The reader of the adjustment input and Statistics
+// read each field whole, in tenths: StadiaDistanceKm.) The two readings agree
+// on every field written as digits to its last column; they part on a field
+// that is not (a blank last digit, a sign or point).
+float StadiaSumOf(std::string_view runningRecord);
+
+// The stadia length in rod units of a running record whose stadia sum is
+// `stadiaSum`: the sum with the full interval (code "F" in column 48), twice
+// the sum with the half interval ("H"); 0 with any other code and for a sum
+// not above 0 (the running has no stadia length).
+double StadiaLengthOf(std::string_view runningRecord, float stadiaSum);
+
+// The running's distance in metres from a stadia length: length x stadia
+// factor / rod units per metre (the abstract divides it by 1000 for its
+// kilometres). 0 when `rodUnitsPerMetre` is 0.
+double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre);
 
 // ---- Runnings ------------------------------------------------------------
 

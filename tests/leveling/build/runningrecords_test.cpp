@@ -84,6 +84,13 @@ std::string SRec(const std::string& bs, const std::string& bsDist, const std::st
                   {70, fsHigh}});
 }
 
+// D record (an older setup summary): 50 m each way, readings 2.5 and 0.5,
+// probe temperatures `lower` and `upper`.
+std::string DRec(const std::string& lower, const std::string& upper) {
+  return Columns({{1, "D"}, {6, " 50.0"}, {12, " 50.0"}, {41, lower}, {47, upper}, {53, " 2.50000"},
+                  {62, " 0.50000"}});
+}
+
 // E record at point 13, end temperature `temp`; the sums of a digital level
 // when given.
 std::string ERec(const std::string& temp = " 20.0", const std::string& setups = "",
@@ -224,21 +231,17 @@ TEST_F(RunningRecordsTest, BlankTemperaturesAreNoTemperatures) {
 // blank. Each read as 0 (-17.8 C from 0 F) once made a mean beside the
 // other: (20.0 + -17.8) / 1 for the summary in F.
 TEST_F(RunningRecordsTest, BlankProbeTemperaturesAreNoTemperatures) {
-  const auto summary = [](const std::string& lower, const std::string& upper) {
-    return Columns({{1, "D"}, {6, " 50.0"}, {12, " 50.0"}, {41, lower}, {47, upper}, {53, " 2.50000"},
-                    {62, " 0.50000"}});
-  };
   struct Case {
     const char* name;
     std::vector<std::string> bok;
     const char* means;  // *43* columns 44-60: scale, upper, lower, code
   } cases[] = {
-      {"summary, upper blank, F", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), summary(" 68.0", "     "), ERec(" 68.0")},
+      {"summary, upper blank, F", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), DRec(" 68.0", "     "), ERec(" 68.0")},
        "C               O"},
-      {"summary, lower blank, C", {IRec(), CRec("Y"), BRec(), summary("     ", " 21.0"), ERec()},
+      {"summary, lower blank, C", {IRec(), CRec("Y"), BRec(), DRec("     ", " 21.0"), ERec()},
        "C               O"},
       // A summary with both: 68 F = 20 C, 71.6 F = 22 C.
-      {"summaries, one whole", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), summary(" 68.0", " 71.6"), ERec(" 68.0")},
+      {"summaries, one whole", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), DRec(" 68.0", " 71.6"), ERec(" 68.0")},
        "C22.0 20.0      O"},
       {"setup, both blank", {IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec()},
        "C               O"},
@@ -248,6 +251,48 @@ TEST_F(RunningRecordsTest, BlankProbeTemperaturesAreNoTemperatures) {
        "C     18.5      O"},
       {"E alone, lower blank, C", {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "1000.0", "  -1.23450", "     ", " 21.0")},
        "C21.0           O"},
+  };
+  for (const Case& c : cases) {
+    const RunningRecordsResult r = Derive(c.bok);
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    ASSERT_EQ(r.records.size(), 3u) << c.name;
+    EXPECT_EQ(r.records[2].substr(43, 17), c.means) << c.name << "\n" << r.records[2];
+  }
+}
+
+// A running's mean probe temperature is over the setups whose probes were
+// read: a setup with blank probes adds nothing to the sum nor to the count.
+// Counting it pulled the mean toward 0, as if it had read 0 degrees.
+//   21.0 and a blank: 21.0 / 1 = 21.0 (not 21.0 / 2 = 10.5); 20.0 / 1 = 20.0
+//   21.0, blank, 23.0: (21.0 + 23.0) / 2 = 22.0 (not 44.0 / 3 = 14.7);
+//   20.0, blank, 19.0: (20.0 + 19.0) / 2 = 19.5 (not 13.0)
+//   F, 71.6 and 68.0 with a blank: (71.6 - 32) * 5 / 9 = 22.0, 20.0 (not 11.0, 10.0)
+//   summaries (D) 21.0/20.0 and a blank one: 21.0, 20.0 (not 10.5, 10.0)
+TEST_F(RunningRecordsTest, MeanProbeTemperaturesAreOverTheSetupsRead) {
+  const std::string read = SRec("1.50000", "50.0", "0.50000", "50.0", " 20.0", " 21.0");
+  const std::string blank = SRec("1.50000", "50.0", "0.50000", "50.0", "     ", "     ");
+  struct Case {
+    const char* name;
+    std::vector<std::string> bok;
+    const char* means;  // *43* columns 44-60: scale, upper, lower, code
+  } cases[] = {
+      {"read, blank", {IRec(), CRec("Y"), BRec(), read, blank, ERec()}, "C21.0 20.0      O"},
+      {"blank, read", {IRec(), CRec("Y"), BRec(), blank, read, ERec()}, "C21.0 20.0      O"},
+      {"read, blank, read",
+       {IRec(), CRec("Y"), BRec(), read, blank, SRec("1.50000", "50.0", "0.50000", "50.0", " 19.0", " 23.0"),
+        ERec()},
+       "C22.0 19.5      O"},
+      {"F, read, blank",
+       {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"),
+        SRec("1.50000", "50.0", "0.50000", "50.0", " 68.0", " 71.6"), blank, ERec(" 68.0")},
+       "C22.0 20.0      O"},
+      {"summaries, read, blank",
+       {IRec(), CRec("Y"), BRec(), DRec(" 20.0", " 21.0"), DRec("     ", "     "), ERec()},
+       "C21.0 20.0      O"},
+      // Every setup read: the mean of them all, as always.
+      {"read, read", {IRec(), CRec("Y"), BRec(), read, SRec("1.50000", "50.0", "0.50000", "50.0", " 19.0", " 23.0"),
+                      ERec()},
+       "C22.0 19.5      O"},
   };
   for (const Case& c : cases) {
     const RunningRecordsResult r = Derive(c.bok);

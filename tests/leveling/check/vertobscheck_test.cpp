@@ -666,6 +666,27 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
 // mark table to the running rule. A six-character date set is a year and a
 // month (yyyymm): "200106" was once read as a running date, 6 January 2020,
 // and every running from 2001 on was said to precede it.
+// A running's stadia distance in the units of its rods, the abstract's
+// case: (100.0 + 100.0) rod units x 333 / 200 (half-centimetre rods) =
+// 333 m, where centimetre rods make it 666 m; the field distance the
+// inverse-distance rule names.
+TEST_F(VertObsCheckTest, StadiaDistanceInTheUnitsOfTheRods) {
+  pvtest::WriteBytes(dir_ / "inst.dat", Rec("000010*20*245INST0001EXAMPLE MAKER", {{78, "333"}}) + "\r\n");
+  for (const auto& [units, km] : {std::pair{"HC", "0.33"}, std::pair{"CM", "0.67"}}) {
+    std::string rods = kRodsDat;
+    for (std::size_t at = rods.find("CM1"); at != std::string::npos; at = rods.find("CM1", at + 3))
+      rods.replace(at, 2, units);
+    pvtest::WriteBytes(dir_ / "Rods.dat", rods);
+    ResetEquipment();
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = Rec(lines[8], {{48, "F 1000 1000        "}});
+    FindingsOf(lines);
+    EXPECT_TRUE(HasFinding(Listing(), std::string("W 9 Distance computed from Lat/Lon (2.35 km) exceeds field\r\n"
+                                                  "      distance (") + km + " km) by more than 0.35 km"))
+        << units << "\n" << Listing();
+  }
+}
+
 TEST_F(VertObsCheckTest, YearSetFromTheProjectsDateSet) {
   struct Case {
     const char* dateSet;

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "leveling/common/jobrules.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/texthelpers.h"
 #include "store/programwide.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
@@ -67,6 +70,65 @@ TEST(RodUnits, StadiaLengthOfASetupsOwnRods) {
       {"no units", 2000, false, 100, 0, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(StadiaDistanceKm(c.tenths, c.half, c.factor, c.units), c.km, 1e-12) << c.name;
+}
+
+// One running's stadia distance as each command computes it. The abstract
+// and the observation-file check read the stadia fields as four digits and a
+// tenth, summed in single precision (StadiaSumOf), the length x factor /
+// units per metre (StadiaLengthMetres; the abstract's "#0.000 " km, the
+// check's metres). The adjustment input ("####0.000" km) and Statistics
+// ("0.00" km) read each field whole, in tenths (StadiaDistanceKm). Computed
+// by hand: metres = (back + fore) rod units x (2 for "H") x factor / units.
+TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
+  struct Case {
+    const char* name;
+    std::string code, back, fore;  // columns 48, 49-53, 54-58
+    double factor, units;
+    double checkMetres;  // the check's distance
+    const char* abstract;
+    const char* adjust;
+    const char* stt;
+  } cases[] = {
+      // (100.0 + 100.0) x 100 / 100 = 200 m.
+      {"ordinary", "F", " 1000", " 1000", 100, 100, 200, " 0.200 ", "0.200", "0.20"},
+      // The half-centimetre fixture: (100.0 + 100.0) x 333 / 200 = 333 m.
+      {"HC rods, factor 333", "F", " 1000", " 1000", 333, 200, 333, " 0.333 ", "0.333", "0.33"},
+      // The same sums on centimetre rods: 200.0 x 333 / 100 = 666 m.
+      {"CM rods, factor 333", "F", " 1000", " 1000", 333, 100, 666, " 0.666 ", "0.666", "0.67"},
+      // Half interval: (210.3 + 205.2) x 2 x 100 / 100 = 831 m.
+      {"half stadia with tenths", "H", " 2103", " 2052", 100, 100, 831, " 0.831 ", "0.831", "0.83"},
+      // (123.7 + 118.9) x 2 x 333 / 200 = 807.858 m.
+      {"half stadia, HC rods, factor 333", "H", " 1237", " 1189", 333, 200, 807.858, " 0.808 ", "0.808", "0.81"},
+      // 415.5 m: half a metre on the last place of the km.
+      {"a half on the last place", "F", " 2103", " 2052", 100, 100, 415.5, " 0.416 ", "0.416", "0.42"},
+  };
+  for (const Case& c : cases) {
+    const std::string running = pvtest::Columns(
+        {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, c.code}, {49, c.back}, {54, c.fore}, {59, "  "}});
+    const double metres = StadiaLengthMetres(StadiaLengthOf(running, StadiaSumOf(running)), c.factor, c.units);
+    // The sum in single precision: 242.6 is 242.600006 there.
+    EXPECT_NEAR(metres, c.checkMetres, 1e-4) << c.name;
+    EXPECT_EQ(PadFormat(metres / 1000, "#0.000 "), c.abstract) << c.name;
+    const double km = StadiaDistanceKm(Val(c.back) + Val(c.fore), c.code == "H", c.factor, c.units);
+    EXPECT_EQ(FormatNumber(km, "####0.000"), c.adjust) << c.name;
+    EXPECT_EQ(FormatNumber(km, "0.00"), c.stt) << c.name;
+  }
+
+  // Where the Parts' readings part: a field not written to its last column.
+  // Four digits and a tenth: 21 + 0 / 10 + 100.0 = 121.0 rod units, 121 m;
+  // whole: (21 + 1000) tenths = 102.1 rod units, 0.102 km.
+  const std::string odd = pvtest::Columns(
+      {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, "F"}, {49, "  21 "}, {54, " 1000"}});
+  EXPECT_DOUBLE_EQ(StadiaLengthMetres(StadiaLengthOf(odd, StadiaSumOf(odd)), 100, 100), 121);
+  EXPECT_EQ(FormatNumber(StadiaDistanceKm(21 + 1000, false, 100, 100), "####0.000"), "0.102");
+  // No interval code: no stadia length for the abstract and the check (they
+  // take the length of columns 61-65); the reader takes the full interval.
+  const std::string uncoded = pvtest::Columns(
+      {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, " "}, {49, " 1000"}, {54, " 1000"}});
+  EXPECT_EQ(StadiaLengthOf(uncoded, StadiaSumOf(uncoded)), 0);
+  EXPECT_FLOAT_EQ(StadiaSumOf(uncoded), 200);
+  // No units per metre: no distance.
+  EXPECT_EQ(StadiaLengthMetres(200, 100, 0), 0);
 }
 
 TEST(RejectedInField, OnlyAnFInColumn36) {
