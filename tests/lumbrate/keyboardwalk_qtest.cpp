@@ -35,6 +35,7 @@
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "support/keywalk.h"
+#include "support/listwalk.h"
 #include "support/lumbratewindows.h"
 #include "support/whenmodal.h"
 
@@ -66,6 +67,8 @@ class LumbrateKeyboardWalk : public QObject {
     QVERIFY(main_->Form_Load());
   }
   void cleanup() {
+    if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
+    if (IsDataSetFormLoaded()) delete DataSetForm();
     main_.reset();
     InstallPrompts(std::make_shared<ScriptedPrompts>());
     ResetProgramState();
@@ -302,6 +305,29 @@ class LumbrateKeyboardWalk : public QObject {
     const QStringList breaks = pvtest::TabBreaks(pvtest::LumbrateWindows(main_.get()));
     for (const QString& b : breaks) qWarning("%s", qPrintable(b));
     QVERIFY2(breaks.isEmpty(), "Tab against the reading order (listed above)");
+  }
+
+  // Every list box of every window typed as a user types it, then its
+  // window confirmed: its longest entry typed in full is taken, an entry one
+  // character off is refused, whatever typing rule the box has; every window
+  // of the list with a list box is walked or says why not.
+  void everyListBoxTakesItsEntriesOnly() {
+    const std::vector<pvtest::ListWalkWindow> walked = {
+        {"dlglvldefaults", "OKButton"},
+        {"frmDataSet", "cmdOkay", {},
+         {"cboAgency: an agency the table does not list yet is taken, as the description window takes it"}},
+        {"frmHorzDataSet", "cmdOkay"},
+        {"frmRstGenInfo", "cmdOkay", {},
+         {"cboAgency: an agency the table does not list yet is taken", "cboOrigDesig: a designation is typed as well as picked",
+          "cboDesig: a designation is typed as well as picked"}},
+        {"frmRstObs", "cmdOkay"},
+        {"frmTimeZoneInfo", "cmdExit"},
+        {"frmAbstract", "cmdOkay"},
+        {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
+    };
+    const QStringList wrong = pvtest::ListBoxBreaks(pvtest::LumbrateWindows(main_.get()), walked, *prompts_);
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "list boxes that take what is no entry, or refuse one (listed above)");
   }
 };
 

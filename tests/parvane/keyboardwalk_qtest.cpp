@@ -38,6 +38,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/keywalk.h"
+#include "support/listwalk.h"
 #include "support/parvanewindows.h"
 
 class ParvaneKeyboardWalk : public QObject {
@@ -71,6 +72,7 @@ class ParvaneKeyboardWalk : public QObject {
   void cleanup() {
     delete ExistingDescriptionForm();
     delete ExistingRefObjForm();
+    delete ExistingTownsEditForm();
     delete HorzDataSetForm();
     delete DataSetForm();
     main_.reset();
@@ -163,6 +165,44 @@ class ParvaneKeyboardWalk : public QObject {
     QVERIFY2(wrong.isEmpty(), "Enter did otherwise (listed above)");
   }
 
+  // Every list box of every window typed as a user types it, then its
+  // window confirmed: its longest entry typed in full is taken, an entry one
+  // character off is refused, whatever typing rule the box has; every window
+  // of the list with a list box is walked or says why not.
+  void everyListBoxTakesItsEntriesOnly() {
+    const std::vector<pvtest::ListWalkWindow> walked = {
+        // The agency list is the group's, built as the group box is left.
+        {"frmDataSet", "cmdOkay", {},
+         {"cboAgency: an agency the table does not list yet is taken, as the description window takes it"}},
+        {"frmHorzDataSet", "cmdOkay"},
+        // The states of the country, the counties of Maryland.
+        {"frmTwnsEdit", "cmdSave",
+         [](QWidget* w) {
+           auto* f = static_cast<frmTwnsEdit*>(w);
+           f->LoadStates("US");
+           TownFields md;
+           md.state = "MD";
+           f->SetFields(md);
+         }},
+        {"frmPosition", "cmdClose"},
+        {"frmRefObj", "cmdOkay", {},
+         {"cboObject(0): an object names a thing of the user's own", "cboObject(1): as cboObject(0)",
+          "cboObject(2): as cboObject(0)", "cboObject(3): as cboObject(0)", "cboObject(4): as cboObject(0)",
+          "cboStructure: a structure names a thing of the user's own"}},
+        {"dlgRepData", "OKButton"},
+        {"dlgDelimAndType", "OKButton"},
+        {"frmGPPC", "cmdSave"},
+        {"frmGeoInv", {}, {}, {}, "its mark box picks a mark of the project to compute from; nothing keeps it"},
+        {"frmDescription", {}, {}, {},
+         "its Save checks every code against its table in the heading check (tested with the window)"},
+        {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
+        {"frmOptions", {}, {}, {}, "a pick list its caller fills, and checks the choice"},
+        {"frmOptions2", {}, {}, {}, "a pick list its caller fills, and checks the choice"},
+    };
+    const QStringList wrong = pvtest::ListBoxBreaks(pvtest::ParvaneWindows(main_.get()), walked, *prompts_);
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "list boxes that take what is no entry, or refuse one (listed above)");
+  }
   // Search and replace by keyboard alone, in the viewer's find boxes and
   // in the description text's search window: Enter in the find and
   // replace boxes moves on, Enter on Find Next finds (the text gets the
