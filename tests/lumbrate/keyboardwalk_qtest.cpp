@@ -15,6 +15,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/build/ui/frmAbstract.h"
+#include "leveling/common/marktable.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
@@ -314,15 +315,50 @@ class LumbrateKeyboardWalk : public QObject {
   void everyListBoxTakesItsEntriesOnly() {
     const std::vector<pvtest::ListWalkWindow> walked = {
         {"dlglvldefaults", "OKButton"},
-        {"frmDataSet", "cmdOkay", {},
-         {"cboAgency: an agency the table does not list yet is taken, as the description window takes it"}},
+        {"frmDataSet", "cmdOkay", {}, pvtest::DataSetBoxesLeft()},
         {"frmHorzDataSet", "cmdOkay"},
-        {"frmRstGenInfo", "cmdOkay", {},
-         {"cboAgency: an agency the table does not list yet is taken", "cboOrigDesig: a designation is typed as well as picked",
-          "cboDesig: a designation is typed as well as picked"}},
-        {"frmRstObs", "cmdOkay"},
-        {"frmTimeZoneInfo", "cmdExit"},
-        {"frmAbstract", "cmdOkay"},
+        // Maryland's counties listed.
+        {"frmRstGenInfo", "cmdOkay",
+         [](QWidget* w) {
+           auto* f = static_cast<frmRstGenInfo*>(w);
+           f->cboState->setEditText("MD");
+           f->cboState_LostFocus();
+         },
+         {"cboAgency: an agency the table does not list yet is taken",
+          "cboOrigDesig: a designation is typed as well as picked",
+          "cboDesig: a designation is typed as well as picked",
+          "cboUnits: its typing rule takes F and M only, and the reset file keeps the first"}},
+        // The running's date and units given (Okay asks for them first).
+        {"frmRstObs", "cmdOkay",
+         [](QWidget* w) {
+           auto* f = static_cast<frmRstObs*>(w);
+           f->txtDate->setText("20260101");
+           f->cboUnits->setEditText("F");
+         }},
+        {"frmTimeZoneInfo", {}, {}, {},
+         "a calculator: Exit keeps the place picked for the next use, and no file or record takes it"},
+        // The parts and marks of a job, every box filled.
+        {"frmAbstract", "cmdOkay",
+         [](QWidget* w) {
+           auto* f = static_cast<frmAbstract*>(w);
+           f->cboLevLineNumber->clear();
+           f->cboLevLineNumber->addItems({"1", "2"});
+           for (QComboBox* marks : {f->cboStartMk, f->cboEndMk}) {
+             marks->clear();
+             marks->addItems({"0001 BM ONE", "0012 BM TWELVE"});
+           }
+           f->cboLevLineNumber->setEditText("1");
+           f->cboStartMk->setEditText("0001");
+           f->cboEndMk->setEditText("0012");
+           f->txtStartEl->setText("100.000");
+           // The starting mark's leave puts its elevation in.
+           strMarkElev[1] = "100.000";
+           strMarkElev[12] = "90.000";
+         },
+         {},
+         {},
+         // Digits only: a part and a mark the job does not have.
+         {{"cboLevLineNumber", "3"}, {"cboStartMk", "1012"}, {"cboEndMk", "1012"}}},
         {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
     };
     const QStringList wrong = pvtest::ListBoxBreaks(pvtest::LumbrateWindows(main_.get()), walked, *prompts_);

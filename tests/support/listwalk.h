@@ -13,9 +13,9 @@
 //
 // The entry one character off: the longest entry with its first character
 // replaced by one that begins no entry of the list (so no cut to the first
-// characters and no trimming makes an entry of it); where the box's typing
-// rule takes no such character, the longest entry with its last character
-// typed once more.
+// characters and no trimming makes an entry of it), as the box takes it
+// typed; where the box's typing rule takes no such character, the longest
+// entry with its last character typed once more.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,7 +52,20 @@ struct ListWalkWindow {
   // value: a viewer's find box, a pick list its caller fills and checks);
   // "" for a walked window.
   QString notWalked = {};
+  // The entry one character off typed into these boxes, where the one this
+  // walk makes does not fit the box's typing rule (a mark's number).
+  QMap<QString, QString> off = {};
 };
+
+// The list boxes of Data Set Information (both programs show it) the walk
+// leaves, with why.
+inline QStringList DataSetBoxesLeft() {
+  QStringList left{"cboAgency: an agency the table does not list yet is taken, as the description window takes it"};
+  for (const char* hemisphere : {"cboMinHemi1", "cboMaxHemi1", "cboMinHemi2", "cboMaxHemi2"})
+    left << QString::fromLatin1(hemisphere) +
+                ": its typing rule takes its two letters only, and the header keeps the first";
+  return left;
+}
 
 namespace listwalk {
 
@@ -100,8 +113,10 @@ inline QString EntryOneOff(QComboBox* box, const QString& entry, const QStringLi
     if (!e.trimmed().isEmpty()) starts += e.trimmed().at(0);
   for (const QChar c : QStringLiteral("QZXJY0123456789KVW")) {
     if (starts.contains(c)) continue;
-    const QString off = QString(c) + entry.mid(1);
-    if (listwalk::TypeInto(box, off) == off) return off;
+    // As the box takes it: a typing rule may drop a character of the
+    // rest (a blank), never the first one replaced.
+    const QString off = listwalk::TypeInto(box, QString(c) + entry.mid(1));
+    if (off.startsWith(c)) return off;
   }
   const QString longer = entry + entry.right(1);
   if (listwalk::TypeInto(box, longer) == longer) return longer;
@@ -161,6 +176,9 @@ inline QStringList ListBoxBreaks(const std::vector<ListedWindow>& windows,
         break;
       }
       auto* box = window->findChild<QComboBox*>(name);
+      // Put back when the box is walked, so the next box's walk meets no
+      // refusal of this one.
+      const QString came = box->currentText();
       QStringList entries;
       for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
       QString longest;
@@ -176,9 +194,10 @@ inline QStringList ListBoxBreaks(const std::vector<ListedWindow>& windows,
       if (!taken.isEmpty()) wrong << at + "\"" + longest + "\" refused: " + taken.join(" / ");
       if (!show()) break;
       box = window->findChild<QComboBox*>(name);
-      const QString off = EntryOneOff(box, longest, entries);
+      const QString off = lw.off.contains(name) ? lw.off.value(name) : EntryOneOff(box, longest, entries);
       if (off.isEmpty()) {
         wrong << at + "no entry one off \"" + longest + "\" can be typed";
+        box->setEditText(came);
         continue;
       }
       // The messages the longest entry brought are known: the same again
@@ -192,7 +211,9 @@ inline QStringList ListBoxBreaks(const std::vector<ListedWindow>& windows,
       const QStringList refused = ConfirmWindow(window, lw.confirm, prompts);
       if (refused.isEmpty() || !window || !window->isVisible())
         wrong << at + "\"" + off + "\" taken";
-      if (window) window->hide();
+      if (!window) continue;
+      if (auto* walkedBox = window->findChild<QComboBox*>(name)) walkedBox->setEditText(came);
+      window->hide();
     }
     if (window) window->hide();
   }

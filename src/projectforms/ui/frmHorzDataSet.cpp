@@ -134,7 +134,8 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
                  {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); }),
                   .listCaption = "Horizontal Datum",
                   .listStored = datumCode})
-      .Bind(cboEllipsoid, &HorzDataBoxes::Ellipsoid, {.keys = {}, .listCaption = "Ellipsoid", .listStored = ellipsoidName})
+      .Bind(cboEllipsoid, &HorzDataBoxes::Ellipsoid,
+            {.keys = {}, .listCaption = "Ellipsoid", .listStored = ellipsoidName})
       .Bind(txtDtStart, &HorzDataBoxes::DtStart, {.keys = Only(IsDigit)})
       .Bind(txtDtComp, &HorzDataBoxes::DtComp, {.keys = Only(IsDigit)});
   bindings_.WatchBoxes(this);
