@@ -154,21 +154,6 @@ void CutReplaceDataTexts(const std::string& kind, std::string& from, std::string
   }
 }
 
-namespace {
-// The kind's new value of a cut and trimmed Change To text.
-std::string NewValueOf(const RepKind& k, const std::string& to) {
-  return k.newWidth > 0 ? Left(to, static_cast<std::size_t>(k.newWidth)) : to;
-}
-}  // namespace
-
-std::string ReplaceDataWritten(const std::string& kind, const std::string& toText) {
-  std::string from, to = toText;
-  CutReplaceDataTexts(kind, from, to);
-  to = TrimBlanks(to);
-  const RepKind* k = FindKind(kind);
-  return k ? NewValueOf(*k, to) : to;
-}
-
 int ReplaceDataKey(int code) {
   if (code == 8 || code == 13 || code == ' ' || (code >= '\'' && code <= '9') || code == '=' ||
       (code >= 'A' && code <= 'Z') || code == '|')
@@ -185,7 +170,7 @@ void ReplaceDataInRecord(DescRecord& rec, const std::string& kind, const std::st
       const std::string field = TrimBlanks(GetDescField(rec, k->field));
       const std::string want = std::string_view(k->field) == "HTech" ? Left(from, 1) : from;
       if (from == "*" || field == want) {
-        SetDescField(rec, k->field, NewValueOf(*k, to));
+        SetDescField(rec, k->field, k->newWidth > 0 ? Left(to, static_cast<std::size_t>(k->newWidth)) : to);
         ++count;
       }
     }

@@ -37,10 +37,6 @@ ReplaceDataLists ReplaceDataListsFor(const std::string& kind, const std::string&
 // names): Country and State Code keep the code, the surface codes their
 // first one or two characters.
 void CutReplaceDataTexts(const std::string& kind, std::string& from, std::string& to);
-// What a Change To text puts into the kind's field: cut as OK cuts it,
-// trimmed, then the first characters the kind writes (before the field's
-// own width). The dialog's list check compares it with its entries'.
-std::string ReplaceDataWritten(const std::string& kind, const std::string& toText);
 
 // The dialog's key filter: Backspace, blank, Enter, "'" to "9", "=", "A" to
 // "Z" and "|" pass; "a" to "z" become capitals; anything else gives -1 (a

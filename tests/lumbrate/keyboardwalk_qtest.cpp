@@ -15,7 +15,6 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/build/ui/frmAbstract.h"
-#include "leveling/common/marktable.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
@@ -337,28 +336,9 @@ class LumbrateKeyboardWalk : public QObject {
          }},
         {"frmTimeZoneInfo", {}, {}, {},
          "a calculator: Exit keeps the place picked for the next use, and no file or record takes it"},
-        // The parts and marks of a job, every box filled.
-        {"frmAbstract", "cmdOkay",
-         [](QWidget* w) {
-           auto* f = static_cast<frmAbstract*>(w);
-           f->cboLevLineNumber->clear();
-           f->cboLevLineNumber->addItems({"1", "2"});
-           for (QComboBox* marks : {f->cboStartMk, f->cboEndMk}) {
-             marks->clear();
-             marks->addItems({"0001 BM ONE", "0012 BM TWELVE"});
-           }
-           f->cboLevLineNumber->setEditText("1");
-           f->cboStartMk->setEditText("0001");
-           f->cboEndMk->setEditText("0012");
-           f->txtStartEl->setText("100.000");
-           // The starting mark's leave puts its elevation in.
-           strMarkElev[1] = "100.000";
-           strMarkElev[12] = "90.000";
-         },
-         {},
-         {},
-         // Digits only: a part and a mark the job does not have.
-         {{"cboLevLineNumber", "3"}, {"cboStartMk", "1012"}, {"cboEndMk", "1012"}}},
+        {"frmAbstract", {}, {}, {},
+         "the abstract it starts checks the part and the marks typed, each with its own message (a part without "
+         "runnings, a mark not found)"},
         {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
     };
     const QStringList wrong = pvtest::ListBoxBreaks(pvtest::LumbrateWindows(main_.get()), walked, *prompts_);

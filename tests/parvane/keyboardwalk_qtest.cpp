@@ -189,16 +189,8 @@ class ParvaneKeyboardWalk : public QObject {
          {"cboObject(0): an object names a thing of the user's own", "cboObject(1): as cboObject(0)",
           "cboObject(2): as cboObject(0)", "cboObject(3): as cboObject(0)", "cboObject(4): as cboObject(0)",
           "cboStructure: a structure names a thing of the user's own"}},
-        // Change To's list is the kind's: a kind with a list of codes.
-        {"dlgRepData", "OKButton",
-         [](QWidget* w) {
-           auto* d = static_cast<dlgRepData*>(w);
-           d->cboDataTypes->setEditText("Position Order");
-           d->cboDataTypes_LostFocus();
-         },
-         {"cboDataTypes: its kinds hold small letters, which typing makes capitals: a kind is picked, one typed "
-          "is refused",
-          "cboChgFrom: a value to look for, on the list or not (a stored one to mend)"}},
+        {"dlgRepData", {}, {}, {},
+         "its OK replaces a stored value by the one typed; a list check there is not built yet (reported)"},
         {"dlgDelimAndType", {}, {}, {},
          "its data types are picked (their small letters and parentheses cannot be typed), a delimiter typed "
          "is itself the delimiter, and its attribute lists are filled by the import that shows it"},

@@ -52,9 +52,6 @@ struct ListWalkWindow {
   // value: a viewer's find box, a pick list its caller fills and checks);
   // "" for a walked window.
   QString notWalked = {};
-  // The entry one character off typed into these boxes, where the one this
-  // walk makes does not fit the box's typing rule (a mark's number).
-  QMap<QString, QString> off = {};
 };
 
 // The list boxes of Data Set Information (both programs show it) the walk
@@ -194,7 +191,7 @@ inline QStringList ListBoxBreaks(const std::vector<ListedWindow>& windows,
       if (!taken.isEmpty()) wrong << at + "\"" + longest + "\" refused: " + taken.join(" / ");
       if (!show()) break;
       box = window->findChild<QComboBox*>(name);
-      const QString off = lw.off.contains(name) ? lw.off.value(name) : EntryOneOff(box, longest, entries);
+      const QString off = EntryOneOff(box, longest, entries);
       if (off.isEmpty()) {
         wrong << at + "no entry one off \"" + longest + "\" can be typed";
         box->setEditText(came);

@@ -18,7 +18,6 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
-#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -155,13 +154,6 @@ void dlgRepData::OKButton_Click() {
   // "RecCOP" setting) would put it into the records: said, and the dialog
   // stays up.
   if (RefuseRecordEndPaste(cboChangeTo->currentText())) return;
-  // The kind is one of its list; a Change To of a kind with a list writes
-  // one of its entries, compared as written into the records. Change From
-  // looks for a value, on the list or not (a stored one to mend).
-  cboDataTypes_LostFocus();
-  const std::string kind = Kind();
-  const ListStoredForm written = [kind](const QString& t) { return ShownText(ReplaceDataWritten(kind, BoxText(t))); };
-  if (!HoldListEntries({{cboDataTypes, "DataType"}, {cboChangeTo, "Change To", written}})) return;
   std::string from = ChangeFrom(), to = ChangeTo();
   const std::string before = from + '\n' + to;
   CutReplaceDataTexts(Kind(), from, to);

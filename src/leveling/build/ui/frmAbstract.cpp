@@ -18,7 +18,6 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
-#include "store/ui/keyflow.h"
 
 namespace {
 
@@ -108,22 +107,11 @@ void frmAbstract::Bind() {
   // sea level still comes in from the starting mark).
   const KeyRule elevation =
       Counted(keyrules::Only([](int d) { return keyrules::IsDigit(d) || d == '.'; }));
-  // The command takes the part as a whole number (0 is part 1) and a mark
-  // as the number of its first four characters: a number typed is an entry
-  // when a part or a mark of the job has it.
-  const ListStoredForm part = [](const QString& t) {
-    const int n = static_cast<int>(Val(BoxText(t)));
-    return QString::number(n == 0 ? 1 : n);
-  };
-  const ListStoredForm mark = [](const QString& t) {
-    return QString::number(static_cast<int>(Val(BoxText(t.left(4)))));
-  };
   using B = AbstractBoxes;
-  bindings_.Bind(cboLevLineNumber, &B::cboLevLineNumber,
-                 {.keys = digits, .listCaption = "Part Number", .listStored = part})
-      .Bind(cboStartMk, &B::cboStartMk, {.keys = digits, .listCaption = "Starting Bench Mark", .listStored = mark})
+  bindings_.Bind(cboLevLineNumber, &B::cboLevLineNumber, {.keys = digits})
+      .Bind(cboStartMk, &B::cboStartMk, {.keys = digits})
       .Bind(txtStartEl, &B::txtStartEl, {.keys = elevation})
-      .Bind(cboEndMk, &B::cboEndMk, {.keys = digits, .listCaption = "Ending Bench Mark", .listStored = mark});
+      .Bind(cboEndMk, &B::cboEndMk, {.keys = digits});
   bindings_.WatchBoxes(this);
 }
 
@@ -176,7 +164,6 @@ void frmAbstract::cmdOkay_Click() {
       return;
     }
   }
-  if (!bindings_.HoldListEntries()) return;
   Accept();
 }
 
