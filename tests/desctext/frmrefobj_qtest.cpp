@@ -137,6 +137,53 @@ class FrmRefObjTest : public QObject {
     });
   }
 
+  // Okay composes only from the compass points, shapes, relations and
+  // references of the lists, typed as a user types them; an object is the
+  // user's own. A text off its list is named, the window stays and the
+  // editor's text is as it was.
+  void okayTakesListEntriesOnly_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refused");  // the message, "" when composed
+    QTest::newRow("a point of the list") << "cboDirection(0)" << "nne" << "";
+    QTest::newRow("no point") << "cboDirection(0)" << "nnnn"
+                              << "\"NNNN\" is not one of the entries of the list \"Compass Point\".";
+    QTest::newRow("a relation typed in full") << "cboHigher" << "lower than" << "";
+    QTest::newRow("a relation cut short") << "cboHigher" << "lower"
+                                          << "\"LOWER\" is not one of the entries of the list \"Relation\".";
+    QTest::newRow("an object of the user's own") << "cboObject(0)" << "a stone wall" << "";
+  }
+  void okayTakesListEntriesOnly() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
+    bool stayed = false;
+    const std::string text = RunRefObj([&](frmRefObj* f) {
+      f->findChild<QLineEdit*>("txtDist(0)")->setText("10");
+      f->findChild<QComboBox*>("cboDirection(0)")->setEditText("N");
+      f->findChild<QComboBox*>("cboObject(0)")->setEditText("A POLE");
+      f->findChild<QLineEdit*>("txtDist(5)")->setText("2");
+      f->findChild<QComboBox*>("cboHigher")->setEditText("HIGHER THAN");
+      f->findChild<QComboBox*>("cboHighway")->setEditText("ROAD");
+      auto* combo = f->findChild<QComboBox*>(box);
+      combo->setEditText(QString());
+      combo->setFocus();
+      QTest::keyClicks(combo->lineEdit(), typed);
+      prompts->asked.clear();
+      QTest::mouseClick(f->findChild<QPushButton*>("cmdOkay"), Qt::LeftButton);
+      stayed = f->isVisible();
+    });
+    if (refused.isEmpty()) {
+      QVERIFY(!stayed);
+      QVERIFY(prompts->asked.empty());
+      QVERIFY(text.find(typed.toUpper().toStdString()) != std::string::npos);
+      return;
+    }
+    QVERIFY(stayed);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{refused.toStdString()});
+    QCOMPARE(text, std::string("THE MARK."));
+  }
+
   // Okay hides the window with its entries for the next use; Cancel unloads it.
   void entriesAndPlaceKeptBetweenUses() {
     std::string text = RunRefObj([](frmRefObj* f) {

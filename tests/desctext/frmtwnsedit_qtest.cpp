@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/typing.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/ui/frmTwnsEdit.h"
@@ -103,6 +104,64 @@ class FrmTwnsEditTest : public QObject {
     QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
     QCOMPARE(prompts->asked[1].text, std::string("File not found\r\nCountry.dat file not found!"));
     QCOMPARE(prompts->asked[1].title, std::string("Error 53"));
+  }
+
+  // Save takes a state of the list and a county of that state, typed by
+  // keyboard, and names anything else (the window stays, Tag unset); the
+  // line edited keeps its own state and county as they stand, its county
+  // only beside its own state.
+  void saveTakesTheStatesCountiesOnly_data() {
+    QTest::addColumn<QString>("storedState");  // "": a new line (Insert)
+    QTest::addColumn<QString>("storedCounty");
+    QTest::addColumn<QString>("state");        // typed; "-": left as filled
+    QTest::addColumn<QString>("county");
+    QTest::addColumn<QString>("refused");      // the message, "" when saved
+    const QString county = "\"HARFORD\" is not one of the entries of the list \"County\".";
+    QTest::newRow("the state's county") << "" << "" << "md" << "harford" << "";
+    QTest::newRow("a county of another state") << "" << "" << "va" << "harford" << county;
+    QTest::newRow("a county of no state")
+        << "" << "" << "md" << "nowhere" << "\"NOWHERE\" is not one of the entries of the list \"County\".";
+    QTest::newRow("a state off the list")
+        << "" << "" << "zz" << "" << "\"ZZ\" is not one of the entries of the list \"State\".";
+    // Step 4 keeps the county remembered when the state changes.
+    QTest::newRow("stored MD HARFORD, state typed VA") << "MD" << "HARFORD" << "va" << "-" << county;
+    QTest::newRow("stored VA HARFORD, kept") << "VA" << "HARFORD" << "-" << "-" << "";
+    QTest::newRow("stored VA HARFORD, county typed") << "VA" << "HARFORD" << "-" << "fairfax" << "";
+    QTest::newRow("stored VA HARFORD, state typed MD") << "VA" << "HARFORD" << "md" << "-" << "";
+  }
+  void saveTakesTheStatesCountiesOnly() {
+    QFETCH(QString, storedState);
+    QFETCH(QString, storedCounty);
+    QFETCH(QString, state);
+    QFETCH(QString, county);
+    QFETCH(QString, refused);
+    pvtest::WriteBytes(support / "COUNTRY.DAT",
+                       "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\nRC*;025;HARFORD\r\n"
+                       "RC*;031;MONTGOMERY\r\nRB*;VA VIRGINIA\r\nRC*;059;FAIRFAX\r\n");
+    frmTwnsEdit* f = TownsEditForm();
+    f->LoadStates("US");
+    TownFields in;
+    in.name = "BEL AIR";
+    in.state = storedState.toStdString();
+    in.county = storedCounty.toStdString();
+    f->SetFields(in);
+    f->Tag.clear();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    if (state != "-") pvtest::TypeAndTab(f->cboState, state);
+    if (county != "-") pvtest::TypeAndTab(f->cboCounty, county);
+    prompts->asked.clear();
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    if (refused.isEmpty()) {
+      QVERIFY(prompts->asked.empty());
+      QCOMPARE(f->Tag, std::string("Save"));
+      QVERIFY(!f->isVisible());
+      return;
+    }
+    QCOMPARE(prompts->messages(), std::vector<std::string>{refused.toStdString()});
+    QCOMPARE(f->Tag, std::string());
+    QVERIFY(f->isVisible());
+    f->hide();
   }
 
   void saveExitAndEsc() {

@@ -37,6 +37,7 @@
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "support/keywalk.h"
+#include "support/listwalk.h"
 #include "support/lumbratewindows.h"
 #include "support/projectrecords.h"
 #include "leveling/common/programwide.h"
@@ -71,6 +72,8 @@ class LumbrateKeyboardWalk : public QObject {
     QVERIFY(main_->Form_Load());
   }
   void cleanup() {
+    if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
+    if (IsDataSetFormLoaded()) delete DataSetForm();
     main_.reset();
     InstallPrompts(std::make_shared<ScriptedPrompts>());
     ResetProgramState();
@@ -351,6 +354,45 @@ class LumbrateKeyboardWalk : public QObject {
     }
     QVERIFY2(astray.isEmpty(), "typed back, the window looks otherwise (listed above)");
     std::filesystem::remove_all(job);
+  }
+
+  // Every list box of every window typed as a user types it, then its
+  // window confirmed: its longest entry typed in full is taken, an entry one
+  // character off is refused, whatever typing rule the box has; every window
+  // of the list with a list box is walked or says why not.
+  void everyListBoxTakesItsEntriesOnly() {
+    const std::vector<pvtest::ListWalkWindow> walked = {
+        {"dlglvldefaults", "OKButton"},
+        {"frmDataSet", "cmdOkay", {}, pvtest::DataSetBoxesLeft()},
+        {"frmHorzDataSet", "cmdOkay"},
+        // Maryland's counties listed.
+        {"frmRstGenInfo", "cmdOkay",
+         [](QWidget* w) {
+           auto* f = static_cast<frmRstGenInfo*>(w);
+           f->cboState->setEditText("MD");
+           f->cboState_LostFocus();
+         },
+         {"cboAgency: an agency the table does not list yet is taken",
+          "cboOrigDesig: a designation is typed as well as picked",
+          "cboDesig: a designation is typed as well as picked",
+          "cboUnits: its typing rule takes F and M only, and the reset file keeps the first"}},
+        // The running's date and units given (Okay asks for them first).
+        {"frmRstObs", "cmdOkay",
+         [](QWidget* w) {
+           auto* f = static_cast<frmRstObs*>(w);
+           f->txtDate->setText("20260101");
+           f->cboUnits->setEditText("F");
+         }},
+        {"frmTimeZoneInfo", {}, {}, {},
+         "a calculator: Exit keeps the place picked for the next use, and no file or record takes it"},
+        {"frmAbstract", {}, {}, {},
+         "the abstract it starts checks the part and the marks typed, each with its own message (a part without "
+         "runnings, a mark not found)"},
+        {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
+    };
+    const QStringList wrong = pvtest::ListBoxBreaks(pvtest::LumbrateWindows(main_.get()), walked, *prompts_);
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "list boxes that take what is no entry, or refuse one (listed above)");
   }
 };
 

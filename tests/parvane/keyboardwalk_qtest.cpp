@@ -39,6 +39,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/frmWebSettings.h"
 #include "support/keywalk.h"
+#include "support/listwalk.h"
 #include "support/parvanewindows.h"
 #include "../description/descwindowfixture.h"
 #include "datasheet/loginsettings.h"
@@ -78,6 +79,7 @@ class ParvaneKeyboardWalk : public QObject {
   void cleanup() {
     delete ExistingDescriptionForm();
     delete ExistingRefObjForm();
+    delete ExistingTownsEditForm();
     delete HorzDataSetForm();
     delete DataSetForm();
     main_.reset();
@@ -214,6 +216,46 @@ class ParvaneKeyboardWalk : public QObject {
     QVERIFY2(wrong.isEmpty(), "Enter did otherwise (listed above)");
   }
 
+  // Every list box of every window typed as a user types it, then its
+  // window confirmed: its longest entry typed in full is taken, an entry one
+  // character off is refused, whatever typing rule the box has; every window
+  // of the list with a list box is walked or says why not.
+  void everyListBoxTakesItsEntriesOnly() {
+    const std::vector<pvtest::ListWalkWindow> walked = {
+        {"frmDataSet", "cmdOkay", {}, pvtest::DataSetBoxesLeft()},
+        {"frmHorzDataSet", "cmdOkay"},
+        // The states of the country, the counties of Maryland.
+        {"frmTwnsEdit", "cmdSave",
+         [](QWidget* w) {
+           auto* f = static_cast<frmTwnsEdit*>(w);
+           f->LoadStates("US");
+           TownFields md;
+           md.state = "MD";
+           f->SetFields(md);
+         }},
+        // Not mended yet: a mark's stored codes must pass as loaded, and
+        // the window records that only for the position's own boxes.
+        {"frmPosition", {}, {}, {}, "Close checks no code against its list yet (reported)"},
+        {"frmRefObj", "cmdOkay", {},
+         {"cboObject(0): an object names a thing of the user's own", "cboObject(1): as cboObject(0)",
+          "cboObject(2): as cboObject(0)", "cboObject(3): as cboObject(0)", "cboObject(4): as cboObject(0)",
+          "cboStructure: a structure names a thing of the user's own"}},
+        {"dlgRepData", {}, {}, {},
+         "its OK replaces a stored value by the one typed; a list check there is not built yet (reported)"},
+        {"dlgDelimAndType", {}, {}, {},
+         "its data types are picked (their small letters and parentheses cannot be typed), a delimiter typed "
+         "is itself the delimiter, and its attribute lists are filled by the import that shows it"},
+        {"frmGPPC", {}, {}, {}, "its zone box goes with the zone computation of its Save, mended with it"},
+        {"frmGeoInv", {}, {}, {}, "its mark box picks a mark of the project to compute from; nothing keeps it"},
+        {"frmDescription", {}, {}, {}, "its Save needs an open project and a whole mark (not walked here)"},
+        {"frmFTP", {}, {}, {}, "its server and folder boxes take any address or folder typed"},
+        {"frmOptions", {}, {}, {}, "a pick list its caller fills, and checks the choice"},
+        {"frmOptions2", {}, {}, {}, "a pick list its caller fills, and checks the choice"},
+    };
+    const QStringList wrong = pvtest::ListBoxBreaks(pvtest::ParvaneWindows(main_.get()), walked, *prompts_);
+    for (const QString& w : wrong) qWarning("%s", qPrintable(w));
+    QVERIFY2(wrong.isEmpty(), "list boxes that take what is no entry, or refuse one (listed above)");
+  }
   // Search and replace by keyboard alone, in the viewer's find boxes and
   // in the description text's search window: Enter in the find and
   // replace boxes moves on, Enter on Find Next finds (the text gets the

@@ -1335,6 +1335,143 @@ class ProjectDataWindows : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  // Data Set Information's OK takes what each list box stores as an entry
+  // of its list and nothing else, typed key by key as a user does; a text
+  // refused is named, the box takes the focus, the window stays and
+  // nothing reaches the project's values or the header.
+  void dataSetListBoxesAtOk_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // after the leave; "" when refused
+    QTest::addColumn<QString>("caption");
+    // A state typed in small letters is upper-cased on the way in.
+    QTest::newRow("state md") << "cboState" << "md" << "MD" << "";
+    QTest::newRow("state zz") << "cboState" << "zz" << "" << "State";
+    QTest::newRow("vertical order 3") << "cboVOrder" << "3" << "3" << "";
+    QTest::newRow("vertical order 9") << "cboVOrder" << "9" << "" << "Vertical Order";
+    // The order goes whole into the project's vertical order: "12" is no
+    // order, though the header keeps its first character.
+    QTest::newRow("vertical order 12") << "cboVOrder" << "12" << "" << "Vertical Order";
+    QTest::newRow("vertical class blank") << "cboVClass" << " " << " " << "";
+    QTest::newRow("horizontal class 3") << "cboHClass" << "3" << "" << "Class";
+    QTest::newRow("accession type GPS") << "cboAccType" << "gps" << "GPS" << "";
+    QTest::newRow("accession type GP") << "cboAccType" << "GP" << "" << "Accession Code";
+    QTest::newRow("vertical datum 29") << "cboVDatum" << "29" << "29" << "";
+    QTest::newRow("vertical datum 99") << "cboVDatum" << "99" << "" << "V Datum";
+    // The group box keeps its first letter: a whole group line is a pick.
+    QTest::newRow("agency group F") << "cboAgcyGrp" << "F" << "F" << "";
+    QTest::newRow("agency group 9") << "cboAgcyGrp" << "9" << "" << "Agcy Cat Code";
+  }
+  void dataSetListBoxesAtOk() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, caption);
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    auto* combo = f->findChild<QComboBox*>(box);
+    pvtest::TypeOver(combo, typed);
+    strProjVOrder = "unset";
+    f->Tag.clear();
+    prompts->asked.clear();
+    QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
+    if (caption.isEmpty()) {
+      QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked.front().text.c_str());
+      QCOMPARE(f->Tag, QString("Okay"));
+      QCOMPARE(combo->currentText(), shown);
+      QCOMPARE(strProjVOrder, BoxText(f->cboVOrder->currentText()));
+      return;
+    }
+    const std::string expected = "\"" + typed.toUpper().toStdString() + "\" is not one of the entries of the list \"" +
+                                 caption.toStdString() + "\".";
+    QCOMPARE(prompts->messages(), std::vector<std::string>{expected});
+    QCOMPARE(f->Tag, QString());
+    QVERIFY(f->isVisible());
+    QVERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
+    QCOMPARE(strProjVOrder, std::string("unset"));
+    QVERIFY(!fs::exists(strDesFileName));
+    f->hide();
+  }
+
+  // A value the header holds that is no entry of its list (written by an
+  // older program) is kept as it stands: OK and Okay with the boxes as
+  // read write the same header.
+  void aStoredValueOffTheListIsKept() {
+    QVERIFY(WriteProjectHeader({}, {}).empty());
+    ProjectDataBoxes ds;
+    HorzDataBoxes hz;
+    ds.State = "ZZ";
+    ds.VOrder = "9";
+    hz.HDatum = "99";
+    QVERIFY(WriteProjectHeader(ds, hz).empty());
+    const std::string before = Record(strDesFileName, 1);
+    frmDataSet* f = DataSetForm();
+    f->SetUpForm("des");
+    QCOMPARE(f->cboState->currentText() + f->cboVOrder->currentText(), QString("ZZ9"));
+    f->cmdOkay_Click();
+    QCOMPARE(f->Tag, QString("Okay"));
+    frmHorzDataSet* h = HorzDataSetForm();
+    QCOMPARE(h->cboHDatum->currentText(), QString("99"));
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(Record(strDesFileName, 1).substr(0, 12769), before.substr(0, 12769));
+  }
+
+  // The ellipsoid stored is the box's first 16 characters, trimmed, as the
+  // list holds each name: a name typed in full shows its figures and is
+  // taken at Okay; one character off within those 16 is refused. The datum
+  // box keeps a code of its list.
+  void horzListBoxesAtOkay_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("setting");  // "" when refused
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a name typed in full")
+        << "cboEllipsoid" << "AVERAGE TERRESTRIAL SYSTEM 1977" << "AVERAGE TERRESTR" << "";
+    QTest::newRow("a name in full, one off after 16")
+        << "cboEllipsoid" << "AVERAGE TERRESTRIAL SYSTEM 1978" << "AVERAGE TERRESTR" << "";
+    QTest::newRow("the list's entry") << "cboEllipsoid" << "CLARK 1866" << "CLARK 1866" << "";
+    QTest::newRow("one off within 16")
+        << "cboEllipsoid" << "AVERAGE TERESTRIAL SYSTEM 1977" << "" << "Ellipsoid";
+    QTest::newRow("datum 27") << "cboHDatum" << "27" << "27" << "";
+    QTest::newRow("datum typed as its whole line") << "cboHDatum" << "83 NORTH AMERICAN DATUM OF 1983" << "83" << "";
+    QTest::newRow("datum zz") << "cboHDatum" << "zz" << "" << "Horizontal Datum";
+  }
+  void horzListBoxesAtOkay() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, setting);
+    QFETCH(QString, caption);
+    DataSetForm();
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    QVERIFY(pvtest::ShowForAWalk(h) > 0);
+    auto* combo = h->findChild<QComboBox*>(box);
+    pvtest::TypeAndTab(combo, typed);
+    if (typed == "AVERAGE TERRESTRIAL SYSTEM 1977")
+      QCOMPARE(h->lblSM->text() + "|" + h->lblFlat->text() + "|" + h->lblSMn->text(),
+               QString("6378135000|2982570000|6356750305"));
+    h->Tag.clear();
+    prompts->asked.clear();
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    const std::string key = box == "cboEllipsoid" ? "Ellipsoid" : "HDatum";
+    if (caption.isEmpty()) {
+      QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked.front().text.c_str());
+      QCOMPARE(h->Tag, QString("Okay"));
+      QCOMPARE(QString::fromStdString(GetSetting("Parvane", "Settings", key)), setting);
+      return;
+    }
+    QCOMPARE(prompts->messages().size(), std::size_t{1});
+    QVERIFY(prompts->messages().front().find("is not one of the entries of the list \"" + caption.toStdString()) !=
+            std::string::npos);
+    QCOMPARE(h->Tag, QString());
+    QVERIFY(!fs::exists(strDesFileName));
+    QCOMPARE(GetSetting("Parvane", "Settings", key, "unset"), std::string("unset"));
+    h->hide();
+  }
+
   void noProjectOpenUsesTheScratchFolder() {
     strDesFileName.clear();
     DataSetForm();

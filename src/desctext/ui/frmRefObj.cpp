@@ -239,6 +239,14 @@ void frmRefObj::cmdClear_Click() {
 }
 
 void frmRefObj::cmdOkay_Click() {
+  // The compass points, the post's shape and the height's relation and
+  // reference go into the sentence as they stand: each is an entry of its
+  // list. An object or a structure names a thing of the user's own.
+  const char* point = "Compass Point";
+  if (!HoldListEntries({{cboDirection[0], point}, {cboDirection[1], point}, {cboDirection[2], point},
+                        {cboDirection[3], point}, {cboDirection[4], point}, {cboShape, "Shape"},
+                        {cboDirection[5], point}, {cboHigher, "Relation"}, {cboHighway, "Reference"}}))
+    return;
   RefObjInput in;
   for (int i = 0; i < 5; ++i)
     in.ties[static_cast<std::size_t>(i)] = {txtDist[i]->text().toStdString(), Text(cboDirection[i]),

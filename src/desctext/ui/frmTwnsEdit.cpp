@@ -125,20 +125,19 @@ frmTwnsEdit::frmTwnsEdit(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   grid->addLayout(buttons, 6, 0, 1, 3);
   grid->setColumnStretch(2, 1);
-  connect(cmdSave, &QPushButton::clicked, this, [this] {
-    Tag = "Save";
-    accept();  // hidden, boxes kept
-  });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] {
     Tag.clear();
     accept();
   });
 
+  // The state is kept as its first two characters (a picked entry leaves
+  // its code), the county as it stands.
   bindings_.Bind(txtItem[0], &TownFields::name)
       .Bind(txtItem[1], &TownFields::latitude)
       .Bind(txtItem[2], &TownFields::longitude)
-      .Bind(cboState, &TownFields::state)
-      .Bind(cboCounty, &TownFields::county);
+      .Bind(cboState, &TownFields::state, {.keys = {}, .listCaption = "State", .listStored = liststored::FirstChars(2)})
+      .Bind(cboCounty, &TownFields::county, {.keys = {}, .listCaption = "County"});
   bindings_.WatchBoxes(this);
   keys_.formStage = TownsEditFormKey;
   keys_.next = [this] { focusNextChild(); };
@@ -163,6 +162,7 @@ void frmTwnsEdit::LoadStates(const std::string& country) {
 
 void frmTwnsEdit::SetFields(const TownFields& fields) {
   bindings_.Load(fields);
+  loaded_ = fields;
   chkCountySeat->setChecked(fields.countySeat);
   seatAsStored_ = fields.seatAsStored;
   // The county list follows the state put in as it follows a state typed
@@ -172,6 +172,21 @@ void frmTwnsEdit::SetFields(const TownFields& fields) {
   int number = 0;
   ListCounties(number);
   cboCounty->setEditText(county);
+}
+
+void frmTwnsEdit::cmdSave_Click() {
+  // The county list is the state's as the state box holds it now.
+  const QString county = cboCounty->currentText();
+  int number = 0;
+  ListCounties(number);
+  cboCounty->setEditText(county);
+  // The state and county of the line edited stay as they are; its county
+  // stays only beside its own state.
+  TownFields kept = loaded_;
+  if (Fields().state != loaded_.state) kept.county.clear();
+  if (!bindings_.HoldListEntries(&kept)) return;
+  Tag = "Save";
+  accept();  // hidden, boxes kept
 }
 
 TownFields frmTwnsEdit::Fields() const {

@@ -12,8 +12,9 @@
 // Typing (every box): small letters become capitals; digits, letters, blank
 // and backspace pass; Enter moves to the next control; anything else beeps
 // and is dropped. Leaving the state box keeps its first two characters and
-// lists that state's counties from Country.dat. Nothing checks the position,
-// state or county: readers take what the columns hold.
+// lists that state's counties from Country.dat. Save refuses a state off the
+// list or a county that is not the state's (the line's own pair is kept as
+// it stands); nothing checks the position.
 //
 // Top and Left are kept in the settings (section frmTwnsEdit) when the window
 // unloads (Esc, the close box, or the program's way out closing it hidden
@@ -51,6 +52,10 @@ class frmTwnsEdit : public QDialog {
   // without counties empties the county only when the user changed the
   // state (a stored county passed through stays).
   void cboState_LostFocus();
+  // Save: a state or county off its list (the county list being the
+  // state's) is named and the window stays; the line's own state and county
+  // are kept as they stand.
+  void cmdSave_Click();
 
   bool UnloadRequested() const { return unloadRequested_; }
 
@@ -73,6 +78,8 @@ class frmTwnsEdit : public QDialog {
   bool placed_ = false;
   // The county-seat column of the line the boxes were filled from.
   char seatAsStored_ = ' ';
+  // The boxes as the calling command filled them.
+  TownFields loaded_;
 };
 
 // The typing rule every box of the window applies first.

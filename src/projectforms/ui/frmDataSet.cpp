@@ -40,6 +40,7 @@
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/keyflow.h"
 #include "store/ui/placement.h"
 
 using projectdata::BoxFont;
@@ -543,6 +544,9 @@ void frmDataSet::Clearform() {
 // --- Buttons ---------------------------------------------------------------
 
 void frmDataSet::cmdOkay_Click() {
+  // Every list box holds an entry of its list, or the value the header had
+  // (kept as stored).
+  if (!bindings_.HoldListEntries(BoxesAsRead())) return;
   // A shift that cannot be stored is refused here, where its box is: the
   // window stays open with everything typed, the box named and focused.
   std::string box;
@@ -695,35 +699,50 @@ void frmDataSet::BindBoxes() {
       return c;
     return kKeyRefuse;
   };
-  bindings_.Bind(cboAccType, &B::AccType)
+  // The list boxes, each with what the header keeps of its text: a field
+  // padded to its width (the blanks trimmed, then cut), or assigned (the
+  // first character as it stands). The group box keeps its letter (as its
+  // leave does), the vertical datum, order and class their whole text,
+  // which the project's defaults take as they stand.
+  using liststored::FirstChars;
+  using liststored::Padded;
+  const auto list = [](const char* caption, ListStoredForm stored, KeyRule keys = {}) {
+    return BoxOptions{.keys = std::move(keys), .listCaption = caption, .listStored = std::move(stored)};
+  };
+  const ListStoredForm asTyped;
+  bindings_.Bind(cboAccType, &B::AccType, list("Accession Code", Padded(kHdrAccType.width)))
       .Bind(txtAccession, &B::Accession, {.keys = Only(IsDigit)})
       .Bind(txtLine, &B::Line, {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
       .Bind(txtJobCode, &B::JobCode, {.width = kHdrJobCode.width, .keys = {}})
-      .Bind(cboAgcyGrp, &B::AgcyGrp)
+      .Bind(cboAgcyGrp, &B::AgcyGrp,
+            list("Agcy Cat Code", [](const QString& t) { return Padded(kHdrAgcyGrp.width)(t.left(1)); }))
+      // An agency the table does not list yet is taken, its name the
+      // user's (as the description window takes it).
       .Bind(cboAgency, &B::Agency)
       .Bind(txtAgcyName, &B::AgcyName)
       .Bind(txtProjTitle, &B::ProjTitle)
       .Bind(txtComment, &B::Comment, {.keys = commentKeys, .keptByClear = true})
-      .Bind(cboState, &B::State)
+      .Bind(cboState, &B::State, list("State", Padded(2)))
       .Bind(txtCOPInit, &B::COPInit, {.keys = Only(IsLetter)})
       .Bind(txtCOPName, &B::COPName, {.keys = Only([](int c) { return c == ' ' || IsLetter(c); })})
-      .Bind(cboMaxHemi1, &B::MaxHemi1, {.keys = northSouth})
+      .Bind(cboMaxHemi1, &B::MaxHemi1, list("Latitude", Padded(1), northSouth))
       .Bind(txtMaxLat, &B::MaxLat, {.keys = angle})
-      .Bind(cboMaxHemi2, &B::MaxHemi2, {.keys = eastWest})
+      .Bind(cboMaxHemi2, &B::MaxHemi2, list("Longitude", Padded(1), eastWest))
       .Bind(txtMaxLon, &B::MaxLon, {.keys = angle})
-      .Bind(cboMinHemi1, &B::MinHemi1, {.keys = northSouth})
+      .Bind(cboMinHemi1, &B::MinHemi1, list("Latitude", Padded(1), northSouth))
       .Bind(txtMinLat, &B::MinLat, {.keys = angle})
-      .Bind(cboMinHemi2, &B::MinHemi2, {.keys = eastWest})
+      .Bind(cboMinHemi2, &B::MinHemi2, list("Longitude", Padded(1), eastWest))
       .Bind(txtMinLon, &B::MinLon, {.keys = angle})
       .Bind(txtMaxEl, &B::MaxEl)
       .Bind(txtShiftLat, &B::ShiftLat)
       .Bind(txtShiftLon, &B::ShiftLon)
       .Bind(cboVDatum, &B::VDatum,
-            {.keys = Only([](int c) { return c == ' ' || c == '.' || IsDigit(c) || IsLetter(c); })})
-      .Bind(cboHOrder, &B::HOrder)
-      .Bind(cboHClass, &B::HClass)
-      .Bind(cboVOrder, &B::VOrder)
-      .Bind(cboVClass, &B::VClass)
+            list("V Datum", asTyped,
+                 Only([](int c) { return c == ' ' || c == '.' || IsDigit(c) || IsLetter(c); })))
+      .Bind(cboHOrder, &B::HOrder, list("Horizontal Order", FirstChars(1)))
+      .Bind(cboHClass, &B::HClass, list("Class", FirstChars(1)))
+      .Bind(cboVOrder, &B::VOrder, list("Vertical Order", asTyped))
+      .Bind(cboVClass, &B::VClass, list("Class", asTyped))
       // A folder name is the file system's own bytes, not record text.
       .Bind(txtPhotoDir, &B::PhotoDir, {.keys = {}, .pathBytes = true});
   // The form sees every key first (and the focus changes of its boxes).

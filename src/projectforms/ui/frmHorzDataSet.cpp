@@ -116,9 +116,26 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   connect(cboHDatum, &QComboBox::activated, this, [this](int) { cboHDatum_Click(); });
   connect(cboEllipsoid, &QComboBox::activated, this, [this](int) { cboEllipsoid_Click(); });
   using namespace keyrules;
+  // The list boxes with what the header keeps of them: the datum's code
+  // (a text of two characters or fewer as it stands, a datum's name the
+  // code of its line, anything longer the code at its head, as a pick or
+  // the leave cuts it); the ellipsoid's first 16 characters, trimmed, as
+  // the list holds them (a name typed in full is its entry).
+  const ListStoredForm datumCode = [](const QString& text) {
+    std::string code, ignored;
+    if (text.size() >= 3 && HorizontalDatumCode(BoxText(text), code, ignored) && !code.empty())
+      return FromCp1252(code);
+    return text.left(2);
+  };
+  const ListStoredForm ellipsoidName = [](const QString& text) {
+    return FromCp1252(TrimBlanks(BoxText(text.left(16))));
+  };
   bindings_.Bind(cboHDatum, &HorzDataBoxes::HDatum,
-                 {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
-      .Bind(cboEllipsoid, &HorzDataBoxes::Ellipsoid)
+                 {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); }),
+                  .listCaption = "Horizontal Datum",
+                  .listStored = datumCode})
+      .Bind(cboEllipsoid, &HorzDataBoxes::Ellipsoid,
+            {.keys = {}, .listCaption = "Ellipsoid", .listStored = ellipsoidName})
       .Bind(txtDtStart, &HorzDataBoxes::DtStart, {.keys = Only(IsDigit)})
       .Bind(txtDtComp, &HorzDataBoxes::DtComp, {.keys = Only(IsDigit)});
   bindings_.WatchBoxes(this);
@@ -224,11 +241,9 @@ void frmHorzDataSet::cmdOkay_Click() {
   }
   frmDataSet* ds = DataSetForm(parentWidget());
 
-  // The ellipsoid takes no typing rule: a name typed that is no entry of
-  // its list is refused (a name stored in the project stays as it is).
-  const HorzDataBoxes* stored = BoxesAsRead();
-  if (!(stored && stored->Ellipsoid == Boxes().Ellipsoid) && !HoldsListEntry(cboEllipsoid, "Ellipsoid"))
-    return;
+  // The datum and the ellipsoid hold entries of their lists, compared as
+  // the header keeps them (values stored in the project stay as they are).
+  if (!bindings_.HoldListEntries(BoxesAsRead())) return;
 
   UseScratchProjectWhenNone();
   int result = 0;

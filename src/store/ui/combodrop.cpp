@@ -100,14 +100,46 @@ void ClearList(QComboBox* combo) {
   if (combo->isEditable()) combo->clearEditText();
 }
 
-bool HoldsListEntry(QComboBox* combo, const char* caption) {
-  // The entries as the box shows a pick: without the blanks that pad them.
+namespace {
+
+QString TrimmedBlanks(const QString& text) {
+  qsizetype first = 0, last = text.size();
+  while (first < last && text.at(first) == u' ') ++first;
+  while (last > first && text.at(last - 1) == u' ') --last;
+  return text.mid(first, last - first);
+}
+
+}  // namespace
+
+namespace liststored {
+ListStoredForm Padded(int width) {
+  return [width](const QString& text) { return TrimmedBlanks(text).left(width); };
+}
+ListStoredForm FirstChars(int width) {
+  return [width](const QString& text) { return text.left(width); };
+}
+}  // namespace liststored
+
+bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored) {
   const QString text = combo->currentText();
-  if (text.trimmed().isEmpty()) return true;
+  if (TrimmedBlanks(text).isEmpty() || combo->count() == 0) return true;
+  const auto form = [&stored](const QString& t) { return stored ? stored(t) : t; };
+  const QString kept = form(text);
   for (int i = 0; i < combo->count(); ++i)
-    if (combo->itemText(i).trimmed() == text.trimmed()) return true;
+    if (form(combo->itemText(i)) == kept) return true;
   MsgBox(BoxText(QString::fromLatin1(kMsgNotOnList).arg(text, QString::fromLatin1(caption))), MsgButtons::Ok,
          MsgIcon::Exclamation, strProgramTitle);
   combo->setFocus(Qt::OtherFocusReason);
   return false;
+}
+
+bool HoldListEntries(std::initializer_list<ListBoxCheck> boxes) {
+  for (const ListBoxCheck& b : boxes)
+    if (!HoldsListEntry(b.box, b.caption, b.stored)) return false;
+  return true;
+}
+
+bool BoundListHoldsEntry(QWidget* box, const BoxOptions& options) {
+  auto* combo = qobject_cast<QComboBox*>(box);
+  return !combo || !options.listCaption || HoldsListEntry(combo, options.listCaption, options.listStored);
 }

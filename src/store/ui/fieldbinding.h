@@ -113,7 +113,17 @@ struct BoxOptions {
   bool pathBytes = false;
   // Clear leaves the box as it is.
   bool keptByClear = false;
+  // A list box that takes only its list's entries (keyflow.h,
+  // HoldsListEntry): the caption its refusal names; nullptr for a box that
+  // takes any text.
+  const char* listCaption = nullptr;
+  // What the window stores of the list box's text (and of a pick of each
+  // entry); empty: the text as it stands.
+  std::function<QString(const QString&)> listStored = {};
 };
+// A bound box's list check at the window's OK (HoldsListEntry with the
+// box's caption and stored form): true for a box that is no list box.
+bool BoundListHoldsEntry(QWidget* box, const BoxOptions& options);
 
 // The boxes themselves, whatever their kind.
 QString BoxString(const QWidget* box);
@@ -345,6 +355,19 @@ class FormBindings {
     if (!row) return false;
     return RouteBoxEvent(watched, box, event, row->options.keys, handlers,
                          RecordEndRefusal(row->options, atSign_));
+  }
+  // At the button that confirms the window: every list box of the table
+  // holds a blank, an entry of its list (compared as stored) or, given
+  // `kept`, the text of its field there (a stored value the window was
+  // filled with, kept as it stands); else the first that holds none is
+  // named, takes the focus, and false is returned.
+  bool HoldListEntries(const Record* kept = nullptr) const {
+    for (const Row& row : rows_) {
+      if (!row.options.listCaption) continue;
+      if (kept && row.get(*kept) == TextOfBox(row.box, row.options)) continue;
+      if (!BoundListHoldsEntry(row.box, row.options)) return false;
+    }
+    return true;
   }
   const Row* RowOf(const QObject* box) const {
     for (const Row& row : rows_)

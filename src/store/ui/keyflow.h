@@ -5,6 +5,9 @@
 // that takes only its list's entries. The rest of a box's key handling is
 // in fieldbinding.h (typing filters, SendTab, ButtonsTakeFocusFirst).
 #include <functional>
+#include <initializer_list>
+
+#include <QString>
 
 class QComboBox;
 class QObject;
@@ -42,12 +45,41 @@ QWidget* NextTabStop(QWidget* from, bool forward = true);
 
 // --- A list box at OK ------------------------------------------------------------
 //
-// A list box that takes only its list's entries (one without a typing rule
-// whose value a file or a record keeps): its text is refused at OK when it
-// is not blank and is no entry of its list, with this message (%1 the text,
-// %2 the box's caption); the box takes the focus.
+// A list box that takes only its list's entries (a box whose value a file,
+// a record or a setting keeps, with a typing rule or without one: a rule
+// narrows what may be typed, it does not widen the list) is checked at every
+// button that confirms its window (OK, Okay, Save). The check compares the
+// text as the window will store it with the entries as the window stores a
+// pick of them: what the window makes of a text (its first characters, the
+// blanks trimmed, a code looked up) is the box's stored form, stated by the
+// window once (`stored`; empty: the text as it stands, blanks and all). So
+// every text the window turns into an entry is taken, and no other.
+//
+// Refused: the user is told, with this message (%1 the text, %2 the box's
+// caption), and the focus goes to the box.
 inline constexpr const char* kMsgNotOnList = "\"%1\" is not one of the entries of the list \"%2\".";
-// True when `combo` holds a blank text or one of its list's entries (blanks
-// at either end aside); otherwise the user is told (kMsgNotOnList, `caption`
-// the box's caption) and the focus goes to the box.
-bool HoldsListEntry(QComboBox* combo, const char* caption);
+// What a window stores of a list box's text.
+using ListStoredForm = std::function<QString(const QString& text)>;
+// True when `combo` holds a blank text, when its list is empty (its table
+// could not be read, which the user was told as it was filled), or when
+// its text as stored equals an entry of its list as stored; otherwise the
+// user is told (kMsgNotOnList, `caption` the box's caption) and the focus
+// goes to the box.
+bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored = {});
+// A window whose boxes are bound in no FormBindings table names its list
+// boxes at its OK: each is checked in order (HoldsListEntry), and false is
+// returned at the first that is refused.
+struct ListBoxCheck {
+  QComboBox* box;
+  const char* caption;
+  ListStoredForm stored = {};
+};
+bool HoldListEntries(std::initializer_list<ListBoxCheck> boxes);
+// Stored forms several windows share.
+namespace liststored {
+// A padded field of `width` characters: the blanks at either end trimmed,
+// then the first `width` characters.
+ListStoredForm Padded(int width);
+// The first `width` characters as they stand (a field assigned unchanged).
+ListStoredForm FirstChars(int width);
+}  // namespace liststored

@@ -164,6 +164,63 @@ class DlgLvlDefaultsTest : public QObject {
     QCOMPARE(QString::fromStdString(LvlCTemplate(LvlDefaults()).substr(42, 1)), shown);
   }
 
+  // Every list box at OK, typing rule or not: its text as stored (as it
+  // stands) is one of its list's entries or blank, or OK names it, the box
+  // takes the focus and nothing is stored. Typed key by key: each typing
+  // rule lets a wrong entry through one key at a time.
+  void okTakesListEntriesOnly_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // the setting after OK; "" when refused
+    QTest::addColumn<QString>("caption");  // of the refusal
+    QTest::addColumn<QString>("key");
+    QTest::newRow("rod units CM") << "cboUnits" << "cm" << "CM" << "" << "RodUnits";
+    QTest::newRow("rod units MC") << "cboUnits" << "MC" << "" << "Rod Units" << "RodUnits";
+    QTest::newRow("rod units C M") << "cboUnits" << "C M" << "" << "Rod Units" << "RodUnits";
+    QTest::newRow("time zone J") << "cboTimeZone" << "j" << "J" << "" << "TimeZone";
+    QTest::newRow("time zone JJ") << "cboTimeZone" << "JJ" << "" << "Time Zone" << "TimeZone";
+    QTest::newRow("time zone Z") << "cboTimeZone" << "Z" << "" << "Time Zone" << "TimeZone";
+    QTest::newRow("stadia code FH") << "cboStadiaCode" << "FH" << "" << "Inst Stadia Code" << "InstStadiaCode";
+    QTest::newRow("temperature scale CF")
+        << "cboTempScale" << "CF" << "" << "Temperature Scale" << "TempScale";
+    // Collimation Applied upper-cases as every other box does; a blank
+    // before the flag would be stored with it.
+    QTest::newRow("collimation y") << "cboColApp" << "y" << "Y" << "" << "ColApp";
+    QTest::newRow("collimation N") << "cboColApp" << "N" << "N" << "" << "ColApp";
+    QTest::newRow("collimation blank Y") << "cboColApp" << " Y" << "" << "Collimation Applied" << "ColApp";
+  }
+  void okTakesListEntriesOnly() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* combo = d.findChild<QComboBox*>(box);
+    combo->setFocus();
+    combo->setEditText(QString());
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    const std::string setting = GetSetting("Lumbrate", "Defaults", key.toLatin1().constData(), "<none>");
+    if (caption.isEmpty()) {
+      QVERIFY(script_->asked.empty());
+      QCOMPARE(d.Tag, QString("Okay"));
+      QCOMPARE(QString::fromStdString(setting), stored);
+      return;
+    }
+    QCOMPARE(script_->messages(), std::vector<std::string>{"\"" + typed.toStdString() +
+                                                           "\" is not one of the entries of the list \"" +
+                                                           caption.toStdString() + "\"."});
+    QCOMPARE(d.Tag, QString());
+    QVERIFY(d.isVisible());
+    QVERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
+    QCOMPARE(setting, std::string("<none>"));
+    QCOMPARE(Stored("ColApp"), std::string("<none>"));
+  }
+
   // Cancel and Esc keep what was typed in the run's values, not in the store.
   void cancelKeepsTypedValues() {
     SaveSetting("Lumbrate", "Defaults", "InstCode", "201");

@@ -55,6 +55,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
   return b;
 }
 
+// A list box: its typing rule and the caption its list check names; every
+// value is stored as the box holds it.
+BoxOptions OnList(const char* caption, KeyRule keys) {
+  return {.keys = std::move(keys), .listCaption = caption};
+}
+
 QStringList Letters(char from, char to) {
   QStringList list;
   for (char c = from; c <= to; ++c) list << QString(QChar(c));
@@ -174,25 +180,28 @@ void dlglvldefaults::Bind() {
   const KeyRule constant = Accepting("-.", true, false, true);
   const KeyRule height = Accepting(".", true, false, true);
   const KeyRule orderClass = Accepting("0123", false, false, true);
+  // Collimation Applied takes every key, a letter in upper case as in
+  // every other box of the dialog.
+  const KeyRule upperCase = [](int c) { return c == 13 ? kKeyNext : keyrules::UpperLetter(c); };
   using D = LevelingDefaults;
   bindings_.Bind(txtInstCode, &D::txtInstCode, {.keys = digits})
       .Bind(txtInstSerial, &D::txtInstSerial, {.keys = serial})
       .Bind(txtStadiaF, &D::txtStadiaF, {.keys = digits})
-      .Bind(cboStadiaCode, &D::cboStadiaCode, {.keys = Accepting("FH", false, false, true)})
+      .Bind(cboStadiaCode, &D::cboStadiaCode, OnList("Inst Stadia Code", Accepting("FH", false, false, true)))
       .Bind(txtRod1Code, &D::txtRod1Code, {.keys = digits})
       .Bind(txtRod1Serial, &D::txtRod1Serial, {.keys = serial})
       .Bind(txtRod1Const, &D::txtRod1Const, {.keys = constant})
       .Bind(txtRod2Code, &D::txtRod2Code, {.keys = digits})
       .Bind(txtRod2Serial, &D::txtRod2Serial, {.keys = serial})
       .Bind(txtRod2Const, &D::txtRod2Const, {.keys = constant})
-      .Bind(cboColApp, &D::cboColApp)
-      .Bind(cboUnits, &D::cboUnits, {.keys = Accepting("CFHMY", false, false, true)})
+      .Bind(cboColApp, &D::cboColApp, OnList("Collimation Applied", upperCase))
+      .Bind(cboUnits, &D::cboUnits, OnList("Rod Units", Accepting("CFHMY", false, false, true)))
       .Bind(txtProbeHt, &D::txtProbeHt, {.keys = height})
-      .Bind(cboTempScale, &D::cboTempScale, {.keys = Accepting("CF", false, false, false)})
-      .Bind(cboTimeZone, &D::cboTimeZone, {.keys = Accepting("", false, true, true)})
+      .Bind(cboTempScale, &D::cboTempScale, OnList("Temperature Scale", Accepting("CF", false, false, false)))
+      .Bind(cboTimeZone, &D::cboTimeZone, OnList("Time Zone", Accepting("", false, true, true)))
       .Bind(txtUProbeHt, &D::txtUProbeHt, {.keys = height})
       .Bind(txtLProbeHt, &D::txtLProbeHt, {.keys = height})
-      .Bind(cboRdOnMk, &D::cboRdOnMk, {.keys = Accepting("12", false, false, false)})
+      .Bind(cboRdOnMk, &D::cboRdOnMk, OnList("Rod on Mark", Accepting("12", false, false, false)))
       .Bind(txtOrder, &D::txtOrder, {.keys = orderClass})
       .Bind(txtClass, &D::txtClass, {.keys = orderClass});
   bindings_.WatchBoxes(this);
@@ -202,7 +211,7 @@ void dlglvldefaults::Bind() {
     return true;
   };
   boxEvents_.next = [this] { focusNextChild(); };
-  // Collimation Applied has no typing rule: Enter moves on from it too.
+  // Enter moves on from every control, as in the boxes.
   EnterMovesOn(this);
   boxEvents_.gotFocus = [this](QWidget* box) {
     if (box != cboColApp) SelectAllLater(box);
@@ -221,9 +230,9 @@ QString dlglvldefaults::ShowModal() {
 void dlglvldefaults::ReadBoxes() { bindings_.Read(LvlDefaults()); }
 
 void dlglvldefaults::OKButton_Click() {
-  // Collimation Applied takes no typing rule: a text off its list is
-  // refused here, before anything is read or stored.
-  if (!HoldsListEntry(cboColApp, "Collimation Applied")) return;
+  // A list box holds an entry of its list, compared as stored (the text as
+  // it stands): refused here, before anything is read or stored.
+  if (!bindings_.HoldListEntries()) return;
   ReadBoxes();
   const std::string findings = CheckDefaults(LvlDefaults());
   if (!findings.empty()) {

@@ -577,6 +577,9 @@ void frmRstObs::cmdOkay_Click() {
     Show(message);
     return;
   }
+  // The report and the closure take these texts as they stand.
+  if (!HoldListEntries({{cboUnits, "Units"}, {cboTempUnits, "Temperature"}, {cboSun, "Sun"}, {cboWind, "Wind"}}))
+    return;
   Tag = "Okay";
   hide();
 }
@@ -1010,6 +1013,19 @@ void frmRstGenInfo::cboDesig_Click(int index) {
 }
 
 void frmRstGenInfo::cmdOkay_Click() {
+  // The list boxes hold entries of their lists as the reset file and its
+  // report keep them: the state's code (a picked entry is cut to it), a
+  // county of the state (none when the state has no counties), the units in
+  // one column, the rest as they stand. The designations are typed as well
+  // as picked, and an agency the table does not list yet is taken.
+  using liststored::Padded;
+  if (!HoldListEntries({{cboState, "State or Territory", liststored::FirstChars(2)},
+                        {cboCounty, "County"},
+                        {cboHemi1, "Latitude"},
+                        {cboHemi2, "Longitude"},
+                        {cboUnits, "Units", Padded(1)},
+                        {cboVDatum, "Vertical Datum"}}))
+    return;
   // What the state and agency rules derive follows their boxes however they
   // were filled: a state the program put in (File > New's default) gives
   // its code and accession, and a blank agency name the agency's, as a pass
