@@ -328,12 +328,14 @@ TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   EXPECT_EQ(o.message, "Update complete!\r\n1 Agencys found.");
   EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   EXPECT_EQ(Trashed("Contrib.dat"), "OLD\r\n");
-  // A final line end adds a counted empty line. (The agency lines hold
-  // their code in columns 2-7 and the name from column 8, as the table does:
-  // a reply without such a line is no table.)
+  // A final line end once added a counted empty line ("3 Agencys found."
+  // for two agencies): the empty piece after the reply's last line end is
+  // no agency. (The agency lines hold their code in columns 2-7 and the
+  // name from column 8, as the table does: a reply without such a line is
+  // no table.)
   o = UpdateLevelingContrib(folder);
-  EXPECT_EQ(o.message, "Update complete!\r\n3 Agencys found.");
-  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1    ONE\r\nXB2    TWO\r\n\r\n");
+  EXPECT_EQ(o.message, "Update complete!\r\n2 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1    ONE\r\nXB2    TWO\r\n");
 
   o = UpdateLevelingCountry(folder);
   EXPECT_EQ(o.message, "Update of country.dat file complete!");

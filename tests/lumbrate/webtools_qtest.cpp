@@ -186,10 +186,12 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
       const char* path;
       const char* table;
       const char* reply;
+      const char* after;  // the agency table has no empty line for the reply's last line end
     };
     const std::vector<Row> rows = {
-        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "XA1    ONE\r\n"},
-        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "RA*;US UNITED STATES\r\n"},
+        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "XA1    ONE\r\n", "XA1    ONE\r\n"},
+        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "RA*;US UNITED STATES\r\n",
+         "RA*;US UNITED STATES\r\n\r\n"},
     };
     for (const Row& row : rows) {
       fs::path table = ResolveSupportFile(folders.support, row.table);
@@ -202,7 +204,7 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
       std::string shown;
       QCOMPARE(Q(disk::ReadAll(table, shown)), QString());
       Trigger(row.menu);
-      QCOMPARE(Q(pvtest::ReadBytes(table)), Q(std::string(row.reply) + "\r\n"));
+      QCOMPARE(Q(pvtest::ReadBytes(table)), Q(std::string(row.after)));
       const std::vector<WriteAuditViolation> found = audit.violations();
       QVERIFY2(found.empty(), found.empty() ? "" : found.front().text().c_str());
     }

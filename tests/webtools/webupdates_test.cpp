@@ -473,17 +473,46 @@ TEST_F(WebUpdatesTest, AgencyTableIsReplacedWholeWithTheOldOneInTheTrash) {
   const std::string folder = support.string() + "/";
 
   UpdateOutcome o = UpdateContribTable(folder);
-  EXPECT_EQ(o.message, "Update complete!\r\n 2 Agencys found.");
-  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+  EXPECT_EQ(o.message, "Update complete!\r\n 1 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   EXPECT_EQ(pvtest::ReadBytes(fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files" / "Contrib.dat"),
             "OLD TABLE\r\n");
 
   for (int i = 0; i < 2; ++i) {
     o = UpdateContribTable(folder);
     EXPECT_EQ(o.icon, MsgIcon::Critical) << o.message;
-    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
+}
+
+// A reply ending in a line end said "3 Agencys found." for two agencies and
+// wrote an empty line into Contrib.dat: the empty piece after the last line
+// end is no agency. An empty line inside the reply is a piece of the table
+// as it always was, written and counted.
+TEST_F(WebUpdatesTest, TheEmptyPieceAfterTheLastLineEndIsNoAgency) {
+  struct Case {
+    const char* what;
+    std::string reply, table, said;
+  } cases[] = {
+      // Failed before: " 3 Agencys found." and a third, empty line.
+      {"final line end", "XA1    ONE\nXB2    TWO\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"final CR LF", "XA1    ONE\r\nXB2    TWO\r\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"no final line end", "XA1    ONE\nXB2    TWO", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"an empty line inside", "XA1    ONE\n\nXB2    TWO\n", "XA1    ONE\r\n\r\nXB2    TWO\r\n",
+       " 3 Agencys found."},
+  };
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) replies.push_back({.body = c.reply});
+  stub.route("/cgi-bin/get_contrib.prl", replies);
+  Start();
+  const fs::path support = dir / "support";
+  fs::create_directories(support);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(UpdateContribTable(support.string()).message, "Update complete!\r\n" + c.said);
+    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), c.table);
+  }
 }
 
 // One accented name (0xD1, a letter of the code page) made the whole reply
