@@ -491,10 +491,9 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   // that names a position item of the request (columns 1-32) answers the
   // marks of that item, wherever it stands; a reply whose lines name none
   // answers in the order sent, from its fourth line (its first three carry
-  // none), and one with more answer lines than marks asked is refused
-  // whole (a heading line more would give each mark the answer of the one
-  // before). A reply that leaves a mark without its line stops the batch
-  // there.
+  // none), and only with one answer line per mark asked: one with more or
+  // fewer is refused whole, nothing of it written (a heading line more, or
+  // one missing, would give each mark the answer of its neighbour).
   std::size_t answered = 0;  // marks of the requests read so far
   bool replyStopped = false;
   std::vector<std::string> unanswered;  // marks whose line held no state and county
@@ -514,10 +513,10 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     const bool byName = !lineOfItem.empty();
     const std::string range =
         "SSN " + marks[first].ssn + (n > 1 ? " to SSN " + marks[first + n - 1].ssn : std::string());
-    if (!byName && lines.size() > n + 3) {
+    if (!byName && lines.size() != n + 3) {
       replyStopped = true;
       return "The county reply does not match the marks asked (" + range + "): " +
-             std::to_string(lines.size() - 3) + " answer lines for " + std::to_string(n) +
+             std::to_string(lines.size() > 3 ? lines.size() - 3 : 0) + " answer lines for " + std::to_string(n) +
              " marks. Nothing of it was written.";
     }
     if (byName) {
@@ -538,11 +537,8 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
       if (byName) {
         const auto it = lineOfItem.find(m.item);
         if (it != lineOfItem.end()) line = &lines[it->second];
-      } else if (k + 3 < lines.size()) {
-        line = &lines[k + 3];
       } else {
-        replyStopped = true;
-        return "No county returned for SSN " + m.ssn + "!";
+        line = &lines[k + 3];  // one answer line per mark, checked above
       }
       // A mark the reply names no line for, or whose line holds no state
       // and county ("NO COUNTY FOUND"), is no answer: the mark stays as it

@@ -307,18 +307,40 @@ TEST_F(WebUpdatesTest, CountiesOfTwoRequestsAreMatchedPerRequest) {
   EXPECT_EQ(r[1].params.size(), 50u);
 }
 
-TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
+// A reply with too few answer lines that name no position (three heading
+// lines, two answers, for three marks asked) was written in order: 0002
+// took MD MONTGOMERY (its state XQ changed), 0003 VA FAIRFAX, then "No
+// county returned for SSN 0004! 2 marks updated before the stop." A
+// missing first line would have shifted every county by one mark. Answers
+// go to the marks they name, or nothing of the reply is written; a reply
+// with one answer line per mark asked is taken in order as always.
+TEST_F(WebUpdatesTest, AShortCountyReplyWritesNothing) {
+  const std::string headings = "H1\nH2\nH3\n";
   stub.route("/CORS-Proxy/get_counties/getcounties",
-             {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ONE") + "\n" + CountyLine("MD", "TWO")}});
+             {{.body = headings + CountyLine("MD", "MONTGOMERY") + "\n" + CountyLine("VA", "FAIRFAX")},
+              {.body = headings + CountyLine("MD", "MONTGOMERY") + "\n" + CountyLine("VA", "FAIRFAX") + "\n" +
+                       CountyLine("DC", "DISTRICT OF COLUMBIA") + "\n"}});
   Start();
-  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", ""),
-                pvtest::UpdatesMark("0003", "", "")});
+  DescRecord stateOnly = pvtest::UpdatesMark("0002", "", "");
+  stateOnly.State = "XQ";
+  WriteProject({pvtest::UpdatesMark("0001", "", "KENT"), stateOnly, pvtest::UpdatesMark("0003", "", ""),
+                pvtest::UpdatesMark("0004", "", "")});
   const std::string before = OnDisk();
-  const UpdateOutcome o = GetCountiesForAll(project, {});
-  EXPECT_NE(o.message.find("SSN 0003"), std::string::npos) << o.message;
-  EXPECT_EQ(Stored(1).County.trimmed(), "ONE");
-  EXPECT_EQ(Stored(2).County.trimmed(), "TWO");
-  EXPECT_EQ(OnDisk().substr(3 * kDescRecordLength), before.substr(3 * kDescRecordLength));
+  UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message,
+            "The county reply does not match the marks asked (SSN 0002 to SSN 0004): 2 answer lines for 3 marks. "
+            "Nothing of it was written.");
+  EXPECT_EQ(o.icon, MsgIcon::Critical);
+  EXPECT_EQ(o.updated, 0);
+  EXPECT_EQ(OnDisk(), before);
+
+  // One answer line a mark: each in order.
+  o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message, "Done!");
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "  KENT");
+  EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "MDMONTGOMERY");
+  EXPECT_EQ(std::string(Stored(3).State.view()) + Stored(3).County.trimmed(), "VAFAIRFAX");
+  EXPECT_EQ(std::string(Stored(4).State.view()) + Stored(4).County.trimmed(), "DCDISTRICT OF COLUMBIA");
 
   WriteProject({pvtest::UpdatesMark("0001", "", "KENT")});
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
