@@ -217,22 +217,27 @@ bool IsGarbledReply(std::string_view reply) {
   });
 }
 
-std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading) {
+std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading,
+                                                std::vector<std::string>* unreadable) {
   std::vector<std::vector<std::string>> rows;
-  for (std::string line : SplitLines(UpperCase1252(reply))) {
+  for (std::string line : SplitLines(UpperCaseHtml(reply))) {
     if (trimLeading) line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
     if (line.compare(0, 8, "<TR><TD>") != 0) continue;
     const std::string flat = StripHtmlTags(ReplaceAll(line, "</TD><TD>", "|"));
     std::vector<std::string> cells;
+    bool unread = false;
     std::size_t from = 0;
     for (;;) {
       const std::size_t bar = flat.find('|', from);
-      cells.push_back(
-          DecodeHtmlEntities(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
+      cells.push_back(DecodeHtmlEntities(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from),
+                                         unreadable ? &unread : nullptr));
       if (bar == std::string::npos) break;
       from = bar + 1;
     }
-    rows.push_back(std::move(cells));
+    if (unread)
+      unreadable->push_back(TrimBlanks(cells[0]));
+    else
+      rows.push_back(std::move(cells));
   }
   return rows;
 }
@@ -667,12 +672,21 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   if (std::string e = FetchText(AgencyUrl("/CORS-Proxy/get_cities/stcity", {{"ST", state}}), reply); !e.empty())
     return Outcome(e, MsgIcon::Critical, title);
   std::vector<std::string> lines;
-  for (const auto& row : ReplyRows(reply, true)) {
+  // A town whose name (or county) holds a letter the towns file cannot hold
+  // is named, not stored.
+  std::vector<std::string> unreadable;
+  for (const auto& row : ReplyRows(reply, true, &unreadable)) {
     std::string line = TownsLine(row, state);
     if (line.empty()) return Outcome(kMsgGarbledReply, MsgIcon::Critical, title);
     lines.push_back(std::move(line));
   }
-  if (lines.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  const std::string notAdded =
+      unreadable.empty() ? std::string()
+                         : std::string(kCrLf) + kCrLf +
+                               "Not added, a letter of the name has no place in the towns file: " +
+                               MarkNames(unreadable);
+  if (lines.empty() && unreadable.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  if (lines.empty()) return Outcome("0 New towns added." + notAdded);
   Labels(progress, "Saving data to file", "Please wait...");
   // The merge keeps the file's own lines: they are read and replaced under
   // the file's write lock (an Edit > Towns.txt File save meanwhile is not
@@ -691,7 +705,7 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
     return Outcome(std::string("Too many towns in towns.txt file.") + kCrLf + "Max number allowed = 32000");
   if (std::string e = ReplaceFileSafely(townsPath, merged, OldVersion::Delete); !e.empty())
     return Outcome(e, MsgIcon::Critical, "Get Towns via www");
-  UpdateOutcome o = Outcome(std::to_string(added) + " New towns added.");
+  UpdateOutcome o = Outcome(std::to_string(added) + " New towns added." + notAdded);
   o.updated = added;
   return o;
 }

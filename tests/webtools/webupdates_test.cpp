@@ -3,12 +3,14 @@
 // a failed, empty or garbled reply leaves (nothing changed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "desctext/townsfile.h"
 #include "store/descrecord.h"
+#include "store/texthelpers.h"
 #include "updatesmark.h"
 #include "webtools/projectupdates.h"
 #include "webtools/supportupdates.h"
@@ -446,6 +448,68 @@ TEST_F(TownsTest, TheUsersOwnLinesStayBesideTheReply) {
   EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, "1 New towns added.");
   const std::string fallon = "O'FALLON" + std::string(21, ' ') + "3900000770000   MD ST. CHARLES";
   EXPECT_EQ(pvtest::ReadBytes(towns), shortLine + "\r\n" + camp + "\r\n" + fallon + "\r\n");
+}
+
+// A town's name was upper-cased before its references were read and the
+// reply's character set was not looked at: "CA&ntilde;ON CITY" was stored
+// "CA&NTILDE;ON CITY" (six reference names were known), "PE&#241;A
+// BLANCA" with a small n with tilde, and a reply sent as UTF-8 ("CAÑON
+// CREEK", "SãO JOSE") as "CAÃ‘ON CREEK", "SÃ£O JOSE". Every reference is
+// read, the reply's character set honoured (its Content-Type, else its
+// <meta charset>), and the name upper-cased after; a name with a letter the
+// towns file (Windows-1252) cannot hold is named, not stored.
+TEST_F(TownsTest, NamesAreReadInTheRepliesCharsetThenUpperCased) {
+  const auto row = [this](const std::string& name, int n) {
+    return TownRow(name, "N3" + std::to_string(n) + "0000", "W0770000", "C");
+  };
+  struct Case {
+    const char* what;
+    std::string body, contentType;  // "" = the service's windows-1252
+    std::vector<std::string> stored;
+    std::string said;
+  } cases[] = {
+      // Failed before: "CA&NTILDE;ON CITY".
+      {"a named reference", row("CA&ntilde;ON CITY", 1), "", {"CA\xD1ON CITY"}, "1 New towns added."},
+      // Failed before: the small letter (0xF1).
+      {"a number", row("PE&#241;A BLANCA", 2), "", {"PE\xD1" "A BLANCA"}, "1 New towns added."},
+      // Failed before: "CA\xC3\x91ON CREEK", "S\xC3\xA3O JOSE".
+      {"UTF-8 by the header", row("CA\xC3\x91ON CREEK", 3) + row("S\xC3\xA3O JOSE", 4), "text/html; charset=UTF-8",
+       {"CA\xD1ON CREEK", "S\xC3O JOSE"}, "2 New towns added."},
+      // Failed before: "S\xC3\xA3O PAULO".
+      {"UTF-8 by the page's meta", "<html><head><meta charset=\"utf-8\"></head>\r\n" + row("S\xC3\xA3O PAULO", 5),
+       "text/html", {"S\xC3O PAULO"}, "1 New towns added."},
+      // Failed before: H&#7885;A stored as "H?A", the others as sent.
+      {"letters the towns file cannot hold",
+       row("H&#7885;A", 6) + row("\xC5\x81ODZ", 7) + row("&Alpha;RTA", 8) + row("ESPA&Ntilde;OLA", 9),
+       "text/html; charset=utf-8", {"ESPA\xD1OLA"},
+       "1 New towns added.\r\n\r\nNot added, a letter of the name has no place in the towns file: H&#7885;A, "
+       "&#321;ODZ, &Alpha;RTA"},
+      // As always: Windows-1252 letters, and the references the service
+      // has always sent.
+      {"Windows-1252", row("ESPA\xD1OLA", 1) + row("O&#39;FALLON &amp; LAKE", 2), "",
+       {"ESPA\xD1OLA", "O'FALLON & LAKE"}, "2 New towns added."},
+  };
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) {
+    pvtest::StubReply r{.body = c.body};
+    if (!c.contentType.empty()) r.headers["Content-Type"] = c.contentType;
+    replies.push_back(r);
+  }
+  stub.route("/CORS-Proxy/get_cities/stcity", replies);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(towns);
+    EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, c.said);
+    std::vector<std::string> names;
+    const std::string text = fs::exists(towns) ? pvtest::ReadBytes(towns) : std::string();
+    for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+      names.push_back(TrimBlanks(text.substr(from, 28)));
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> stored = c.stored;
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(names, stored) << text;
+  }
 }
 
 TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
