@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   const double sentences = benchutil::BestSeconds(3, [&] {
     characters = 0;
     for (const auto& [la, lo] : texts)
-      characters += ComposeApproxLocation(towns, la, lo, 3, "MONTGOMERY", "MD", options).size();
+      characters += ComposeApproxLocation(towns, MarkPlace{"N", la, "W", lo}, 3, "MONTGOMERY", "MD", options).size();
   });
   double sink = 0;
   const double bare = benchutil::BestSeconds(3, [&] {
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   std::size_t differ = 0;
   const double full = benchutil::BestSeconds(1, [&] {
     for (const auto& [la, lo] : texts)
-      if (ComposeApproxLocationByFullSearch(towns, la, lo, 3, "MONTGOMERY", "MD", options) !=
-          ComposeApproxLocation(towns, la, lo, 3, "MONTGOMERY", "MD", options))
+      if (ComposeApproxLocationByFullSearch(towns, MarkPlace{"N", la, "W", lo}, 3, "MONTGOMERY", "MD", options) !=
+          ComposeApproxLocation(towns, MarkPlace{"N", la, "W", lo}, 3, "MONTGOMERY", "MD", options))
         ++differ;
   });
   const double each = count ? sentences / count * 1000 : 0;

@@ -51,8 +51,33 @@ double Radians(std::string text) {
   return angle;
 }
 
+// A record's hemisphere letters, as every position reads them.
+bool South(const DescRecord& r) { return IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude); }
+bool East(const DescRecord& r) { return IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude); }
+
 // The projections take west longitudes: an east one as a negative angle.
-double WestLongitude(double longitude) { return Is(CurDesc.LonHemi, "E") ? -longitude : longitude; }
+double WestLongitude(double longitude) { return East(CurDesc) ? -longitude : longitude; }
+
+// The mark's UTM zone line and position. The stored latitude carries no
+// sign: a southern one is projected as its northern mirror, so the northing
+// counts down from the false northing and the convergence turns the other
+// way. Returns the projection's fault ("" when it has none).
+struct MarkUtm {
+  std::string line;
+  double north = 0, east = 0, convergence = 0, scale = 0;
+};
+std::string ProjectMarkUtm(double latitude, double westLon, MarkUtm& utm) {
+  int zone = 0;
+  MakeUTMZoneRecord(utm.line, westLon, zone);
+  if (std::string error = TransMercForward(utm.line, latitude, westLon, utm.north, utm.east, utm.convergence, utm.scale);
+      !error.empty())
+    return error;
+  if (South(CurDesc)) {
+    utm.north = 10000000 - utm.north;
+    utm.convergence = -utm.convergence;
+  }
+  return {};
+}
 
 // The zone fields of CurDesc.
 std::array<FixedText<5>*, 5> ZoneFields() {
@@ -212,8 +237,8 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   m.designation = Trimmed(r.Designation);
   m.hsource = r.HSource[0];
   m.surfCat = r.SurfCat[0];
-  m.east = Is(r.LonHemi, "E");
-  m.south = Is(r.LatHemi, "S");
+  m.east = East(r);
+  m.south = South(r);
   m.latitude = Radians(Field(r.Latitude));
   m.longitude = Radians(Field(r.Longitude));
   if (m.hsource == 'A') {
@@ -812,7 +837,7 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   hood.scanned = true;
   hood.lat = work.latitude;
   hood.lon = work.longitude;
-  bool south = Is(CurDesc.LatHemi, "S");
+  bool south = South(CurDesc);
   hood.westLon = WestLongitude(work.longitude);
   if (const DatasheetProjectMark* self = SelfOf(*marks, CurDesc.SSN.view())) {
     hood.lat = self->latitude;
@@ -1104,27 +1129,16 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
     out.Blank();
     return {};
   }
-  std::string utm;
-  int zone = 0;
-  MakeUTMZoneRecord(utm, lon, zone);
-  double north = 0, east = 0, convergence = 0, scale = 0;
-  if (std::string error = TransMercForward(utm, work.latitude, lon, north, east, convergence, scale);
-      !error.empty())
-    return error;
-  // A southern latitude is projected as its northern mirror (the position
-  // carries no sign): the northing counts down from the false northing and
-  // the convergence turns the other way.
-  if (Is(CurDesc.LatHemi, "S")) {
-    north = 10000000 - north;
-    convergence = -convergence;
-  }
+  MarkUtm utm;
+  if (std::string error = ProjectMarkUtm(work.latitude, lon, utm); !error.empty()) return error;
+  const double scale = utm.scale;
   work.utmSet = true;
-  work.utmZone = Cols(utm, 9, 2);
-  work.utmNorth = north;
-  work.utmEast = east;
-  work.utmConvergence = convergence;
+  work.utmZone = Cols(utm.line, 9, 2);
+  work.utmNorth = utm.north;
+  work.utmEast = utm.east;
+  work.utmConvergence = utm.convergence;
   work.utmScale = scale;
-  GridLine(out, ";UTM  ", work.utmZone, 14, north, east, " MT", scale, convergence);
+  GridLine(out, ";UTM  ", work.utmZone, 14, utm.north, utm.east, " MT", scale, utm.convergence);
   out.Blank();
   out.Blank();
   out.Line().At(8, "!").At(22, "-  Elev Factor  x  Scale Factor =   Combined Factor").End();
@@ -1164,14 +1178,13 @@ std::string GridAddressReference(const DatasheetWorking& work) {
     north = work.utmNorth;
     east = work.utmEast;
   } else {
-    std::string utm;
-    int zoneNumber = 0;
-    const double lon = WestLongitude(work.longitude);
-    MakeUTMZoneRecord(utm, lon, zoneNumber);
-    double convergence = 0, scale = 0;
-    if (!TransMercForward(utm, work.latitude, lon, north, east, convergence, scale).empty())
-      return {};
-    zone = Cols(utm, 9, 2);
+    // The same UTM position as an adjusted mark's, its southern northing
+    // counted down from the false northing too.
+    MarkUtm utm;
+    if (!ProjectMarkUtm(work.latitude, WestLongitude(work.longitude), utm).empty()) return {};
+    north = utm.north;
+    east = utm.east;
+    zone = Cols(utm.line, 9, 2);
     precision = Is(CurDesc.HTech, "X") ? 1 : Is(CurDesc.HTech, "W") ? 10 : 100;
   }
   std::string reference, message;

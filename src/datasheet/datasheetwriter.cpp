@@ -255,8 +255,9 @@ void Writer::Values() {
   if (Is(r_.ESource, "A")) {
     double X = 0, Y = 0, Z = 0;
     GeodeticToXYZ(work_.latitude, work_.longitude, Val(F(r_.EllipHeight)), X, Y, Z);
-    if (!Is(r_.LonHemi, "E")) Y = -Y;  // the stored longitude is positive west
-    if (Is(r_.LatHemi, "S")) Z = -Z;   // and the latitude has no sign
+    // The stored longitude is positive west and the latitude has no sign.
+    if (!IsNegativeHemisphere(r_.LonHemi.view(), AngleAxis::Longitude)) Y = -Y;
+    if (IsNegativeHemisphere(r_.LatHemi.view(), AngleAxis::Latitude)) Z = -Z;
     const std::pair<const char*, double> xyz[] = {{"X           -", X}, {"Y           -", Y}, {"Z           -", Z}};
     for (const auto& [label, v] : xyz)
       out_.Line()

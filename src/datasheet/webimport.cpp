@@ -46,6 +46,18 @@ std::string Four(int n) { return FormatNumber(n, "0000"); }
 
 bool SsnInRange(int ssn) { return ssn >= 1 && ssn <= kMaxSsn; }
 
+// "AB1234, CD5678": the items trimmed, joined by commas.
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + TrimBlanks(item);
+  return out;
+}
+
+// A mark as the questions name it: "0003 BRAVO".
+std::string MarkNamed(int ssn, const std::string& designation) {
+  return Four(ssn) + (designation.empty() ? "" : " " + designation);
+}
+
 }  // namespace
 
 // --- The mark-list service -------------------------------------------------------------
@@ -133,16 +145,9 @@ std::string StartingSsnPrompt(int highest) {
 
 int StartingSsnFromAnswer(const std::string& answer) { return CIntRound(Val(answer)); }
 
-int MarksInSsnRun(int start, int count) {
-  int n = 0;
-  for (int s = std::max(1, start); s < start + count && s <= kMaxSsn; ++s)
-    if (intSSNIndex[s] > 0) ++n;
-  return n;
-}
-
-std::string ReplaceMarksQuestion(int existing, int start) {
-  return "The import would replace " + NumberText(existing) + " marks of the project, from SSN " +
-         Four(start) + " on.\r\nReplace them?";
+std::string ReplaceMarksQuestion(const std::vector<std::string>& marks, int start) {
+  return "The import would replace " + NumberText(static_cast<double>(marks.size())) +
+         " marks of the project, from SSN " + Four(start) + " on: " + Joined(marks) + ".\r\nReplace them?";
 }
 
 // --- The import -------------------------------------------------------------------------
@@ -153,11 +158,7 @@ std::string SkippedDatasheetMessage(const std::string& pid) {
 }
 
 std::string ImportDoneMessage(const WebImportOutcome& out) {
-  const auto named = [](const std::vector<std::string>& list) {
-    std::string pids;
-    for (const std::string& pid : list) pids += (pids.empty() ? "" : ", ") + TrimBlanks(pid);
-    return pids + ".";
-  };
+  const auto named = [](const std::vector<std::string>& list) { return Joined(list) + "."; };
   std::string said = "Done!";
   if (!out.skipped.empty())
     said += "\r\n" + NumberText(static_cast<double>(out.skipped.size())) +
@@ -177,6 +178,13 @@ std::string ImportDoneMessage(const WebImportOutcome& out) {
 std::string HeldPidQuestion(const std::string& pid, int ssn) {
   return "PID " + TrimBlanks(pid) + " is already in the project, at SSN " + Four(ssn) +
          ".\r\nReplace that mark with its datasheet?\r\n(No skips the PID.)";
+}
+
+std::string HeldPidsQuestion(const std::vector<HeldMark>& held) {
+  std::vector<std::string> named;
+  for (const HeldMark& h : held) named.push_back(TrimBlanks(h.pid) + " at SSN " + Four(h.ssn));
+  return NumberText(static_cast<double>(held.size())) + " marks found are already in the project: " +
+         Joined(named) + ".\r\nReplace them?\r\n(No skips them; Cancel imports nothing.)";
 }
 
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
@@ -238,85 +246,30 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
 
-  // A PID the project already holds is put to the caller, as a used SSN
-  // is: its datasheet replaces that mark (at its SSN) or is skipped. The
-  // project is read as it is now; no file is held while the question waits.
-  std::map<int, int> replaceAt;  // datasheet number -> the SSN of the mark it replaces
-  if (hooks.confirmHeldPid) {
-    std::map<std::string, int> held;  // PID -> SSN of its first mark in file order
-    DescRecord rec;
-    std::string e;
-    if (!ReadEachMarkRecord(strDesFileName, rec, e, [&](long) {
-          const std::string key = pidKey(BlankNuls(rec.PID.view()));
-          const long ssn = rec.SSN.isBlank() ? 0 : CLngRound(Val(rec.SSN.view()));
-          if (!key.empty() && ssn >= 1 && ssn <= 9999) held.emplace(key, static_cast<int>(ssn));
-        })) {
-      out.writeError = CouldNotReadMessage(strDesFileName, e);
-      return out;
-    }
-    std::vector<int> kept;
-    for (const int k : sheets) {
-      const std::string& pid = found[static_cast<std::size_t>(k)];
-      const auto it = held.find(pidKey(pid));
-      if (it == held.end()) {
-        kept.push_back(k);
-      } else if (hooks.confirmHeldPid(pid, it->second)) {
-        replaceAt[k] = it->second;
-        kept.push_back(k);
-      } else {
-        out.heldSkipped.push_back(TrimBlanks(pid));
-      }
-    }
-    sheets = std::move(kept);
-    if (sheets.empty()) {
-      std::string indexError;
-      IndexDesFile(strDesFileName, indexError);
-      out.writeError = indexError;
-      return out;
-    }
-  }
-  // The new marks take the SSNs from the starting one on, past those of
-  // the marks replaced above.
-  std::set<int> replacedSsns;
-  for (const auto& [k, ssn] : replaceAt) replacedSsns.insert(ssn);
-  count = static_cast<int>(sheets.size() - replaceAt.size());
-
-  // The marks the run would replace are the project's as it is now (the
-  // other program may have renumbered or compressed it since the starting
-  // SSN was asked); one it adds to the run while the question is up is
-  // asked about again.
-  for (int asked = 0;;) {
-    if (out.writeError = FollowSsnIndex(strDesFileName); !out.writeError.empty()) return out;
-    const int existing = count > 0 ? MarksInSsnRun(startSsn, count) : 0;
-    if (existing <= asked || !hooks.confirmReplace) break;
-    if (!hooks.confirmReplace(existing, startSsn)) {
-      out.declined = true;
-      return out;
-    }
-    asked = existing;
-  }
-
-  // The records go into the project as one change: staged in memory, then
-  // written with one flushed write (after a failure or a kill the project is
-  // as it was). An SSN past 9999 ends the run; what was staged before it
-  // is still written.
+  // The project is read once, under its lock, before any question: the
+  // questions name the marks of that reading, and the commit writes over a
+  // mark only while the file still holds it as read then, whatever the
+  // other program did while a question was up (renumbered it, changed it
+  // in place).
   StagedProject project;
   if (std::string why = project.Open(strDesFileName); !why.empty()) {
     out.writeError = why;
     return out;
   }
+
+  // Each datasheet parsed into its record, in reply order. One whose text
+  // holds "@" is skipped (told) and takes no SSN.
+  struct Parsed {
+    std::string pid;
+    DescRecord record;
+  };
+  std::vector<Parsed> parsed;
   int value = 1;
-  int staged = 0;
-  int nextSsn = startSsn;
   for (const int k : sheets) {
-    const auto replacing = replaceAt.find(k);
-    while (replacing == replaceAt.end() && replacedSsns.count(nextSsn)) ++nextSsn;
-    const int ssn = replacing != replaceAt.end() ? replacing->second : nextSsn;
+    const std::string& pid = found[static_cast<std::size_t>(k)];
     ClearDescRecord();
-    CurDesc.SSN = Four(ssn);
     std::string parseError;
-    ParseDatasheet(found[static_cast<std::size_t>(k)], lines,
-                   static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]), choices.position,
+    ParseDatasheet(pid, lines, static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]), choices.position,
                    choices.heading, choices.text, parseError);
     if (choices.heading) {
       CurDesc.DRCode = "R";
@@ -324,25 +277,132 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       CurDesc.DateRecovered = "        ";
       CurDesc.Condition = " ";
     }
+    if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
     if (!PlacesOfRecordEnd(CurDesc, false).empty()) {
-      const std::string& pid = found[static_cast<std::size_t>(k)];
       out.skipped.push_back(pid);
       if (hooks.skipped) hooks.skipped(SkippedDatasheetMessage(pid));
-      if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
       continue;
     }
+    parsed.push_back({pid, CurDesc});
+  }
+
+  // A PID the project already holds is put to the caller, as a used SSN
+  // is: its datasheet replaces that mark (at its SSN) or is skipped. The
+  // new marks pass over the SSNs of those marks either way: a mark asked
+  // about is the held question's alone.
+  std::map<std::size_t, int> replaceAt;  // parsed datasheet -> the SSN of the mark it replaces
+  std::set<int> heldSsns;
+  if (hooks.confirmHeldPid || hooks.confirmHeldPids) {
+    std::map<std::string, int> heldBy;  // PID -> SSN of its first mark in file order
+    project.EachMark([&](long, int ssn, const std::string& pid, const std::string&) {
+      const std::string key = pidKey(BlankNuls(pid));
+      if (!key.empty() && ssn >= 1 && ssn <= kMaxSsn) heldBy.emplace(key, ssn);
+    });
+    std::vector<HeldMark> held;
+    std::vector<std::size_t> heldAt;  // the parsed datasheet of each
+    for (std::size_t i = 0; i < parsed.size(); ++i)
+      if (const auto it = heldBy.find(pidKey(parsed[i].pid)); it != heldBy.end()) {
+        held.push_back({parsed[i].pid, it->second});
+        heldAt.push_back(i);
+      }
+    std::vector<bool> replace(held.size(), false);
+    if (!held.empty() && hooks.confirmHeldPid) {
+      for (std::size_t j = 0; j < held.size(); ++j) replace[j] = hooks.confirmHeldPid(held[j].pid, held[j].ssn);
+    } else if (!held.empty()) {
+      const HeldPidsAnswer answer = hooks.confirmHeldPids(held);
+      if (answer == HeldPidsAnswer::Cancel) {
+        out.declined = true;
+        return out;
+      }
+      replace.assign(held.size(), answer == HeldPidsAnswer::Replace);
+    }
+    std::set<std::size_t> skippedHeld;
+    for (std::size_t j = 0; j < held.size(); ++j) {
+      heldSsns.insert(held[j].ssn);
+      if (replace[j]) {
+        replaceAt[heldAt[j]] = held[j].ssn;
+      } else {
+        out.heldSkipped.push_back(TrimBlanks(held[j].pid));
+        skippedHeld.insert(heldAt[j]);
+      }
+    }
+    if (!skippedHeld.empty()) {
+      std::vector<Parsed> kept;
+      std::map<std::size_t, int> keptReplaceAt;
+      for (std::size_t i = 0; i < parsed.size(); ++i) {
+        if (skippedHeld.count(i)) continue;
+        if (const auto it = replaceAt.find(i); it != replaceAt.end()) keptReplaceAt[kept.size()] = it->second;
+        kept.push_back(std::move(parsed[i]));
+      }
+      parsed = std::move(kept);
+      replaceAt = std::move(keptReplaceAt);
+    }
+  }
+  if (parsed.empty()) {
+    std::string indexError;
+    IndexDesFile(strDesFileName, indexError);
+    out.writeError = indexError;
+    return out;
+  }
+
+  // The SSN each datasheet takes: a held mark's own, or the next from the
+  // starting SSN on that is no held mark's.
+  std::vector<int> ssnOf(parsed.size());
+  int nextSsn = startSsn;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    if (const auto it = replaceAt.find(i); it != replaceAt.end()) {
+      ssnOf[i] = it->second;
+      continue;
+    }
+    while (heldSsns.count(nextSsn)) ++nextSsn;
+    ssnOf[i] = nextSsn++;
+  }
+
+  // The other marks the new ones would replace, as read: named in one
+  // question (the held ones were asked about above).
+  {
+    std::map<long, std::string> designations;  // record number -> designation
+    project.EachMark([&](long recNo, int, const std::string&, const std::string& designation) {
+      designations[recNo] = designation;
+    });
+    std::vector<std::string> reached;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+      const int ssn = ssnOf[i];
+      if (replaceAt.count(i) || ssn < 1 || ssn > kMaxSsn || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0)
+        continue;
+      reached.push_back(MarkNamed(ssn, designations[intSSNIndex[static_cast<std::size_t>(ssn)]]));
+    }
+    if (!reached.empty() && hooks.confirmReplace && !hooks.confirmReplace(reached, startSsn)) {
+      out.declined = true;
+      return out;
+    }
+  }
+
+  // The records go into the project as one change: staged in memory, then
+  // written with one flushed write (after a failure or a kill the project is
+  // as it was). An SSN past 9999 ends the run; what was staged before it
+  // is still written.
+  int staged = 0;
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    CurDesc = parsed[i].record;
+    CurDesc.SSN = Four(ssnOf[i]);
     int16_t newSlot = 0;
-    project.WriteDescRecord(ssn, newSlot, out.writeError);
+    project.WriteDescRecord(ssnOf[i], newSlot, out.writeError);
     if (!out.writeError.empty()) break;
     ++staged;
-    if (replacing == replaceAt.end()) ++nextSsn;
-    if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
   }
-  // Written where the file holds each SSN then: the other program may have
-  // deleted and compressed, renumbered or added marks while a notice was up
-  // (one it added to the run is asked about).
-  std::function<bool(int)> replaceMore;
-  if (hooks.confirmReplace) replaceMore = [&](int held) { return hooks.confirmReplace(held, startSsn); };
+  // Written where the file holds each SSN then, and over a mark only while
+  // it is still the one read above: the other program may have deleted and
+  // compressed, renumbered, changed or added marks while a question or
+  // notice was up (a mark it added to the run is asked about).
+  std::function<bool(const std::map<int, std::string>&)> replaceMore;
+  if (hooks.confirmReplace)
+    replaceMore = [&](const std::map<int, std::string>& heldNow) {
+      std::vector<std::string> reached;
+      for (const auto& [ssn, designation] : heldNow)
+        if (!heldSsns.count(ssn)) reached.push_back(MarkNamed(ssn, designation));
+      return hooks.confirmReplace(reached, startSsn);
+    };
   if (std::string why = project.Commit(replaceMore, &out.declined); !why.empty() || out.declined) {
     out.writeError = why;
     return out;

@@ -11,7 +11,11 @@
 // Rules kept here:
 //  - Every query value goes into the URL percent-escaped (AgencyUrl).
 //  - A starting SSN whose run would reach marks already in the project is
-//    put to the caller (`confirmReplace`) before anything is written.
+//    put to the caller (`confirmReplace`) before anything is written, and
+//    so is a PID the project already holds (`confirmHeldPid`,
+//    `confirmHeldPids`). The questions are asked from one reading of the
+//    project, and what they allowed is written only over the marks as
+//    that reading found them (StagedProject).
 //  - SSNs read from load and restart files are range-checked (1-9999)
 //    before they index anything.
 //  - The records of an import go into the project as one change
@@ -77,10 +81,9 @@ int HighestSsnUsed();
 std::string StartingSsnPrompt(int highest);
 // The leading number of the answer, rounded; 0 ends the command.
 int StartingSsnFromAnswer(const std::string& answer);
-// How many marks of the project hold the SSNs start .. start + count - 1.
-int MarksInSsnRun(int start, int count);
-// The question put before such marks are replaced.
-std::string ReplaceMarksQuestion(int existing, int start);
+// The question put before marks of the project are replaced by new ones
+// of a run from SSN `start`: `marks` names each ("0003 BRAVO").
+std::string ReplaceMarksQuestion(const std::vector<std::string>& marks, int start);
 
 // --- The import --------------------------------------------------------------------
 
@@ -96,16 +99,28 @@ struct WebImportOutcome {
   std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced (confirmHeldPid No)
 };
 
+// A PID of the run that the project already holds, and the SSN of its mark.
+struct HeldMark {
+  std::string pid;
+  int ssn = 0;
+};
+enum class HeldPidsAnswer { Replace, Skip, Cancel };
+
 struct WebImportHooks {
   DownloadProgress progress;           // during the download and the writing
   std::function<void()> saving;        // the download is done; saving begins
-  // Marks of the project the run would replace (count, first SSN): true
-  // goes on. Empty: go on.
-  std::function<bool(int existing, int start)> confirmReplace;
-  // A datasheet of a PID the project already holds (the SSN of its mark):
-  // true replaces that mark, at its SSN; false skips the PID. Empty: every
-  // datasheet is a new mark.
+  // Marks of the project the new marks of the run would replace (each
+  // named "0003 BRAVO"; the run from SSN `start`): true goes on. Empty: go
+  // on.
+  std::function<bool(const std::vector<std::string>& marks, int start)> confirmReplace;
+  // A datasheet of a PID the project already holds (the SSN of its mark),
+  // asked PID by PID: true replaces that mark, at its SSN; false skips the
+  // PID.
   std::function<bool(const std::string& pid, int ssn)> confirmHeldPid;
+  // The same, one question for every such PID of the run (when
+  // confirmHeldPid is empty): Replace, Skip, or Cancel (nothing written).
+  // Both empty: every datasheet is a new mark.
+  std::function<HeldPidsAnswer(const std::vector<HeldMark>& held)> confirmHeldPids;
   // A datasheet was skipped (SkippedDatasheetMessage): the import goes on.
   std::function<void(const std::string& message)> skipped;
 };
@@ -120,6 +135,8 @@ std::string ImportDoneMessage(const WebImportOutcome& out);
 
 // The question put for a PID the project already holds at `ssn`.
 std::string HeldPidQuestion(const std::string& pid, int ssn);
+// The one question put for every PID of a run that the project holds.
+std::string HeldPidsQuestion(const std::vector<HeldMark>& held);
 
 // Downloads the datasheets of `pids` (a PID listed twice, in any case,
 // once), keeps the reply's useful lines in
@@ -133,9 +150,13 @@ std::string HeldPidQuestion(const std::string& pid, int ssn);
 // one goes on at the SSN it would have had. A datasheet of a PID not asked
 // for is not written, and a PID asked for without a datasheet in the reply
 // is skipped; both are named in the outcome. A datasheet of a PID the
-// project already holds is put to hooks.confirmHeldPid: it replaces that
-// mark at its SSN, or is skipped and named; the new marks' SSNs pass over
-// the SSNs so replaced. A run stopped past SSN 9999
+// project already holds is put to hooks.confirmHeldPid (or
+// confirmHeldPids): it replaces that mark at its SSN, or is skipped and
+// named; the new marks' SSNs pass over the SSNs of those marks. The other
+// marks the new ones take are put to hooks.confirmReplace. The questions
+// come from one reading of the project (after the "@" notices); the run
+// is written only over the marks as read then, else refused with nothing
+// written (ChangedSinceReadText). A run stopped past SSN 9999
 // keeps the marks written before it, and the project is indexed again.
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks = {});

@@ -15,13 +15,13 @@
 
 namespace {
 
-// The mark's position in radians; false when either reads as zero (an
-// unreadable text does).
-bool MarkPosition(const std::string& lat, const std::string& lon, double& phi, double& lambda) {
-  std::string text = lat, error;
-  DMSToRad(text, phi, error);
-  text = lon;
-  DMSToRad(text, lambda, error);
+// The mark's position in radians, latitude north and longitude west
+// positive, as its hemisphere letters say; false when either reads as zero
+// (an unreadable text does).
+bool MarkPosition(const MarkPlace& mark, double& phi, double& lambda) {
+  std::string error;
+  phi = SignedAngle(mark.lat, mark.latHemi, AngleAxis::Latitude, error);
+  lambda = SignedAngle(mark.lon, mark.lonHemi, AngleAxis::Longitude, error);
   return phi != 0 && lambda != 0;
 }
 
@@ -44,6 +44,14 @@ std::string DistanceEntry(const MeasuredTown& t, const ApproxLocationOptions& o)
 bool LocationNamesNoPlace(std::string_view phrase) {
   while (!phrase.empty() && phrase.back() == ' ') phrase.remove_suffix(1);
   return phrase == "THE MARK IS LOCATED ABOUT" || phrase == "THE STATION IS LOCATED ABOUT";
+}
+
+bool ApproxLocationLeftOut(std::string_view phrase, int numTowns) {
+  return numTowns < 1 && LocationNamesNoPlace(phrase);
+}
+
+MarkPlace PlaceOfMark(const DescRecord& rec) {
+  return {rec.LatHemi.str(), rec.Latitude.str(), rec.LonHemi.str(), rec.Longitude.str()};
 }
 
 std::string DirectionOfAzimuth(double degrees) {
@@ -232,11 +240,11 @@ bool MeasureNearest(const std::vector<TownLine>& towns, double phi, double lambd
 
 }  // namespace
 
-std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns, const std::string& lat,
-                                              const std::string& lon, int numTowns, const std::string& county,
-                                              const std::string& state, const ApproxLocationOptions& o) {
+std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns, const MarkPlace& mark,
+                                              int numTowns, const std::string& county, const std::string& state,
+                                              const ApproxLocationOptions& o) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(lat, lon, phi, lambda)) return {};
+  if (!MarkPosition(mark, phi, lambda)) return {};
   std::vector<MeasuredTown> list;
   list.reserve(towns.size());
   for (const TownLine& t : towns) {
@@ -249,30 +257,29 @@ std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns
   return PhraseOfNearest(list, towns.size(), numTowns, county, state, o);
 }
 
-std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const std::string& lat,
-                                  const std::string& lon, int numTowns, const std::string& county,
-                                  const std::string& state, const ApproxLocationOptions& o) {
+std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const MarkPlace& mark, int numTowns,
+                                  const std::string& county, const std::string& state,
+                                  const ApproxLocationOptions& o) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(lat, lon, phi, lambda)) return {};
+  if (!MarkPosition(mark, phi, lambda)) return {};
   // The seat may take the place of one of the nearest: one more is found.
   const long long wanted = static_cast<long long>(std::max(numTowns, 0)) + (o.countySeat ? 1 : 0);
   std::vector<MeasuredTown> list;
   if (wanted > 0 && wanted * 4 < static_cast<long long>(towns.size()) &&
       MeasureNearest(towns, phi, lambda, static_cast<std::size_t>(wanted), county, state, o, list))
     return PhraseOfNearest(list, towns.size(), numTowns, county, state, o);
-  return ComposeApproxLocationByFullSearch(towns, lat, lon, numTowns, county, state, o);
+  return ComposeApproxLocationByFullSearch(towns, mark, numTowns, county, state, o);
 }
 
-void ApproxLocation(const std::string& lat, const std::string& lon, std::string& phrase, int numTowns,
-                    const std::string& county, const std::string& state,
-                    const ApproxLocationOptions& options) {
+void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
+                    const std::string& state, const ApproxLocationOptions& options) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(lat, lon, phi, lambda)) {
+  if (!MarkPosition(mark, phi, lambda)) {
     phrase.clear();  // the towns file is not read
     return;
   }
   const std::filesystem::path file = SupportFile("Towns.txt");
   std::vector<TownLine> towns;
   if (file.empty() || !ReadTowns(file.string(), towns).empty()) return;
-  phrase = ComposeApproxLocation(towns, lat, lon, numTowns, county, state, options);
+  phrase = ComposeApproxLocation(towns, mark, numTowns, county, state, options);
 }

@@ -14,18 +14,36 @@
 #include <vector>
 
 #include "desctext/townsfile.h"
+#include "store/descrecord.h"
 
 // What the commands that insert the sentence say when Number of Towns asks
 // for no town (0, what its Cancel stores, or less): nothing is inserted.
 inline constexpr const char* kMsgNoTownsAskedFor =
     "Number of Towns is 0: no approximate location was inserted.\r\n"
     "Set Options > Number of Towns in the text window first.";
+// Insert Approx Locations, before the marks it left out for that reason
+// (one a line after it).
+inline constexpr const char* kMsgNoPlaceForMarks =
+    "Number of Towns is 0 and no county seat was found: no approximate location was inserted for";
 
 // Whether a sentence ApproxLocation composed names no place at all: its
 // opening words alone ("THE MARK IS LOCATED ABOUT ", or the station's), as
-// Number of Towns 0 gives without a county seat. The commands that insert
-// the sentence insert no such one.
+// Number of Towns 0 gives without a county seat.
 bool LocationNamesNoPlace(std::string_view phrase);
+
+// Whether the commands that insert the sentence (the text window's Insert
+// and Use Standard, the main window's Insert Approx Locations) leave this
+// one out: no town asked for (Number of Towns 0 or less) and no county seat
+// named, so the sentence names no place. A county seat's entry alone goes in.
+bool ApproxLocationLeftOut(std::string_view phrase, int numTowns);
+
+// A mark's position as its record stores it: the unsigned packed texts
+// (DDMMSS.sssss, DDDMMSS.sssss) and their hemisphere letters, read by the
+// one stored-position rule (a blank letter is north and west).
+struct MarkPlace {
+  std::string latHemi, lat, lonHemi, lon;
+};
+MarkPlace PlaceOfMark(const DescRecord& rec);
 
 // "NORTH OF ", "NORTH-NORTHEAST OF " ... for an azimuth in degrees
 // (sectors of 22.5 degrees centred on the 16 points; 360 is north).
@@ -38,23 +56,21 @@ struct ApproxLocationOptions {
   std::string units;        // strDefUnits: "METERS" puts kilometres first
 };
 
-// The sentence for the mark at `lat`, `lon` (stored packed texts) among
-// `towns`, listing `numTowns` towns; county and state as stored in the
-// mark's record. An unreadable or zero position gives "".
-std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const std::string& lat,
-                                  const std::string& lon, int numTowns, const std::string& county,
-                                  const std::string& state, const ApproxLocationOptions& options);
+// The sentence for the mark at `mark` among `towns`, listing `numTowns`
+// towns; county and state as stored in the mark's record. An unreadable or
+// zero latitude or longitude gives "".
+std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const MarkPlace& mark, int numTowns,
+                                  const std::string& county, const std::string& state,
+                                  const ApproxLocationOptions& options);
 
 // The same by measuring every town: what ComposeApproxLocation must agree
 // with. ComposeApproxLocation measures only the towns a cheap bound leaves
 // in question (and falls back to this where the bound is not sure).
-std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns, const std::string& lat,
-                                              const std::string& lon, int numTowns,
-                                              const std::string& county, const std::string& state,
-                                              const ApproxLocationOptions& options);
+std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns, const MarkPlace& mark,
+                                              int numTowns, const std::string& county,
+                                              const std::string& state, const ApproxLocationOptions& options);
 
 // The same with Towns.txt of the support folder read afresh; `phrase` is
 // left as it came when the file cannot be read.
-void ApproxLocation(const std::string& lat, const std::string& lon, std::string& phrase, int numTowns,
-                    const std::string& county, const std::string& state,
-                    const ApproxLocationOptions& options);
+void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
+                    const std::string& state, const ApproxLocationOptions& options);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
@@ -104,36 +106,80 @@ void PutZeroBeforeShortDegrees(std::string& text, std::size_t pointPosition) {
   if (point != std::string::npos && point + 1 == pointPosition) text.insert(0, "0");
 }
 
+// A whole number at least `digits` long: zeros put in front.
+std::string ZeroPadded(const std::string& number, std::size_t digits) {
+  return number.size() < digits ? std::string(digits - number.size(), '0') + number : number;
+}
+
+// Degrees, minutes and seconds separated by `separator` run together, the
+// degrees with at least `degreeDigits` digits and the minutes and the
+// seconds' whole part with two each (38 30 0.5 is 383000.5, never 3 degrees
+// 83 minutes). A text of another shape loses its separators alone.
+std::string JoinSeparated(const std::string& text, char separator, std::size_t degreeDigits) {
+  std::vector<std::string> parts;
+  for (const std::string& piece : SplitAt(text, std::string(1, separator)))
+    if (!piece.empty()) parts.push_back(piece);
+  if (parts.size() != 3) return Without(text, separator);
+  const std::size_t point = parts[2].find('.');
+  const std::string wholeSeconds = parts[2].substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : parts[2].substr(point);
+  return ZeroPadded(parts[0], degreeDigits) + ZeroPadded(parts[1], 2) + ZeroPadded(wholeSeconds, 2) + fraction;
+}
+
+// The separator of a text in separated degrees, minutes and seconds: the
+// blank, dash or comma that stands at one of `places` (1-based), else the
+// first of them that follows the degrees (one digit of degrees puts it one
+// place sooner); 0 for a text of another layout.
+char SeparatorOf(const std::string& text, std::initializer_list<std::size_t> places) {
+  for (char c : {' ', '-', ','})
+    for (std::size_t place : places)
+      if (CharAt(text, place) == c) return c;
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos) return 0;
+  const char c = text[digits];
+  return c == ' ' || c == '-' || c == ',' ? c : 0;
+}
+
 // The latitude as stored, from decimal degrees or a separated text.
 void NormaliseLatitude(std::string& lat) {
-  switch (CharAt(lat, 3)) {
-    case '.': lat = PackedDms(DegToRad(Val(lat)), false); break;
-    case ' ': lat = Without(lat, ' '); break;
-    case '-': lat = Without(lat, '-'); break;
-    case ',': lat = Without(lat, ','); break;
-    default: break;
-  }
+  if (CharAt(lat, 3) == '.') lat = PackedDms(DegToRad(Val(lat)), false);
+  else if (const char separator = SeparatorOf(lat, {3})) lat = JoinSeparated(lat, separator, 2);
   PutZeroBeforeShortDegrees(lat, 6);
 }
 
 void NormaliseLongitude(std::string& lon) {
-  const char third = CharAt(lon, 3), fourth = CharAt(lon, 4);
-  auto either = [&](char c) { return fourth == c || third == c; };
-  if (either('.')) lon = PackedDms(DegToRad(Val(lon)), true);
-  else if (either(' ')) lon = Without(lon, ' ');
-  else if (either('-')) lon = Without(lon, '-');
-  else if (either(',')) lon = Without(lon, ',');
+  if (CharAt(lon, 4) == '.' || CharAt(lon, 3) == '.') lon = PackedDms(DegToRad(Val(lon)), true);
+  else if (const char separator = SeparatorOf(lon, {4, 3})) lon = JoinSeparated(lon, separator, 3);
   PutZeroBeforeShortDegrees(lon, 7);
 }
 
-// Hemisphere letters inside a coordinate text set the hemisphere and go.
-void TakeHemisphere(std::string& text, std::string& hemisphere, char first, char second) {
+// Hemisphere letters inside a coordinate text set the hemisphere and go;
+// then a minus sign in front gives the other hemisphere.
+void TakeHemisphere(std::string& text, std::string& hemisphere, char first, char second, AngleAxis axis) {
   for (char letter : {first, second}) {
     if (text.find(letter) == std::string::npos) continue;
     hemisphere = std::string(1, letter);
     text = Without(text, letter);
-    return;
+    break;
   }
+  bool minus = false;
+  const std::string unsigned_ = UnsignedAngleText(text, minus);
+  if (!minus) return;
+  text = unsigned_;
+  hemisphere = HemisphereLetter(!IsNegativeHemisphere(hemisphere, axis), hemisphere, axis);
+}
+
+// True when a latitude and longitude text as stored is a position a mark
+// can hold; a text left blank is no position and passes.
+bool StoredTextsInRange(const std::string& lat, const std::string& lon) {
+  double latitude = 0, longitude = 0;
+  for (auto [text, angle] : {std::pair{&lat, &latitude}, std::pair{&lon, &longitude}}) {
+    if (IsBlankField(*text)) continue;
+    std::string work = *text, error;
+    DMSToRad(work, *angle, error);
+    if (!error.empty()) return false;
+  }
+  return PositionInRange(latitude, longitude);
 }
 
 // One line's values after the steps that shape them.
@@ -141,6 +187,7 @@ struct DelimLine {
   int16_t point = 0;  // 1-9999, or 0 for none
   std::string pid, designation, description, satUse, date, setAgency, recAgency, ortho;
   std::string lat, lon, latHemi = "N", lonHemi = "W", technique;
+  bool inRange = true;  // the position is one a mark can hold (or none)
 };
 
 class DelimImporter {
@@ -168,6 +215,11 @@ class DelimImporter {
   bool ImportLine(const std::string& text, std::size_t lineNumber) {
     DelimLine l;
     if (!Read(text, lineNumber, l)) return false;
+    if (!l.inRange) {
+      const std::string name = TrimBlanks(l.designation);
+      r_.leftOut.push_back("line " + std::to_string(lineNumber) + (name.empty() ? "" : " (" + name + ")"));
+      return true;
+    }
     return Store(l);
   }
 
@@ -227,8 +279,8 @@ class DelimImporter {
         l.lon = both.substr(w);
       }
     }
-    TakeHemisphere(l.lat, l.latHemi, 'N', 'S');
-    TakeHemisphere(l.lon, l.lonHemi, 'E', 'W');
+    TakeHemisphere(l.lat, l.latHemi, 'N', 'S', AngleAxis::Latitude);
+    TakeHemisphere(l.lon, l.lonHemi, 'E', 'W', AngleAxis::Longitude);
     // Every line starts from the dialog's technique: an unknown code in the
     // technique field never keeps the one of the line before.
     if (techniqueField == "X" || techniqueField == "HH1") l.technique = "X";
@@ -244,6 +296,7 @@ class DelimImporter {
       l.lat = l.lat.substr(0, 8) + "    ";
       l.lon = l.lon.substr(0, 9) + "    ";
     }
+    l.inRange = StoredTextsInRange(l.lat, l.lon);
     return true;
   }
 
@@ -364,19 +417,20 @@ class DelimImporter {
   }
 
   // A stored position is replaced only by one within 10 seconds of arc in
-  // latitude and in longitude (and by a longitude that reads as an angle).
+  // latitude and in longitude, each on its side of the equator and the
+  // meridian (and by a longitude that reads as an angle).
   bool PositionCloseEnough(const DelimLine& l) const {
-    double storedLat = 0, storedLon = 0, lat = 0, lon = 0;
+    double storedLat = 0, storedLon = 0;
     std::string text, error, lonError;
     text = CurDesc.Latitude.str();
     DMSToRad(text, storedLat, error);
     text = CurDesc.Longitude.str();
     DMSToRad(text, storedLon, error);
     if (!(storedLat > 0) || !(storedLon > 0)) return true;
-    text = l.lat;
-    DMSToRad(text, lat, error);
-    text = l.lon;
-    DMSToRad(text, lon, lonError);
+    storedLat = SignedAngle(CurDesc.Latitude.view(), CurDesc.LatHemi.view(), AngleAxis::Latitude, error);
+    storedLon = SignedAngle(CurDesc.Longitude.view(), CurDesc.LonHemi.view(), AngleAxis::Longitude, error);
+    const double lat = SignedAngle(l.lat, l.latHemi, AngleAxis::Latitude, error);
+    const double lon = SignedAngle(l.lon, l.lonHemi, AngleAxis::Longitude, lonError);
     const double limit = DegToRad(10.0 / 3600.0);
     return std::fabs(storedLat - lat) <= limit && std::fabs(storedLon - lon) <= limit &&
            lonError.empty();
@@ -474,7 +528,7 @@ PosImportReport ImportDelimitedPositions(const std::string& file, const DelimImp
     const bool written = importer.Commit();
     if (progress.end) progress.end();
     if (written) {
-      r.message = stop;
+      r.message = stop.empty() ? stop : stop + LeftOutLines(r);
       r.added = importer.created;
       r.updated = importer.updated;
     }
@@ -498,5 +552,6 @@ PosImportReport ImportDelimitedPositions(const std::string& file, const DelimImp
   r.completed = true;
   if (r.updated > 0) r.message = std::to_string(r.updated) + " Points updated.";
   if (r.added > 0) r.message += "\r\n" + std::to_string(r.added) + " Points created.";
+  r.message += LeftOutLines(r);
   return r;
 }

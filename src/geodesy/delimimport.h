@@ -11,8 +11,10 @@
 //    lines are comments, the first empty line ends the data.
 //  - Latitudes and longitudes are recognised from their own text (decimal
 //    degrees, or degrees, minutes and seconds run together or separated by
-//    blanks, dashes or commas, hemisphere letters anywhere); plane
-//    coordinates are converted with their zone's own inverse.
+//    blanks, dashes or commas, hemisphere letters anywhere, a minus sign in
+//    front for the other hemisphere); plane coordinates are converted with
+//    their zone's own inverse. A line whose position no mark can hold is
+//    left out and named in the report.
 //  - Each line is matched, written and counted before the next is read,
 //    into a staged project (store/stagedproject.h): the project is read once
 //    into a PID/designation index, a later line finds what an earlier one

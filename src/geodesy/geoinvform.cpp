@@ -22,6 +22,13 @@ std::string SpreadPackedAngle(const std::string& text, std::size_t degreeDigits)
          part(degreeDigits + 2, std::string::npos);
 }
 
+// SpreadPackedAngle of a signed box text: its "-" kept in front.
+std::string SpreadSignedAngle(const std::string& text, std::size_t degreeDigits) {
+  bool negative = false;
+  const std::string body = UnsignedAngleText(text, negative);
+  return (negative ? "-" : "") + SpreadPackedAngle(body, degreeDigits);
+}
+
 // DMSToRad of a box text; its message is added to `messages`.
 double AngleOf(std::string text, std::string& messages) {
   double angle = 0;
@@ -60,6 +67,10 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
     b.lon.clear();
     return b;
   }
+  // The boxes show the hemisphere letters as signs: "-" for a southern
+  // latitude and for an eastern longitude (the boxes' longitudes are west).
+  b.lat = SignedAngleText(b.lat, rec.LatHemi.view(), AngleAxis::Latitude);
+  b.lon = SignedAngleText(b.lon, rec.LonHemi.view(), AngleAxis::Longitude);
   // No position, no X, Y, Z (none at latitude and longitude 0).
   if (TrimBlanks(BlankNuls(b.lat)).empty() || TrimBlanks(BlankNuls(b.lon)).empty()) return b;
   const double h = Val(b.eht);
@@ -69,13 +80,13 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
     lat = AngleOf(NumberText(Val(b.lat)), ignored);
     lon = AngleOf(NumberText(Val(b.lon)), ignored);
   } else {
-    lat = AngleOf(SpreadPackedAngle(b.lat, 2), ignored);
-    lon = AngleOf(SpreadPackedAngle(b.lon, 3), ignored);
+    lat = AngleOf(SpreadSignedAngle(b.lat, 2), ignored);
+    lon = AngleOf(SpreadSignedAngle(b.lon, 3), ignored);
   }
   if (h == 0 || b.source != "A") return b;
   double X = 0, Y = 0, Z = 0;
   GeodeticToXYZ(lat, lon, h, X, Y, Z);
-  if (!toStation || rec.LonHemi.trimmed() != "E") Y = -Y;
+  Y = -Y;  // the longitude is positive west
   b.x = FormatNumber(X, kXyzPattern);
   b.y = FormatNumber(Y, kXyzPattern);
   b.z = FormatNumber(Z, kXyzPattern);
@@ -153,6 +164,17 @@ std::string GeoSavedDesignation(const std::string& boxText, const std::string& p
   return TrimBlanks(boxText);
 }
 
+std::string GeoComputedPositionFault(const GeoCourseInput& now, const std::string& computedLat2,
+                                     const std::string& computedLon2) {
+  if (computedLat2.empty() && computedLon2.empty()) return {};
+  // A To position typed over the computed one is saved as typed.
+  if (TrimBlanks(now.lat2) != computedLat2 || TrimBlanks(now.lon2) != computedLon2) return {};
+  const GeoCourseResult again = GeoForwardFromBoxes(now);
+  if (!again.message.empty() || again.lat2 != computedLat2 || again.lon2 != computedLon2)
+    return kGeoSaveNotComputed;
+  return {};
+}
+
 std::string SaveGeoPosition(const std::string& path, const std::string& toSsnText,
                             const std::string& designation, const std::string& lat,
                             const std::string& lon, const MarkAsRead& asRead) {
@@ -167,8 +189,17 @@ std::string SaveGeoPosition(const std::string& path, const std::string& toSsnTex
   const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
     rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
     if (!TrimBlanks(designation).empty()) rec.Designation = designation;
-    if (!TrimBlanks(lat).empty()) rec.Latitude = lat;
-    if (!TrimBlanks(lon).empty()) rec.Longitude = lon;
+    // The boxes' signs become the hemisphere letters; a letter changes only
+    // where the side does.
+    bool negative = false;
+    if (!TrimBlanks(lat).empty()) {
+      rec.Latitude = UnsignedAngleText(lat, negative);
+      rec.LatHemi = HemisphereLetter(negative, rec.LatHemi.view(), AngleAxis::Latitude);
+    }
+    if (!TrimBlanks(lon).empty()) {
+      rec.Longitude = UnsignedAngleText(lon, negative);
+      rec.LonHemi = HemisphereLetter(negative, rec.LonHemi.view(), AngleAxis::Longitude);
+    }
   });
   if (w.outcome != MarkWriteOutcome::Written)
     return MarkNotWrittenMessage(path, static_cast<int>(ssn), asRead, w);

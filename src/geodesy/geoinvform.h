@@ -5,8 +5,10 @@
 // only moves texts in and out and shows the messages returned here.
 //
 //  - Positions are packed "DDMMSS.sssss" latitudes and "DDDMMSS.sssss" west
-//    longitudes, as a mark stores them; azimuths are any angle text DMSToRad
-//    reads.
+//    longitudes, as a mark stores them, with a "-" in front for a southern
+//    latitude or an eastern longitude: the mark's hemisphere letters shown
+//    as signs, and stored back as letters (the hemisphere rule of
+//    store/anglehelpers.h); azimuths are any angle text DMSToRad reads.
 //  - A result with a non-empty message changed nothing: the window shows the
 //    message and leaves its boxes as they were. A box holding no angle or
 //    number is refused that way before anything is computed or saved
@@ -23,8 +25,8 @@ struct GeoStationBoxes {
   // Not a box: why the position boxes are empty ("" when they show it).
   std::string unshown;
 };
-// `rec` as the From station (its Y always taken as west) or the To station
-// (Y west unless the mark's LonHemi is "E"). A stored latitude or longitude
+// `rec` as the From or the To station: the position boxes signed by the
+// mark's letters, and X, Y, Z of that signed position. A stored latitude or longitude
 // of another form (decimal degrees, a bare "0": no angle the boxes take)
 // leaves the position and X, Y, Z empty, and `unshown` says so: the window
 // never refuses its own text, and Save writes no position over the stored
@@ -57,9 +59,21 @@ GeoCourseResult GeoInverseFromBoxes(const GeoCourseInput& in);
 // text is stored trimmed.
 std::string GeoSavedDesignation(const std::string& boxText, const std::string& pickedTail);
 
+// Save Position's check of a computed To position: while the To boxes
+// (now.lat2, now.lon2) still hold what the last forward Comp put there
+// (`computedLat2`, `computedLon2`; both empty when none), the forward from
+// the boxes as they stand now must give that same position. Returns "" when
+// it does, or when the To position was typed over, else kGeoSaveNotComputed.
+inline constexpr const char* kGeoSaveNotComputed =
+    "The boxes changed since the To Station's position was computed.\r\n"
+    "Press Comp to compute it again, then Save Position to File.";
+std::string GeoComputedPositionFault(const GeoCourseInput& now, const std::string& computedLat2,
+                                     const std::string& computedLon2);
+
 // Saves the To station's position as mark `toSsnText` (read as a number) of
 // the project at `path`: the mark read (or a cleared record for a new SSN),
-// its designation, latitude and longitude replaced by the non-blank texts,
+// its designation, latitude and longitude replaced by the non-blank texts
+// (a position's sign stored as its hemisphere letter, HemisphereLetter),
 // written and the project re-indexed. Returns "" on success, else the text
 // to show; an SSN outside 1-9999 is refused before anything is read or
 // written. CurDesc holds the saved mark afterwards. Written only while the

@@ -87,6 +87,14 @@ class FaultGuard {
 
 inline int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
+// A longitude in radians brought within (-pi, pi] by one turn, so that its
+// sign says its side of Greenwich; a value already there stays as it is.
+inline double WithinHalfTurn(double a) {
+  if (a > kPi) return a - kTwoPi;
+  if (a <= -kPi) return a + kTwoPi;
+  return a;
+}
+
 // The leveling program's arctangent: [0, 2 pi); x exactly 0 gives 0.
 inline double VAtn2(double y, double x) {
   double r = 0;

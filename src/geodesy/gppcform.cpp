@@ -158,11 +158,18 @@ std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
       b.units = "Meters";
     }
   }
+  // A UTM northing of the southern hemisphere counts from the false northing
+  // of 10,000,000 m: the position is southern when the latitude box says so.
+  bool south = false;
+  UnsignedAngleText(b.latitude, south);
+  if (mode == GPPCMode::Utm && south) north -= kUtmSouthOffset;
   double phi = 0, lambda = 0, gamma = 0, k = 0;
   if (std::string fault = ZoneInverse(line, phi, lambda, north, east, gamma, k); !fault.empty())
     return ProjectionMessage(fault);
   b.latitude = Dms(phi, 3, 5, false);
-  b.longitude = Dms(lambda, 3, 5, true);
+  // West longitudes from 0 to 180 degrees, east ones as negative: a zone's
+  // meridian east of Greenwich is held as 180 to 360 degrees west.
+  b.longitude = Dms(geo::WithinHalfTurn(lambda), 3, 5, true);
   b.theta = Dms(gamma, 2, 1, false);
   b.scale = FormatNumber(k, kScalePattern);
   return {};
@@ -179,8 +186,11 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   // A mark without a position empties the boxes rather than showing bare dashes.
   const std::string lat = TrimBlanks(BlankNuls(rec.Latitude.view()));
   const std::string lon = TrimBlanks(BlankNuls(rec.Longitude.view()));
-  std::string latitude = SpreadStored(lat, 2), longitude = SpreadStored(lon, 3);
-  if (!latitude.empty() && rec.LatHemi.str() == "S" && latitude.front() != '-') latitude.insert(0, "-");
+  // The hemisphere letters shown as signs: "-" for a southern latitude and
+  // for an eastern longitude (the longitude box is west).
+  const std::string latitude = SignedAngleText(SpreadStored(lat, 2), rec.LatHemi.view(), AngleAxis::Latitude);
+  const std::string longitude =
+      SignedAngleText(SpreadStored(lon, 3), rec.LonHemi.view(), AngleAxis::Longitude);
   // A stored position of another form (decimal degrees, a bare 0) is shown
   // as no position at all: the boxes never keep another mark's beside this
   // mark's name, and Save writes no position over the stored one.
@@ -218,6 +228,15 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   return message;
 }
 
+std::string GPPCZoneFault(const std::string& zoneBox) {
+  const std::string zone = UpperCase1252(TrimBlanks(zoneBox));
+  if (zone.empty()) return {};
+  for (const std::string& entry : ZoneLabels())
+    if (TrimBlanks(entry) == zone) return {};
+  return "Zone \"" + zone + "\" is not in the zone list.\r\n"
+         "Pick the zone from the list, or empty the zone box, and save again.";
+}
+
 long GPPCPointSsn(const std::string& boxText) {
   return CLngRound(Val(MidText(TrimBlanks(boxText), 1, 4)));
 }
@@ -235,16 +254,19 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const long ssn = CLngRound(Val(destination));
   if (ssn == 0) return {};
   if (std::string fault = PositionBoxesFault(b); !fault.empty()) return fault;
-  auto packed = [](const std::string& text) {
+  // The sign of a box is its hemisphere; the text is stored without it.
+  bool south = false, east = false;
+  auto packed = [](const std::string& text, bool& negative) {
     std::string out;
-    for (char c : TrimBlanks(text))
+    for (char c : UnsignedAngleText(text, negative))
       if (c != '-' && c != ',' && c != ' ') out += c;
     return out;
   };
-  const std::string lat = packed(b.latitude), lon = packed(b.longitude);
+  const std::string lat = packed(b.latitude, south), lon = packed(b.longitude, east);
   const std::string elM = TrimBlanks(b.elM), geoid = TrimBlanks(b.geoid);
   const std::string desig = UpperCase1252(TrimBlanks(b.staName));
   const std::string zone = UpperCase1252(TrimBlanks(b.zone));
+  if (std::string fault = GPPCZoneFault(zone); !fault.empty()) return fault;
 
   if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
   // The mark as stored at the write (a cleared record for a new SSN), only
@@ -252,13 +274,16 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
     rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
     if (!desig.empty()) rec.Designation = desig;
+    // A letter changes only where the side does (a blank stays blank for
+    // a northern or western position).
     if (!lat.empty()) {
       rec.Latitude = lat;
-      // The sign typed for a southern latitude is kept as its hemisphere.
-      if (TrimBlanks(b.latitude).front() == '-') rec.LatHemi = "S";
-      else if (rec.LatHemi.str() == "S") rec.LatHemi = "N";
+      rec.LatHemi = HemisphereLetter(south, rec.LatHemi.view(), AngleAxis::Latitude);
     }
-    if (!lon.empty()) rec.Longitude = lon;
+    if (!lon.empty()) {
+      rec.Longitude = lon;
+      rec.LonHemi = HemisphereLetter(east, rec.LonHemi.view(), AngleAxis::Longitude);
+    }
     if (!elM.empty()) rec.OrthoHeight = elM;
     if (!geoid.empty()) rec.GeoidHeight = geoid;
     if (!zone.empty()) rec.SPCZone1 = zone;

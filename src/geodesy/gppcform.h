@@ -6,8 +6,10 @@
 // window only moves texts in and out and shows the messages returned here.
 //
 //  - Latitudes are typed "DD-MM-SS.sssss" with a leading "-" for south;
-//    longitudes are west, without a sign. Grid values are shown with thousands
-//    commas and read back without them.
+//    longitudes are west, with a leading "-" for east. A mark's hemisphere
+//    letters are shown as these signs and stored back as letters (the
+//    hemisphere rule of store/anglehelpers.h). Grid values are shown with
+//    thousands commas and read back without them.
 //  - A computation that returns a message stops at the failing step: boxes
 //    written before it keep their new text, the others their old one.
 //  - Zone lines come from zones.txt of the support folder (zoneproj.h).
@@ -36,7 +38,11 @@ struct GPPCBoxes {
 // before anything is computed, and the grid values are emptied.
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);
 // Plane to geographic (north and east read without their commas). For UTM
-// the zone is the integer value of b.utmZone. Returns "" or a message; a
+// the zone is the integer value of b.utmZone, and a latitude box beginning
+// with "-" (a southern position, as the forward shows it) takes the
+// 10,000,000 m false northing off first; with an empty or northern latitude
+// box the northing is a northern one. Longitudes come back between 180
+// degrees west and 180 east ("-" for east). Returns "" or a message; a
 // northing or easting that is no number is refused and nothing changes.
 std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode);
 
@@ -47,7 +53,7 @@ inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
 
 // The source mark `rec` into the boxes: designation, latitude and longitude
 // spread as "DD-MM-SS.sssss" / "DDD-MM-SS.sssss" ("-" in front for a
-// southern mark), orthometric and geoid heights (the orthometric one derived
+// southern latitude or an eastern longitude), orthometric and geoid heights (the orthometric one derived
 // from the ellipsoid and geoid heights when blank), and the zone: the box's
 // own, else the mark's first zone, else `defaultZone`, looked up by its name
 // in zones.txt (empty when no line has that name). The caller computes
@@ -56,6 +62,12 @@ inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
 // position and the grid boxes, never leaving another mark's position beside
 // this mark's name; the message returned says so ("" otherwise).
 std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b);
+
+// "" when the zone box's text (trimmed, in capitals) is empty or an entry of
+// the zone list (ZoneLabels: a line of zones.txt), else the message naming
+// it. Save stores no other zone, and the window keeps no other as the
+// "Zone" setting.
+std::string GPPCZoneFault(const std::string& zoneBox);
 
 // The SSN a point box names: its first four characters (after trimming) read
 // as a number, rounded to a whole number; 0 when there is none.
@@ -67,11 +79,12 @@ std::string GPPCDestinationText(const std::string& boxText);
 // Stores the boxes' position into mark `destination` (the box's value)
 // of the project at `path`: the mark read (or a cleared record for a new SSN),
 // designation, latitude, longitude (without "-", "," and blanks), heights
-// and zone name replaced by the non-empty texts, the latitude's hemisphere
-// with a southern latitude (a northern one clears a stored "S"), then
-// written and the project re-indexed. SSN 0 (an empty or non-numeric box)
-// saves nothing: `saved` false and "" returned. A position or height box
-// holding no angle or number saves nothing either: its message returned.
+// and zone name replaced by the non-empty texts, each hemisphere letter
+// from its box's sign (HemisphereLetter: changed only where the side
+// changes), then written and the project re-indexed. SSN 0 (an empty or
+// non-numeric box) saves nothing: `saved` false and "" returned. A position
+// or height box holding no angle or number, or a zone that is no entry of
+// the list (GPPCZoneFault), saves nothing either: its message returned.
 // Otherwise returns "" with
 // `saved` true, or the record services' message. CurDesc holds the record
 // afterwards. Written only while the mark is still what `asRead` says the

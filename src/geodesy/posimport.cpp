@@ -14,6 +14,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/namedlines.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -52,17 +53,16 @@ std::string Packed(double angle, int decimals, bool longitude) {
   return out;
 }
 
-// A position in decimal degrees as stored: hemisphere letters from the signs,
-// unsigned packed texts. False for a value no mark can hold.
+// A position of a map file (radians, latitude north and longitude east
+// positive) as stored: hemisphere letters from the signs, unsigned packed
+// texts. False for a value no mark can hold.
 struct StoredPosition {
   std::string latHemi, lat, lonHemi, lon;
 };
 bool PositionOf(double lat, double lon, int decimals, StoredPosition& p) {
-  if (!std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > HALF_PI ||
-      std::fabs(lon) > TWO_PI)
-    return false;
-  p.latHemi = lat < 0 ? "S" : "N";
-  p.lonHemi = lon < 0 ? "W" : "E";
+  if (!PositionInRange(lat, lon)) return false;
+  p.latHemi = HemisphereLetter(lat < 0, "N", AngleAxis::Latitude);
+  p.lonHemi = HemisphereLetter(!(lon < 0), "W", AngleAxis::Longitude);
   p.lat = Packed(std::fabs(lat), decimals, false);
   p.lon = Packed(std::fabs(lon), decimals, true);
   return !p.lat.empty() && !p.lon.empty();
@@ -119,7 +119,7 @@ bool ReadImportLines(const std::string& file, std::vector<std::string>& lines, P
 // A GPX or KML import stopped by a failed write or a run-time error: the
 // message in a plain box titled with the program's title.
 PosImportReport& Stopped(PosImportReport& r, std::string message) {
-  r.message = std::move(message);
+  r.message = std::move(message) + LeftOutLines(r);
   r.title = strProgramTitle;
   return r;
 }
@@ -127,7 +127,7 @@ PosImportReport& Stopped(PosImportReport& r, std::string message) {
 std::string CountsMessage(const PosImportReport& r, bool withAdded) {
   std::string text = std::to_string(r.updated) + " Points updated.";
   if (withAdded) text = std::to_string(r.added) + " Points added.\r\n" + text;
-  return text;
+  return text + LeftOutLines(r);
 }
 
 // The position texts of a GPX waypoint line: `width` characters after the
@@ -157,6 +157,18 @@ bool FoundByDesignation(const std::string& designation, std::string& error) {
 }
 
 }  // namespace
+
+bool PositionInRange(double latitude, double longitude) {
+  return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= HALF_PI &&
+         std::fabs(longitude) <= TWO_PI;
+}
+
+std::string LeftOutLines(const PosImportReport& r) {
+  std::vector<std::string> lines;
+  lines.reserve(r.leftOut.size());
+  for (const std::string& where : r.leftOut) lines.push_back("Invalid position in " + where + ": left out.");
+  return FirstNamedLines(lines);
+}
 
 int ImportedMarkSsn() {
   const long ssn = CLngRound(Val(CurDesc.SSN.str()));
@@ -206,7 +218,8 @@ PosImportReport ImportGpxPositions(const std::string& file) {
       haveWaypoint = false;
       StoredPosition p;
       if (!PositionOf(DegToRad(lat), DegToRad(lon), 1, p)) {
-        return Stopped(r, "Invalid position in the waypoint of " + designation + ".");
+        r.leftOut.push_back("the waypoint of " + designation);
+        continue;
       }
       int16_t flag = 1;
       FindRecordByPid(flag, pid);
@@ -281,15 +294,19 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       anchorSsn = 0;
       if (!BeginsNumber(lonText) || !BeginsNumber(latText)) continue;
 
-      double lat = DegToRad(Val(latText)) - Val(shiftLat) / kSecondsPerRadian;
+      // The aerial view put the shift on each coordinate's distance from
+      // the equator or the meridian, before its sign: it comes off there.
+      double lat = DegToRad(Val(latText));
+      lat = (lat < 0 ? -1 : 1) * (std::fabs(lat) - Val(shiftLat) / kSecondsPerRadian);
       double lon = DegToRad(Val(lonText));
-      const std::string lonHemi = lon < 0 ? "W" : "E";
+      const bool east = !(lon < 0);
       lon = std::fabs(lon) - Val(shiftLon) / kSecondsPerRadian;
       StoredPosition p;
       if (!PositionOf(lat, lon, vesk ? 2 : 1, p)) {
-        return Stopped(r, "Invalid position in the placemark of " + placemark + ".");
+        r.leftOut.push_back("the placemark of " + placemark);
+        continue;
       }
-      p.lonHemi = lonHemi;
+      p.lonHemi = HemisphereLetter(east, "W", AngleAxis::Longitude);
       bool usable = true;
       if (anchor != 0) {
         int16_t notFound = 1;

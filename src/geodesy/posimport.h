@@ -12,6 +12,10 @@
 //  - An adjusted position (HSource "A") is never replaced.
 //  - A waypoint is stored only once all of its lines have been read: a file
 //    cut short or a broken line never writes a half-read waypoint.
+//  - A position no mark can hold (beyond the pole or a full turn, or no
+//    angle at all) is left out: the import goes on with the next one, and
+//    the report names each one left out after the counts (GPX, KML and the
+//    delimited import alike).
 //  - Marks written before a failure stay written; the report then holds the
 //    failure and no counts (GPX and KML: in a plain box titled with the
 //    program's title; the counts go under the import's title).
@@ -31,6 +35,8 @@ struct PosImportReport {
   // True when the import ran to the end: the mark lists are rebuilt and
   // `message` holds the counts.
   bool completed = false;
+  // Where a position was left out: "the waypoint of GOLF", "line 4 (A)".
+  std::vector<std::string> leftOut;
   std::string message;  // the box to show
   MsgIcon icon = MsgIcon::None;
   std::string title;
@@ -53,3 +59,10 @@ int ImportedMarkSsn();
 // Writes CurDesc at ImportedMarkSsn(). Returns "" or "Could not write to
 // .des file!".
 std::string WriteImportedMark();
+// True for a position a mark can hold: latitude within 90 degrees of the
+// equator, longitude within a full turn (radians, either sign).
+bool PositionInRange(double latitude, double longitude);
+// The lines that name the positions left out, each after CR LF ("Invalid
+// position in the waypoint of GOLF: left out."); the first 20, then how
+// many more. "" when none was left out.
+std::string LeftOutLines(const PosImportReport& r);

@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -427,7 +428,7 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
                     ? static_cast<int>(std::trunc(std::clamp(degrees, -90.0, 90.0) / 8))
                     : 0;
   char band;
-  if (hemisphere == "S") {
+  if (IsNegativeHemisphere(hemisphere, AngleAxis::Latitude)) {
     const int bs = std::min(b, 9);
     band = static_cast<char>(77 - bs - (bs > 3 ? 1 : 0));
   } else {
@@ -437,6 +438,13 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
   const std::string zoneDigits = PadFormat(std::string_view(zone), "#0");
   std::string result = zoneDigits + band;
 
+  // Each grid value is rounded once, to the whole metre its digits show, and
+  // its 100 km square is taken from that same metre: an easting of
+  // 399,999.7 is 400,000, square 4 with digits 00000 (the unrounded value
+  // fell in square 3, 100 km west of the digits).
+  const std::string e = std::isfinite(east) ? FormatNumber(east, "0000000") : std::string();
+  const std::string n = std::isfinite(north) ? FormatNumber(north, "0000000") : std::string();
+
   // 100 km square letters, only for the zone texts "01" to "60".
   int zoneNumber = 0;
   if (zone.size() == 2 && zone[0] >= '0' && zone[0] <= '9' && zone[1] >= '0' && zone[1] <= '9')
@@ -444,9 +452,11 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
   if (zoneNumber >= 1 && zoneNumber <= 60) {
     // Eastings that are no number, or far outside the grid, get no letter.
     const int c = std::isfinite(east) && std::fabs(east) < 1e9
-                      ? static_cast<int>(std::floor(east / 100000))
+                      ? static_cast<int>(std::floor(Val(e) / 100000))
                       : 0;
-    const long long N = CLngRound(north);
+    // Northings that are no number, or too large to count, get no letter.
+    const bool rowKnown = std::isfinite(north) && std::fabs(north) < 1e15;
+    const long long N = rowKnown ? static_cast<long long>(Val(n)) : 0;
     const long long rem = N % 2000000;  // sign of the dividend, as the old Mod
     const int r = static_cast<int>(std::floor(static_cast<double>(rem) / 100000)) + 1;
     if (c >= 1 && c <= 8) {
@@ -456,7 +466,7 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
         default: result += static_cast<char>(82 + c); break;
       }
     }
-    if (r >= 1 && r <= 20 && std::isfinite(north)) {
+    if (r >= 1 && r <= 20 && rowKnown) {
       static constexpr char kOdd[] = "ABCDEFGHJKLMNPQRSTUV";
       static constexpr char kEven[] = "FGHJKLMNPQRSTUVABCDE";
       result += (zoneNumber % 2 == 1 ? kOdd : kEven)[r - 1];
@@ -472,8 +482,6 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
     default: break;
   }
   if (digits > 0 && std::isfinite(east) && std::isfinite(north)) {
-    const std::string e = FormatNumber(east, "0000000");
-    const std::string n = FormatNumber(north, "0000000");
     result += std::string(Columns(e, 3, digits)) + std::string(Columns(n, 3, digits));
   }
   reference = result;

@@ -86,10 +86,12 @@ std::string ObliqueMercForward(std::string_view line, double phi, double lambda,
 std::string ObliqueMercInverse(std::string_view line, double& phi, double& lambda, double north,
                                double east, double& gamma, double& k);
 
-// US National Grid reference of a UTM position. hemisphere "S" for south;
-// phi the latitude as a positive angle; zone the two-digit UTM zone text;
-// precision 1, 10, 100 or 1000 metres (any other gives no digits).
-// message is always returned empty.
+// US National Grid reference of a UTM position. hemisphere: a mark's
+// latitude letter, south as IsNegativeHemisphere reads it; phi the latitude
+// as a positive angle; zone the two-digit UTM zone text; precision 1, 10,
+// 100 or 1000 metres (any other gives no digits). East and north are each
+// rounded once to the whole metre: the 100 km square and the digits come
+// from that one value. message is always returned empty.
 void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zone, double east,
                double north, int precision, std::string& reference, std::string& message);
 

@@ -259,6 +259,8 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
     return;
   }
 
+  const bool south = IsNegativeHemisphere(mark.LatHemi, AngleAxis::Latitude);
+  const bool east = IsNegativeHemisphere(mark.LonHemi, AngleAxis::Longitude);
   std::string lat = latText, lon = lonText;
   if (options.positionText == KmlPositionText::Rewritten) {
     lat.clear();
@@ -266,11 +268,17 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
     RadToDMS(latRad, lat, 5, DisplayDecimals(latText), false, false);
     RadToDMS(lonRad, lon, 5, DisplayDecimals(lonText), false, true);
   }
+  // The balloon names the side of a southern or eastern position (a
+  // north-west one reads as the agency's marks always have).
+  if (south) lat += " S";
+  if (east) lon += " E";
 
+  // The shift goes on each coordinate's distance from the equator or the
+  // meridian, before its sign (the KML import takes it off there).
   double latDeg = RadToDeg(latRad) + Val(options.shiftLat) / 3600;
-  if (mark.LatHemi == "S") latDeg = -latDeg;
+  if (south) latDeg = -latDeg;
   double lonDeg = RadToDeg(lonRad) + Val(options.shiftLon) / 3600;
-  if (mark.LonHemi == "W") lonDeg = -lonDeg;
+  if (!east) lonDeg = -lonDeg;
   if (lonDeg < -180) lonDeg += 360;
 
   const std::string name = TrimBlanks(BlankNuls(mark.Name));

@@ -67,9 +67,12 @@ std::string AerialPagePath();
 struct KmlPlacemark {
   std::string PID;        // shown after "PID - " and put into the links
   std::string Name;       // the placemark name (trimmed here)
-  std::string LatHemi;    // "S" makes the latitude negative
+  // The hemisphere letters as the stored-position rule reads them (either
+  // case, blank north and west): south makes the latitude negative, west
+  // the longitude; the balloon adds " S" or " E" to a south or east text.
+  std::string LatHemi;
   std::string Latitude;   // an angle text DMSToRad reads
-  std::string LonHemi;    // "W" makes the longitude negative
+  std::string LonHemi;
   std::string Longitude;
   std::string StyleCode1;  // horizontal order
   std::string StyleCode2;  // vertical order

@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/namedlines.h"
 #include "store/texthelpers.h"
 #include "platform/disk.h"
 
@@ -154,11 +155,7 @@ std::string GpxClosingMessage(const PointExportResult& result) {
   if (result.leftOut.empty()) return message;
   message += "\r\n\r\n";
   message += kMsgGpxLeftOut;
-  constexpr std::size_t kNamed = 20;  // the box stays on the screen
-  for (std::size_t i = 0; i < result.leftOut.size() && i < kNamed; ++i) message += "\r\n" + result.leftOut[i];
-  if (result.leftOut.size() > kNamed)
-    message += "\r\n... and " + std::to_string(result.leftOut.size() - kNamed) + " more.";
-  return message;
+  return message + FirstNamedLines(result.leftOut);
 }
 
 std::string GpxSymbol(const DescRecord& rec) {
@@ -202,8 +199,9 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
       result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
       continue;
     }
-    const double lat = DegreesOf(r.Latitude.view(), r.LatHemi == "S");
-    const double signedLon = DegreesOf(r.Longitude.view(), r.LonHemi == "W");
+    const double lat = DegreesOf(r.Latitude.view(), IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude));
+    const double signedLon =
+        DegreesOf(r.Longitude.view(), !IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude));
     const double lon = GpxLongitude(signedLon);
     if (!r.SSN.isBlank()) {
       if (lat != 0) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "desctext/approxlocation.h"
 #include "desctext/formatdesctext.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -15,6 +16,7 @@
 #include "store/maintenance.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/namedlines.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -294,8 +296,18 @@ bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
   const std::string text = rec.NewText.trimmed();
   if (text.rfind("THE STATION IS LOCATED", 0) == 0 || text.rfind("THE MARK IS LOCATED", 0) == 0) return false;
   if (rec.Latitude.isBlank() || rec.Longitude.isBlank()) return false;
-  rec.NewText = phrase(rec) + "\r\n\r\n" + text;
+  const std::optional<std::string> sentence = phrase(rec);
+  if (!sentence) return false;
+  rec.NewText = *sentence + "\r\n\r\n" + text;
   return true;
+}
+
+std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut) {
+  std::string message = std::to_string(updated) + " Descriptions updated!";
+  if (leftOut.empty()) return message;
+  message += "\r\n\r\n";
+  message += kMsgNoPlaceForMarks;
+  return message + FirstNamedLines(leftOut);
 }
 
 // --- Spell Check All ----------------------------------------------------------

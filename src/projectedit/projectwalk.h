@@ -112,8 +112,13 @@ bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
 // code blank, "F" or "T") with a position, whose text does not already open
 // with a location sentence, gets `phrase`'s sentence, two line breaks and
 // its trimmed text (cut to 4,900 characters). True when the record changed.
-using LocationPhrase = std::function<std::string(const DescRecord& rec)>;
+// `phrase` gives no sentence (nullopt) for a mark it leaves out; that mark
+// is not changed.
+using LocationPhrase = std::function<std::optional<std::string>(const DescRecord& rec)>;
 bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
+// Its closing message: the count, then the marks left out (SSN and
+// designation, the first 20 and how many more) after kMsgNoPlaceForMarks.
+std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut);
 
 // --- Spell Check All ----------------------------------------------------------
 

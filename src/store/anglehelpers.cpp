@@ -367,6 +367,53 @@ void DMSToRad(std::string& angleText, double& angle, std::string& errorText) {
   angle = radians;
 }
 
+namespace {
+
+std::string NulsAsBlanks(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\0') c = ' ';
+  return out;
+}
+
+}  // namespace
+
+bool IsNegativeHemisphere(std::string_view letter, AngleAxis axis) {
+  const std::string t = TrimBlanks(NulsAsBlanks(letter));
+  if (t.size() != 1) return false;
+  const char c = static_cast<char>(t[0] & ~0x20);  // upper case of a-z
+  return c == (axis == AngleAxis::Latitude ? 'S' : 'E');
+}
+
+double SignedAngle(std::string_view angleText, std::string_view letter, AngleAxis axis,
+                   std::string& errorText) {
+  std::string text = NulsAsBlanks(angleText);
+  double angle = 0;
+  DMSToRad(text, angle, errorText);
+  if (!errorText.empty()) return 0;
+  return IsNegativeHemisphere(letter, axis) && angle != 0 ? -angle : angle;
+}
+
+std::string HemisphereLetter(bool negative, std::string_view storedLetter, AngleAxis axis) {
+  if (IsNegativeHemisphere(storedLetter, axis) == negative) return std::string(storedLetter);
+  if (axis == AngleAxis::Latitude) return negative ? "S" : "N";
+  return negative ? "E" : "W";
+}
+
+std::string SignedAngleText(std::string_view angleText, std::string_view letter, AngleAxis axis) {
+  bool negative = false;
+  const std::string body = UnsignedAngleText(NulsAsBlanks(angleText), negative);
+  if (body.empty()) return body;
+  return negative != IsNegativeHemisphere(letter, axis) ? "-" + body : body;
+}
+
+std::string UnsignedAngleText(std::string_view signedText, bool& negative) {
+  std::string t = TrimBlanks(signedText);
+  negative = !t.empty() && t[0] == '-';
+  if (negative) t = TrimBlanks(std::string_view(t).substr(1));
+  return t;
+}
+
 void AzimuthToPoint(double azimuth, std::string& point) {
   // Degrees carried through radians come back a few units of the last place
   // off (348.75 as 348.74999999999994): the bounds are met to a billionth of

@@ -67,6 +67,55 @@ double RadToDeg(double radians);  // radians / pi * 180
 //   or "Overflow" for a value too large to hold.
 void DMSToRad(std::string& angleText, double& angle, std::string& errorText);
 
+// --- Hemispheres: one rule for every reader and writer of a position ---
+//
+// A mark stores its latitude and longitude as texts without a sign, each with
+// a one-letter hemisphere field beside it (LatHemi, LonHemi). Every command
+// that turns the pair into a number, or a number back into the pair, goes
+// through the functions below, so they all agree:
+//  - The letter is read with blanks and NULs trimmed, in either case.
+//  - A latitude is south for "S", north for anything else: "N", a blank
+//    field, any other letter. A longitude is east for "E", west for anything
+//    else: "W", blank, any other letter. A blank letter thus means north and
+//    west, the side every computation took before letters were read: a mark
+//    whose letters were never written (a new mark saved from a geodetic
+//    window) and every north/west mark give the same numbers, byte for byte,
+//    as when no letter was read.
+//  - Signed values follow the computations' convention: latitude positive
+//    north, longitude positive WEST. South and east are the negative sides.
+//    (A map's east-positive longitude is the negative of the signed value.)
+//  - The stored text is read by DMSToRad; a leading "-" in it is read as
+//    DMSToRad reads it, and the negative side negates that value again.
+//  - A window's position box shows the same pair as one signed text: the
+//    stored text with a "-" in front for the negative side. A box text is
+//    split back into the unsigned text and its side before it is stored.
+enum class AngleAxis { Latitude, Longitude };
+
+// True when `letter` names the negative side: "S" for a latitude, "E" for a
+// longitude (trimmed of blanks and NULs, either case).
+bool IsNegativeHemisphere(std::string_view letter, AngleAxis axis);
+
+// The stored angle text (NULs read as blanks) in signed radians: DMSToRad's
+// value, negated on the negative side. A text DMSToRad refuses gives 0 and
+// its message in `errorText` ("" otherwise).
+double SignedAngle(std::string_view angleText, std::string_view letter, AngleAxis axis,
+                   std::string& errorText);
+
+// The letter to store for a position on the negative side (`negative`) or
+// not: the stored letter itself when it already says that side (a blank or
+// "N" stays as it stands for a northern result), else "S" / "N" for a
+// latitude, "E" / "W" for a longitude.
+std::string HemisphereLetter(bool negative, std::string_view storedLetter, AngleAxis axis);
+
+// The box text of a stored pair: the trimmed text (NULs as blanks) with "-"
+// in front on the negative side; a text already beginning with "-" loses it
+// there instead. An empty text stays empty.
+std::string SignedAngleText(std::string_view angleText, std::string_view letter, AngleAxis axis);
+
+// A box's (or an imported field's) signed text split: the trimmed text
+// without its leading "-", and in `negative` whether it had one.
+std::string UnsignedAngleText(std::string_view signedText, bool& negative);
+
 // The 16-point compass abbreviation of an azimuth in radians ("N", "NNE" ..).
 // An azimuth below 0 or at or above 360 degrees leaves `point` unchanged.
 void AzimuthToPoint(double azimuth, std::string& point);

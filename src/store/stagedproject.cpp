@@ -49,6 +49,7 @@ void StagedProject::Index(long recNo, const DescRecord& rec) {
   Keys& k = keys_[slot];
   k.pid = rec.PID.str();
   k.designation = rec.Designation.trimmed();
+  k.ssn = rec.SSN.isBlank() ? 0 : CIntRound(Val(rec.SSN.view()));
   byPid_[k.pid].insert(recNo);
   byDesignation_[k.designation].insert(recNo);
 }
@@ -181,6 +182,12 @@ void StagedProject::WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& 
   newSlotFlag = flag;
 }
 
+void StagedProject::EachMark(const std::function<void(long recNo, int ssn, const std::string& pid,
+                                                     const std::string& designation)>& visit) const {
+  for (std::size_t at = 0; at < keys_.size(); ++at)
+    visit(static_cast<long>(at) + kFirstMark, keys_[at].ssn, keys_[at].pid, keys_[at].designation);
+}
+
 void StagedProject::PutIndexBack() const {
   std::copy(savedIndex_.begin(), savedIndex_.end(), intSSNIndex.begin());
   intLowSSN = savedLow_;
@@ -234,7 +241,8 @@ std::string StagedProject::ChangedSinceOpen(const std::vector<int16_t>& slots, b
   return {};
 }
 
-std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replaceMore, bool* declined) {
+std::string StagedProject::Commit(const std::function<bool(const std::map<int, std::string>& heldNow)>& replaceMore,
+                                  bool* declined) {
   if (declined) *declined = false;
   if (staged_.empty()) return {};
   auto ssnOf = [this](long recNo) { return stagedSsn_.at(recNo); };
@@ -278,8 +286,18 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
       }
       break;
     }
+    // The marks the question names, as the file holds them now.
+    std::map<int, std::string> heldNow;
+    desio::RecordFile f;
+    const bool readable = f.open(path_, "rb", kDescRecordLength);
+    for (const int ssn : held) {
+      DescRecord now;
+      const bool read = readable && f.read(slots[static_cast<std::size_t>(ssn)], reinterpret_cast<char*>(&now));
+      heldNow[ssn] = read ? now.Designation.trimmed() : std::string();
+    }
+    f.close();
     lock.release();
-    if (!replaceMore(static_cast<int>(held.size()))) {
+    if (!replaceMore(heldNow)) {
       if (declined) *declined = true;
       PutIndexBack();
       endStaging();

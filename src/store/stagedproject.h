@@ -25,7 +25,10 @@
 // other program changed or deleted a staged mark meanwhile, or took a
 // staged SSN with no question allowing its replacement, Commit writes
 // nothing and says the file changed (ChangedSinceReadText). The look-ups
-// by PID and designation answer from the file as it was at Open.
+// by PID and designation answer from the file as it was at Open. A command
+// that asks the user about the marks (a mark it would replace) asks after
+// Open, from what Open read (EachMark): what it then writes over is held to
+// that reading at Commit, however long the question was up.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,19 +61,27 @@ class StagedProject {
   // file!" for an SSN outside 0-9999 or a slot beyond the 16-bit count.
   void WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& errorText);
 
+  // Each mark as Open read it (a staged one as staged), in file order: its
+  // record number, the value of its SSN field (0 when blank), its PID field
+  // as stored and its designation, trimmed.
+  void EachMark(const std::function<void(long recNo, int ssn, const std::string& pid,
+                                         const std::string& designation)>& visit) const;
+
   // Writes every staged record to the file as one change, at the record
   // that holds its SSN in the file as it is now: a stat when the file is as
   // Open found it, else its index built again first (a file that is gone,
   // cut short or without its header is named, and nothing is written).
   // When `replaceMore` is given and the file now holds staged SSNs it did
   // not hold at Open (the other program added or renumbered marks into
-  // them), it gets how many staged SSNs the file holds now; false writes
-  // nothing and sets *declined. Returns "", the file's refusal, or "Could
+  // them), it gets every staged SSN the file holds now, with the (trimmed)
+  // designation of the mark there; false writes nothing and sets
+  // *declined. Returns "", the file's refusal, or "Could
   // not write to .des file!" (CouldNotWriteRefusal's text for a failed
   // write; alone when no record number is left), the file, intSSNIndex,
   // intLowSSN and intHighSSN then as they were at Open. Nothing is left
   // staged after.
-  std::string Commit(const std::function<bool(int heldNow)>& replaceMore = {}, bool* declined = nullptr);
+  std::string Commit(const std::function<bool(const std::map<int, std::string>& heldNow)>& replaceMore = {},
+                     bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
   const std::string& error() const { return error_; }
@@ -78,6 +89,7 @@ class StagedProject {
  private:
   struct Keys {
     std::string pid, designation;
+    int ssn = 0;
   };
   // Record numbers holding each key, ascending: the first is what a scan finds.
   using KeyMap = std::unordered_map<std::string, std::set<long>>;

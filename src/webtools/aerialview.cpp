@@ -154,7 +154,8 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
 
   std::string kml;
   WriteKmlHeader(kml);
-  WriteKmlLookAt(kml, latHemi == "S" ? -meanLat : meanLat, lonHemi == "W" ? -meanLon : meanLon,
+  WriteKmlLookAt(kml, IsNegativeHemisphere(latHemi, AngleAxis::Latitude) ? -meanLat : meanLat,
+                 IsNegativeHemisphere(lonHemi, AngleAxis::Longitude) ? meanLon : -meanLon,
                  maxHeight + 5000, 0, 0);
   const PhotoFolderIndex photos(strPhotoDir);
   bool linksLeftOut = false;
@@ -216,8 +217,9 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
   WriteKmlHeader(kml);
   double lat = AngleDegrees(TrimBlanks(form.Latitude));
   double lon = AngleDegrees(TrimBlanks(form.Longitude));
-  if (form.LatHemi == "S") lat = -lat;
-  if (form.LonHemi == "W") lon = -lon;
+  // The camera on the placemark: the letters read as the placemark's are.
+  if (IsNegativeHemisphere(form.LatHemi, AngleAxis::Latitude)) lat = -lat;
+  if (!IsNegativeHemisphere(form.LonHemi, AngleAxis::Longitude)) lon = -lon;
   WriteKmlLookAt(kml, lat, lon, Val(CurDesc.OrthoHeight.view()) + 300, 0, 0);
 
   const int ssn = WholeNumberOf(form.SSN, 0, kMaxSsn).value_or(0);

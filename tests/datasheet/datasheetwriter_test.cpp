@@ -619,6 +619,47 @@ TEST_F(WriterTest, GridAddressOnlyForAMarkWithAPosition) {
   }
 }
 
+// The grid address of a mark in each quarter of the globe, adjusted (1 m)
+// and scaled (100 m for technique G). Reference: GeoConvert -u -p 4 of the
+// position (GRS 80), each grid value rounded half up to the metre, then
+// GeoConvert -m -p 0 of that whole-metre UTM point; the digits cut to the
+// precision. A scaled southern mark once got the row letter and digits of
+// its northern mirror ("56LLU383827"), and an easting just short of a
+// 100 km line the square west of its rounded digits ("18SUJ0000017411").
+TEST_F(WriterTest, GridAddressInEveryQuarterOfTheGlobe) {
+  struct Case {
+    const char *what, *latHemi, *latitude, *lonHemi, *longitude, *hSource, *address;
+  } cases[] = {
+      // 18n 318240.1674 4291492.2866 / 318242.9038 4291481.5620
+      {"NW adjusted", "N", "384512.34567", "W", "0770530.12345", "A", "18SUH1824091492"},
+      {"NW scaled", "N", "384512", "W", "0770530", "S", "18SUH182914"},
+      // 18n 399999.7000 4317410.8497: rounded E 400000 is square V.
+      {"NW on a square's edge", "N", "390000.00000", "W", "0760917.39305", "A", "18SVJ0000017411"},
+      // 33n 601855.6840 5340368.4887 / 601844.5419 5340364.4772
+      {"NE adjusted", "N", "481230.12345", "E", "0162215.54321", "A", "33UXP0185640368"},
+      {"NE scaled", "N", "481230", "E", "0162215", "S", "33UXP018403"},
+      // 56s 338379.1118 8617237.5286 / 338362.6906 8617241.2296
+      {"SE adjusted", "S", "123015.12345", "E", "1513045.54321", "A", "56LLM3837917238"},
+      {"SE scaled", "S", "123015", "E", "1513045", "S", "56LLM383172"},
+      // 21s 373308.4114 6170067.4745 / 373310.8320 6170076.7511
+      {"SW adjusted", "S", "343612.30000", "W", "0582254.10000", "A", "21HUB7330870067"},
+      {"SW scaled", "S", "343612", "W", "0582254", "S", "21HUB733700"},
+  };
+  for (const Case& c : cases) {
+    SampleMark();
+    CurDesc.LatHemi = c.latHemi;
+    CurDesc.Latitude = c.latitude;
+    CurDesc.LonHemi = c.lonHemi;
+    CurDesc.Longitude = c.longitude;
+    CurDesc.HSource = c.hSource;
+    const Lines lines = Write();
+    ASSERT_EQ(error, "") << c.what;
+    EXPECT_EQ(Find(lines, "_U.S. NATIONAL"),
+              std::string(" AB1234_U.S. NATIONAL GRID SPATIAL ADDRESS: ") + c.address + "(NAD 83)")
+        << c.what;
+  }
+}
+
 TEST_F(WriterTest, AngleForms) {
   const double deg = 3.14159265358979 / 180;
   EXPECT_EQ(ConvergenceText(0.5 * deg), "+0 30 00.0");

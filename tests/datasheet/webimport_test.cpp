@@ -229,19 +229,19 @@ TEST_F(WebImportTest, ReplacingMarksIsAskedFirst) {
   Project({ImportRecord("0005", "FIVE"), ImportRecord("0006", "SIX")});
   const std::string before = OnDisk();
   WebImportHooks hooks;
-  std::vector<std::pair<int, int>> asked;
-  hooks.confirmReplace = [&](int existing, int start) {
-    asked.emplace_back(existing, start);
+  std::vector<std::pair<std::vector<std::string>, int>> asked;
+  hooks.confirmReplace = [&](const std::vector<std::string>& marks, int start) {
+    asked.emplace_back(marks, start);
     return false;
   };
   WebImportOutcome out = ImportDatasheets({"AB0001", "AB0002"}, {}, 6, hooks);
   EXPECT_TRUE(out.declined);
-  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 6}}));
+  EXPECT_EQ(asked, (std::vector<std::pair<std::vector<std::string>, int>>{{{"0006 SIX"}, 6}}));
   EXPECT_TRUE(OnDisk() == before);
-  EXPECT_EQ(ReplaceMarksQuestion(1, 6),
-            "The import would replace 1 marks of the project, from SSN 0006 on.\r\nReplace them?");
+  EXPECT_EQ(ReplaceMarksQuestion({"0006 SIX", "0007"}, 6),
+            "The import would replace 2 marks of the project, from SSN 0006 on: 0006 SIX, 0007.\r\nReplace them?");
   // Yes replaces SSN 6 and appends 7; without Heading the recovery fields stay as parsed.
-  hooks.confirmReplace = [](int, int) { return true; };
+  hooks.confirmReplace = [](const std::vector<std::string>&, int) { return true; };
   ImportChoices choices;
   choices.heading = false;
   out = ImportDatasheets({"AB0001", "AB0002"}, choices, 6, hooks);

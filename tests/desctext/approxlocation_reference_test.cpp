@@ -59,12 +59,17 @@ TEST_F(ApproxLocationReference, ShippedTownsAgreeWithGeographicLib) {
       {45.25817, -68.97313},  {27.71234, -81.51321},  {61.21891, -149.89312}, {21.31043, -157.81387},
       {31.00327, -100.00113}, {47.05121, -109.63417}, {46.72918, -94.68611},  {34.27116, -111.66023},
       {44.06113, -121.31297}, {41.87815, -87.62981},  {32.37712, -86.30049},  {64.83777, -147.71641},
+      // The other quarters: the letters put the mark there (near Sydney it
+      // was measured from 33-51 N 151-12 W, north-northeast of Hauula).
+      {-33.85997, 151.21111}, {-12.5, -77.25},         {48.85833, 2.29444},    {-14.27806, -170.70250},
   };
   // A town within 0.3 mi is named "IN THE TOWN OF" without a distance.
   const std::regex entry(R"((\d+\.\d) MI \((\d+\.\d) KM\) ([A-Z\-]+) OF |IN THE TOWN OF )");
   ApproxLocationOptions options{false, true, "", "FEET"};
   for (const ReferenceMark& mark : marks) {
-    const std::string sentence = ComposeApproxLocation(towns, PackedAngle(mark.lat, 2), PackedAngle(mark.lon, 3),
+    const MarkPlace place{mark.lat < 0 ? "S" : "N", PackedAngle(mark.lat, 2), mark.lon > 0 ? "E" : "W",
+                          PackedAngle(mark.lon, 3)};
+    const std::string sentence = ComposeApproxLocation(towns, place,
                                                        3, "", "", options);
     SCOPED_TRACE(sentence);
     struct Measured {

@@ -40,6 +40,9 @@ class ApproxLocationTest : public ProgramStateTest {
   ApproxLocationOptions options_{false, true, "MD", "FEET"};
 };
 
+// A mark north of the equator and west of Greenwich, as the records store it.
+MarkPlace NorthWest(const std::string& lat, const std::string& lon) { return {"N", lat, "W", lon}; }
+
 TEST_F(ApproxLocationTest, TheLineLayout) {
   const TownLine t = ReadTownLine("OAKDALE" + std::string(21, ' ') + " 3852120770123 S MD MONTGOMERY");
   EXPECT_EQ(t.name, "OAKDALE" + std::string(22, ' '));
@@ -75,29 +78,29 @@ TEST_F(ApproxLocationTest, SentencesAndSeparators) {
       TownText("ALSO HERE", "383000", "0770000", ' ', "MD", "HOWARD"),  // a tie, later in the file
   });
   const std::string lat = "383000.00000", lon = "0770000.00000";
-  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 1, "HOWARD", "MD", options_),
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest(lat, lon), 1, "HOWARD", "MD", options_),
             "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
-  const std::string three = ComposeApproxLocation(towns, lat, lon, 3, "HOWARD", "MD", options_);
+  const std::string three = ComposeApproxLocation(towns, NorthWest(lat, lon), 3, "HOWARD", "MD", options_);
   EXPECT_EQ(three, "THE MARK IS LOCATED ABOUT 1.8 MI (2.9 KM) WEST OF EASTVILLE, IN THE TOWN OF ALSO "
                    "HERE, MD AND IN THE TOWN OF HERE, MD.  ");
   // More towns asked than the file holds: all of them.
-  const std::string all = ComposeApproxLocation(towns, lat, lon, 9, "HOWARD", "MD", options_);
+  const std::string all = ComposeApproxLocation(towns, NorthWest(lat, lon), 9, "HOWARD", "MD", options_);
   EXPECT_EQ(all.substr(0, 58), "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF NORTH");
   ApproxLocationOptions metres = options_;
   metres.units = "METERS";
   metres.useMark = false;
-  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 4, "HOWARD", "MD", metres).substr(0, 63),
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest(lat, lon), 4, "HOWARD", "MD", metres).substr(0, 63),
             "THE STATION IS LOCATED ABOUT 16.1 KM (10.0 MI) SOUTH OF NORTHTO");
   // No town asked for (0 or less) or none in the file: the opening words
   // (these gave nothing).
   for (int none : {0, -1, -32768})
-    EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, none, "HOWARD", "MD", options_),
+    EXPECT_EQ(ComposeApproxLocation(towns, NorthWest(lat, lon), none, "HOWARD", "MD", options_),
               "THE MARK IS LOCATED ABOUT ")
         << none;
-  EXPECT_EQ(ComposeApproxLocation({}, lat, lon, 3, "HOWARD", "MD", options_), "THE MARK IS LOCATED ABOUT ");
+  EXPECT_EQ(ComposeApproxLocation({}, NorthWest(lat, lon), 3, "HOWARD", "MD", options_), "THE MARK IS LOCATED ABOUT ");
   // No position: no sentence.
-  EXPECT_EQ(ComposeApproxLocation(towns, "0", lon, 3, "HOWARD", "MD", options_), "");
-  EXPECT_EQ(ComposeApproxLocation(towns, "NOT AN ANGLE", lon, 3, "HOWARD", "MD", options_), "");
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest("0", lon), 3, "HOWARD", "MD", options_), "");
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest("NOT AN ANGLE", lon), 3, "HOWARD", "MD", options_), "");
 }
 
 // The county seat of the mark's county goes first and leaves the list.
@@ -110,29 +113,77 @@ TEST_F(ApproxLocationTest, CountySeat) {
   ApproxLocationOptions seat = options_;
   seat.countySeat = true;
   const std::string county = "HOWARD" + std::string(19, ' ');
-  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 2, county, "MD", seat),
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest("383000.00000", "0770000.00000"), 2, county, "MD", seat),
             "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, 1.8 MI (2.9 KM) WEST OF "
             "OTHERSEAT AND IN THE TOWN OF HERE, MD.  ");
   // No town asked for: the opening words and the seat's entry (this gave
   // nothing).
-  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 0, county, "MD", seat),
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest("383000.00000", "0770000.00000"), 0, county, "MD", seat),
             "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ");
   // No seat for that county: as without the option.
-  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 1, "FREDERICK", "MD", seat),
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest("383000.00000", "0770000.00000"), 1, "FREDERICK", "MD", seat),
             "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+}
+
+// The mark is measured where its hemisphere letters put it (either case; a
+// blank letter is north and west). One town at 0 01 N 1 00 W, the mark at
+// 0 02 and 1 00 in each quarter of the globe. GeodSolve -i on GRS 80 from
+// the town to each mark: 1842.905 m at 0 (NW), 222646.587 m at 89.53 (NE),
+// 5528.714 m at 180 (SW), 222707.608 m at 91.42 (SE); miles are metres x
+// 3.28083333333333 / 5280, kilometres miles x 1.61. The north-west row is
+// what every mark got while the letters went unread.
+TEST_F(ApproxLocationTest, TheMarksHemispheres) {
+  const std::vector<TownLine> towns = Towns({TownText("TOWN", "000100", "0010000", ' ', "XX", "NOWHERE")});
+  struct Case {
+    const char *latHemi, *lonHemi, *entry;
+  } cases[] = {{"N", "W", "1.1 MI (1.8 KM) NORTH"},      {" ", " ", "1.1 MI (1.8 KM) NORTH"},
+               {"N", "E", "138.3 MI (222.7 KM) EAST"},   {"S", "W", "3.4 MI (5.5 KM) SOUTH"},
+               {"S", "E", "138.4 MI (222.8 KM) EAST"},   {"s", "e", "138.4 MI (222.8 KM) EAST"}};
+  for (const Case& c : cases) {
+    const MarkPlace mark{c.latHemi, "000200.00000", c.lonHemi, "0010000.00000"};
+    const std::string want = std::string("THE MARK IS LOCATED ABOUT ") + c.entry + " OF TOWN.  ";
+    EXPECT_EQ(ComposeApproxLocation(towns, mark, 1, "", "", options_), want) << c.latHemi << c.lonHemi;
+    EXPECT_EQ(ComposeApproxLocationByFullSearch(towns, mark, 1, "", "", options_), want);
+  }
+  DescRecord rec;
+  ClearRecord(rec);
+  rec.LatHemi = "S";
+  rec.Latitude = "335135.90000";
+  rec.LonHemi = "E";
+  rec.Longitude = "1511240.00000";
+  const MarkPlace place = PlaceOfMark(rec);
+  EXPECT_EQ(place.latHemi + place.lat + place.lonHemi + place.lon, "S335135.90000E1511240.00000");
+}
+
+// Which sentence the commands that insert it leave out: one naming no place,
+// as no town asked for without a county seat gives.
+TEST_F(ApproxLocationTest, WhatTheCommandsLeaveOut) {
+  struct Case {
+    const char* phrase;
+    int numTowns;
+    bool leftOut;
+  } cases[] = {{"THE MARK IS LOCATED ABOUT ", 0, true},
+               {"THE STATION IS LOCATED ABOUT ", -1, true},
+               {"THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ", 0, false},
+               {"THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ", 1, false},
+               // No town in the file, with towns asked for: what it always gave.
+               {"THE MARK IS LOCATED ABOUT ", 3, false},
+               // No position: the empty sentence goes in as it always did.
+               {"", 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(ApproxLocationLeftOut(c.phrase, c.numTowns), c.leftOut) << c.phrase;
 }
 
 TEST_F(ApproxLocationTest, TheSupportFile) {
   const std::filesystem::path dir = pvtest::MakeTempDir("towns");
   strSupportPath = dir.string() + "/";
   std::string phrase = "AS IT WAS";
-  ApproxLocation("383000.00000", "0770000.00000", phrase, 3, "HOWARD", "MD", options_);
+  ApproxLocation(NorthWest("383000.00000", "0770000.00000"), phrase, 3, "HOWARD", "MD", options_);
   EXPECT_EQ(phrase, "AS IT WAS") << "no towns file: the phrase stays";
-  ApproxLocation("0", "0770000.00000", phrase, 3, "HOWARD", "MD", options_);
+  ApproxLocation(NorthWest("0", "0770000.00000"), phrase, 3, "HOWARD", "MD", options_);
   EXPECT_EQ(phrase, "") << "no position: empty, the file not needed";
   pvtest::WriteBytes(dir / "Towns.txt", TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD") +
                                             "\r\nGARBLED\r\n");
-  ApproxLocation("383000.00000", "0770000.00000", phrase, 1, "HOWARD", "MD", options_);
+  ApproxLocation(NorthWest("383000.00000", "0770000.00000"), phrase, 1, "HOWARD", "MD", options_);
   EXPECT_EQ(phrase, "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
 }
 
@@ -158,30 +209,31 @@ TEST_F(ApproxLocationTest, AgreesWithTheFullSearch) {
     return std::string(buf);
   };
   for (int i = 0; i < 1100; ++i) {
-    const bool far = i >= 1000;  // anywhere on the northern half of the earth
+    const bool far = i >= 1000;  // anywhere on the earth, every quarter of it
     const std::string la = packed(far ? anyLat(random) : lat(random), 2);
     const std::string lo = packed(far ? anyLon(random) : lon(random), 3);
+    const MarkPlace mark{far && i % 2 ? "S" : "N", la, far && i % 4 < 2 ? "E" : "W", lo};
     ApproxLocationOptions o = options_;
     o.countySeat = i % 2 == 0;
     o.units = i % 3 == 0 ? "METERS" : "FEET";
     const TownLine& seat = *seats[static_cast<std::size_t>(random() % seats.size())];
     const int numTowns = 1 + i % 5;
-    const std::string fast = ComposeApproxLocation(towns, la, lo, numTowns, seat.county, seat.state, o);
-    ASSERT_EQ(fast, ComposeApproxLocationByFullSearch(towns, la, lo, numTowns, seat.county, seat.state, o))
-        << la << " " << lo;
+    const std::string fast = ComposeApproxLocation(towns, mark, numTowns, seat.county, seat.state, o);
+    ASSERT_EQ(fast, ComposeApproxLocationByFullSearch(towns, mark, numTowns, seat.county, seat.state, o))
+        << mark.latHemi << la << " " << mark.lonHemi << lo;
     ASSERT_FALSE(fast.empty());
   }
   // A town moved, dropped or added between sentences is measured where it is now.
   const std::string la = "383000.00000", lo = "0770000.00000";
   towns[5000].latDeg = 38.5;
   towns[5000].lonDeg = 77.001;
-  EXPECT_NE(ComposeApproxLocation(towns, la, lo, 2, "", "", options_).find(TrimBlanks(towns[5000].name)),
+  EXPECT_NE(ComposeApproxLocation(towns, NorthWest(la, lo), 2, "", "", options_).find(TrimBlanks(towns[5000].name)),
             std::string::npos);
   towns.erase(towns.begin() + 5000);
-  EXPECT_EQ(ComposeApproxLocation(towns, la, lo, 3, "", "", options_),
-            ComposeApproxLocationByFullSearch(towns, la, lo, 3, "", "", options_));
+  EXPECT_EQ(ComposeApproxLocation(towns, NorthWest(la, lo), 3, "", "", options_),
+            ComposeApproxLocationByFullSearch(towns, NorthWest(la, lo), 3, "", "", options_));
   towns.push_back(ReadTownLine(TownText("NEWTOWN", "383000", "0770000", ' ', "MD", "HOWARD")));
-  EXPECT_NE(ComposeApproxLocation(towns, la, lo, 1, "", "", options_).find("NEWTOWN"), std::string::npos);
+  EXPECT_NE(ComposeApproxLocation(towns, NorthWest(la, lo), 1, "", "", options_).find("NEWTOWN"), std::string::npos);
 }
 
 }  // namespace

@@ -109,6 +109,35 @@ class DelimImportMenu : public QObject {
     QVERIFY(HasSetting("Parvane", "dlgDelimAndType", "Top"));
   }
 
+  // The Sydney mark of a file in signed decimal degrees: the minus signs
+  // give the south and the east; a line whose minutes are out of range is
+  // left out and named, and the line after it is imported and listed.
+  // By hand: 0.8599722 x 60 = 51.598332', 0.598332 x 60 = 35.89992";
+  // 0.2111111 x 60 = 12.666666', 0.666666 x 60 = 39.99996".
+  void signedPositionsAndOneOutOfRange() {
+    fx.prompts->textAnswers.push_back(PointsFile(
+        "SYDNEY 1|-33.8599722|-151.2111111\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|77 30 0.5\r\n"));
+    pvtest::WhenModal([](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+      d->cboHTech->setEditText("G");
+      d->OKButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n2 Points created.\r\n"
+                                                              "Invalid position in line 2 (BAD ONE): left out."});
+    fx.prompts->asked.clear();
+    const std::string bytes = fx.ProjectBytes();
+    QCOMPARE(bytes.size(), 5 * kDescRecordLength);
+    const DescRecord sydney = DelimRecordAt(bytes, 4);
+    QCOMPARE(sydney.LatHemi.str() + sydney.Latitude.str(), std::string("S335135.89992"));
+    QCOMPARE(sydney.LonHemi.str() + sydney.Longitude.str(), std::string("E1511239.99996"));
+    const DescRecord after = DelimRecordAt(bytes, 5);
+    QCOMPARE(after.LatHemi.str() + after.Latitude.str(), std::string("N383000.5    "));
+    QCOMPARE(after.LonHemi.str() + after.Longitude.str(), std::string("W0773000.5    "));
+    QVERIFY(DescriptionForm()->cboSSN->findText("0015 AFTER", Qt::MatchStartsWith) >= 0);
+  }
+
   // Nothing chosen, nothing to read, the set-up cancelled, a short line:
   // a clear message where there is one, and the project as it was unless a
   // line was imported before the stop.

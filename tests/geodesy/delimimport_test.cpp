@@ -95,6 +95,8 @@ struct DelimMark {
   const char* longitude = "";
   const char* source = "";
   const char* text = "";
+  const char* latHemi = "N";
+  const char* lonHemi = "W";
 };
 std::string DelimMarkBytes(const DelimMark& m) {
   DescRecord r;
@@ -103,9 +105,9 @@ std::string DelimMarkBytes(const DelimMark& m) {
   r.Designation = m.designation;
   r.PID = m.pid;
   if (*m.latitude) {
-    r.LatHemi = "N";
+    r.LatHemi = m.latHemi;
     r.Latitude = m.latitude;
-    r.LonHemi = "W";
+    r.LonHemi = m.lonHemi;
     r.Longitude = m.longitude;
     r.HDatum = "83";
     r.HTech = "G";
@@ -189,6 +191,21 @@ TEST_F(DelimImport, CoordinateLayouts) {
       {"Lat", "383000.12945", "0773000.12945", "X", "N", "383000.12   ", "W", "0773000.12   ", "X"},
       // A technique the import does not know gives the dialog's.
       {"Lat", "383000.12945", "0773000.12945", "Q", "N", "383000.12945", "W", "0773000.12945", "G"},
+      // A minus sign gives the other hemisphere (the columns' own are N and
+      // W), in each quarter of the globe. By hand: 0.8599722 x 60 = 51.598332',
+      // 0.598332 x 60 = 35.89992"; 0.2111111 x 60 = 12.666666',
+      // 0.666666 x 60 = 39.99996"; GeoConvert -d agrees to its 0.001".
+      {"Lat", "-33.8599722", "-151.2111111", "", "S", "335135.89992", "E", "1511239.99996", "G"},
+      {"Lat", "-12.5", "77.25", "", "S", "123000.00000", "W", "0771500.00000", "G"},
+      {"Lat", "48.85", "-02.295", "", "N", "485100.00000", "E", "0021742.00000", "G"},
+      {"Lat", "-12 30 00.5", "- 77-15-00.5", "", "S", "123000.5", "E", "0771500.5", "W"},
+      // A minus sign beside a letter: the other side of what the letter says.
+      {"Lat", "S-12.5", "-77.25E", "", "N", "123000.00000", "W", "0771500.00000", "G"},
+      // Separated degrees, minutes and seconds each take their own digits:
+      // 0.5" is 00.5", 5' is 05' (3 30 0.5 is no 3 degrees 83 minutes).
+      {"Lat", "38 30 0.5", "77 30 0.5", "", "N", "383000.5", "W", "0773000.5", "W"},
+      {"Lat", "38-5-0.5", "77,5,0.5", "", "N", "380500.5", "W", "0770500.5", "W"},
+      {"Lat", "5 30 00.5", "7 30 00.5", "", "N", "053000.5", "W", "0073000.5", "W"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -382,6 +399,53 @@ TEST_F(DelimImport, WhatStopsAnImport) {
     EXPECT_EQ(CountDescRecords(strDesFileName), 2 + c.written);
     EXPECT_EQ(MarkBytes(1), first);
   }
+}
+
+// A latitude or longitude whose degrees, minutes or seconds are out of range
+// is no position: its line is left out and named, the lines around it are
+// imported and counted. Beside them the ordinary lines of the same file.
+TEST_F(DelimImport, APositionOutOfRangeIsLeftOutAndNamed) {
+  Project({{"0001", "FIRST", "AB1234", "383000.00000", "0773000.00000", "O"}});
+  const std::string first = MarkBytes(1);
+  Columns({"PID", "Designation", "Lat (DD MM SS.sssss)", "Lon (DDD MM SS.sssss)"});
+  const PosImportReport r = Import(
+      "|A|38 30 00.5|77 30 00.5\r\n"
+      "|B|38 75 00|77 30 00\r\n"           // 75 minutes
+      "#|comment|99 99 99|999 99 99\r\n"   // a comment is no line to name
+      "|C|95 30 00|77 30 00\r\n"           // beyond the pole
+      "AB1234|FIRST|38 30 00|77 30 60\r\n"  // 60 seconds: the mark keeps its position
+      "|D|38 36 00|365 00 00\r\n"          // beyond a full turn
+      "|E|38 42 00|77 42 00\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message,
+            "\r\n2 Points created.\r\n"
+            "Invalid position in line 2 (B): left out.\r\n"
+            "Invalid position in line 4 (C): left out.\r\n"
+            "Invalid position in line 5 (FIRST): left out.\r\n"
+            "Invalid position in line 6 (D): left out.");
+  EXPECT_EQ(MarkBytes(1), first);
+  EXPECT_EQ(Mark(2).Designation.trimmed(), "A");
+  EXPECT_EQ(Mark(2).Latitude.trimmed(), "383000.5");
+  EXPECT_EQ(Mark(3).Designation.trimmed(), "E");
+  EXPECT_EQ(CountDescRecords(strDesFileName), 4);
+}
+
+// The 10-second rule compares positions on their own sides: a line in the
+// other hemisphere is far from the stored mark, one on its side is near.
+TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {
+  Project({{"0012", "SOUTH", "AB1234", "123000.00000", "0771500.00000", "O", "", "S"},
+           {"0013", "EAST", "CD5678", "383000.00000", "1511200.00000", "O", "", "N", "E"}});
+  const std::string south = MarkBytes(12), east = MarkBytes(13);
+  Columns({"PID", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport far = Import("AB1234|12.5|77.25\r\nCD5678|38.5|151.2\r\n");
+  ASSERT_TRUE(far.completed) << far.message;
+  EXPECT_EQ(far.message, "");
+  EXPECT_EQ(MarkBytes(12), south);
+  EXPECT_EQ(MarkBytes(13), east);
+  const PosImportReport near = Import("AB1234|-12.5001|77.25\r\nCD5678|38.5|-151.2001\r\n");
+  EXPECT_EQ(near.message, "2 Points updated.");
+  EXPECT_EQ(Mark(12).LatHemi.str() + Mark(12).Latitude.str(), "S123000.36000");
+  EXPECT_EQ(Mark(13).LonHemi.str() + Mark(13).Longitude.str(), "E1511200.36000");
 }
 
 // A project whose highest SSN is 9999 has no slot for a new mark: the import

@@ -18,6 +18,7 @@
 #include "support/qtestmain.h"
 #include "support/boxvisits.h"
 #include "toolwindowfixture.h"
+#include "geoproject.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -429,6 +430,98 @@ class GeoInvWindow : public QObject {
     QVERIFY(prompts->messages()[0].find("DDMMSS.sssss") != std::string::npos);
     QCOMPARE(f->txtBkAz->text(), QString());
     prompts->asked.clear();
+  }
+
+  // A mark south of the equator and east of Greenwich: its boxes carry the
+  // signs its letters give, the forward goes from where it stands, and the
+  // point saved keeps unsigned texts with the letters. Reference: GeodSolve
+  // -e 6378137 1/298.257222101: -33.8599722 151.2111111 180 1000 reaches
+  // 33:52:08.3558414S 151:12:40.0000000E.
+  void aSouthEastMarkIsComputedAndSavedWhereItStands() {
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RewriteMark(13, [](DescRecord& r) {
+        r.LatHemi = "S";
+        r.Latitude = "335135.90000";
+        r.LonHemi = "E";
+        r.Longitude = "1511240.00000";
+      });
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    Open();
+    Pick(f->cboSSN, "0013");
+    QCOMPARE(f->txtLatitude->text(), QString("-335135.90000"));
+    QCOMPARE(f->txtLongitude->text(), QString("-1511240.00000"));
+    TypeSsn(f->cboToSSN, "0031");
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Point  31 not found!"});
+    prompts->asked.clear();
+    f->txtFdAz->setText("180-00-00");
+    f->txtEllpDistM->setText("1000");
+    f->cmdCompute->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtToLat->text(), QString("-335208.35584"));
+    QCOMPARE(f->txtToLon->text(), QString("-1511240.00000"));
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    const DescRecord saved = pvtest::ReadBackGeoMark(31);
+    QCOMPARE(saved.LatHemi.str() + saved.Latitude.str(), std::string("S335208.35584"));
+    QCOMPARE(saved.LonHemi.str() + saved.Longitude.str(), std::string("E1511240.00000"));
+  }
+
+  // Comp at 100 m, the distance then changed to 5000 and every box passed
+  // through, Save: "Position saved to file!" and the mark held the 100 m
+  // point while the window showed 5000. A computed position is saved only
+  // while the boxes still give it; a position typed is saved as typed.
+  void savePositionIsTheOneTheBoxesGiveNow() {
+    Open();
+    QVERIFY(pvtest::ShowForAWalk(f) > 0);
+    Pick(f->cboSSN, "0012");
+    TypeSsn(f->cboToSSN, "0009");
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Point  9 not found!"});
+    prompts->asked.clear();
+    f->txtFdAz->setText("45-00-00");
+    f->txtEllpDistM->setText("100");
+    f->cmdCompute->click();
+    const QString lat100 = f->txtToLat->text(), lon100 = f->txtToLon->text();
+    pvtest::ClickInTypeAndTab(f->txtEllpDistM, "5000");
+    for (QWidget* box : std::initializer_list<QWidget*>{f->txtLatitude, f->txtLongitude, f->txtEHt1, f->txtFdAz,
+                                                        f->txtEllpDistM, f->txtToDesig, f->txtToLat, f->txtToLon,
+                                                        f->txtEHt2})
+      pvtest::TabThrough(box);
+    QCOMPARE(f->txtToLat->text(), lat100);
+    const std::string before = fx.ProjectBytes();
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"The boxes changed since the To Station's position was computed.\r\n"
+                                      "Press Comp to compute it again, then Save Position to File."});
+    prompts->asked.clear();
+    QCOMPARE(fx.ProjectBytes(), before);
+
+    // Typed back as it was: the boxes give the computed point again (the
+    // distance in another form too).
+    pvtest::ClickInTypeAndTab(f->txtEllpDistM, "100.000");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBackGeoMark(9).Latitude.str(), BoxText(lat100));
+
+    // Computed again at 5000 m: that point is saved.
+    pvtest::ClickInTypeAndTab(f->txtEllpDistM, "5000");
+    f->cmdCompute->click();
+    QVERIFY(f->txtToLat->text() != lat100);
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBackGeoMark(9).Latitude.str(), BoxText(f->txtToLat->text()));
+
+    // A To position typed over the computed one is saved as typed, whatever
+    // the course data say.
+    pvtest::ClickInTypeAndTab(f->txtEllpDistM, "7000");
+    pvtest::ClickInTypeAndTab(f->txtToLat, "375800.00000");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBackGeoMark(9).Latitude.str(), std::string("375800.00000"));
   }
 
   void escClosesAndPrintGivesOnePage() {

@@ -44,6 +44,22 @@ double GeoInvSecDiff(double degA, double degB) {
   return std::fabs(d) * 3600.0;
 }
 
+std::string GeoInvRecordBytes(const char* ssn, const char* desig) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = desig;
+  r.HSource = "A";
+  return std::string(RecordBytes(r));
+}
+
+double GeoInvNumber(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != ',') plain += c;
+  return std::stod(plain);
+}
+
 class GeoInvForm : public ProgramStateTest {
  protected:
   void SetUp() override {
@@ -151,8 +167,10 @@ TEST_F(GeoInvForm, StationXyzOnlyForAdjustedMarksWithAHeight) {
   EXPECT_NEAR(std::stod(from.y), Y, 0.0011);
   EXPECT_NEAR(std::stod(from.z), Z, 0.0011);
   EXPECT_EQ(GeoStationFromMark(rec, true).y, from.y);
+  // An eastern mark has a positive Y at either station (the From station
+  // once took every mark as west).
   rec.LonHemi = "E";
-  EXPECT_EQ(GeoStationFromMark(rec, false).y, from.y) << "the From mark is always west";
+  EXPECT_NEAR(std::stod(GeoStationFromMark(rec, false).y), -Y, 0.0011);
   EXPECT_NEAR(std::stod(GeoStationFromMark(rec, true).y), -Y, 0.0011);
   rec.HSource = "S";
   EXPECT_EQ(GeoStationFromMark(rec, false).x, "");
@@ -208,20 +226,139 @@ TEST_F(GeoInvForm, APositionOfAnotherShapeLeavesTheStationEmpty) {
   }
 }
 
+// A mark in each quarter of the globe, as stored: unsigned texts and their
+// hemisphere letters.
+struct GeoInvQuarterMark {
+  const char *name, *latHemi, *lat, *lonHemi, *lon;
+};
+const GeoInvQuarterMark kGeoInvNW{"NW", "N", "390000.00000", "W", "0770000.00000"};
+const GeoInvQuarterMark kGeoInvNE{"NE", "N", "485130.00000", "E", "0021740.00000"};
+const GeoInvQuarterMark kGeoInvSW{"SW", "S", "123000.00000", "W", "0770000.00000"};
+const GeoInvQuarterMark kGeoInvSE{"SE", "S", "335135.90000", "E", "1511240.00000"};
+
+DescRecord GeoInvMarkOf(const GeoInvQuarterMark& m) {
+  DescRecord rec;
+  ClearRecord(rec);
+  rec.LatHemi = m.latHemi;
+  rec.Latitude = m.lat;
+  rec.LonHemi = m.lonHemi;
+  rec.Longitude = m.lon;
+  rec.HSource = "A";
+  rec.EllipHeight = "100";
+  return rec;
+}
+// "-" in front of a box text means south or east.
+double GeoInvSignedDeg(const std::string& t, int degreeDigits) {
+  return t[0] == '-' ? -GeoInvPackedDeg(t.substr(1), degreeDigits) : GeoInvPackedDeg(t, degreeDigits);
+}
+
+// Each station's boxes show a southern latitude and an eastern longitude
+// with "-" (the boxes' longitudes are west), and X, Y, Z follow both
+// letters. Reference: CartConvert -e 6378137 1/298.257222101 of the
+// position at h = 100 m.
+TEST_F(GeoInvForm, StationsReadTheHemisphereLetters) {
+  struct Case {
+    GeoInvQuarterMark mark;
+    const char *boxLat, *boxLon;
+    double X, Y, Z;
+  } cases[] = {
+      {kGeoInvNW, "390000.00000", "0770000.00000", 1116523.1999, -4836193.3033, 3992379.9547},
+      {kGeoInvNE, "485130.00000", "-0021740.00000", 4201007.3000, 168321.8863, 4780283.4730},
+      {kGeoInvSW, "-123000.00000", "0770000.00000", 1401000.5537, -6068400.0982, -1371476.7509},
+      {kGeoInvSE, "-335135.90000", "-1511240.00000", -4646682.9390, 2553362.2352, -3533615.0364},
+  };
+  for (const Case& c : cases) {
+    for (const bool to : {false, true}) {
+      SCOPED_TRACE(std::string(c.mark.name) + (to ? " To" : " From"));
+      const GeoStationBoxes b = GeoStationFromMark(GeoInvMarkOf(c.mark), to);
+      EXPECT_EQ(b.lat, c.boxLat);
+      EXPECT_EQ(b.lon, c.boxLon);
+      EXPECT_NEAR(std::stod(b.x), c.X, 0.0011);
+      EXPECT_NEAR(std::stod(b.y), c.Y, 0.0011);
+      EXPECT_NEAR(std::stod(b.z), c.Z, 0.0011);
+    }
+  }
+}
+
+// Inverse between marks of the four quarters, their boxes as the stations
+// show them. Reference: GeodSolve -i -e 6378137 1/298.257222101 (azimuths
+// at each end; the back azimuth is the second plus 180 degrees).
+TEST_F(GeoInvForm, InverseBetweenEveryQuarter) {
+  struct Case {
+    GeoInvQuarterMark from, to;
+    double azi1, azi2, metres;
+  } cases[] = {
+      {kGeoInvNW, kGeoInvNE, 51.843522216, 111.831131823, 6167948.6535},
+      {kGeoInvSW, kGeoInvSE, -137.039266737, -53.180032089, 12782825.8546},
+      {kGeoInvSE, kGeoInvNW, 68.112870292, 82.403309973, 15713673.9599},
+      {kGeoInvNE, kGeoInvSW, -106.046592983, -139.550964109, 10277493.6561},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from.name) + " to " + c.to.name);
+    const GeoStationBoxes a = GeoStationFromMark(GeoInvMarkOf(c.from), false);
+    const GeoStationBoxes b = GeoStationFromMark(GeoInvMarkOf(c.to), true);
+    const GeoCourseResult r = GeoInverseFromBoxes({a.lat, a.lon, "", "", b.lat, b.lon});
+    ASSERT_EQ(r.message, "");
+    EXPECT_NEAR(GeoInvNumber(r.dist), c.metres, 0.001) << r.dist;
+    EXPECT_LT(GeoInvSecDiff(GeoInvDashedDeg(r.faz), c.azi1), 0.051) << r.faz;
+    EXPECT_LT(GeoInvSecDiff(GeoInvDashedDeg(r.baz), c.azi2 + 180), 0.051) << r.baz;
+  }
+}
+
+// Forward from a southern and from an eastern mark, and the point reached
+// saved: the stored texts carry no sign, the letters say the hemisphere
+// (a letter changes only where the side does). Reference: GeodSolve -e
+// 6378137 1/298.257222101 (direct).
+TEST_F(GeoInvForm, ForwardFromEveryQuarterIsSavedWithItsLetters) {
+  const auto dir = pvtest::MakeTempDir("geoinvquarters");
+  const auto path = (dir / "job.des").string();
+  DescRecord eastern = GeoInvMarkOf(kGeoInvNE);
+  eastern.SSN = "0014";
+  eastern.Designation = "EASTERN";
+  const std::string before = GeoInvRecordBytes("0000", "") + std::string(RecordBytes(eastern));
+  ASSERT_EQ(pvtest::OpenGeoProject(path, before), "");
+
+  struct Case {
+    GeoInvQuarterMark from;
+    const char *az, *dist;
+    double lat2, lon2;  // degrees, east positive
+    const char* toSsn;
+    const char *latHemi, *lat, *lonHemi, *lon;  // stored
+  } cases[] = {
+      // -12.5 -77 45 100000: 11:51:36.1071005S 076:21:03.7583123W
+      {kGeoInvSW, "45-00-00", "100,000", -11.86002975013681, -76.35104397563302, "0031", "S",
+       "115136.10710", " ", "0762103.75831"},
+      // 48.8583333 2.2944444 270 500000: 48:39:26.9839160N 004:30:04.9549481W
+      {kGeoInvNE, "270-00-00", "500000", 48.65749553221564, -4.50137637446764, "0014", "N",
+       "483926.98392", "W", "0043004.95495"},
+      // -33.8599722 151.2111111 180 1000: 33:52:08.3558414S 151:12:40.0000000E
+      {kGeoInvSE, "180-00-00", "1000", -33.868987733724005, 151.21111111111111, "0032", "S",
+       "335208.35584", "E", "1511240.00000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from.name) + " " + c.az);
+    const GeoStationBoxes a = GeoStationFromMark(GeoInvMarkOf(c.from), false);
+    const GeoCourseResult r = GeoForwardFromBoxes({a.lat, a.lon, c.az, c.dist, "", ""});
+    ASSERT_EQ(r.message, "");
+    // 0.00001" of arc is 0.3 mm on the ground.
+    EXPECT_NEAR(GeoInvSignedDeg(r.lat2, 2), c.lat2, 0.00002 / 3600) << r.lat2;
+    EXPECT_NEAR(-GeoInvSignedDeg(r.lon2, 3), c.lon2, 0.00002 / 3600) << r.lon2;
+    const MarkAsRead asRead = std::string(c.toSsn) == "0014" ? DesignationAsRead(path, "EASTERN")
+                                                             : FreeMarkAsRead(path);
+    ASSERT_EQ(SaveGeoPosition(path, c.toSsn, "", r.lat2, r.lon2, asRead), "");
+    const DescRecord saved = pvtest::ReadBackGeoMark(std::stoi(c.toSsn));
+    EXPECT_EQ(saved.LatHemi.str(), c.latHemi);
+    EXPECT_EQ(saved.Latitude.str(), c.lat);
+    EXPECT_EQ(saved.LonHemi.str(), c.lonHemi);
+    EXPECT_EQ(saved.Longitude.str(), c.lon);
+  }
+}
+
 TEST_F(GeoInvForm, PickedDesignationLosesItsOrderCodes) {
   const std::string tail = "SMITH" + std::string(25, ' ') + " 2 1";
   EXPECT_EQ(GeoSavedDesignation(tail, tail), "SMITH");
   EXPECT_EQ(GeoSavedDesignation("  NEW MARK ", tail), "NEW MARK");
   EXPECT_EQ(GeoSavedDesignation("SMITH 2 1", ""), "SMITH 2 1");
-}
-
-std::string GeoInvRecordBytes(const char* ssn, const char* desig) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = desig;
-  r.HSource = "A";
-  return std::string(RecordBytes(r));
 }
 
 TEST_F(GeoInvForm, SavePositionWritesTheMarkAndRefusesHeaderSsns) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "support/otherprogram.h"
@@ -17,11 +18,14 @@
 #include "support/qtestmain.h"
 #include "support/boxvisits.h"
 #include "toolwindowfixture.h"
+#include "geoproject.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -514,6 +518,114 @@ class GPPCWindow : public QObject {
     QVERIFY(f->txtLatitude->text().startsWith("39-"));
     QVERIFY(f->txtLongitude->text().startsWith("077-"));
     prompts->asked.clear();
+  }
+
+  // A mark east of Greenwich showed UTM zone 05 with the convergence's sign
+  // turned, and Save stored its position as west; F3 of a southern mark's
+  // UTM gave a point near 77 N, which Save stored. References:
+  // TransverseMercatorProj -k 0.9996 -l 153 of -33.8599722 151.2111111:
+  // 334519.1363 -3748069.7698, 0.996932979 deg; -l -75 of -12.5 -77:
+  // 282651.0422 -1382664.9548.
+  void southernAndEasternMarksInUtmAndBack() {
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      std::string e = pvtest::RewriteMark(13, [](DescRecord& r) {
+        r.LatHemi = "S";
+        r.Latitude = "335135.90000";
+        r.LonHemi = "E";
+        r.Longitude = "1511240.00000";
+      });
+      if (e.empty())
+        e = pvtest::AppendMark(14, "SOUTHERN", [](DescRecord& r) {
+          r.LatHemi = "S";
+          r.Latitude = "123000.00000";
+          r.LonHemi = "W";
+          r.Longitude = "0770000.00000";
+        });
+      return e;
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    Open();
+    f->OptUTM->click();
+    Pick(f->cboSource, "0013");
+    QCOMPARE(f->txtLatitude->text(), QString("-33-51-35.90000"));
+    QCOMPARE(f->txtLongitude->text(), QString("-151-12-40.00000"));
+    QCOMPARE(f->lblUTMZone->text(), QString("UTM     56"));
+    QCOMPARE(f->txtNorth->text(), QString("6,251,930.230"));
+    QCOMPARE(f->txtEast->text(), QString("334,519.136"));
+    QCOMPARE(f->txtTheta->text(), QString("0 59 49.0"));
+    QVERIFY(prompts->asked.empty());
+    f->cboDestination->setEditText("31");
+    f->cboDestination_LostFocus();
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    DescRecord saved = pvtest::ReadBackGeoMark(31);
+    QCOMPARE(saved.LatHemi.str() + saved.Latitude.str(), std::string("S335135.90000"));
+    QCOMPARE(saved.LonHemi.str() + saved.Longitude.str(), std::string("E1511240.00000"));
+
+    Pick(f->cboSource, "0014");
+    QCOMPARE(f->txtNorth->text(), QString("8,617,335.045"));
+    QCOMPARE(f->txtEast->text(), QString("282,651.042"));
+    f->txtLongitude->clear();
+    f->txtLongitude_LostFocus();  // north and east unlocked for F3
+    prompts->textAnswers = {"18"};
+    QTest::keyClick(f, Qt::Key_F3);
+    QCOMPARE(prompts->asked.size(), size_t(1));  // the zone only
+    prompts->asked.clear();
+    // Within a millimetre of where the mark stands (3e-10 radians).
+    const auto radians = [](const QString& box) {
+      std::string text = BoxText(box), error;
+      double angle = 0;
+      DMSToRad(text, angle, error);
+      return error.empty() ? angle : 99.0;
+    };
+    QVERIFY2(std::fabs(radians(f->txtLatitude->text()) - DegToRad(-12.5)) < 3e-10,
+             qPrintable(f->txtLatitude->text()));
+    QVERIFY2(std::fabs(radians(f->txtLongitude->text()) - DegToRad(77)) < 3e-10,
+             qPrintable(f->txtLongitude->text()));
+    f->cboDestination->setEditText("32");
+    f->cboDestination_LostFocus();
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    saved = pvtest::ReadBackGeoMark(32);
+    QCOMPARE(saved.LatHemi.str(), std::string("S"));
+    QVERIFY2(std::fabs(Val(saved.Latitude.str()) - 123000) < 0.0001, saved.Latitude.str().c_str());
+    QCOMPARE(saved.LonHemi.str(), std::string(" "));
+  }
+
+  // "zz" typed in the zone box, Save: the mark's SPC zone was stored "ZZ",
+  // no zone of zones.txt, and kept as the setting. A zone is saved only
+  // when it is an entry of the list; the setting keeps the last such entry.
+  void aTypedZoneNotInTheListIsRefused() {
+    OpenActive();
+    Pick(f->cboSource, "0012");
+    pvtest::ClickInTypeAndTab(f->cboSPCZone, "zz");
+    QCOMPARE(f->cboSPCZone->currentText(), QString("ZZ"));
+    f->cboDestination->setEditText("31");
+    f->cboDestination_LostFocus();
+    const std::string before = fx.ProjectBytes();
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Zone \"ZZ\" is not in the zone list.\r\n"
+                                      "Pick the zone from the list, or empty the zone box, and save again."});
+    prompts->asked.clear();
+    QCOMPARE(fx.ProjectBytes(), before);
+    QTest::keyClick(f->txtLatitude, Qt::Key_Escape);
+    QTRY_VERIFY(!ExistingGPPCForm());
+    QVERIFY(GetSetting(strProgramTitle, "Settings", "Zone", "none") != "ZZ");
+    Open();
+    QCOMPARE(f->cboSPCZone->currentText(), QString("MD    1900"));
+
+    // An entry typed in small letters is the entry.
+    Pick(f->cboSource, "0012");
+    pvtest::ClickInAndType(f->cboSPCZone, "va n  4501");
+    f->cboDestination->setEditText("31");
+    f->cboDestination_LostFocus();
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBackGeoMark(31).SPCZone1.str(), std::string("VA N "));
   }
 
   void exitEmptiesAndEscUnloadsKeepingTheZone() {

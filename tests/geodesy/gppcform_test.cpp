@@ -178,7 +178,14 @@ TEST_F(GPPCForm, UtmSouthAddsTenMillionAndF3KeepsIt) {
   back.east = south.east;
   back.utmZone = "18";
   ASSERT_EQ(ComputePCtoGP(back, GPPCMode::Utm), "");
-  EXPECT_NE(back.latitude[0], '-') << "the 10,000,000 is not taken off again: " << back.latitude;
+  // With no latitude in the box the northing is a northern one; with the
+  // southern latitude the forward showed, the 10,000,000 comes off again.
+  EXPECT_NE(back.latitude[0], '-') << back.latitude;
+  back = south;
+  back.utmZone = "18";
+  ASSERT_EQ(ComputePCtoGP(back, GPPCMode::Utm), "");
+  GppcSamePlace(back.latitude, "-12-30-00.00000");
+  GppcSamePlace(back.longitude, "077-00-00.00000");
 
   struct Answer {
     const char* text;
@@ -247,6 +254,8 @@ TEST_F(GPPCForm, ZoneListHoldsTheCodedLines) {
   EXPECT_EQ(zones.front(), "AL E  0101");
   EXPECT_NE(std::find(zones.begin(), zones.end(), "MD    1900"), zones.end());
 }
+
+std::string GppcRecordBytes(DescRecord r) { return std::string(RecordBytes(r)); }
 
 DescRecord GppcMark() {
   DescRecord r;
@@ -345,6 +354,79 @@ TEST_F(GPPCForm, APositionOfAnotherShapeEmptiesTheBoxesAndSaysSo) {
   EXPECT_EQ(b.latitude, "39-12-34.56789");
 }
 
+// A mark in each quarter of the globe through the window: its letters give
+// the boxes' signs ("-" for south, and for east: the longitude box is
+// west), UTM follows the signed position, F3 of what UTM showed gives the
+// position back in the latitude box's hemisphere, and Save stores unsigned
+// texts with the letters (a blank letter stays blank for north and west).
+// Reference: TransverseMercatorProj -k 0.9996 -l <central meridian> on
+// GRS 80, 10,000,000 m added to a southern northing.
+TEST_F(GPPCForm, MarksInEveryQuarterOfTheGlobe) {
+  struct Case {
+    const char* name;
+    const char *latHemi, *lat, *lonHemi, *lon;  // the mark
+    const char *boxLat, *boxLon;
+    const char* utmZone;
+    double north, east;
+    const char *theta, *scale;
+  } cases[] = {
+      // -l -75: 309222.8633 4342362.9110 -1.397241184 1.0000481567
+      {"NW", "N", "391234.56789", "W", "0771234.56789", "39-12-34.56789", "077-12-34.56789",
+       "UTM     18", 4342362.9110, 309222.8633, "-1 23 50.1", "1.00004816"},
+      // -l 3: 448247.8577 5411947.5370 -0.531355130 0.9996329024
+      {"NE", "N", "485130.00000", "E", "0021740.00000", "48-51-30.00000", "-002-17-40.00000",
+       "UTM     31", 5411947.5370, 448247.8577, "-0 31 52.9", "0.99963290"},
+      // -l -75: 282651.0422 -1382664.9548 0.433050131 1.0001844656
+      {"SW", "S", "123000.00000", "W", "0770000.00000", "-12-30-00.00000", "077-00-00.00000",
+       "UTM     18", 8617335.0452, 282651.0422, "0 25 59.0", "1.00018447"},
+      // -l 153: 334519.1363 -3748069.7698 0.996932979 0.9999375868
+      {"SE", "S", "335135.90000", "E", "1511240.00000", "-33-51-35.90000", "-151-12-40.00000",
+       "UTM     56", 6251930.2302, 334519.1363, "0 59 49.0", "0.99993759"},
+  };
+  const auto dir = pvtest::MakeTempDir("gppcquarters");
+  const auto path = (dir / "job.des").string();
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  ASSERT_EQ(pvtest::OpenGeoProject(path, GppcRecordBytes(header)), "");
+  int ssn = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescRecord r = GppcMark();
+    r.LatHemi = c.latHemi;
+    r.Latitude = c.lat;
+    r.LonHemi = c.lonHemi;
+    r.Longitude = c.lon;
+    GPPCBoxes b;
+    ASSERT_EQ(GPPCLoadSource(r, "", b), "");
+    EXPECT_EQ(b.latitude, c.boxLat);
+    EXPECT_EQ(b.longitude, c.boxLon);
+    ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::Utm), "");
+    EXPECT_EQ(b.utmZone, c.utmZone);
+    EXPECT_NEAR(GppcNumber(b.north), c.north, 0.0011) << b.north;
+    EXPECT_NEAR(GppcNumber(b.east), c.east, 0.0011) << b.east;
+    EXPECT_EQ(b.theta, c.theta);
+    EXPECT_EQ(b.scale, c.scale);
+
+    GPPCBoxes back = b;
+    back.utmZone = c.utmZone + 8;
+    ASSERT_EQ(ComputePCtoGP(back, GPPCMode::Utm), "");
+    GppcSamePlace(back.latitude, c.boxLat);
+    GppcSamePlace(back.longitude, c.boxLon);
+    EXPECT_EQ(back.theta, c.theta);
+
+    bool saved = false;
+    const std::string at = std::to_string(++ssn);
+    ASSERT_EQ(SaveGPPCPosition(path, at, b, FreeMarkAsRead(path), saved), "");
+    ASSERT_TRUE(saved);
+    const DescRecord stored = pvtest::ReadBackGeoMark(ssn);
+    EXPECT_EQ(stored.Latitude.trimmed(), c.lat);
+    EXPECT_EQ(stored.Longitude.trimmed(), c.lon);
+    EXPECT_EQ(stored.LatHemi.str(), std::string(c.latHemi) == "S" ? "S" : " ");
+    EXPECT_EQ(stored.LonHemi.str(), std::string(c.lonHemi) == "E" ? "E" : " ");
+  }
+}
+
 TEST_F(GPPCForm, DestinationTexts) {
   struct Case {
     const char* in;
@@ -355,8 +437,6 @@ TEST_F(GPPCForm, DestinationTexts) {
   EXPECT_EQ(GPPCPointSsn("0012 FLINDERS"), 12);
   EXPECT_EQ(GPPCPointSsn("x"), 0);
 }
-
-std::string GppcRecordBytes(DescRecord r) { return std::string(RecordBytes(r)); }
 
 TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
   const auto dir = pvtest::MakeTempDir("gppcsave");

@@ -43,6 +43,24 @@ class PosImportMenu : public QObject {
     QVERIFY(list->findText("0014 JONES", Qt::MatchStartsWith) >= 0);
   }
 
+  // A waypoint whose position no mark can hold is left out and named; the
+  // import goes on, counts what it wrote under its own title and the lists
+  // show the mark after it.
+  void gpxLeavesOutAWaypointOutOfRange() {
+    pvtest::WriteBytes(fx.dir / "golf.gpx",
+                       "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n"
+                       "<wpt lat=\"95.5\" lon=\"-77.25\">\n<cmt>GOLF</cmt>\n</wpt>\n"
+                       "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>HOTEL</cmt>\n</wpt>\n");
+    fx.prompts->textAnswers.push_back((fx.dir / "golf.gpx").string());
+    fx.main->action("mnuGetgpx")->trigger();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"1 Points added.\r\n1 Points updated.\r\n"
+                                      "Invalid position in the waypoint of GOLF: left out."});
+    QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
+    fx.prompts->asked.clear();
+    QVERIFY(DescriptionForm()->cboSSN->findText("0014 HOTEL", Qt::MatchStartsWith) >= 0);
+  }
+
   void kmlKeepsItsFolderAndCancelDoesNothing() {
     const std::string before = fx.ProjectBytes();
     fx.prompts->textAnswers.push_back("\x18");

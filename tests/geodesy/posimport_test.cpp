@@ -127,8 +127,8 @@ TEST_F(PosImport, GpxLinesThatGiveNoWaypoint) {
             "0 Points added.\r\n0 Points updated.");
   pvtest::WriteBytes(dir_ / "huge.gpx", "<wpt lat=\"9e300\" lon=\"1\">\n<cmt>HUGE</cmt>\n");
   const PosImportReport huge = ImportGpxPositions((dir_ / "huge.gpx").string());
-  EXPECT_FALSE(huge.completed);
-  EXPECT_EQ(huge.message, "Invalid position in the waypoint of HUGE.");
+  EXPECT_TRUE(huge.completed);
+  EXPECT_EQ(huge.message, "0 Points added.\r\n0 Points updated.\r\nInvalid position in the waypoint of HUGE: left out.");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
   EXPECT_FALSE(ImportGpxPositions((dir_ / "none.gpx").string()).completed);
 }
@@ -173,6 +173,64 @@ TEST_F(PosImport, KmlPlacemarks) {
   EXPECT_FALSE(split.completed);
   EXPECT_EQ(split.message, "Invalid procedure call or argument");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
+}
+
+// A waypoint or placemark whose position no mark can hold is left out and
+// named; the marks before and after it are imported and counted. Beside it
+// the ordinary waypoint and placemark of the same file.
+TEST_F(PosImport, APositionOutOfRangeIsLeftOutAndNamed) {
+  pvtest::WriteBytes(dir_ / "golf.gpx",
+                     "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n"
+                     "<wpt lat=\"95.5\" lon=\"-77.25\">\n<cmt>GOLF</cmt>\n</wpt>\n"
+                     "<wpt lat=\"38.6\" lon=\"-377.3\">\n<cmt>INDIA</cmt>\n</wpt>\n"
+                     "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>HOTEL</cmt>\n</wpt>\n");
+  const PosImportReport gpx = ImportGpxPositions((dir_ / "golf.gpx").string());
+  EXPECT_TRUE(gpx.completed);
+  EXPECT_EQ(gpx.message,
+            "1 Points added.\r\n1 Points updated.\r\n"
+            "Invalid position in the waypoint of GOLF: left out.\r\n"
+            "Invalid position in the waypoint of INDIA: left out.");
+  ExpectPosition(Mark(12), {"", "N", "383000.0", "W", "0771500.0", "W"});
+  EXPECT_EQ(Mark(14).Designation.trimmed(), "HOTEL");
+  EXPECT_EQ(Mark(14).Latitude.trimmed(), "383600.0");
+  EXPECT_EQ(Mark(15).SSN.trimmed(), "") << "GOLF and INDIA are not stored";
+
+  SetUp();
+  pvtest::WriteBytes(dir_ / "golf.kml",
+                     "<Placemark>\n<name>SMITH 2</name>\n<coordinates>-77.26543210,38.51234567,0</coordinates>\n"
+                     "<Placemark>\n<name>GOLF</name>\n<coordinates>-77.26543210,-95.51234567,0</coordinates>\n"
+                     "<Placemark>\n<name>HOTEL</name>\n<coordinates>-77.36543210,38.41234567,0</coordinates>\n");
+  const PosImportReport kml = ImportKmlPositions((dir_ / "golf.kml").string(), "", "");
+  EXPECT_TRUE(kml.completed);
+  EXPECT_EQ(kml.message, "2 Points updated.\r\nInvalid position in the placemark of GOLF: left out.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383044.4");
+  EXPECT_EQ(Mark(14).Designation.trimmed(), "HOTEL");
+  EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+}
+
+// The plotting shift comes off each coordinate's distance from the equator
+// or the meridian, as the aerial view put it on: a mark in any quarter of
+// the globe comes back where it was. The file holds what the aerial view
+// writes for the four marks with shifts of 1.50" and 0.90": each coordinate
+// is sign * (degrees + minutes / 60 + (seconds + shift) / 3600), east
+// positive, worked out in decimal arithmetic to 12 places. The southern rows
+// came back 3.0" further south.
+TEST_F(PosImport, KmlShiftInEveryQuarter) {
+  pvtest::WriteBytes(dir_ / "quarters.kml",
+                     "<Placemark>\n<name>Q NW</name>\n<coordinates>-77.250388888889,38.500555555556,0</coordinates>\n"
+                     "<Placemark>\n<name>Q SW</name>\n<coordinates>-77.250388888889,-12.500555555556,0</coordinates>\n"
+                     "<Placemark>\n<name>Q NE</name>\n<coordinates>2.294833333333,48.858888888889,0</coordinates>\n"
+                     "<Placemark>\n<name>Q SE</name>\n<coordinates>151.211444444444,-33.860388888889,0</coordinates>\n");
+  const PosImportReport r = ImportKmlPositions((dir_ / "quarters.kml").string(), " 1.50", " 0.90");
+  EXPECT_EQ(r.message, "4 Points updated.");
+  const PosExpect expected[] = {{"", "N", "383000.5", "W", "0771500.5", "W"},
+                                {"", "S", "123000.5", "W", "0771500.5", "W"},
+                                {"", "N", "485130.5", "E", "0021740.5", "W"},
+                                {"", "S", "335135.9", "E", "1511240.3", "W"}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ExpectPosition(Mark(14 + i), expected[i]);
+  }
 }
 
 TEST_F(PosImport, GarminWaypoints) {

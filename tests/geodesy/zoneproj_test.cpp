@@ -376,6 +376,13 @@ TEST_F(Zones, UsngReferences) {
       {"N", 9.0, "02", 750000, 1000000, 100, " 2PQR500000"},
       {"S", 28.0, "32", 650000, 6900000, 0, "32JPQ"},
       {"S", 79.0, "60", 850000, 1234567, 10, "60CZT50003456"},
+      // One rounding for the square and the digits (GeoConvert -m of the
+      // whole-metre point: 18n 400000 4317411, 18n 399999 4317411,
+      // 56s 300000 6300000): 399,999.7 is the metre 400,000, square V, not
+      // U with digits 00000 (100 km west); a half metre rounds up.
+      {"N", 39.0, "18", 399999.7, 4317410.85, 1, "18SVJ0000017411"},
+      {"N", 39.0, "18", 399999.4, 4317410.85, 1000, "18SUJ9917"},
+      {"S", 33.0, "56", 299999.5, 6299999.7, 100, "56HLJ000000"},
   };
   for (const Case& c : cases) {
     std::string ref, msg = "x";

@@ -197,8 +197,16 @@ TEST(KmlWriter, CoordinatesFromHemispheresAndShifts) {
       {"S", "394512.50000", "W", "0770203.00000", "", "3.6", "-77.0351666666667,-39.7534722222222"},
       {"N", "100000", "W", "1900000.00000", "", "", "170,10"},
       {"N", "100000", "E", "1850000.00000", "", "", "185,10"},
-      // Non-numeric shift texts count 0; a lower-case hemisphere is no "W".
-      {"N", "100000", "w", "0100000", "x", "abc", "10,10"},
+      // Non-numeric shift texts count 0. A hemisphere letter is read in
+      // either case; a blank one is north and west, as an unread one was
+      // everywhere else ("w" and " " came out east).
+      {"N", "100000", "w", "0100000", "x", "abc", "-10,10"},
+      {"s", "100000", "e", "0100000", "", "", "10,-10"},
+      {" ", "100000", " ", "0100000", "", "", "-10,10"},
+      // The other quarters with both shifts: each goes on away from the
+      // equator and the meridian. -(12.5 + 1.5/3600), 151.2 + 3.6/3600.
+      {"S", "123000", "E", "1511200", "1.5", "3.6", "151.201,-12.5004166666667"},
+      {"N", "123000", "E", "1511200", "1.5", "3.6", "151.201,12.5004166666667"},
   };
   for (const Case& c : cases) {
     KmlPlacemark m = KmlTestMark();
@@ -233,6 +241,34 @@ TEST(KmlWriter, DisplayTextsAndTheirDecimals) {
     // This source file is UTF-8: its degree signs are the writer's bytes.
     EXPECT_NE(KmlPlace(m).find(std::string("      <p>") + c.expected + "<br>Mark Type-"), std::string::npos)
         << c.lat;
+  }
+}
+
+// The balloon's position says the side of the south and east marks; a
+// north-west mark's reads as it always did.
+TEST(KmlWriter, BalloonNamesTheSouthAndTheEast) {
+  struct Case {
+    const char *latHemi, *lonHemi, *expected;
+  } cases[] = {
+      {"N", "W", "Lat 12°30'00.50000\"<br>Lon 151°12'40.00000\"<br>"},
+      {"S", "W", "Lat 12°30'00.50000\" S<br>Lon 151°12'40.00000\"<br>"},
+      {"N", "E", "Lat 12°30'00.50000\"<br>Lon 151°12'40.00000\" E<br>"},
+      {"s", "e", "Lat 12°30'00.50000\" S<br>Lon 151°12'40.00000\" E<br>"},
+  };
+  for (const Case& c : cases) {
+    KmlPlacemark m = KmlTestMark();
+    m.LatHemi = c.latHemi;
+    m.Latitude = "123000.50000";
+    m.LonHemi = c.lonHemi;
+    m.Longitude = "1511240.00000";
+    EXPECT_NE(KmlPlace(m).find(std::string("      <p>") + c.expected + "Mark Type-"), std::string::npos)
+        << c.latHemi << c.lonHemi;
+    m.LinkMode = "Local";
+    KmlOptions o = KmlTestOptions();
+    o.positionText = KmlPositionText::AsGiven;
+    const std::string given = std::string(c.expected).find(" S<") != std::string::npos ? "123000.50000 S" : "123000.50000";
+    EXPECT_NE(KmlPlace(m, o).find("      <p>Lat " + given + "<br>Lon 1511240.00000"), std::string::npos)
+        << c.latHemi << c.lonHemi;
   }
 }
 

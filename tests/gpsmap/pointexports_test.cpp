@@ -382,6 +382,31 @@ TEST_F(PointExportsTest, GpxEastLongitudesAndBoundsAsTheSchemaWants) {
   for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(again[i].lon, points[i].lon, 1e-7) << i;
 }
 
+// The waypoints read the hemisphere letters as every position does: in
+// either case, a blank one north and west. ("s" gave a northern waypoint and
+// a blank longitude letter an eastern one.)
+TEST_F(PointExportsTest, GpxReadsHemisphereLettersInEitherCase) {
+  const std::vector<Mark> marks = {
+      {.ssn = "0001", .designation = "LOWER", .latHemi = "s", .lat = "335200.00000", .lonHemi = "e",
+       .lon = "1511236.00000"},
+      {.ssn = "0002", .designation = "BLANK", .latHemi = " ", .lat = "383000.00000", .lonHemi = " ",
+       .lon = "0770000.00000"},
+      {.ssn = "0003", .designation = "WEST", .latHemi = "N", .lat = "383000.00000", .lonHemi = "W",
+       .lon = "0770000.00000"},
+  };
+  const std::string des = Project("letters", Header("", "", ""), marks);
+  const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+  ASSERT_EQ(r.error, "");
+  const std::string written = pvtest::ReadBytes(r.output);
+  EXPECT_NE(written.find("<wpt lat=\"-33.8666667\" lon=\"151.2100000\">"), std::string::npos) << written;
+  EXPECT_EQ(written.find("<wpt lat=\"38.5000000\" lon=\"77.0000000\">"), std::string::npos) << written;
+  std::size_t west = 0;
+  for (std::size_t at = 0; (at = written.find("<wpt lat=\"38.5000000\" lon=\"-77.0000000\">", at)) != std::string::npos;
+       ++at)
+    ++west;
+  EXPECT_EQ(west, 2u) << written;
+}
+
 TEST_F(PointExportsTest, AsciiTextByteForByte) {
   const std::string des = Project("bay", Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", ""), kBay);
   const std::string out = (dir / "bay_t.txt").string();

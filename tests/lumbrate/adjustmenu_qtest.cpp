@@ -200,6 +200,28 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(!fs::exists(strAdjFileName));
   }
 
+  // From the menu to the file: the setup's half-centimetre rods (the shared
+  // fixture's, 200 units to the metre) make its running 2000 tenths x 333 /
+  // (200 x 10000) = 0.333 km long, and the running back, rejected in the
+  // field ("F" in column 36 of its *43*), is neither a line nor counted.
+  void plainInputTakesEachSetupsRodsAndLeavesOutARejectedRunning() {
+    const fs::path fixture = pvtest::FixturesDir() / "leveling" / "hcrods";
+    for (const char* name : {"inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, job / name);
+    std::string obs = pvtest::ReadBytes(fixture / "LINE1.hgz");
+    obs.insert(obs.find("000040*40*"), "000035*30*0011BM ALPHA\r\n000036*30*0012BM BRAVO\r\n");
+    obs.insert(obs.find("000070*A *"),
+               "000062*41*09030500120011 10001100C22.021.0    2F 1000 1000       MT  -1.20000JQP\r\n"
+               "000064*43*090305001200111000       F       C21.0 20.0      O\r\n");
+    pvtest::WriteBytes(job / "LINE1.hgz", obs);
+    pick = {0};
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    CloseEditorWhenShown();
+    Trigger("mnuGAdjust");
+    QCOMPARE(pickerItems, QStringList({"0011 BM ALPHA        ", "0012 BM BRAVO        "}));
+    QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
+             AdjQ("HALF CENTIMETRE RODS\r\n1 1 \r\n0011 100.0000\r\n0011 0012 1.23456 0.333\r\n"));
+  }
+
   void noPointsFoundBeforeAnyFileIsWritten() {
     pvtest::WriteBytes(job / "LINE1.hgz", kAdjIdRecord + "\r\n000020*11*NO MARKS\r\n");
     Trigger("mnuSAdjust");

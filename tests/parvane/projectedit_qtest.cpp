@@ -16,6 +16,7 @@
 #include "support/qtestmain.h"
 #include "desctext/spellcheck.h"
 #include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
@@ -294,6 +295,99 @@ class ProjectEditTest : public QObject {
     QCOMPARE(Messages().back(), std::string("Number of Towns is 0: no approximate location was inserted.\r\n"
                                             "Set Options > Number of Towns in the text window first."));
     QVERIFY(Bytes() == before);
+  }
+
+  // A mark is measured where its hemisphere letters put it (longitudes
+  // stored west positive). One town at 0 01 N 1 00 W, a mark at 0 02 and
+  // 1 00 in each quarter of the globe. GeodSolve -i on GRS 80 from the town
+  // to each mark: 1842.905 m at 0 (NW), 222646.587 m at 89.53 (NE),
+  // 5528.714 m at 180 (SW), 222707.608 m at 91.42 (SE); miles are metres x
+  // 3.28083333333333 / 5280, kilometres miles x 1.61. The north-west row is
+  // what every mark got while the letters went unread.
+  void approxLocationsInEveryQuarter() {
+    struct Quarter {
+      const char *ssn, *latHemi, *lonHemi, *feet, *metres;
+    } quarters[] = {{"0001", "N", "W", "1.1 MI (1.8 KM) NORTH", "1.8 KM (1.1 MI) NORTH"},
+                    {"0002", "N", "E", "138.3 MI (222.7 KM) EAST", "222.7 KM (138.3 MI) EAST"},
+                    {"0003", "S", "W", "3.4 MI (5.5 KM) SOUTH", "5.5 KM (3.4 MI) SOUTH"},
+                    {"0004", "S", "E", "138.4 MI (222.8 KM) EAST", "222.8 KM (138.4 MI) EAST"}};
+    std::vector<DescRecord> marks;
+    for (const Quarter& q : quarters) {
+      DescRecord r = Mark(q.ssn, "R", "F");
+      r.LatHemi = q.latHemi;
+      r.Latitude = "000200.00000";
+      r.LonHemi = q.lonHemi;
+      r.Longitude = "0010000.00000";
+      r.State = "XX";
+      marks.push_back(r);
+    }
+    Open(marks);
+    std::string town = "TOWN";
+    town.resize(29, ' ');
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt", town + "0001000010000   XX NOWHERE\r\n");
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", "1");
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("4 Descriptions updated!"));
+    for (long i = 0; i < 4; ++i) {
+      const std::string text = At(i + 2).NewText.trimmed();
+      const std::string want = std::string("LOCATED ABOUT ") +
+                               (strDefUnits == "METERS" ? quarters[i].metres : quarters[i].feet) +
+                               " OF TOWN.  \r\n\r\nRECOVERED AS DESCRIBED.";
+      QVERIFY2(text.size() > want.size() && text.compare(text.size() - want.size(), want.size(), want) == 0,
+               (std::string(quarters[i].ssn) + ": " + text).c_str());
+    }
+  }
+
+  // Number of Towns 0 with Include County Seat: each mark's sentence names
+  // the seat of its county and goes in; only a mark whose county has no
+  // seat in Towns.txt (a sentence naming no place) is left out, and named.
+  // The ordinary case beside it: Number of Towns 1 puts a sentence into
+  // both marks.
+  void insertApproxLocationsWithTheCountySeatAlone() {
+    auto at = [](DescRecord r, const char* county) {
+      r.LatHemi = "N";
+      r.Latitude = "383000";
+      r.LonHemi = "W";
+      r.Longitude = "0770000";
+      r.State = "MD";
+      r.County = county;
+      return r;
+    };
+    Open({at(Mark("0001", "D", " ", "SET IN A FIELD."), "HOWARD"), at(Mark("0002", "R", "F"), "CARROLL"),
+          at(Mark("0003", "R", "M"), "HOWARD")});
+    std::string seat = "COUNTYTOWN", here = "HERE";
+    seat.resize(29, ' ');
+    here.resize(29, ' ');
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt",
+                       seat + "3838420770000 S MD HOWARD\r\n" + here + "3830000770000   MD HOWARD\r\n");
+    frmDescText* editor = DescTextWindow();
+    if (!editor->IncludeCountySeat()) editor->action("mnuIncCoSeat")->trigger();
+    if (!editor->blnUseMark) editor->action("mnuUseMark")->trigger();
+    const std::string untouched = Bytes();
+    // 10.0 mi: GeodSolve -i 38.645 -77 38.5 -77 on GRS 80, 16090.4 m.
+    const std::string seatEntry = strDefUnits == "METERS" ? "16.1 KM (10.0 MI) SOUTH OF COUNTYTOWN, "
+                                                          : "10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ";
+    for (const char* stored : {"0", "-1"}) {
+      pvtest::WriteBytes(h.dir / "job.des", untouched);
+      SaveSetting(strProgramTitle, "Settings", "NumTowns", stored);
+      h.prompts->messageAnswers = {MsgResult::Yes};
+      Trigger("mnuInsertLoc");
+      QCOMPARE(Messages().size(), std::size_t(2));
+      QCOMPARE(Messages().back(), std::string("1 Descriptions updated!\r\n\r\n"
+                                              "Number of Towns is 0 and no county seat was found: no approximate "
+                                              "location was inserted for\r\n0002 MARK 0002"));
+      QCOMPARE(At(2).NewText.trimmed(), "THE MARK IS LOCATED ABOUT " + seatEntry + "\r\n\r\nSET IN A FIELD.");
+      QCOMPARE(At(3).NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+      QCOMPARE(At(4).NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+    }
+    pvtest::WriteBytes(h.dir / "job.des", untouched);
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", "1");
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("2 Descriptions updated!"));
+    QCOMPARE(At(3).NewText.trimmed().substr(0, 26), std::string("THE MARK IS LOCATED ABOUT "));
+    editor->action("mnuIncCoSeat")->trigger();
   }
 
   void quadNames() {

@@ -163,15 +163,17 @@ class TakenAtUseTest : public QObject, pvtest::ProjectRows {
         {"Import by PIDs from 12, nothing between",
          [this] {
            StartStub(ThreeSheets());
-           prompts->answers["would replace 3 marks"] = MsgResult::Yes;
+           prompts->answers["would replace 2 marks"] = MsgResult::Yes;
            ImportByPids("12");
            ExpectMarks("PIDs from 12", {"0011 ALPHA", "0012 K 45", "0013 TOWER", "0014 BRAVO"});
+           // EF0001 is skipped and takes no SSN: BRAVO at 0014 is not replaced, nor asked about.
+           ExpectSaid("PIDs from 12", "would replace 2 marks of the project, from SSN 0012 on: 0012 DELTA, 0013 CHARLIE.");
            Expect(Said("Done!"), "PIDs from 12: not done");
          }},
         {"Import by PIDs from 12, ALPHA deleted and compressed while the notice is up",
          [this] {
            StartStub(ThreeSheets());
-           prompts->answers["would replace 3 marks"] = MsgResult::Yes;
+           prompts->answers["would replace 2 marks"] = MsgResult::Yes;
            prompts->whileAsked = [this](const std::string& text) {
              if (text.find(kSkipped) != std::string::npos) Other([] { return pvtest::DeleteAndCompress({11}); });
            };
@@ -198,6 +200,7 @@ class TakenAtUseTest : public QObject, pvtest::ProjectRows {
            ExpectMarks("PIDs from 20, ECHO appended, Yes",
                        {"0011 ALPHA", "0012 DELTA", "0013 CHARLIE", "0014 BRAVO", "0021 TOWER", "0020 K 45"});
            Expect(Said("Done!"), "PIDs from 20, ECHO appended, Yes: not done");
+           ExpectSaid("PIDs from 20, ECHO appended, Yes", "from SSN 0020 on: 0021 ECHO.");
          }},
         {"Import by PIDs from 20, ECHO appended at 0021 while the notice is up, kept",
          [this] {

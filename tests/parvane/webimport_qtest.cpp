@@ -13,10 +13,14 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/meanwhileprompts.h"
+#include "../support/otherprogram.h"
+#include "../support/otherwriter.h"
 #include "../support/unwritable.h"
 #include "../support/whenmodal.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -35,16 +39,19 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string WebRecord(const std::string& ssn, const std::string& designation) {
+// A mark (the header for SSN 0000), with its PID where given.
+std::string WebRecord(const std::string& ssn, const std::string& designation, const std::string& pid = "") {
   DescRecord r;
   ClearRecord(r);
   r.SSN = ssn;
   r.Designation = designation;
+  r.PID = pid;
   r.EndMark = "@";
   return std::string(RecordBytes(r));
 }
@@ -85,7 +92,7 @@ class WebImportWindowTest : public QObject {
   std::unique_ptr<pvtest::HttpStub> stub;
   fs::path dir, des;
 
-  void Load(const std::vector<std::string>& marks) {
+  void Load(const std::vector<std::string>& marks, const std::string& header = WebRecord("0000", "")) {
     const auto f = pvtest::MakeStartupFolders();
     w = std::make_unique<frmMain>(f.program);
     w->endProgram = [] {};
@@ -93,7 +100,7 @@ class WebImportWindowTest : public QObject {
     w->LoadSSNBox = [] {};
     dir = pvtest::MakeTempDir("web");
     des = dir / "job.des";
-    std::string bytes = WebRecord("0000", "");
+    std::string bytes = header;
     for (const std::string& m : marks) bytes += m;
     pvtest::WriteBytes(des, bytes);
     prompts->textAnswers.push_back(des.string());
@@ -106,6 +113,23 @@ class WebImportWindowTest : public QObject {
     SaveSetting("Parvane", "Settings", "AgencyHost", stub->base());
   }
   std::string OnDisk() const { return pvtest::ReadBytes(des); }
+  // The marks on disk in file order: "0001 K 45 AB1234" (SSN, designation,
+  // PID when there is one).
+  std::vector<std::string> MarksOnDisk() const {
+    const std::string bytes = OnDisk();
+    std::vector<std::string> marks;
+    for (std::size_t n = 2; n * kDescRecordLength <= bytes.size(); ++n) {
+      const DescRecord r = WebRecordAt(bytes, n);
+      const std::string pid = TrimBlanks(r.PID.str());
+      marks.push_back(r.SSN.str() + " " + r.Designation.trimmed() + (pid.empty() ? "" : " " + pid));
+    }
+    return marks;
+  }
+  static QString Listed(const std::vector<std::string>& items) {
+    QStringList out;
+    for (const std::string& i : items) out << "[" + QString::fromStdString(i) + "]";
+    return out.join(" ");
+  }
 
   // Okay on the download options and the type of control, `pids` typed in
   // the PID window.
@@ -646,7 +670,7 @@ class WebImportWindowTest : public QObject {
            pvtest::ModalAnswerer answer(Answers("ab1001"));
            w->action("mnuImpIntPIDs")->trigger();
          },
-         "The import would replace 1 marks of the project, from SSN 0001 on.\r\nReplace them?"},
+         "The import would replace 1 marks of the project, from SSN 0001 on: 0001 MY OWN MARK.\r\nReplace them?"},
         {"load file listing",
          [&] {
            prompts->textAnswers = {ld.string()};
@@ -699,6 +723,264 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(OnDisk(), before);
     QCOMPARE(stub->requests().size(), std::size_t(1));
     QCOMPARE(stub->requests()[0].target, std::string("/cgi-bin/ds_pids.prl?1=AB1001"));
+  }
+
+  // The project the By List questions are asked about, and the other
+  // program's write (in a process of its own) while one of them is up: the
+  // import's Yes writes only over the marks as they were read for the
+  // question. It wrote the datasheet at the SSN the question named,
+  // whatever held it by then: the other's renumbered mark at 0001
+  // overwritten (the held PID then twice in the project), or the other's
+  // change to the mark in place lost; "Done!" both times.
+  void theByListQuestionsHoldOnlyAtTheWrite() {
+    struct Row {
+      const char* name;
+      std::vector<std::string> marks;  // after the header
+      QString typed;
+      std::string start;
+      std::string question;               // the question the other writes under ("": none)
+      std::function<std::string()> other;  // inside AsTheOtherProgram
+      std::vector<std::string> after;      // MarksOnDisk()
+      bool done;                           // "Done!", else a refusal naming the project
+    };
+    const std::string held = "PID AB1001 is already in the project, at SSN 0001.";
+    const std::string replace = "The import would replace 1 marks of the project, from SSN 0007 on";
+    const std::vector<Row> rows = {
+        {"held PID, nothing between", {WebRecord("0001", "HELD MARK", "AB1001")}, "ab1001\nab1234", "2", "", {},
+         {"0001 WEB HELD AB1001", "0002 WEB NEW AB1234"}, true},
+        {"held PID, the other renumbers it to 0005 and adds OTHER MARK at 0001",
+         {WebRecord("0001", "HELD MARK", "AB1001")}, "ab1001\nab1234", "2", held,
+         [] {
+           std::string err = pvtest::RewriteMark(1, [](DescRecord& r) { r.SSN = "0005"; });
+           if (err.empty()) IndexDesFile(strDesFileName, err);
+           return err.empty() ? pvtest::AppendMark(1, "OTHER MARK") : err;
+         },
+         {"0005 HELD MARK AB1001", "0001 OTHER MARK"}, false},
+        {"held PID, the other gives the mark another PID in place", {WebRecord("0001", "HELD MARK", "AB1001")},
+         "ab1001\nab1234", "2", held,
+         [] { return pvtest::RewriteMark(1, [](DescRecord& r) { r.PID = "ZZ9999"; }); },
+         {"0001 HELD MARK ZZ9999"}, false},
+        {"used SSN, nothing between", {WebRecord("0007", "SEVEN", "")}, "ab1234", "7", "", {},
+         {"0007 WEB NEW AB1234"}, true},
+        {"used SSN, the other changes mark 0007 in place", {WebRecord("0007", "SEVEN", "")}, "ab1234", "7", replace,
+         [] { return pvtest::RewriteMark(7, [](DescRecord& r) { r.Designation = "SEVEN CHANGED"; }); },
+         {"0007 SEVEN CHANGED"}, false},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      auto meanwhile = std::make_shared<pvtest::MeanwhilePrompts>();
+      prompts = meanwhile;
+      InstallPrompts(meanwhile);
+      Load(row.marks);
+      stub = std::make_unique<pvtest::HttpStub>();
+      const std::string reply = WebSheet("AB1234", "WEB NEW");
+      stub->route("/cgi-bin/ds_pids.prl",
+                  {{.body = row.typed.contains("ab1001") ? WebSheet("AB1001", "WEB HELD") + reply : reply}});
+      StartStub();
+      pvtest::AgeFile(des);
+      std::string otherSaid = "not run";
+      if (!row.question.empty()) {
+        meanwhile->at = row.question;
+        const std::string path = des.string();
+        const auto change = row.other;
+        meanwhile->meanwhile = [&otherSaid, path, change] {
+          otherSaid = pvtest::InOtherProcess([path, change] { return pvtest::AsTheOtherProgram(path, change); });
+        };
+      }
+      prompts->textAnswers = {row.start};
+      prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
+      pvtest::ModalAnswerer answer(Answers(row.typed));
+      w->action("mnuImpIntPIDs")->trigger();
+      const QString name = row.name;
+      if (!row.question.empty() && !otherSaid.empty())
+        faults << name + ": the other's write: " + QString::fromStdString(otherSaid);
+      const std::vector<std::string> said = prompts->messages();
+      const std::string last = said.empty() ? "" : said.back();
+      if (row.done ? last != "Done!" : last.find(des.string()) == std::string::npos)
+        faults << name + ": said \"" + QString::fromStdString(last) + "\"";
+      if (MarksOnDisk() != row.after) faults << name + ": marks " + Listed(MarksOnDisk());
+      w.reset();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // The two questions of an import by PIDs together: a held PID replaced at
+  // its SSN, and the new marks at the SSNs from the starting one on, past
+  // it. The count named the held mark (ALPHA, already replaced by its
+  // own datasheet) and never BRAVO, which the second new mark took; with
+  // ALPHA alone in the run it asked about one mark where none was at risk.
+  // The question names every mark the new ones take, at their SSNs. A held
+  // mark the user kept (No) is passed over too: a new mark took its SSN
+  // after the count's Yes.
+  void byListCountsTheMarksTheNewOnesReallyTake() {
+    struct Row {
+      const char* name;
+      std::vector<std::string> marks;
+      QString typed;
+      MsgResult held;                      // the answer to the held PID's question
+      std::vector<std::string> questions;  // every question and notice, in order
+      std::vector<std::string> after;
+    };
+    const std::string alpha = WebRecord("0002", "ALPHA", "AB1002"), bravo = WebRecord("0003", "BRAVO", "");
+    const std::vector<Row> rows = {
+        {"ALPHA held, BRAVO in the run", {alpha, bravo}, "ab1002\nab2001\nab2002", MsgResult::Yes,
+         {HeldPidQuestion("AB1002", 2),
+          "The import would replace 1 marks of the project, from SSN 0001 on: 0003 BRAVO.\r\nReplace them?", "Done!"},
+         {"0002 HELD ONE AB1002", "0003 NEW TWO AB2002", "0001 NEW ONE AB2001"}},
+        {"ALPHA held, nothing else in the run", {alpha}, "ab1002\nab2001\nab2002", MsgResult::Yes,
+         {HeldPidQuestion("AB1002", 2), "Done!"},
+         {"0002 HELD ONE AB1002", "0001 NEW ONE AB2001", "0003 NEW TWO AB2002"}},
+        {"ALPHA held and kept, nothing else in the run", {alpha}, "ab1002\nab2001\nab2002", MsgResult::No,
+         {HeldPidQuestion("AB1002", 2), "Done!\r\n1 PIDs already in the project (skipped): AB1002."},
+         {"0002 ALPHA AB1002", "0001 NEW ONE AB2001", "0003 NEW TWO AB2002"}},
+        {"no PID held, BRAVO in the run", {bravo}, "ab2001\nab2002\nab2003", MsgResult::Yes,
+         {"The import would replace 1 marks of the project, from SSN 0001 on: 0003 BRAVO.\r\nReplace them?", "Done!"},
+         {"0003 NEW THREE AB2003", "0001 NEW ONE AB2001", "0002 NEW TWO AB2002"}},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      Load(row.marks);
+      stub = std::make_unique<pvtest::HttpStub>();
+      // The datasheets of the PIDs typed, in their order.
+      const std::map<QString, std::string> sheets = {{"ab1002", WebSheet("AB1002", "HELD ONE")},
+                                                     {"ab2001", WebSheet("AB2001", "NEW ONE")},
+                                                     {"ab2002", WebSheet("AB2002", "NEW TWO")},
+                                                     {"ab2003", WebSheet("AB2003", "NEW THREE")}};
+      std::string reply;
+      for (const QString& pid : row.typed.split('\n')) reply += sheets.at(pid);
+      stub->route("/cgi-bin/ds_pids.prl", {{.body = reply}});
+      StartStub();
+      prompts->textAnswers = {"1"};
+      prompts->messageAnswers = {row.held, MsgResult::Yes, MsgResult::Ok};
+      pvtest::ModalAnswerer answer(Answers(row.typed));
+      w->action("mnuImpIntPIDs")->trigger();
+      const QString name = row.name;
+      if (prompts->messages() != row.questions) faults << name + ": asked " + Listed(prompts->messages());
+      if (MarksOnDisk() != row.after) faults << name + ": marks " + Listed(MarksOnDisk());
+      w.reset();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // The query imports (By Project, Lat, Lon, Radius, County, Project
+  // Limits) met a PID the project holds and imported it again at a new SSN,
+  // "Done!": two marks with one PID. One question for the run: Yes
+  // replaces each held mark at its own SSN, No skips those PIDs and imports
+  // the rest, Cancel imports nothing. A run holding no such PID asks
+  // nothing more (byProject and byCounty above). Yes is held to the marks
+  // as read for the question: the other program's change to ALPHA, made in
+  // a process of its own while the question is up, stays, and nothing of
+  // the run is written.
+  void theQueryImportsAskOnceAboutHeldPids() {
+    struct Row {
+      const char* menu;
+      MsgResult answer;
+      std::vector<std::string> after;
+      const char* closing;       // "" when nothing is said after the question
+      bool otherChanges = false;  // the other renames ALPHA while the question is up
+    };
+    const std::vector<std::string> replaced = {"0001 K 45 AB1234", "0002 BRAVO", "0003 TOWER CD5678"},
+                                    skipped = {"0001 ALPHA AB1234", "0002 BRAVO", "0003 TOWER CD5678"},
+                                    untouched = {"0001 ALPHA AB1234", "0002 BRAVO"};
+    const char* const skippedSaid = "Done!\r\n1 PIDs already in the project (skipped): AB1234.";
+    const char* const kRefused = "(a refusal naming the project)";
+    const std::vector<Row> rows = {
+        {"mnuImportByProj", MsgResult::Yes, replaced, "Done!"},
+        {"mnuImportByProj", MsgResult::No, skipped, skippedSaid},
+        {"mnuImportByProj", MsgResult::Cancel, untouched, ""},
+        {"mnuImptByLoc", MsgResult::No, skipped, skippedSaid},
+        {"mnuImptCounty", MsgResult::Cancel, untouched, ""},
+        {"mnuImptProjLim", MsgResult::Yes, replaced, "Done!"},
+        {"mnuImportByProj", MsgResult::Yes, {"0001 ALPHA CHANGED AB1234", "0002 BRAVO"}, kRefused, true},
+    };
+    auto markLine = [](const std::string& pid) {
+      std::string line(40, ' ');
+      line.replace(6, 6, pid);
+      line.replace(28, 2, "|N");
+      return line + "\n";
+    };
+    const std::string countyList = "|....|AB1234" + std::string(39, ' ') + "K 45\n|....|CD5678" +
+                                   std::string(39, ' ') + "TOWER\n";
+    // The header with its limits, for By Project Limits.
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    header.EndMark = "@";
+    header.Latitude = "384500";
+    header.LatHemi = "N";
+    header.Longitude = "0770600";
+    header.LonHemi = "W";
+    std::string text(header.NewText.str());
+    text.replace(1190, 7, "N390000");
+    text.replace(1203, 8, "W0770000");
+    header.NewText = text;
+    const std::string question =
+        "1 marks found are already in the project: AB1234 at SSN 0001.\r\nReplace them?\r\n"
+        "(No skips them; Cancel imports nothing.)";
+    QStringList faults;
+    for (const Row& row : rows) {
+      const std::string menu = row.menu;
+      auto meanwhile = std::make_shared<pvtest::MeanwhilePrompts>();
+      prompts = meanwhile;
+      InstallPrompts(meanwhile);
+      Load({WebRecord("0001", "ALPHA", "AB1234"), WebRecord("0002", "BRAVO", "")}, std::string(RecordBytes(header)));
+      pvtest::AgeFile(des);
+      std::string otherSaid;
+      if (row.otherChanges) {
+        meanwhile->at = "already in the project";
+        meanwhile->meanwhile = [&otherSaid, path = des.string()] {
+          otherSaid = pvtest::InOtherProcess([path] {
+            return pvtest::AsTheOtherProgram(path, [] {
+              return pvtest::RewriteMark(1, [](DescRecord& r) { r.Designation = "ALPHA CHANGED"; });
+            });
+          });
+        };
+      }
+      stub = std::make_unique<pvtest::HttpStub>();
+      stub->route("/cgi-bin/get_mark_list.prl",
+                  {{.body = menu == "mnuImptCounty" ? countyList : "LIST\n" + markLine("AB1234") + markLine("CD5678")}});
+      stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1234", "K 45") + WebSheet("CD5678", "TOWER")}});
+      StartStub();
+      prompts->textAnswers = menu == "mnuImportByProj" ? std::deque<std::string>{"l26500/15", "3"}
+                                                       : std::deque<std::string>{"3"};
+      prompts->messageAnswers = {MsgResult::Yes, row.answer, MsgResult::Ok};
+      pvtest::ModalAnswerer answer([](QWidget* modal) {
+        if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) {
+          d->Text1[0]->setText("N384512");
+          d->Text1[1]->setText("W0770530");
+          d->Text1[2]->setText("5");
+          d->OKButton->click();
+        }
+        if (auto* o = qobject_cast<frmOptions*>(modal)) {
+          o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
+          o->cmdOkay->click();
+        }
+        if (auto* l = qobject_cast<frmListings*>(modal)) {
+          l->lstChoices->selectAll();
+          l->cmdOkay->click();
+        }
+        Answers()(modal);
+      });
+      w->action(row.menu)->trigger();
+      const QString name = QString("%1, answered %2")
+                               .arg(row.menu, row.answer == MsgResult::Yes  ? "Yes"
+                                              : row.answer == MsgResult::No ? "No"
+                                                                            : "Cancel");
+      std::vector<std::string> want = {"2 marks found.\r\nContinue?", question};
+      std::vector<std::string> said = prompts->messages();
+      if (row.closing == kRefused && !said.empty() && said.back().find(des.string()) != std::string::npos)
+        said.back() = kRefused;
+      if (*row.closing) want.push_back(row.closing);
+      if (said != want) faults << name + ": asked " + Listed(prompts->messages());
+      if (!otherSaid.empty()) faults << name + ": the other's write: " + QString::fromStdString(otherSaid);
+      const auto asked = std::find_if(prompts->asked.begin(), prompts->asked.end(),
+                                      [&](const ScriptedPrompts::Asked& a) { return a.text == question; });
+      if (asked != prompts->asked.end() && asked->buttons != MsgButtons::YesNoCancelDefaultNo)
+        faults << name + ": not Yes, No and Cancel with No preselected";
+      if (MarksOnDisk() != row.after) faults << name + ": marks " + Listed(MarksOnDisk());
+      w.reset();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 
   // Run again, the command met its own listing of the run before and asked

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "desctext/approxlocation.h"
 #include "platform/filecalls.h"
+#include "platform/oldtext.h"
 #include "projectedit/projectwalk.h"
 #include "projectedit/renumber.h"
 #include "store/descrecord.h"
@@ -227,6 +230,32 @@ TEST_F(ProjectWalkTest, ApproxLocationsOnlyOnceAndNotOnResetsOrNewTextsWithASent
   ASSERT_TRUE(run().ok());
   EXPECT_EQ(count, 0);
   EXPECT_EQ(Bytes(), once);
+}
+
+// A mark the sentence leaves out keeps its text and is not counted; the
+// closing message names the marks left out, the first 20 of them.
+TEST_F(ProjectWalkTest, ApproxLocationsLeftOutMarkByMark) {
+  DescRecord a = Mark("0001", "D", " "), b = Mark("0002", "R", "F");
+  for (DescRecord* r : {&a, &b}) {
+    r->Latitude = "381234.5";
+    r->Longitude = "0771234.5";
+  }
+  const LocationPhrase phrase = [](const DescRecord& r) -> std::optional<std::string> {
+    if (r.SSN == "0002") return std::nullopt;
+    return std::string("THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN.");
+  };
+  EXPECT_TRUE(InsertApproxLocation(a, phrase));
+  EXPECT_FALSE(InsertApproxLocation(b, phrase));
+  EXPECT_EQ(b.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+
+  EXPECT_EQ(ApproxLocationsMessage(3, {}), "3 Descriptions updated!");
+  std::vector<std::string> many;
+  for (int i = 1; i <= 22; ++i) many.push_back(FormatNumber(i, "0000") + " MARK");
+  const std::string told = ApproxLocationsMessage(0, many);
+  const std::string head = std::string("0 Descriptions updated!\r\n\r\n") + kMsgNoPlaceForMarks + "\r\n0001 MARK\r\n";
+  EXPECT_EQ(told.substr(0, head.size()), head);
+  EXPECT_NE(told.find("\r\n0020 MARK\r\n... and 2 more."), std::string::npos) << told;
+  EXPECT_EQ(told.find("0021"), std::string::npos);
 }
 
 TEST_F(ProjectWalkTest, QuadNamesKeepNamesAndSkipMarksWithoutState) {

@@ -262,6 +262,84 @@ TEST(DMSToRad, RoundTripsWithRadToDMS) {
   }
 }
 
+// The hemisphere rule: only "S" (latitude) and "E" (longitude), in either
+// case and with blanks or NULs around, are the negative side; a blank letter
+// reads as north and west, as before letters were read.
+TEST(Hemisphere, LettersSignTheStoredAngle) {
+  struct Case { std::string text, letter; AngleAxis axis; double deg; };
+  const Case cases[] = {
+      {"123000.00000", "S", AngleAxis::Latitude, -12.5},
+      {"123000.00000", "s", AngleAxis::Latitude, -12.5},
+      {"123000.00000", std::string(" S\0", 3), AngleAxis::Latitude, -12.5},
+      {"123000.00000", "N", AngleAxis::Latitude, 12.5},
+      {"123000.00000", " ", AngleAxis::Latitude, 12.5},
+      {"123000.00000", std::string("\0", 1), AngleAxis::Latitude, 12.5},
+      {"123000.00000", "E", AngleAxis::Latitude, 12.5},
+      {"1511200.00000", "E", AngleAxis::Longitude, -151.2},
+      {"1511200.00000", "e", AngleAxis::Longitude, -151.2},
+      {"1511200.00000", "W", AngleAxis::Longitude, 151.2},
+      {"1511200.00000", "", AngleAxis::Longitude, 151.2},
+      {"1511200.00000", "S", AngleAxis::Longitude, 151.2},
+      {"1511200.00000", "EE", AngleAxis::Longitude, 151.2},
+      // A sign in the stored text is DMSToRad's; the side negates it again.
+      {"-123000", "S", AngleAxis::Latitude, 12.5},
+      {"-123000", "N", AngleAxis::Latitude, -12.5},
+      {std::string("123000\0\0", 8), "S", AngleAxis::Latitude, -12.5},
+  };
+  for (const auto& c : cases) {
+    std::string error = "stale";
+    const double v = SignedAngle(c.text, c.letter, c.axis, error);
+    EXPECT_EQ(error, "") << c.text << " [" << c.letter << "]";
+    EXPECT_NEAR(RadToDeg(v), c.deg, 1e-9) << c.text << " [" << c.letter << "]";
+  }
+  std::string error;
+  EXPECT_EQ(SignedAngle("12X", "S", AngleAxis::Latitude, error), 0.0);
+  EXPECT_NE(error, "");
+  // Zero is never "-0".
+  EXPECT_FALSE(std::signbit(SignedAngle("000000", "S", AngleAxis::Latitude, error)));
+}
+
+TEST(Hemisphere, LetterToStoreChangesOnlyWhenTheSideDoes) {
+  struct Case { bool negative; std::string stored; AngleAxis axis; std::string out; };
+  const Case cases[] = {
+      {false, " ", AngleAxis::Latitude, " "},   {false, "N", AngleAxis::Latitude, "N"},
+      {false, "n", AngleAxis::Latitude, "n"},   {false, "S", AngleAxis::Latitude, "N"},
+      {true, " ", AngleAxis::Latitude, "S"},    {true, "N", AngleAxis::Latitude, "S"},
+      {true, "s", AngleAxis::Latitude, "s"},    {false, "", AngleAxis::Longitude, ""},
+      {false, "W", AngleAxis::Longitude, "W"},  {false, "E", AngleAxis::Longitude, "W"},
+      {true, "W", AngleAxis::Longitude, "E"},   {true, " ", AngleAxis::Longitude, "E"},
+      {true, "E", AngleAxis::Longitude, "E"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HemisphereLetter(c.negative, c.stored, c.axis), c.out)
+        << c.negative << " [" << c.stored << "]";
+}
+
+TEST(Hemisphere, BoxTextsCarryTheSideAsASign) {
+  struct Case { std::string text, letter; AngleAxis axis; std::string box; };
+  const Case cases[] = {
+      {"123000.00000 ", "S", AngleAxis::Latitude, "-123000.00000"},
+      {"123000.00000", "N", AngleAxis::Latitude, "123000.00000"},
+      {"123000.00000", " ", AngleAxis::Latitude, "123000.00000"},
+      {"1511200.00000", "E", AngleAxis::Longitude, "-1511200.00000"},
+      {"1511200.00000", "W", AngleAxis::Longitude, "1511200.00000"},
+      {"-1511200", "E", AngleAxis::Longitude, "1511200"},
+      {"   ", "S", AngleAxis::Latitude, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string box = SignedAngleText(c.text, c.letter, c.axis);
+    EXPECT_EQ(box, c.box) << c.text << " [" << c.letter << "]";
+    bool negative = false;
+    const std::string back = UnsignedAngleText(box, negative);
+    EXPECT_EQ(back, negative ? box.substr(1) : box);
+  }
+  bool negative = false;
+  EXPECT_EQ(UnsignedAngleText(" - 33.8599722 ", negative), "33.8599722");
+  EXPECT_TRUE(negative);
+  EXPECT_EQ(UnsignedAngleText("33-51-35.9", negative), "33-51-35.9");
+  EXPECT_FALSE(negative);
+}
+
 TEST(IsValidDMS, PackedFieldsAgainstTheirLimits) {
   struct Case { std::string in; int limit; bool ok; };
   const Case cases[] = {

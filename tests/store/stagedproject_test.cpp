@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -201,15 +202,21 @@ TEST_F(Staged, CommitTakesTheRecordNumbersOfTheFileAsItIsThen) {
     const std::string between =
         std::filesystem::exists(strDesFileName) ? pvtest::ReadBytes(strDesFileName) : std::string();
     int asked = -1;
+    std::string named;
     bool declined = false;
     const std::string error = staged_.Commit(
-        [&](int held) {
-          asked = held;
+        [&](const std::map<int, std::string>& held) {
+          asked = static_cast<int>(held.size());
+          for (const auto& [ssn, designation] : held) named += "[" + std::to_string(ssn) + " " + designation + "]";
           return c.answer;
         },
         &declined);
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.name << ": " << error;
     EXPECT_EQ(asked, c.askedWith) << c.name;
+    // The question names the marks the file holds at the staged SSNs now.
+    if (c.askedWith >= 0) {
+      EXPECT_EQ(named, "[2 SMITH][6 OTHER]") << c.name;
+    }
     EXPECT_EQ(declined, !c.answer && c.askedWith >= 0) << c.name;
     if (!error.empty()) {
       EXPECT_NE(error.find(strDesFileName), std::string::npos) << c.name << ": " << error;

@@ -26,10 +26,9 @@ ApproxLocationOptions OptionsOf(const frmDescText* editor, const std::string& st
 
 void InstallApproxLocation(std::function<std::string()> stateBox) {
   DescTextTools& tools = CurrentDescTextTools();
-  tools.approxLocation = [stateBox](const std::string& lat, const std::string& lon,
-                                            std::string& phrase, int numTowns,
-                                            const std::string& county, const std::string& state) {
-    ApproxLocation(lat, lon, phrase, numTowns, county, state,
+  tools.approxLocation = [stateBox](const MarkPlace& mark, std::string& phrase, int numTowns,
+                                     const std::string& county, const std::string& state) {
+    ApproxLocation(mark, phrase, numTowns, county, state,
                    OptionsOf(IsDescTextWindowLoaded() ? DescTextWindow() : nullptr,
                              stateBox ? stateBox() : std::string()));
   };
@@ -42,13 +41,12 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
     }
     const int numTowns = NumTownsSetting();
     std::string phrase;
-    ApproxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), phrase, numTowns,
-                   CurDesc.County.str(), CurDesc.State.str(),
+    ApproxLocation(PlaceOfMark(CurDesc), phrase, numTowns, CurDesc.County.str(), CurDesc.State.str(),
                    OptionsOf(&window, stateBox ? stateBox() : std::string()));
     // No town asked for and no county seat named: the opening words alone
     // would go in. Nothing is inserted, and the user is told, as the main
     // window's bulk command does. The county seat's entry alone goes in.
-    if (numTowns < 1 && LocationNamesNoPlace(phrase)) {
+    if (ApproxLocationLeftOut(phrase, numTowns)) {
       MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       return;
     }

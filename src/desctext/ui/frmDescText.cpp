@@ -688,11 +688,11 @@ void frmDescText::mnuStandard_Click() {
   const int numTowns = CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3")));
   std::string sentence;
   if (CurrentDescTextTools().approxLocation)
-    CurrentDescTextTools().approxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), sentence,
-                                          numTowns, CurDesc.County.str(), CurDesc.State.str());
+    CurrentDescTextTools().approxLocation(PlaceOfMark(CurDesc), sentence, numTowns, CurDesc.County.str(),
+                                          CurDesc.State.str());
   // As Insert > The mark is located: a sentence that would name no place
   // (no town asked for, no county seat) is left out, and the user told.
-  const bool noPlace = numTowns < 1 && LocationNamesNoPlace(sentence);
+  const bool noPlace = ApproxLocationLeftOut(sentence, numTowns);
   if (noPlace) sentence.clear();
   for (std::string phrase : StandardSkeleton(sentence)) InsertTextString(phrase);
   if (noPlace) MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);

@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 
+#include "desctext/approxlocation.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -73,9 +75,10 @@ struct DescFormLink {
 // start-up. Each is called with the window; an empty one does nothing.
 class frmDescText;
 struct DescTextTools {
-  // ApproxLocation(Lat, Lon, Phrase, NumTowns, strCounty, strState).
-  std::function<void(const std::string& lat, const std::string& lon, std::string& phrase,
-                     int numTowns, const std::string& county, const std::string& state)>
+  // ApproxLocation(Lat, Lon, Phrase, NumTowns, strCounty, strState), the
+  // position with its hemisphere letters.
+  std::function<void(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
+                     const std::string& state)>
       approxLocation;
   std::function<void(frmDescText&)> located;       // Insert > The mark is located
   std::function<void(frmDescText&)> numberOfTowns; // Options > Number of Towns

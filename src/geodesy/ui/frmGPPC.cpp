@@ -265,7 +265,9 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
 }
 
 frmGPPC::~frmGPPC() {
-  SaveSetting(strProgramTitle, "Settings", "Zone", BoxText(cboSPCZone->currentText()));
+  // A zone that is no entry of the list is not kept: the setting stays.
+  const std::string zone = BoxText(cboSPCZone->currentText());
+  if (GPPCZoneFault(zone).empty()) SaveSetting(strProgramTitle, "Settings", "Zone", zone);
 }
 
 GPPCMode frmGPPC::Mode() const {

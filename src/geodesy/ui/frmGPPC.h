@@ -6,7 +6,8 @@
 // mark to store the position in. One instance (GPPCForm) whose point lists
 // are refilled with every other mark list; Exit hides it with its boxes
 // emptied, Esc unloads it. The zone box's text is kept in the settings
-// ("Settings"/"Zone") when the window unloads. The computations live in
+// ("Settings"/"Zone") when the window unloads, when it is empty or an entry
+// of the zone list. The computations live in
 // geodesy/gppcform.h.
 //
 // The source mark follows the open project (ProjectChanged notice): it is

@@ -305,7 +305,7 @@ void frmGeoInv::LoadStation(bool toStation) {
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   NoteShown(toStation, ssn, flag);
-  if (toStation) computedUnsaved_ = false;
+  if (toStation) ForgetComputed();
   (toStation ? toTyped_ : fromTyped_) = false;
   if (flag != 0) {
     MsgBox("Point " + NumberText(static_cast<double>(ssn)).insert(0, " ") + " not found!",
@@ -419,7 +419,7 @@ void frmGeoInv::ReloadStation(bool toStation) {
   // What Save Position may write over follows the mark shown now.
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   NoteShown(toStation, ssn, flag);
-  if (toStation) computedUnsaved_ = false;
+  if (toStation) ForgetComputed();
   (toStation ? toTyped_ : fromTyped_) = false;
   if (flag != 0) {
     box->setEditText(QString());
@@ -453,6 +453,8 @@ void frmGeoInv::cmdCompute_Click() {
     txtToLat->setText(ShownText(r.lat2));
     txtToLon->setText(ShownText(r.lon2));
     computedUnsaved_ = true;
+    computedLat2_ = r.lat2;
+    computedLon2_ = r.lon2;
   } else {
     txtFdAz->setText(ShownText(r.faz));
     txtEllpDistM->setText(ShownText(r.dist));
@@ -461,6 +463,12 @@ void frmGeoInv::cmdCompute_Click() {
 }
 
 void frmGeoInv::CmdSavePos_Click() {
+  // A computed position is saved only while the boxes still give it.
+  if (const std::string fault = GeoComputedPositionFault(CourseInput(), computedLat2_, computedLon2_);
+      !fault.empty()) {
+    MsgBox(fault, MsgButtons::Ok, MsgIcon::Exclamation, "Save Position");
+    return;
+  }
   const std::string fromText = BoxText(cboSSN->currentText());
   const std::string toText = BoxText(cboToSSN->currentText());
   // Written only over the mark this window read at that SSN: a number it
@@ -493,6 +501,12 @@ void frmGeoInv::CmdSavePos_Click() {
   cboSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(fromText)), "0000")));
   cboToSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(toText)), "0000")));
   MsgBox("Position saved to file!", MsgButtons::Ok, MsgIcon::None, "");
+}
+
+void frmGeoInv::ForgetComputed() {
+  computedUnsaved_ = false;
+  computedLat2_.clear();
+  computedLon2_.clear();
 }
 
 void frmGeoInv::cmdPrint_Click() { PrintWindowWithDialog(*this); }

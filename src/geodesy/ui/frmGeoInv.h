@@ -85,6 +85,8 @@ class frmGeoInv : public QDialog {
   // its SSN still free), in the same project.
   bool StationAsShown(bool toStation) const;
   void NoteShown(bool toStation, long ssn, int16_t flag);
+  // The To station no longer shows a computed position.
+  void ForgetComputed();
   void ShowMarkLines(const std::vector<std::string>& lines);
 
   FormBindings<GeoStationBoxes> fromBoxes_;
@@ -105,6 +107,10 @@ class frmGeoInv : public QDialog {
   // A forward computation put a position into the To station that Save
   // Position has not written yet.
   bool computedUnsaved_ = false;
+  // The To position the last forward computation showed (empty when the To
+  // station was filled from its mark since): Save Position writes it only
+  // while the boxes still give it.
+  std::string computedLat2_, computedLon2_;
   // The user typed into a station's boxes (designation, position, height)
   // since the station was last filled from its mark.
   bool fromTyped_ = false, toTyped_ = false;

@@ -6,6 +6,7 @@
 #include "leveling/build/datasetid.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -52,6 +53,9 @@ struct ReadState {
   // The values as the file holds them, to the decimals written (a single
   // precision value loses the fifth decimal of a difference over 100 m).
   double distance = 0, elevDiff = 0;
+  // Where the adj.tmp fields of the running read last begin (npos once its
+  // correction record has been read).
+  std::size_t runningAt = std::string::npos;
 };
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
@@ -92,9 +96,9 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       sngStadiaFactor[0] = static_cast<float>(Val(r.Cols(78, 3)));
       break;
     case 21: {
-      const std::string units = r.Cols(70, 2);
-      if (units == "HC") sngRodUnitsPerM = 200;
-      if (units == "CM") sngRodUnitsPerM = 100;
+      // Rods of a known graduation set the units; any other leaves them.
+      if (const std::string units = r.Cols(70, 2); units == "HC" || units == "CM")
+        sngRodUnitsPerM = RodUnitsPerMetre(units);
       break;
     }
     case 30: {
@@ -116,17 +120,19 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
     case 40: {
       st.lastInstCode = r.Cols(17, 3);
       // The runnings after it take the stadia factor of the job's equipment
-      // (its inst.dat), as the check and the abstract do.
+      // (its inst.dat), as the check and the abstract do, and the units of
+      // its rods (rod 1 in the job's Rods.dat), as the abstract does.
       if (const float factor = JobStadiaFactor(r.Cols(20, 8)); factor > 0) sngStadiaFactor[0] = factor;
+      if (const float units = JobRodUnitsPerMetre(r.Cols(32, 8)); units > 0) sngRodUnitsPerM = units;
       break;
     }
     case 41:
     case 42: {
-      const int k = r.Cols(48, 1) == "H" ? 2 : 1;
       lngPartLastSeq[st.part] = lngSeqNo;
       st.connection += r.Cols(17, 4) + " " + r.Cols(21, 4) + "\r\n";
       if (intRunningCount == 32767) throw ReadFailure{"Overflow"};
       ++intRunningCount;
+      st.runningAt = st.adj.size();
       for (int col : {17, 21}) {
         const int n = CheckedNumber(Val(r.Cols(col, 4)), "point number", lineNumber);
         blnMarkInObs[n] = true;
@@ -135,14 +141,25 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       if (r.Cols(59, 2) == "KM")
         st.distance = Val(r.Cols(61, 5));
       else if (sngRodUnitsPerM != 0)
-        st.distance = (Val(r.Cols(49, 5)) + Val(r.Cols(54, 5))) * sngStadiaFactor[0] * k /
-                      (sngRodUnitsPerM * 10000.0);
+        st.distance = StadiaDistanceKm(Val(r.Cols(49, 5)) + Val(r.Cols(54, 5)), r.Cols(48, 1) == "H",
+                                     sngStadiaFactor[0], sngRodUnitsPerM);
       st.elevDiff = Val(r.Cols(68, 10));
       break;
     }
     case 43:
-      st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
-      st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
+      if (RejectedInField(line)) {
+        // A running rejected in the field is no observation of the
+        // network: its line and its count are taken back, as the abstract
+        // leaves it out of its section.
+        if (st.runningAt != std::string::npos) {
+          st.adj.resize(st.runningAt);
+          --intRunningCount;
+        }
+      } else {
+        st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
+        st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
+      }
+      st.runningAt = std::string::npos;
       lngPartLastSeq[st.part] = lngSeqNo;
       break;
     default:

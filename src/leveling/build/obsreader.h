@@ -20,7 +20,12 @@
 // The stadia factor of the runnings is that of the instrument of the *40*
 // record before them in the job's inst.dat; a *20* record's factor, and after
 // the read the instrument code's default, stand only where the table has
-// none. The adj.tmp values keep the file's decimals (double precision).
+// none. Their rod units per metre are those of the *40* record's rod 1 in
+// the job's Rods.dat, a *21* record's where the table has none. The adj.tmp
+// values keep the file's decimals (double precision). A running whose
+// correction record rejects it in the field ("F" in column 36) has no
+// adj.tmp line and is not counted in intRunningCount (Connection.tmp keeps
+// it: the marks were still joined).
 //
 // The collimation flag follows every *15* comment, so the file's last one
 // decides: "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED" clears it, any

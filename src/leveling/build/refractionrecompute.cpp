@@ -1,11 +1,13 @@
 #include "leveling/build/refractionrecompute.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/refraction/refraction.h"
 #include "leveling/refraction/tempmodel.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
@@ -40,7 +42,9 @@ struct Running {
   std::string zone;
   double startHour = 0, endHour = 0;
   bool fahrenheit = false;
-  double startTemp = 0, endTemp = 0;
+  // The mean of the air temperatures taken, Celsius (none when both are
+  // blank: a blank is no temperature of 0 degrees).
+  std::optional<double> meanTemp;
   int wind = 0, sun = 0;
   int setups = 0;
   double length = 0;  // metres
@@ -59,12 +63,11 @@ Running ReadRunning(const VertObsRecord& r, std::size_t index) {
   v.startHour = Hours(r, 26);
   v.endHour = Hours(r, 30);
   v.fahrenheit = r.Cols(34, 1) == "F";
-  v.startTemp = r.Number(35, 4);
-  v.endTemp = r.Number(39, 4);
-  if (v.fahrenheit) {
-    v.startTemp = (v.startTemp - 32) * 5 / 9;
-    v.endTemp = (v.endTemp - 32) * 5 / 9;
-  }
+  const auto celsius = [&v](std::optional<double> t) -> std::optional<double> {
+    if (t && v.fahrenheit) *t = (*t - 32) * 5 / 9;
+    return t;
+  };
+  v.meanTemp = MeanOfTaken(celsius(TakenValue(r.Cols(35, 4))), celsius(TakenValue(r.Cols(39, 4))));
   v.wind = static_cast<int>(r.Number(43, 1));
   v.sun = static_cast<int>(r.Number(44, 1));
   v.setups = static_cast<int>(r.Number(45, 3));
@@ -93,7 +96,8 @@ std::string NewCorrectionRecord(const VertObsRecord& run, const Running& v, cons
       Stop(index, "point number " + std::to_string(p) + " is outside 0-9999.");
   const auto from = static_cast<std::size_t>(v.from), to = static_cast<std::size_t>(v.to);
   const double meanHeight = (height(v.from) + height(v.to)) / 2;
-  const double meanTemp = (v.endTemp + v.startTemp) / 2;
+  if (!v.meanTemp) Stop(index, "the probe temperatures could not be predicted: the running has no air temperature.");
+  const double meanTemp = *v.meanTemp;
   double upper = 0, lower = 0;
   if (std::string why = PredictTempDifference(dblMarkLat[from], dblMarkLon[from], dblMarkLat[to],
                                               dblMarkLon[to], v.date, v.zone, v.startHour, v.endHour,

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "leveling/build/renumber.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/refraction/refraction.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/calcs.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
@@ -77,8 +79,6 @@ double Value(std::string_view line, int start, int width) {
   return from < line.size() ? Val(line.substr(from, static_cast<std::size_t>(width))) : 0;
 }
 
-bool IsBlank(std::string_view text) { return TrimBlanks(std::string(text)).empty(); }
-
 // A point number text as "0000" when it is a number; any other text as it
 // stands (a blank one stays blank).
 std::string PointText(const std::string& text) {
@@ -118,7 +118,7 @@ class Deriver {
   // A temperature as the 4-character text of the running record.
   // A blank temperature was not taken: it stays blank (not 0 converted).
   std::string TemperatureText(const std::string& field) const {
-    if (!Fahrenheit() || IsBlank(field)) return PadField(field, 4);
+    if (!Fahrenheit() || IsBlankField(field)) return PadField(field, 4);
     return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(Val(field))), ""), 4);
   }
 
@@ -134,9 +134,9 @@ class Deriver {
         throw RunningStop{"Instrument data for " + TrimBlanks(inst) + " not found in inst.dat file!"};
       lastInst_ = inst;
       sngStadiaFactor[0] = static_cast<float>(Value(line, 16, 3));
-      const std::string units = Col(line, 62, 2);
-      if (units == "HC") sngRodUnitsPerM = 200;
-      if (units == "CM") sngRodUnitsPerM = 100;
+      // Rods of a known graduation set the units; any other leaves them.
+      if (const std::string units = Col(line, 62, 2); units == "HC" || units == "CM")
+        sngRodUnitsPerM = RodUnitsPerMetre(units);
     }
     const std::string rod1 = Col(line, 26, 8);
     if (rod1 != lastRod1_) {
@@ -239,9 +239,17 @@ class Deriver {
     sb_ += bsDistance;
     sf_ += fsDistance;
   }
+  // A setup's probe temperatures, both taken.
   void AddProbeTemperatures(const std::string& line, int lowerColumn, int upperColumn) {
     tl_ += Celsius(Value(line, lowerColumn, 5));
     tu_ += Celsius(Value(line, upperColumn, 5));
+    lowerTaken_ = upperTaken_ = true;
+  }
+  // Both probe temperatures of a setup record are taken: one left blank was
+  // not read (it is no temperature of 0 degrees, nor -17.8 from F), and the
+  // setup then adds neither.
+  static bool ProbesTaken(const std::string& line, int lowerColumn, int upperColumn) {
+    return !IsBlankField(Col(line, lowerColumn, 5)) && !IsBlankField(Col(line, upperColumn, 5));
   }
 
   void RecordS(const std::string& line) {
@@ -262,7 +270,7 @@ class Deriver {
       const int bsRod = even ? 1 : 2, fsRod = even ? 2 : 1;
       for (int rod : {bsRod, fsRod}) {
         const int column = rod == 1 ? 35 : 55;
-        if (IsBlank(Col(curI_, column, 6)))
+        if (IsBlankField(Col(curI_, column, 6)))
           throw RunningStop{"Rod " + std::to_string(rod) + " constant (columns " + std::to_string(column) + "-" +
                             std::to_string(column + 5) +
                             " of the I record) is blank: the two-scale readings of .bok line " +
@@ -277,7 +285,7 @@ class Deriver {
       fsHigh -= fsK;
       dH_ += ((bsHigh - fsHigh) + (bsLow - fsLow)) / 2;
     }
-    if (IsBlank(Col(line, 50, 5)) || IsBlank(Col(line, 56, 5))) return;
+    if (!ProbesTaken(line, 50, 56)) return;
     AddProbeTemperatures(line, 50, 56);
     if (hi_ != 0) Refraction(bsDistance, fsDistance, bsLow, fsLow);
   }
@@ -286,7 +294,7 @@ class Deriver {
     const double bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
     AddSetup(bsDistance, fsDistance);
     const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
-    if (!IsBlank(Col(line, 41, 5))) AddProbeTemperatures(line, 41, 47);
+    if (ProbesTaken(line, 41, 47)) AddProbeTemperatures(line, 41, 47);
     // From an instrument height of 0 there is no partial refraction, as
     // for an S record.
     if (hi_ != 0) Refraction(bsDistance, fsDistance, bs, fs);
@@ -303,17 +311,16 @@ class Deriver {
       sb_ = sf_ = Value(line, 59, 6) / 2;
       tl_ = Celsius(Value(line, 77, 5)) * static_cast<float>(n_);
       tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
-      // Blank means were not taken: no mean of 0 degrees (-17.8 from F).
-      noProbeMeans_ = IsBlank(Col(line, 77, 5)) && IsBlank(Col(line, 83, 5));
+      // A blank mean was not taken: no mean of 0 degrees (-17.8 from F),
+      // whatever the other probe's.
+      lowerTaken_ = !IsBlankField(Col(line, 77, 5));
+      upperTaken_ = !IsBlankField(Col(line, 83, 5));
     }
     curE_ = line;
     const std::string endTemp = TemperatureText(Col(line, 34, 5));
-    // The air temperatures taken; a running without any makes no thermal
-    // correction (a blank is no temperature of 0 degrees).
-    const bool hasStart = !IsBlank(startTemp_), hasEnd = !IsBlank(endTemp);
-    const double tAvg = hasStart && hasEnd ? (Val(endTemp) + Val(startTemp_)) / 2
-                        : hasStart         ? Val(startTemp_)
-                                           : Val(endTemp);
+    // The mean of the air temperatures taken; a running without any makes
+    // no thermal correction (a blank is no temperature of 0 degrees).
+    const std::optional<double> tAvg = MeanOfTaken(TakenValue(startTemp_), TakenValue(endTemp));
 
     const double f = sngStadiaFactor[0], u = sngRodUnitsPerM;
     const std::string code = Col(curI_, 20, 1);
@@ -329,17 +336,16 @@ class Deriver {
     }
     if (!Rod316())
       rc_ = static_cast<float>(((sngRodExcess[1] + sngRodExcess[2]) / 2000.0) * dH_ * 1000);
-    const double tc = !hasStart && !hasEnd
-                          ? 0.0
-                          : (tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
-                                ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
+    const double tc = !tAvg ? 0.0
+                            : (*tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
+                                  ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
     Write41(endTemp);
     Write43(tc);
     rc_ = 0;
     n_ = 0;
     pr_ = 0;
     tl_ = tu_ = 0;
-    noProbeMeans_ = false;
+    lowerTaken_ = upperTaken_ = false;
   }
 
   // ---- Records written ------------------------------------------------------
@@ -364,7 +370,7 @@ class Deriver {
     if (Rod316()) r.At("MicrometerFlag", "M");
     r.At("Rod1Code", Col(curI_, 22, 3));
     r.At("Rod1SerialNumber", Col(curI_, 26, 8));
-    if (!IsBlank(Col(curI_, 46, 8))) {
+    if (!IsBlankField(Col(curI_, 46, 8))) {
       r.At("Rod2Code", Col(curI_, 42, 3));
       r.At("Rod2SerialNumber", Col(curI_, 46, 8));
     }
@@ -413,9 +419,10 @@ class Deriver {
     else if (blnIncludeRodCorr)
       r.At("RodCorrection", FormatNumber(static_cast<double>(rc_) + tc, "##0.000"));
     r.At("TemperatureScale", "C");
-    if (n_ > 0 && !IsBlank(Col(curB_, 79, 1)) && !noProbeMeans_) {
-      r.At("MeanTempUpperProbe", FormatSingle(tu_ / static_cast<float>(n_), "##0.0"));
-      r.At("MeanTempLowerProbe", FormatSingle(tl_ / static_cast<float>(n_), "##0.0"));
+    // A mean of no probe temperatures taken stays blank.
+    if (n_ > 0 && !IsBlankField(Col(curB_, 79, 1))) {
+      if (upperTaken_) r.At("MeanTempUpperProbe", FormatSingle(tu_ / static_cast<float>(n_), "##0.0"));
+      if (lowerTaken_) r.At("MeanTempLowerProbe", FormatSingle(tl_ / static_cast<float>(n_), "##0.0"));
     }
     r.At("TemperatureCode", predicted_ ? "P" : "O");
     if (pLast_ != 0) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
@@ -430,7 +437,9 @@ class Deriver {
   bool changed_ = false;
   // The running.
   int32_t n_ = 0;
-  bool noProbeMeans_ = false;  // a running of an E record alone without mean probe temperatures
+  // Probe temperatures were taken in the running (a setup with both, or
+  // the mean of an E record alone).
+  bool lowerTaken_ = false, upperTaken_ = false;
   double dH_ = 0, sb_ = 0, sf_ = 0;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;

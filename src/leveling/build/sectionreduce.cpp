@@ -8,6 +8,7 @@
 #include "leveling/build/sectionstats.h"
 #include "leveling/refraction/refraction.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
@@ -103,7 +104,7 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
     LookupRod(strRod2Serial[set], 2, rodLine, ErrMsg);
     if (!ErrMsg.empty()) return ErrMsg;
   }
-  sngRodUnitsPerM = strRodUnits[1] == "HC" ? 200.0f : 100.0f;
+  sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[1]);
   call.lowerProbeHt = Val(Cols(rec, 57, 3)) / 100;
   call.upperProbeHt = Val(Cols(rec, 54, 3)) / 100;
   if (sngStadiaFactor[set] == 0) {
@@ -202,7 +203,7 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (!forward && !(start == ToSSN && end == FromSSN)) continue;
       const bool has43 = m + 1 < obs.size() && MidText(obs[m + 1], 8, 2) == "43";
       const std::string rec43 = has43 ? obs[m + 1] : std::string();
-      if (MidText(rec43, 36, 1) == "F") continue;
+      if (RejectedInField(rec43)) continue;
       ++LastLine;
       const std::string dateText = Cols(rec, 13, 2) + "/" + Cols(rec, 15, 2) + "/" + Cols(rec, 11, 2);
       const std::optional<double> date = DateFromText(dateText);
@@ -215,16 +216,12 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       // A blank air temperature was not taken (no temperature of 0): the
       // mean is of those given, and a running without any has no thermal
       // correction either.
-      const bool startGiven = !TrimBlanks(Cols(rec, 35, 4)).empty();
-      const bool endGiven = !TrimBlanks(Cols(rec, 39, 4)).empty();
-      const bool running = code == 41, thermal = running && (startGiven || endGiven);
-      double temperature = 0;
-      if (thermal) {
-        temperature = startGiven && endGiven ? (Val(Cols(rec, 35, 4)) + Val(Cols(rec, 39, 4))) / 2
-                      : startGiven          ? Val(Cols(rec, 35, 4))
-                                            : Val(Cols(rec, 39, 4));
-        if (MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
-      }
+      const bool running = code == 41;
+      const std::optional<double> taken =
+          running ? MeanOfTaken(TakenValue(Cols(rec, 35, 4)), TakenValue(Cols(rec, 39, 4))) : std::nullopt;
+      const bool thermal = taken.has_value();
+      double temperature = taken.value_or(0);
+      if (thermal && MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
 
       // 5. Distance.
       const auto set = static_cast<std::size_t>(call.set);

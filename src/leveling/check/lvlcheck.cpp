@@ -10,6 +10,7 @@
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
 #include "leveling/common/calcs.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/yeardate.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
@@ -74,7 +75,8 @@ std::string_view TrimmedView(std::string_view text) {
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+// A blank field is no value (jobrules.h).
+bool Blank(std::string_view text) { return IsBlankField(text); }
 bool Numeric(std::string_view text) { return IsNumericText(TrimmedView(text)); }
 
 // The lines of a text as SplitLines cuts them (at LF, a CR before it

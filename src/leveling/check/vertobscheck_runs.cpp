@@ -686,16 +686,20 @@ void VertObsChecker::CheckCorrectionRecord() {
   else if (scale != "F" && scale != "C")
     Error(44, 1, "Invalid temperature scale");
   const float upper = static_cast<float>(rec.Number(45, 5)), lower = static_cast<float>(rec.Number(50, 5));
-  if (scale == "C" || scale == "F") {
+  // A blank mean was not taken: it is listed as blank and compared with
+  // nothing (it is no temperature of 0 degrees).
+  const bool upperTaken = !Blank(45, 5), lowerTaken = !Blank(50, 5);
+  if ((scale == "C" || scale == "F") && upperTaken) {
     const float upperC = scale == "F" ? FahrenheitToCelsius(upper) : upper;
     if (!runStartTempBlank_ && std::fabs(upperC - sngRunStartTemp) > 10)
       Error(45, 5, "Mean upper probe temp > than 10 deg C different than starting temp");
   }
   if (strOrder != "3") {
-    if (Blank(45, 5)) Warning(45, 5, "Mean upper probe temperature blank");
-    if (Blank(50, 5)) Warning(50, 5, "Mean lower probe temperature blank");
+    if (!upperTaken) Warning(45, 5, "Mean upper probe temperature blank");
+    if (!lowerTaken) Warning(50, 5, "Mean lower probe temperature blank");
   }
-  if (std::fabs(upper - lower) > 3) Error(45, 10, "Difference in mean probe temperatures exceeds 3 degrees");
+  if (upperTaken && lowerTaken && std::fabs(upper - lower) > 3)
+    Error(45, 10, "Difference in mean probe temperatures exceeds 3 degrees");
 
   // Temperature code and the blank columns (rules 24-26).
   const std::string_view code = Char(strRecord, 60);

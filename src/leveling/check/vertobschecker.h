@@ -22,6 +22,7 @@
 
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
+#include "leveling/common/jobrules.h"
 
 inline constexpr int kSpsnCount = 10000;
 
@@ -137,9 +138,7 @@ class VertObsChecker {
   std::string_view TrimmedView(int start, int width) const;
   // Trimmed(start, width) is empty: the columns hold blanks only, or lie
   // beyond the end of the record.
-  bool Blank(int start, int width) const {
-    return RecordView(strRecord).In(start, width).find_first_not_of(' ') == std::string_view::npos;
-  }
+  bool Blank(int start, int width) const { return IsBlankField(RecordView(strRecord).In(start, width)); }
 
   // ---- Rule families ----
   // False when line 1 is no identification record (the check ends).

@@ -36,8 +36,10 @@ extern std::string strKmlFileName;       // folder .kml (set by an open only)
 // ---- What the leveling commands share about the open observation file ----
 // Organization name of the open observation file (its identification record).
 extern std::string Organ;
-// Running and crossing records counted by the observation-file reader;
-// callers that want the count set it to 0 first.
+// Running and crossing records counted by the observation-file reader (a
+// running rejected in the field is not counted: the adjustment input it
+// heads leaves that running out); callers that want the count set it to 0
+// first.
 extern int16_t intRunningCount;
 // The collimation correction was applied in the instrument (from the field
 // file's C records and the observation file's collimation comments).

@@ -43,6 +43,28 @@ std::string_view OrderClassText(double r) {
   return "4  ";
 }
 
+// The distance (km; not above 0 when none is shown) and the misclosure
+// factor of the difference line from mark p to mark c: those of the first
+// part holding both marks; between parts, no distance and the later mark's
+// part's factor.
+struct NmoSection {
+  float distance;
+  double factor;
+};
+
+double PartFactor(const NmoReport& r, std::size_t part) {
+  return part < r.partFactor.size() ? r.partFactor[part] : r.misclosureFactor;
+}
+
+NmoSection SectionBetween(const NmoReport& r, const NmoMark& p, const NmoMark& c) {
+  if (p.places.empty() && c.places.empty()) return {c.distance - p.distance, r.misclosureFactor};
+  for (const NmoPartPlace& a : p.places)
+    for (const NmoPartPlace& b : c.places)
+      if (a.part == b.part) return {b.distance - a.distance, PartFactor(r, a.part)};
+  const std::vector<NmoPartPlace>& last = c.places.empty() ? p.places : c.places;
+  return {-1.0f, PartFactor(r, last.back().part)};
+}
+
 void WriteComparison(const NmoReport& r, ReportText& out) {
   out.Line();
   out.Line(std::string(47, '-').append(" NEW MINUS OLD COMPARISON ").append(46, '-'));
@@ -61,10 +83,11 @@ void WriteComparison(const NmoReport& r, ReportText& out) {
   for (const NmoMark& m : r.marks) {
     const double dif = (m.observed - m.published) * 1000.0;
     if (previous) {
-      const float d = m.distance - previous->distance;
+      const NmoSection section = SectionBetween(r, *previous, m);
+      const float d = section.distance;
       const double difference =
           ((m.observed - m.published) - (previous->observed - previous->published)) * 1000.0;
-      const double allowable = Allowable(r.misclosureFactor, d);
+      const double allowable = Allowable(section.factor, d);
       if (d > 0) out.At(44, PadFormat(d, "#0.000"));
       out.At(51, PadFormat(m.observed - previous->observed, "###0.00000"))
           .At(62, PadFormat(m.published - previous->published, "###0.0000"))
@@ -224,6 +247,8 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.distance.assign(kMarkTableSize, 0.0f);
   obs.observed.assign(kMarkTableSize, 0.0);
   obs.listed.clear();
+  obs.parts.clear();
+  obs.places.assign(kMarkTableSize, {});
   if (std::string error = obs.file.open(path); !error.empty()) return error;
   // Blank: nothing but blanks (character 32), as TrimBlanks leaves nothing.
   const auto blank = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
@@ -232,8 +257,9 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
     const std::string_view code = MidText(line, 8, 2);
     if (code == "10") {
       obs.accession = TrimBlanks(MidText(line, 11, 8)) + "/" + TrimBlanks(MidText(line, 19, 4));
-      strProjVOrder = MidText(line, 46, 1);
-      strProjVClass = MidText(line, 47, 1);
+      obs.parts.push_back(PartSurveyOf(line));
+      strProjVOrder = obs.parts.back().order;
+      strProjVClass = obs.parts.back().cls;
     } else if (code == "11") {
       obs.title = TrimBlanks(MidText(line, 11, -1));
     } else if (code == "12") {
@@ -247,6 +273,13 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
       const std::size_t i = static_cast<std::size_t>(s);
       obs.distance[i] = static_cast<float>(Val(MidText(line, 42, 8)));
       obs.observed[i] = Val(MidText(line, 52, 10));
+      if (!obs.parts.empty()) {
+        // The mark's place in this part (its last *30* there).
+        std::vector<NmoPartPlace>& places = obs.places[i];
+        const std::size_t part = obs.parts.size() - 1;
+        if (places.empty() || places.back().part != part) places.push_back({part, 0.0f});
+        places.back().distance = obs.distance[i];
+      }
       if (s > 0 && s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
       // The fills are the run's, kept through a read again of the
@@ -287,6 +320,24 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
       !steps.selectMarks("Select Bench Marks to Compare:", items, chosen))
     return;
 
+  // The report is of the parts holding the chosen marks: headed with the
+  // order and class of the first of them, each part's own tolerance for
+  // its sections (never the last part's read last).
+  std::size_t headPart = obs.parts.size();
+  for (const std::string& item : chosen) {
+    const double v = Val(Mid(item, 1, 4));
+    if (v < 0 || v > 9999) continue;
+    const std::vector<NmoPartPlace>& places = obs.places[static_cast<std::size_t>(v)];
+    if (!places.empty()) headPart = std::min(headPart, places.front().part);
+  }
+  if (headPart < obs.parts.size()) report.orderText = PartOrderText(obs.parts[headPart]);
+  report.misclosureFactor = Val(strSectionMisclosure);
+  for (PartSurvey& part : obs.parts) {
+    part.misclosure = strSectionMisclosure;  // where Defaults.txt cannot tell
+    ReadPartTolerance(part);
+    report.partFactor.push_back(Val(part.misclosure));
+  }
+
   InitPathNetwork();
   const std::string buildError = BuildPathNetwork(obs.file.lines());
   if (!buildError.empty())
@@ -300,7 +351,6 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   report.title = obs.title;
   report.continuation = obs.continuation;
   report.accession = obs.accession;
-  report.misclosureFactor = Val(strSectionMisclosure);
   const auto writeReport = [&](const std::string& text) {
     const std::string why = ReplaceFileSafely(strNmoFileName, text);
     if (!why.empty()) ErrMsg = why;
@@ -323,6 +373,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     m.desig30 = Mid(strMarkDesig[i], 1, 30);
     m.distance = obs.distance[i];
     m.observed = obs.observed[i];
+    m.places = obs.places[i];
     std::string elevation, stability;
     published.Find(m.designation, elevation, stability);
     if (!elevation.empty()) {

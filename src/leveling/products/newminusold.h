@@ -19,9 +19,17 @@
 #include <utility>
 #include <vector>
 
+#include "leveling/common/jobrules.h"
 #include "leveling/common/markproducts.h"
 #include "platform/prompts.h"
 #include "store/filelines.h"
+
+// Where a mark stands in one part of the job: the part (an index into
+// NmoObservations::parts) and the accumulated km of its *30* record there.
+struct NmoPartPlace {
+  std::size_t part = 0;
+  float distance = 0;
+};
 
 // What the observation file tells the comparison.
 struct NmoObservations {
@@ -31,14 +39,21 @@ struct NmoObservations {
   std::vector<float> distance;   // per SSN 0-9999: accumulated km of its *30*
   std::vector<double> observed;  // per SSN: field elevation of its *30*
   std::vector<int> listed;       // SSNs of the *30* records, first appearance
+  // The parts of the job, one per *10* record in file order: each one's
+  // order and class (its misclosure factor is read when a report needs
+  // it); and per SSN the parts whose *30* records hold the mark, in file
+  // order (a *30* before any *10* is in none).
+  std::vector<PartSurvey> parts;
+  std::vector<std::vector<NmoPartPlace>> places;
   FileLines file;  // the file's lines as read (the network is built from them)
 };
 
 // Reads `path` for the comparison: the *10*, *11* - *14* and *30* records
-// (the last of each code, of each SSN for *30*). Sets strProjVOrder and
-// strProjVClass from *10* and fills blank designations, PIDs and positions
-// of the mark table from *30*; widens intLowSSN / intHighSSN. A *30* whose
-// SSN is outside 0-9999 is skipped. Returns "" or the read failure.
+// (the last of each code, of each SSN for *30*; every part's *10* and the
+// parts of every *30* too). Sets strProjVOrder and strProjVClass from *10*
+// and fills blank designations, PIDs and positions of the mark table from
+// *30*; widens intLowSSN / intHighSSN. A *30* whose SSN is outside 0-9999
+// is skipped. Returns "" or the read failure.
 std::string ReadNmoObservations(const std::string& path, NmoObservations& obs);
 
 // One mark of the report.
@@ -50,11 +65,19 @@ struct NmoMark {
   float distance = 0;       // accumulated km
   double observed = 0;      // m
   double published = 0;     // m
+  std::vector<NmoPartPlace> places;  // the parts holding the mark, in file order
 };
 
 struct NmoReport {
   std::string title, continuation, accession, orderText;
   double misclosureFactor = 0;  // mm per square root of km
+  // Each part's misclosure factor (by the parts' index of NmoPartPlace).
+  // A difference line between two marks that one part holds takes the
+  // first such part's accumulated distances and factor; between marks
+  // that no part holds both of, it shows no distance and takes the 0.1 km
+  // of the shortest section with the later mark's part's factor. Marks
+  // without places take their own distances and misclosureFactor.
+  std::vector<double> partFactor;
   std::vector<NmoMark> marks;   // in list order
   // The distance in km of the shortest path from marks[i] to marks[j]
   // (i < j), negative when the network does not join them. Called for
@@ -91,7 +114,10 @@ struct NewMinusOldSteps {
   std::function<void()> progressHide;
 };
 
-// The whole run, writing strNmoFileName. `ErrMsg` is "" unless the
+// The whole run, writing strNmoFileName. The report is headed with the
+// order and class of the first part (in file order) holding a selected
+// mark, and each difference line is tested against the tolerance of the
+// part it lies in (see NmoReport). `ErrMsg` is "" unless the
 // published elevations could not be loaded (the report is still written),
 // the observation file could not be read or the report not written.
 // A cancelled picker writes nothing; a typed elevation of 0 says "Procedure

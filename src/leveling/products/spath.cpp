@@ -8,6 +8,7 @@
 #include <queue>
 
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
@@ -362,7 +363,7 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
         LookupInstrument(instSerial, instLine, message);
         LookupRod(rodSerial, 1, rodLine, message);
         stadiaFactor = Val(MidText(instLine, 78, 3));
-        unitsPerM = MidText(rodLine, 70, 2) == "HC" ? 200.0 : 100.0;
+        unitsPerM = RodUnitsPerMetre(MidText(rodLine, 70, 2));
       }
     } else if (code == "*41*" || code == "*42*") {
       work.assign(line.substr(0, 65));

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include "leveling/common/calcs.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/translate/equipment.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -66,8 +67,6 @@ long StatsWhole(std::string_view line, int first, int last) {
   if (long value = 0; PlainWhole(text, value)) return value;
   return CLngRound(Val(text));
 }
-
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The title centred on 80 columns.
 std::string CentredTitle(std::string_view line) {
@@ -178,24 +177,59 @@ void AppendFixedNumber(std::string& out, std::string_view text, std::string_view
     AppendNumberText(out, text, pattern, width);
 }
 
+// The times of a running: a blank start or end time is no time, and a
+// running without both has no run time (each shows as five blanks).
+struct RunningTimes {
+  double start = 0, end = 0, run = 0;
+  bool hasStart = false, hasEnd = false;
+  bool timed() const { return hasStart && hasEnd; }
+};
+
+// A time of the row: its "h:mm", or five blanks for none.
+void AppendRowTime(std::string& out, bool taken, double hours) {
+  if (taken)
+    AppendHoursMinutes(out, hours);
+  else
+    out.append(5, ' ');
+}
+char* WriteRowTime(char* at, bool taken, double hours) {
+  if (taken) return WriteHoursMinutes(at, hours);
+  std::memset(at, ' ', 5);
+  return at + 5;
+}
+
+// A temperature of the row ("##0.0"): a blank field was not taken and
+// shows as five blanks (as an empty value is padded), never as 0.0.
+void AppendRowTemperature(std::string& out, std::string_view field) {
+  if (IsBlankField(field))
+    out.append(5, ' ');
+  else
+    AppendFixedNumber(out, field, "##0.0", 1, 1, 5);
+}
+char* WriteRowTemperature(char* at, std::string_view field) {
+  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, 1, 5);
+  std::memset(at, ' ', 5);
+  return at + 5;
+}
+
 // One running record's row of the table (without its line end).
 void AppendRunningRow(std::string& row, std::string_view line, std::string_view date, long runSetups,
-                      double start, double end, double run, double runDistance) {
+                      const RunningTimes& t, double runDistance) {
   row += ' ';
   row += date;
   row += ' ';
-  AppendHoursMinutes(row, start);
+  AppendRowTime(row, t.hasStart, t.start);
   row += ' ';
-  AppendHoursMinutes(row, end);
-  AppendHoursMinutes(row, run);
+  AppendRowTime(row, t.hasEnd, t.end);
+  AppendRowTime(row, t.timed(), t.run);
   row += ' ';
   AppendFixedNumber(row, StatsText(line, 17, 20), "0000", 4, 0, 0);
   row += ' ';
   AppendFixedNumber(row, StatsText(line, 21, 24), "0000", 4, 0, 0);
   row += ' ';
-  AppendFixedNumber(row, StatsText(line, 35, 38), "##0.0", 1, 1, 5);
+  AppendRowTemperature(row, StatsText(line, 35, 38));
   row += ' ';
-  AppendFixedNumber(row, StatsText(line, 39, 42), "##0.0", 1, 1, 5);
+  AppendRowTemperature(row, StatsText(line, 39, 42));
   char middle[40] = {' ', line.size() >= 43 ? line[42] : ' ', ' ', line.size() >= 44 ? line[43] : ' '};
   char* at = std::to_chars(middle + 4, middle + sizeof middle, runSetups).ptr;
   if (at - middle < 7) {  // the count right-justified on three places
@@ -220,24 +254,24 @@ constexpr std::size_t kRowRoom = 384;
 // The row AppendRunningRow makes, written at `at` (room for kRowRoom bytes)
 // straight from the fields in their usual forms. Returns the end, or nullptr
 // where a field needs the general formatting (AppendRunningRow then).
-char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], long runSetups, double start,
-                      double end, double run, double runDistance) {
+char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], long runSetups,
+                      const RunningTimes& t, double runDistance) {
   *at++ = ' ';
   std::memcpy(at, date, 6);
   at += 6;
   *at++ = ' ';
-  if (!(at = WriteHoursMinutes(at, start))) return nullptr;
+  if (!(at = WriteRowTime(at, t.hasStart, t.start))) return nullptr;
   *at++ = ' ';
-  if (!(at = WriteHoursMinutes(at, end))) return nullptr;
-  if (!(at = WriteHoursMinutes(at, run))) return nullptr;
+  if (!(at = WriteRowTime(at, t.hasEnd, t.end))) return nullptr;
+  if (!(at = WriteRowTime(at, t.timed(), t.run))) return nullptr;
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 17, 20), 4, 0, 0))) return nullptr;
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 21, 24), 4, 0, 0))) return nullptr;
   *at++ = ' ';
-  if (!(at = WriteFixedNumber(at, StatsText(line, 35, 38), 1, 1, 5))) return nullptr;
+  if (!(at = WriteRowTemperature(at, StatsText(line, 35, 38)))) return nullptr;
   *at++ = ' ';
-  if (!(at = WriteFixedNumber(at, StatsText(line, 39, 42), 1, 1, 5))) return nullptr;
+  if (!(at = WriteRowTemperature(at, StatsText(line, 39, 42)))) return nullptr;
   if (runSetups < 0 || runSetups > 999) return nullptr;
   at[0] = ' ';
   at[1] = line.size() >= 43 ? line[42] : ' ';
@@ -416,9 +450,11 @@ class StatisticsTable {
   }
 
   double StadiaFactorOfRunning() const { return runFactor_ > 0 ? runFactor_ : stadiaFactor_; }
+  double RodUnitsOfRunning() const { return runUnits_ > 0 ? runUnits_ : rodUnitsPerM_; }
 
   double stadiaFactor_, rodUnitsPerM_;
   double runFactor_ = 0;  // of the instrument of the last *40* record
+  double runUnits_ = 0;   // of its rod 1
   const std::array<KeyCode, 256>& codes_;
   std::string titles_;
   long runnings_ = 0, days_ = 0, setups_ = 0, timedSetups_ = 0;
@@ -438,8 +474,10 @@ void StatisticsTable::add(std::string_view line) {
   }
   if (code == "40") {
     // The runnings after an equipment record take its instrument's factor
-    // from the job's inst.dat (the factor given when the table lacks it).
+    // from the job's inst.dat and its rods' units from the job's Rods.dat
+    // (the values given when a table lacks them).
     runFactor_ = JobStadiaFactor(std::string(StatsText(line, 20, 27)));
+    runUnits_ = JobRodUnitsPerMetre(std::string(StatsText(line, 32, 39)));
     return;
   }
   if (code != "41") return;
@@ -456,24 +494,26 @@ void StatisticsTable::add(std::string_view line) {
     std::memcpy(previousDate_, date, sizeof date);
   }
   ++runnings_;
-  const double start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
-  const double end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
-  double run = 0, runDistance = 0;
+  RunningTimes t;
+  t.hasStart = !IsBlankField(StatsText(line, 26, 29));
+  t.hasEnd = !IsBlankField(StatsText(line, 30, 33));
+  t.start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
+  t.end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
+  double runDistance = 0;
   // Every running's distance counts, timed or not; the rates per hour are
   // those of the timed runnings alone.
   const char sight = line.size() >= 48 ? line[47] : ' ';
   if (StatsText(line, 59, 60) == "KM") {
     runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
-  } else if ((sight == 'F' || sight == 'H') && rodUnitsPerM_ > 0) {
-    const double twice = sight == 'H' ? 2 : 1;
-    runDistance = twice * StadiaFactorOfRunning() *
-                  (StatsValue(line, 49, 53) + StatsValue(line, 54, 58)) / 10 / rodUnitsPerM_;
+  } else if ((sight == 'F' || sight == 'H') && RodUnitsOfRunning() > 0) {
+    runDistance = 1000 * StadiaDistanceKm(StatsValue(line, 49, 53) + StatsValue(line, 54, 58), sight == 'H',
+                                        StadiaFactorOfRunning(), RodUnitsOfRunning());
   }
   distance_ += runDistance;
-  if (!Blank(StatsText(line, 26, 29)) && !Blank(StatsText(line, 30, 33))) {
-    run = end - start;
-    if (run < 0) run += 24;  // ended after midnight
-    hours_ += run;
+  if (t.timed()) {
+    t.run = t.end - t.start;
+    if (t.run < 0) t.run += 24;  // ended after midnight
+    hours_ += t.run;
     timedSetups_ += runSetups;
     timedDistance_ += runDistance;
   }
@@ -481,10 +521,10 @@ void StatisticsTable::add(std::string_view line) {
   if (rowsSize_ + kRowRoom > rows_.capacity())
     rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + kRowRoom), rowsSize_);
   char* const row = rows_.data() + rowsSize_;
-  char* rowEnd = WriteRunningRow(row, line, date, runSetups, start, end, run, runDistance);
+  char* rowEnd = WriteRunningRow(row, line, date, runSetups, t, runDistance);
   if (!rowEnd) {
     row_.clear();
-    AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, start, end, run, runDistance);
+    AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, t, runDistance);
     if (rowsSize_ + row_.size() + 2 > rows_.capacity())
       rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + row_.size() + 2), rowsSize_);
     std::memcpy(rows_.data() + rowsSize_, row_.data(), row_.size());

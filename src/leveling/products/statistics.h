@@ -8,14 +8,18 @@
 //    none); columns are 1-based as the running record lays them out.
 //  - A running that ends after midnight counts 24 hours more, so its run
 //    time is never negative.
+//  - A blank field is no value: a blank start or end time, and the run time
+//    of a running without both, show five blanks, as does a blank start or
+//    end temperature (never 0:00 or 0.0).
 //  - A running's distance is computed, timed or not, when "KM" gives its
 //    length or the sight code is "F" or "H" with rod units per metre above
 //    0 (otherwise it shows 0.00 and adds nothing); every running's distance
 //    is in the totals, while Setups/Hour and Kilometers/Hour take the setups
 //    and distance of the runnings with both times over their time.
 //  - Stadia sums are turned into metres with the factor of the instrument of
-//    the *40* record before them, from the job's inst.dat; the factor passed
-//    in stands for an instrument the table lacks.
+//    the *40* record before them, from the job's inst.dat, and the units per
+//    metre of its rod 1, from the job's Rods.dat (StadiaDistanceKm); the
+//    factor and units passed in stand for equipment the tables lack.
 //  - An average without a divisor (no runnings, no setups, no timed
 //    running) shows "n/a": the file is always complete.
 //  - Lines end in CR LF. Nothing shows a message.

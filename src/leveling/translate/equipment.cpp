@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "leveling/common/jobrules.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -95,12 +96,6 @@ std::string ReadTable(const std::string& name, std::vector<std::string>& lines, 
   return {};
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::vector<std::string> SplitAt(std::string_view text, char sep) {
   std::vector<std::string> out;
   std::size_t pos = 0;
@@ -165,66 +160,63 @@ void ResetEquipment() {
 PV_PROGRAM_STATE(ResetEquipment);
 
 std::string LoadDefaultTolerances(const std::string& order, const std::string& cls) {
-  std::size_t column = 5;
-  if (order == "1") column = cls == "1" ? 1 : 2;
-  else if (order == "2") column = cls == "1" ? 3 : 4;
-
-  const fs::path file = ResolveSupportFile(fs::path(strSupportPath), "Defaults.txt");
-  if (file.empty()) return "File not found: Defaults.txt";
-  std::string bytes;
-  std::string error = ReadWholeFile(file.string(), bytes);
-  if (!error.empty()) return error + ": Defaults.txt";
-
-  for (const std::string& raw : SplitLines(bytes)) {
-    const std::string line = Lower(raw);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) continue;
-    const std::string key = line.substr(0, eq);
-    if (key != "maxcoll" && key != "minnumread" && key != "maxreaderr" && key != "setupimbalance" &&
-        key != "runimbalance" && key != "maxsight" && key != "sectionmisclosure")
-      continue;
-    const std::vector<std::string> values = SplitAt(std::string_view(line).substr(eq + 1), ',');
-    if (values.size() < column)
-      return "Defaults.txt line " + key + " has no value for column " + std::to_string(column) + "!";
-    const double v = Val(values[column - 1]);
-    if (key == "maxcoll") sngMaxColl = static_cast<float>(v);
-    else if (key == "minnumread") intMinNumRead = CIntRound(v);
-    else if (key == "maxreaderr") sngMaxReadErr = static_cast<float>(v);
-    else if (key == "setupimbalance") sngSetupImbalance = static_cast<float>(v);
-    else if (key == "runimbalance") sngRunImbalance = static_cast<float>(v);
-    else if (key == "maxsight") sngMaxSight = static_cast<float>(v);
-    else strSectionMisclosure = FormatNumber(v, "#0.0");
-  }
+  // Keys without a line keep the values in force.
+  DefaultTolerances t{sngMaxColl,        intMinNumRead, sngMaxReadErr,       sngSetupImbalance,
+                      sngRunImbalance,   sngMaxSight,   strSectionMisclosure};
+  const std::string why = ReadDefaultTolerances(order, cls, t);
+  if (!why.empty()) return why;
+  sngMaxColl = t.maxColl;
+  intMinNumRead = t.minNumRead;
+  sngMaxReadErr = t.maxReadErr;
+  sngSetupImbalance = t.setupImbalance;
+  sngRunImbalance = t.runImbalance;
+  sngMaxSight = t.maxSight;
+  strSectionMisclosure = t.sectionMisclosure;
   return {};
 }
+
+namespace {
+
+// The job's Rods.dat in the cache, read again when asked (`reread`) or when
+// it is not the table a look-up would read now. "" or the failure.
+std::string LoadRods(bool reread) {
+  EquipmentCache& cache = equipmentCache;
+  if (!reread && cache.blnRodsLoaded && SameSource(cache.rodsFrom, "Rods.dat")) return {};
+  std::vector<std::string> lines;
+  const std::string error = ReadTable("Rods.dat", lines, cache.rodsFrom);
+  // Nothing of a table read for another folder answers for this one.
+  cache.strRodLines.assign(1, std::string());
+  cache.blnRodsLoaded = error.empty();
+  if (!error.empty()) return error;
+  cache.strRodLines.insert(cache.strRodLines.end(), lines.begin(), lines.end());
+  return {};
+}
+
+// The cached Rods.dat line of the rod `wanted` (trimmed), or nullptr.
+const std::string* FindRodLine(const std::string& wanted) {
+  const std::vector<std::string>& lines = equipmentCache.strRodLines;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (TrimBlanks(Cols(lines[i], 14, 8)) == wanted) return &lines[i];
+  return nullptr;
+}
+
+}  // namespace
 
 void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg) {
   if (rodNo < 0 || rodNo > 2) {
     errMsg = "Invalid rod number " + std::to_string(rodNo) + "!";
     return;
   }
-  EquipmentCache& cache = equipmentCache;
-  if (rodNo == 0 || !cache.blnRodsLoaded || !SameSource(cache.rodsFrom, "Rods.dat")) {
-    std::vector<std::string> lines;
-    const std::string error = ReadTable("Rods.dat", lines, cache.rodsFrom);
-    if (!error.empty()) {
-      // Nothing of a table read for another folder answers for this one.
-      cache.strRodLines.assign(1, std::string());
-      cache.blnRodsLoaded = false;
-      errMsg = error;
-      return;
-    }
-    cache.strRodLines.assign(1, std::string());
-    cache.strRodLines.insert(cache.strRodLines.end(), lines.begin(), lines.end());
-    cache.blnRodsLoaded = true;
+  if (std::string error = LoadRods(rodNo == 0); !error.empty()) {
+    errMsg = error;
+    return;
   }
   if (serial == "0") return;
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Calibration data for rod serial number " + wanted + " not found!";
   const std::size_t slot = static_cast<std::size_t>(rodNo);
-  for (std::size_t i = 1; i < cache.strRodLines.size(); ++i) {
-    const std::string& line = cache.strRodLines[i];
-    if (TrimBlanks(Cols(line, 14, 8)) != wanted) continue;
+  if (const std::string* found = FindRodLine(wanted)) {
+    const std::string& line = *found;
     rodLine = line;
     strRodCode[slot] = Cols(line, 11, 3);
     sngRodStdTemp[slot] = static_cast<float>(Val(Cols(line, 35, 4)));
@@ -232,9 +224,15 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
     sngRodExcess[slot] = static_cast<float>(Val(Cols(line, 46, 6)));
     strRodUnits[slot] = Cols(line, 70, 2);
     errMsg.clear();
-    break;
   }
-  sngRodUnitsPerM = strRodUnits[slot] == "HC" ? 200.0f : 100.0f;
+  sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[slot]);
+}
+
+float JobRodUnitsPerMetre(const std::string& serial) {
+  const std::string wanted = TrimBlanks(serial);
+  if (wanted.empty() || wanted == "0" || !LoadRods(false).empty()) return 0;
+  const std::string* line = FindRodLine(wanted);
+  return line ? RodUnitsPerMetre(Cols(*line, 70, 2)) : 0.0f;
 }
 
 void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg) {

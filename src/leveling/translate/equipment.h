@@ -63,7 +63,7 @@ extern EquipmentCache equipmentCache;
 extern std::array<std::string, 3> strRodCode;
 extern std::array<float, 3> sngRodStdTemp, sngRodCoef, sngRodExcess;
 extern std::array<std::string, 3> strRodUnits;
-extern float sngRodUnitsPerM;  // 200 for "HC" rods, else 100
+extern float sngRodUnitsPerM;  // RodUnitsPerMetre of the last rod looked up
 
 // Equipment sets 1-20 of an observation file; element 0 is the scratch
 // argument of the look-ups.
@@ -111,6 +111,13 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
 // inst.dat; 0 when the table has no such instrument. Every product that
 // turns stadia sums into distances takes the job's factor from here.
 float JobStadiaFactor(const std::string& serial);
+
+// The rod units per metre (RodUnitsPerMetre of columns 70-71) of the rod
+// `serial` in the job's Rods.dat; 0 when the table has no such rod. Read
+// without touching the rod slots: every product that turns a setup's stadia
+// sums into distances takes its rods' units from here, as the abstract
+// takes them from rod 1 of each *40* record.
+float JobRodUnitsPerMetre(const std::string& serial);
 
 // The calibration list name of a rod: the trimmed serial, "X" up to 8
 // characters, ".LST" (12345 -> 12345XXX.LST).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "leveling/common/jobrules.h"
 #include "leveling/refraction/timezones.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
@@ -168,23 +169,25 @@ class HgfTranslation {
     double bsReading = Val(Cols(line, 19, 24)), bsHigh = Val(Cols(line, 26, 32));
     double fsReading = Val(Cols(line, 40, 45)), fsHigh = Val(Cols(line, 47, 53));
     const std::string units = LvlDefaults().cboUnits;
+    // Readings in rod units become metres.
+    const double perMetre = RodUnitsPerMetre(units);
     if (units == "CM") {
       bsStadia = static_cast<float>((std::floor(bsReading) - bsStadia) * 4);
       fsStadia = static_cast<float>((std::floor(fsReading) - fsStadia) * 4);
-      bsReading /= 100;
-      fsReading /= 100;
+      bsReading /= perMetre;
+      fsReading /= perMetre;
     } else if (units == "HC") {
       bsStadia = static_cast<float>(std::fabs(std::floor(bsReading) - bsStadia));
       fsStadia = static_cast<float>(std::fabs(std::floor(fsReading) - fsStadia));
-      bsReading /= 200;
-      fsReading /= 200;
-      bsHigh /= 200;
-      fsHigh /= 200;
+      bsReading /= perMetre;
+      fsReading /= perMetre;
+      bsHigh /= perMetre;
+      fsHigh /= perMetre;
       bsCount_ = fsCount_ = 2;
       const bool odd = (rodOnMark_ + setupNo) % 2 != 0;
       const double bsConst = odd ? rod2Const_ : rod1Const_, fsConst = odd ? rod1Const_ : rod2Const_;
-      bsStdErr_ = static_cast<float>(std::fabs(bsReading - bsHigh + bsConst / 200) * 1000 / std::sqrt(2.0));
-      fsStdErr_ = static_cast<float>(std::fabs(fsReading - fsHigh + fsConst / 200) * 1000 / std::sqrt(2.0));
+      bsStdErr_ = static_cast<float>(std::fabs(bsReading - bsHigh + bsConst / perMetre) * 1000 / std::sqrt(2.0));
+      fsStdErr_ = static_cast<float>(std::fabs(fsReading - fsHigh + fsConst / perMetre) * 1000 / std::sqrt(2.0));
     }
     const double factor = Val(LvlDefaults().txtStadiaF) / 100;
     const auto bsDistance = static_cast<float>(bsStadia * factor);

@@ -5,6 +5,7 @@
 
 #include "leveling/refraction/tempmodel.h"
 #include "leveling/common/calcs.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -41,8 +42,9 @@ SectionEnd ReadEnd(std::string_view line, int ssnCol, int ssnLen, int tempCol, i
                    int sunCol, int timeCol, bool fahrenheit) {
   SectionEnd e;
   e.ssn = CIntRound(Field(line, ssnCol, ssnLen));
+  // A blank temperature was not taken: a look at the field, no conversion.
   const std::string_view temp = MidText(line, tempCol, 5);
-  if (TrimBlanks(temp).empty()) {
+  if (IsBlankField(temp)) {
     e.temp = kMissing;
   } else {
     e.temp = Val(temp);
@@ -69,18 +71,34 @@ std::string From(const std::string& s, std::size_t col) {
   return col - 1 < s.size() ? s.substr(col - 1) : std::string();
 }
 
+// A section's predicted temperatures as its records take them ("##0.0"),
+// formatted once for all its records; none when either is missing.
+struct SectionTemps {
+  bool predicted = false;
+  std::string lo, up;
+};
+
+SectionTemps TempsOf(double lower, double upper) {
+  SectionTemps t;
+  if (lower == kMissing || upper == kMissing) return t;
+  t.predicted = true;
+  t.lo = PadFormat(lower, "##0.0");
+  t.up = PadFormat(upper, "##0.0");
+  return t;
+}
+
 // The record with the section's temperatures written in; `missing` set for a
 // B record left without them.
-std::string WithTemps(const std::string& line, double lower, double upper, bool& missing) {
+std::string WithTemps(const std::string& line, const SectionTemps& temps, bool& missing) {
   if (line.empty()) return line;
   const char kind = line[0];
   if (kind != 'B' && kind != 'D' && kind != 'S' && kind != 'E') return line;
-  if (lower == kMissing || upper == kMissing) {
+  if (!temps.predicted) {
     if (kind == 'B') missing = true;
     return line;
   }
-  const std::string lo = PadFormat(lower, "##0.0");
-  const std::string up = PadFormat(upper, "##0.0");
+  const std::string& lo = temps.lo;
+  const std::string& up = temps.up;
   switch (kind) {
     case 'B': return Padded(line, 80).substr(0, 70) + "0.3 1.3 P";
     case 'D': {
@@ -216,8 +234,9 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
       run.end = ReadEnd(section.back(), 3, 4, 34, 40, 42, 44, run.scale == "F");
       double lower = kMissing, upper = kMissing;
       run.Evaluate(lower, upper);
+      const SectionTemps temps = TempsOf(lower, upper);
       for (const std::string& l : section) {
-        out += WithTemps(l, lower, upper, run.missing);
+        out += WithTemps(l, temps, run.missing);
         out += "\r\n";
       }
       section.clear();

@@ -23,6 +23,7 @@
 #include "leveling/build/sectionreduce.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
@@ -165,8 +166,9 @@ void frmMain::mnuCreateAbs_Click() {
     // part's), asked for when it gave none.
     if (const PartRecords own = FindPartRecords(lines, net.intPartNumber);
         !own.strPartLineRecord.empty()) {
-      strProjVOrder = std::string(MidText(own.strPartLineRecord, 46, 1));
-      strProjVClass = std::string(MidText(own.strPartLineRecord, 47, 1));
+      const PartSurvey survey = PartSurveyOf(own.strPartLineRecord);
+      strProjVOrder = survey.order;
+      strProjVClass = survey.cls;
       if (std::string why = LoadDefaultTolerances(strProjVOrder, strProjVClass); !why.empty())
         return stop(why);
     }

@@ -219,10 +219,18 @@ void frmMain::mnuInsertLoc_Click() {
                  MsgButtons::YesNo, MsgIcon::Exclamation, "Insert Approximate Locations"))
     return;
   const int numTowns = CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3")));
-  // No town asked for (as a cancelled Number of Towns stores): a sentence of
-  // opening words alone would go into every mark, and later runs would skip
-  // those marks. Nothing is written.
-  if (numTowns < 1) {
+  // The text editor's wording choices shape every sentence (its defaults
+  // while it is not loaded).
+  ApproxLocationOptions options;
+  if (IsDescTextWindowLoaded()) {
+    options.countySeat = DescTextWindow()->IncludeCountySeat();
+    options.useMark = DescTextWindow()->blnUseMark;
+  }
+  options.units = strDefUnits;
+  // No town asked for (as a cancelled Number of Towns stores) and no county
+  // seat either: every sentence would be the opening words alone, and later
+  // runs would skip those marks. Nothing is written.
+  if (numTowns < 1 && !options.countySeat) {
     MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
@@ -233,19 +241,17 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  // The text editor's wording choices shape every sentence (its defaults
-  // while it is not loaded).
-  ApproxLocationOptions options;
-  if (IsDescTextWindowLoaded()) {
-    options.countySeat = DescTextWindow()->IncludeCountySeat();
-    options.useMark = DescTextWindow()->blnUseMark;
-  }
-  options.units = strDefUnits;
-  const LocationPhrase phrase = [&](const DescRecord& rec) {
+  // A mark whose sentence names no place (its county has no seat in the
+  // file) is left out, as the text window leaves it out, and named.
+  std::vector<std::string> leftOut;
+  const LocationPhrase phrase = [&](const DescRecord& rec) -> std::optional<std::string> {
     ApproxLocationOptions o = options;
     o.stateBox = rec.State.trimmed();
-    return ComposeApproxLocation(towns, rec.Latitude.str(), rec.Longitude.str(), numTowns, rec.County.str(),
-                                 rec.State.str(), o);
+    std::string sentence =
+        ComposeApproxLocation(towns, PlaceOfMark(rec), numTowns, rec.County.str(), rec.State.str(), o);
+    if (!ApproxLocationLeftOut(sentence, numTowns)) return sentence;
+    leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
+    return std::nullopt;
   };
   WalkOutcome out;
   {
@@ -259,7 +265,7 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  MsgBox(Count(out.changed) + " Descriptions updated!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  MsgBox(ApproxLocationsMessage(out.changed, leftOut), MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 
 void frmMain::mnuConvToRecvr_Click() {

@@ -152,17 +152,27 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     else d->lblInfo->setVisible(false);
     d->repaint();
   };
-  hooks.confirmReplace = [](int existing, int start) {
+  hooks.confirmReplace = [](const std::vector<std::string>& marks, int start) {
     // Yes replaces marks: No is the default, so Enter keeps them.
-    return MsgBox(ReplaceMarksQuestion(existing, start), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
+    return MsgBox(ReplaceMarksQuestion(marks, start), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
                   kTitle) == MsgResult::Yes;
   };
   // A typed PID the project already holds: replace that mark, or skip it
-  // (No, the default, keeps the mark).
+  // (No, the default, keeps the mark). The query imports ask once for all
+  // such PIDs of the run: Yes replaces, No skips them, Cancel imports
+  // nothing.
   if (t.byPids)
     hooks.confirmHeldPid = [](const std::string& pid, int ssn) {
       return MsgBox(HeldPidQuestion(pid, ssn), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kTitle) ==
              MsgResult::Yes;
+    };
+  else
+    hooks.confirmHeldPids = [](const std::vector<HeldMark>& held) {
+      switch (MsgBox(HeldPidsQuestion(held), MsgButtons::YesNoCancelDefaultNo, MsgIcon::Exclamation, kTitle)) {
+        case MsgResult::Yes: return HeldPidsAnswer::Replace;
+        case MsgResult::No: return HeldPidsAnswer::Skip;
+        default: return HeldPidsAnswer::Cancel;
+      }
     };
   hooks.skipped = [](const std::string& message) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);

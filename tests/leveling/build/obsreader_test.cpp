@@ -2,6 +2,7 @@
 // byte for byte, the collimation flag, and every way the read can fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -185,6 +186,53 @@ TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
                  Correction(40, "", "")),
             0);
   EXPECT_EQ(Adj(), "0021 0022 3.73997 0.331\r\n");
+}
+
+// A running rejected in the field ("F" in column 36 of its *43*) is no
+// observation of the network: the abstract's own file, whose running 0012
+// to 0014 of 2.50000 m is rejected so, gives the other six runnings, each
+// difference with its *43* corrections (2.00000 - 0.020 mm = 1.99998,
+// -2.00020 + 0.020 mm = -2.00018), and counts six.
+TEST_F(ObsReaderTest, ARunningRejectedInTheFieldIsNoObservation) {
+  intRunningCount = 0;
+  ASSERT_EQ(Read(pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" / "abstract" / "line.hgz")), 0)
+      << result_.message;
+  const std::string adj = Adj();
+  EXPECT_EQ(adj.find("2.50000"), std::string::npos) << adj;
+  EXPECT_EQ(std::count(adj.begin(), adj.end(), '\n'), 6) << adj;
+  EXPECT_TRUE(adj.ends_with("0012 0014 1.99998 0.300\r\n0014 0012 -2.00018 0.300\r\n")) << adj;
+  EXPECT_EQ(intRunningCount, 6);
+  // The marks were joined all the same: the connections keep it.
+  EXPECT_TRUE(Connection().ends_with("0012 0014\r\n0014 0012\r\n0012 0014\r\n")) << Connection();
+
+  // A rejected running whose *41* follows one without its *43*: only the
+  // rejected one's points are taken back; the other's continue on the next
+  // running's line, as before.
+  intRunningCount = 0;
+  ASSERT_EQ(Read(kId + Running(20, "0011", "0012", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"}}) +
+                 Running(30, "0012", "0013", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"}}) +
+                 Rec(CorrectionRecord, 40, {{"FieldOfficeRejection", "F"}}) +
+                 Running(50, "0013", "0014", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "0.500"},
+                                              {"ElevationDifference", "1.0"}}) +
+                 Correction(60, "", "") + "000070*L1*\r\n"),
+            0);
+  EXPECT_EQ(Adj(), "0011 0012 0013 0014 1.00000 0.500\r\n");
+  EXPECT_EQ(intRunningCount, 2);
+}
+
+// A setup's stadia sums are read in the units of its own rods: the
+// half-centimetre rods of the fixture's setup, 200 units to the metre, give
+// its running of 2000 tenths at factor 333 a length of 2000 x 333 / (200 x
+// 10000) = 0.333 km (0.666 once, in the job-wide 100). The abstract and
+// Statistics hold the same case.
+TEST_F(ObsReaderTest, StadiaInTheUnitsOfEachSetupsRods) {
+  const fs::path fixture = pvtest::FixturesDir() / "leveling" / "hcrods";
+  for (const char* name : {"inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, dir_ / name);
+  sngRodUnitsPerM = 100;
+  ASSERT_EQ(Read(pvtest::ReadBytes(fixture / "LINE1.hgz")), 0) << result_.message;
+  EXPECT_EQ(Adj(), "0011 0012 1.23456 0.333\r\n");
+  EXPECT_EQ(sngStadiaFactor[0], 333);
+  EXPECT_EQ(sngRodUnitsPerM, 200);
 }
 
 TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {

@@ -145,6 +145,39 @@ TEST_F(RecomputeRefractionTest, FahrenheitRunning) {
   EXPECT_EQ(TrimTrailingBlanks(lines[2].substr(49, 5)), FormatNumber(lower * 9 / 5 + 32, "#0.0"));
 }
 
+// A blank air temperature was not taken: the model gets the mean of those
+// taken, here the one of 25 C (77 F), as for 24 and 26 C; once it got the
+// blank as 0 (or -17.8 C from 0 F) and predicted for 12.5 C (3.6 C). A
+// running without either has nothing to predict from and stops the pass.
+TEST_F(RecomputeRefractionTest, PredictedFromTheAirTemperaturesTaken) {
+  double upper = 0, lower = 0;
+  Predicted(upper, lower);
+  std::string temps = FormatNumber(upper, "#0.0"), low = FormatNumber(lower, "#0.0");
+  temps.resize(5, ' ');
+  low.resize(5, ' ');
+  for (const auto& [scale, airTemps] : {std::pair{"C", "    25.0"}, std::pair{"C", "25.0    "}, std::pair{"F", "    77.0"}}) {
+    std::vector<std::string> lines = {kEquipment,
+                                      Run41(120, "0013", "0012", "  4", "KM0.400", "-0.80000", scale, "260613"),
+                                      "000130*A *"};
+    lines[1].replace(25, 8, "10001100");
+    lines[1].replace(34, 8, airTemps);
+    ASSERT_EQ(Recompute(lines), "") << airTemps;
+    if (std::string(scale) == "C") {
+      EXPECT_EQ(lines[2].substr(43, 11), "C" + temps + low) << airTemps;
+    } else {
+      EXPECT_EQ(TrimTrailingBlanks(lines[2].substr(44, 5)), FormatNumber(upper * 9 / 5 + 32, "#0.0"));
+      EXPECT_EQ(TrimTrailingBlanks(lines[2].substr(49, 5)), FormatNumber(lower * 9 / 5 + 32, "#0.0"));
+    }
+  }
+  std::vector<std::string> lines = {kEquipment, Run41(120, "0013", "0012", "  4", "KM0.400", "-0.80000"),
+                                    "000130*A *"};
+  lines[1].replace(34, 8, "        ");
+  const std::vector<std::string> before = lines;
+  EXPECT_EQ(Recompute(lines),
+            "Line 2: the probe temperatures could not be predicted: the running has no air temperature.");
+  EXPECT_EQ(lines, before);
+}
+
 // Regression: a running that carries stadia sums instead of a length
 // (collimation not applied) stopped the whole recomputation; its length now
 // comes from the sums, (1250 + 1250) / 2500 = 1 km, as the running edges

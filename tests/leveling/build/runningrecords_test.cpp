@@ -153,9 +153,9 @@ TEST_F(RunningRecordsTest, StadiaSumsWhenCollimationIsNotApplied) {
   ASSERT_EQ(r.records.size(), 3u);
   EXPECT_EQ(r.records[1].substr(47, 11), "H 2100 2050");
   EXPECT_EQ(r.records[1].substr(58, 9), "       MT");
-  // No setup had temperatures and no partial refraction was computed: the
-  // record ends with the temperature code.
-  EXPECT_EQ(r.records[2], Columns({{1, "000030*43*260612001200130815"}, {44, "C0.0  0.0"}, {60, "O"}}));
+  // No setup had temperatures (no means: not 0.0) and no partial refraction
+  // was computed: the record ends with the temperature code.
+  EXPECT_EQ(r.records[2], Columns({{1, "000030*43*260612001200130815"}, {44, "C"}, {60, "O"}}));
   EXPECT_FALSE(blnCollApplied);
   // A full-stadia code halves nothing.
   const RunningRecordsResult f = Derive({IRec("F"), CRec("N"), BRec(),
@@ -216,6 +216,45 @@ TEST_F(RunningRecordsTest, BlankTemperaturesAreNoTemperatures) {
       Derive({IRec("H", "F"), CRec("Y"), BRec("JQP", "     "), ERec("     ", "  3", "1000.0", "  -1.23450")});
   ASSERT_EQ(digital.ErrText, "");
   EXPECT_EQ(digital.records[2].substr(43, 17), "C               O");
+}
+
+// A blank probe temperature was not read: a setup summary (D) with one of
+// its two blank adds neither, as a setup (S) does, and a running of an E
+// record alone writes only the mean it has; a mean of no temperatures stays
+// blank. Each read as 0 (-17.8 C from 0 F) once made a mean beside the
+// other: (20.0 + -17.8) / 1 for the summary in F.
+TEST_F(RunningRecordsTest, BlankProbeTemperaturesAreNoTemperatures) {
+  const auto summary = [](const std::string& lower, const std::string& upper) {
+    return Columns({{1, "D"}, {6, " 50.0"}, {12, " 50.0"}, {41, lower}, {47, upper}, {53, " 2.50000"},
+                    {62, " 0.50000"}});
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> bok;
+    const char* means;  // *43* columns 44-60: scale, upper, lower, code
+  } cases[] = {
+      {"summary, upper blank, F", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), summary(" 68.0", "     "), ERec(" 68.0")},
+       "C               O"},
+      {"summary, lower blank, C", {IRec(), CRec("Y"), BRec(), summary("     ", " 21.0"), ERec()},
+       "C               O"},
+      // A summary with both: 68 F = 20 C, 71.6 F = 22 C.
+      {"summaries, one whole", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"), summary(" 68.0", " 71.6"), ERec(" 68.0")},
+       "C22.0 20.0      O"},
+      {"setup, both blank", {IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec()},
+       "C               O"},
+      // E alone: 65.3 F is 18.5 C.
+      {"E alone, upper blank, F", {IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"),
+                                   ERec(" 68.0", "  3", "1000.0", "  -1.23450", " 65.3", "     ")},
+       "C     18.5      O"},
+      {"E alone, lower blank, C", {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "1000.0", "  -1.23450", "     ", " 21.0")},
+       "C21.0           O"},
+  };
+  for (const Case& c : cases) {
+    const RunningRecordsResult r = Derive(c.bok);
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    ASSERT_EQ(r.records.size(), 3u) << c.name;
+    EXPECT_EQ(r.records[2].substr(43, 17), c.means) << c.name << "\n" << r.records[2];
+  }
 }
 
 // An offset of 0.01000 above the backsight point lowers the difference by

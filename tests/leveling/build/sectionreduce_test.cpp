@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "store/programwide.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -222,6 +225,27 @@ TEST_F(SectionReduceTest, ForwardAndBackwardRunningsWithTheirCorrections) {
 // A running whose air temperatures are blank has no temperature: its rod
 // correction has no thermal term (as one at the rods' standard 25 degrees),
 // and its line shows no temperature (it once showed 0.0 and took -25).
+// A setup's stadia are read in the units of its own rods: the shared
+// fixture's half-centimetre rods, 200 units to the metre, give its running
+// of 2000 tenths (200 rod units) at factor 333 a length of 200 x 333 / 200 /
+// 1000 = 0.333 km. Statistics and the adjustment input hold the same case.
+TEST_F(SectionReduceTest, StadiaInTheUnitsOfTheSetupsRods) {
+  const fs::path fixture = pvtest::FixturesDir() / "leveling" / "hcrods";
+  const fs::path dir = pvtest::MakeTempDir("reducehc");
+  for (const char* name : {"LINE1.hgz", "inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, dir / name);
+  strVertObsFileName = (dir / "LINE1.hgz").string();
+  sngRodUnitsPerM = 100;
+  for (const std::string& line : SplitLines(pvtest::ReadBytes(fixture / "LINE1.hgz")))
+    if (line.substr(6, 4) == "*40*" || line.substr(6, 4) == "*41*" || line.substr(6, 4) == "*43*")
+      obs_.push_back(line);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  ASSERT_GE(abs.size(), 2u);
+  EXPECT_EQ(abs[1].substr(66, 7), " 0.333 ") << abs[1];
+  EXPECT_FLOAT_EQ(distance_, 0.333f);
+  EXPECT_EQ(sngRodUnitsPerM, 200);
+}
+
 TEST_F(SectionReduceTest, BlankAirTemperaturesMakeNoThermalCorrection) {
   Equip();
   ReduceRunning standard{11, 12};

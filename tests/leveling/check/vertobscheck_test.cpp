@@ -706,6 +706,21 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
        {"E 10 Starting time of running/river crossing different from time of correction/rejection"}},
       {{{45, " 21.5 18.4"}}, {"E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
       {{{45, " 21.5 18.5"}}, {}, {"E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
+      // A blank mean probe temperature was not taken: it is listed as blank
+      // and compared with nothing (read as 0 it was 20 degrees from the
+      // starting temperature of 20.0, and 21 from the other probe's 21.0;
+      // in F, 0 F is -17.8 C).
+      {{{44, "C          "}},
+       {"W 10 Mean upper probe temperature blank", "W 10 Mean lower probe temperature blank"},
+       {"E 10 Mean upper probe temp > than 10 deg C different than starting temp",
+        "E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
+      {{{44, "C 21.0     "}},
+       {"W 10 Mean lower probe temperature blank"},
+       {"E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
+      {{{44, "F      68.0"}},
+       {"W 10 Mean upper probe temperature blank"},
+       {"E 10 Mean upper probe temp > than 10 deg C different than starting temp",
+        "E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
       {{{44, " "}}, {"E 10 Temperature scale blank"}},
       {{}, {"E 10 Temperature scale blank"}, {}, shortRecord},
       {{{44, "F 20.0 19.5"}}, {"E 10 Mean upper probe temp > than 10 deg C different than starting temp"}},
@@ -747,6 +762,21 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
   const auto f = FindingsOf(lines);
   EXPECT_FALSE(Contains(f, "E 10 Mean upper probe temp > than 10 deg C different than starting temp")) << Listing();
   EXPECT_TRUE(Contains(f, "E 9 Temperature at starting time blank")) << Listing();
+}
+
+// The project's own job without probe readings (air 20-22 degrees, every
+// mean probe temperature blank) is told the means are blank, and nothing
+// is compared with them.
+TEST_F(VertObsCheckTest, AJobWithoutProbeReadingsIsComparedWithNothing) {
+  const std::string bytes =
+      pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" / "import" / "newpart.hgz");
+  const auto f = FindingsOf(SplitLines(bytes));
+  EXPECT_TRUE(Contains(f, "W 8 Mean upper probe temperature blank")) << Listing();
+  EXPECT_TRUE(Contains(f, "W 10 Mean lower probe temperature blank")) << Listing();
+  for (const std::string& finding : f) {
+    EXPECT_EQ(finding.find("Mean upper probe temp >"), std::string::npos) << finding;
+    EXPECT_EQ(finding.find("Difference in mean probe temperatures"), std::string::npos) << finding;
+  }
 }
 
 TEST_F(VertObsCheckTest, CrossingRecordRules) {

@@ -4,6 +4,7 @@
 // file whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -286,4 +287,34 @@ TEST_F(AdjustCommandTest, EveryFileFaultLeavesTheOldFileWhole) {
           EXPECT_EQ(now, old) << step.where();
         EXPECT_TRUE(now == old || now.ends_with("  512\r\n")) << step.where();
       });
+}
+
+// The commands as the main window runs them, after a reading of the
+// abstract's own file: its running 0012 to 0014 of 2.50000 m, rejected in
+// the field ("F" in column 36 of its *43*), is in neither input file, and
+// the count says the six runnings that are.
+TEST_F(AdjustCommandTest, ARunningRejectedInTheFieldIsInNeitherFile) {
+  fs::copy_file(pvtest::FixturesDir() / "lumbrate" / "abstract" / "line.hgz", dir_ / "LINE1.hgz");
+  strVertObsFileName = (dir_ / "LINE1.hgz").string();
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  intRunningCount = 0;
+  int error = -1;
+  ReadTvlObs(error);
+  ASSERT_EQ(error, 0);
+  for (const AdjustLayout layout : {AdjustLayout::Plain, AdjustLayout::Starnet}) {
+    const AdjustOutcome done = Run(layout, {1});
+    ASSERT_TRUE(done.written) << done.message;
+    const std::string file = pvtest::ReadBytes(strAdjFileName);
+    EXPECT_EQ(file.find("2.50000"), std::string::npos) << file;
+    if (layout == AdjustLayout::Plain) {
+      EXPECT_TRUE(file.starts_with("SAMPLE LINE ALPHA TO CHARLIE\r\n1 6 \r\n0012 123.456   B\r\n")) << file;
+      EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3 + 6) << file;
+      EXPECT_TRUE(file.ends_with("0012 0014 1.99998 0.300\r\n0014 0012 -2.00018 0.300\r\n")) << file;
+    } else {
+      EXPECT_NE(file.find("# There were a total of 6 Runnings\r\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("L   0012-0014    1.99998  300\r\nL   0014-0012   -2.00018  300\r\n"),
+                std::string::npos)
+          << file;
+    }
+  }
 }

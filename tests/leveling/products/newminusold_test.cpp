@@ -17,6 +17,7 @@
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -160,6 +161,75 @@ TEST_F(NewMinusOldTest, AMarkOutsideTheNetworkIsNotConnected) {
                       "NOT CONNECTED");
 }
 
+// A job of two parts: part 1 of order 1 class 2 (Defaults.txt: 4.0 mm per
+// root km) levels BM ALPHA (0001) to BM BRAVO (0002) over 1 km; part 2, of
+// order 3 class 0 (12.0 mm), levels back from BRAVO to ALPHA. BRAVO's
+// field elevation is 102.00472 against its published 102.0000: its section
+// from ALPHA differs by 4.72 mm, over part 1's allowable 4.0 x sqrt(1) =
+// 4.00. The report is headed with the order and class of part 1, the first
+// holding a compared mark, and the section takes part 1's distances (0.000
+// and 1.000) and tolerance: never part 2's, read last (it once headed
+// "ORDER 3 CLASS 0", allowed 12.00 over the 1 km, and when part 2 had been
+// abstracted too took D = 0.000 - 1.000 from the two parts' records).
+std::string TwoPartJob(bool part2Abstracted) {
+  const auto cols = [](std::initializer_list<std::pair<int, std::string>> parts) {
+    std::string line;
+    for (const auto& [column, text] : parts) {
+      line.resize(static_cast<std::size_t>(column - 1), ' ');
+      line += text;
+    }
+    return line + "\r\n";
+  };
+  const auto section = [&cols](int seq, const char* ssn, const char* desig, const char* km, const char* elev,
+                               const char* pid) {
+    return cols({{1, "000" + std::to_string(seq) + "*30*"}, {11, ssn},
+                 {15, desig}, {40, "KM"}, {42, km}, {50, "MT"}, {52, elev}, {62, pid}, {68, "3812340771234"}});
+  };
+  const auto running = [&cols](int seq, const char* from, const char* to) {
+    return cols({{1, "000" + std::to_string(seq) + "*41*"}, {11, "260612"}, {17, from}, {21, to},
+                 {25, "R08000900"}, {59, "KM1.000MT"}, {68, "   1.00000"}, {78, "ABC"}});
+  };
+  std::string text = cols({{1, "000010*A *VERTOBS ABC"}});
+  text += cols({{1, "000020*10*L12345  0001"}, {46, "12"}});
+  text += cols({{1, "000030*11*TWO PARTS"}});
+  text += section(400, "0001", "BM ALPHA", "   0.000", " 100.00000", "AB1234");
+  text += section(500, "0002", "BM BRAVO", "   1.000", " 102.00472", "AB1235");
+  text += running(600, "0001", "0002");
+  text += cols({{1, "000700*10*L12345  0002"}, {46, "30"}});
+  text += cols({{1, "000710*11*SECOND PART"}});
+  if (part2Abstracted) {
+    text += section(720, "0002", "BM BRAVO", "   0.000", " 102.00472", "AB1235");
+    text += section(730, "0001", "BM ALPHA", "   1.000", " 100.00000", "AB1234");
+  }
+  text += running(800, "0002", "0001");
+  return text + "000900*A *\r\n";
+}
+
+TEST_F(NewMinusOldTest, EachSectionTakesItsOwnPartsOrderClassAndTolerance) {
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  // What a reading of the whole file leaves: the last part's.
+  strProjVOrder = "3";
+  strProjVClass = "0";
+  strSectionMisclosure = "12.0";
+  // DIF (MM) 4.72 at column 73, allowable at 82, flagged.
+  const std::string numbers = "    2.00472    2.0000     4.72    4.00 *";
+  for (const bool part2Abstracted : {false, true}) {
+    SCOPED_TRACE(part2Abstracted ? "both parts abstracted" : "part 1 abstracted");
+    pvtest::WriteBytes(strVertObsFileName, TwoPartJob(part2Abstracted));
+    pick = {0, 1};
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+    std::string ErrMsg = "x";
+    CompareNewMinusOld(ErrMsg, steps);
+    EXPECT_EQ(ErrMsg, "");
+    const std::vector<std::string> lines = NmoLines(Report());
+    ASSERT_GE(lines.size(), 14u) << Report();
+    EXPECT_EQ(TrimBlanks(lines[4]), "ORDER 1 CLASS 2") << Report();
+    ASSERT_EQ(lines[11].substr(0, 20), "0001 AB1234 BM ALPHA") << Report();
+    EXPECT_EQ(lines[12], std::string(43, ' ') + " 1.000" + numbers) << Report();
+    ASSERT_EQ(lines[13].substr(0, 20), "0002 AB1235 BM BRAVO") << Report();
+  }
+}
+
 // --- The writer alone -----------------------------------------------------------
 // Without a continuation the title block is five lines: the first mark line
 // is line 11 (0-based).
@@ -196,6 +266,25 @@ TEST(NmoReportWriter, DistanceNotIncreasingIsLeftOut) {
   r.marks = {MarkAt(1, 5, 10, 10), MarkAt(2, 3, 11, 11)};
   const std::vector<std::string> lines = NmoLines(NmoReportText(r));
   EXPECT_EQ(lines.at(12), std::string(50, ' ') + "   1.00000    1.0000     0.00    1.26");
+}
+
+// Marks that no part holds together: the section shows no distance, and
+// its allowable is that of the shortest, 0.1 km, at the later mark's part's
+// factor: 12.0 x sqrt(0.1) = 3.79.
+TEST(NmoReportWriter, MarksOfTwoPartsHaveNoSectionDistance) {
+  NmoReport r;
+  r.misclosureFactor = 99;
+  r.partFactor = {4.0, 12.0};
+  r.marks = {MarkAt(1, 5, 10, 10), MarkAt(2, 0.5f, 11, 11.001)};
+  r.marks[0].places = {{0, 5.0f}};
+  r.marks[1].places = {{1, 0.5f}};
+  std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  EXPECT_EQ(lines.at(12), std::string(50, ' ') + "   1.00000    1.0010    -1.00    3.79");
+  // Held together by part 1: its distances and factor, 4.0 x sqrt(2) = 5.66.
+  r.marks[0].places = {{0, 1.0f}, {1, 7.0f}};
+  r.marks[1].places = {{0, 3.0f}, {1, 0.5f}};
+  lines = NmoLines(NmoReportText(r));
+  EXPECT_EQ(lines.at(12), std::string(43, ' ') + " 2.000    1.00000    1.0010    -1.00    5.66");
 }
 
 TEST(NmoReportWriter, OrderAndClassBands) {

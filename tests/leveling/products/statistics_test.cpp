@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,13 @@
 #include "leveling/products/statistics.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
+#include "platform/userturn.h"
 #include "store/anglehelpers.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,8 +81,8 @@ TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
       "Kilometers/Day:        0.9\r\n" +
       kStatsHeadings +
       " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20   -1.23456 JQP\r\n"
-      " 260612 23:50  0:20 0:30 0013 0014   0.0   0.0     20 1.23    0.50000 ABC\r\n"
-      " 260613  0:00  0:00 0:00 0014 0015   0.0   0.0      5 0.40    0.00000 \r\n";
+      " 260612 23:50  0:20 0:30 0013 0014                 20 1.23    0.50000 ABC\r\n"
+      " 260613                  0014 0015                  5 0.40    0.00000 \r\n";
   EXPECT_EQ(BuildStatistics(lines, 100, 100), expected);
 }
 
@@ -124,7 +128,7 @@ TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
   const std::string expected = std::string(kStatsHeadings) +
                                " 26-612" + tail + "JQP\r\n"
                                " 2606 2" + tail + "JQP\r\n"
-                               " 260612  0:00  0:00 0:00 0011 0012   0.0   0.0      0 0.00    0.00000 \r\n"
+                               " 260612                  0011 0012                  0 0.00    0.00000 \r\n"
                                " 260612" + tail + "ABC\r\n"
                                " 260612" + tail + "JQP\r\n"
                                " 260612" + tail + "JQP\r\n"
@@ -192,9 +196,16 @@ TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
     std::string expected = " 260612  9:00 10:00 1:00 ";
     AppendNumberText(expected, from, "0000");
     expected += " 0014 ";
-    AppendNumberText(expected, startTemp, "##0.0", 5);
+    // A blank temperature shows blank, as an empty value is padded.
+    const auto temperature = [&expected](const std::string& t) {
+      if (t.find_first_not_of(' ') == std::string::npos)
+        expected += "     ";
+      else
+        AppendNumberText(expected, t, "##0.0", 5);
+    };
+    temperature(startTemp);
     expected += ' ';
-    AppendNumberText(expected, endTemp, "##0.0", 5);
+    temperature(endTemp);
     expected += "      1 ";
     AppendFormattedNumber(expected, Val(length) * 1000 / 1000, "0.00");
     expected += ' ';
@@ -238,7 +249,7 @@ TEST(StatisticsFile, DaysAndDistancesNotComputed) {
   EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Distance (km):   2.00\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Time (Hr.):      4.0\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00 0000 0000   0.0   0.0     10 0.00"),
+  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00 0000 0000                 10 0.00"),
             std::string::npos)
       << out;
 }
@@ -290,4 +301,56 @@ TEST_F(StatisticsJobTest, StadiaFactorOfTheJobsInstrument) {
     EXPECT_NE(out.find(std::string("Total Distance (km):   ") + c.total + "\r\n"), std::string::npos)
         << c.name << "\n" << out;
   }
+}
+
+// A blank field is no value: a blank time shows blank (a running without
+// both times has no run time either), and so does a blank temperature,
+// never 0:00 or 0.0; the summary counts the timed runnings' hours alone.
+TEST(StatisticsFile, BlankTimesAndTemperaturesShowBlank) {
+  struct Case {
+    const char* name;
+    std::string start, end, startTemp, endTemp;
+    const char* row;
+  } cases[] = {
+      {"no end time, no end temperature", "0945", "", "21.5", "",
+       " 260612  9:45            0012 0013  21.5       1 2 10 0.20   -1.23456 JQP"},
+      {"no start time, no start temperature", "", "1020", "", "23.0",
+       " 260612       10:20      0012 0013        23.0 1 2 10 0.20   -1.23456 JQP"},
+      {"a taken 0 is a value", "0000", "0030", " 0.0", "-0.5",
+       " 260612  0:00  0:30 0:30 0012 0013   0.0  -0.5 1 2 10 0.20   -1.23456 JQP"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = StatsRecord({"260612", "  12", "  13", c.start, c.end, c.startTemp, c.endTemp, "1",
+                                          "2", " 10", "F", " 1000", " 1000", "", "", "-1.23456", "JQP"});
+    const std::string out = BuildStatistics({line}, 100, 100);
+    EXPECT_EQ(out.substr(out.size() - std::string(c.row).size() - 2), std::string(c.row) + "\r\n") << c.name;
+    const bool timed = !c.start.empty() && !c.end.empty();
+    EXPECT_NE(out.find(timed ? "Total Time (Hr.):      0.5\r\n" : "Total Time (Hr.):      0.0\r\n"),
+              std::string::npos)
+        << c.name << "\n" << out;
+  }
+}
+
+// Stadia sums become metres with each setup's own rods: the half-centimetre
+// rods of the fixture's setup read 200 units to the metre, so its running
+// of 2000 tenths at factor 333 is 2000 x 333 / (200 x 10000) = 0.333 km
+// (0.67 once, with the job-wide 100 passed in). The abstract and the
+// adjustment input hold the same case.
+TEST_F(StatisticsJobTest, RodUnitsOfEachSetupsOwnRods) {
+  const auto dir = pvtest::MakeTempDir("stthc");
+  const fs::path fixture = pvtest::FixturesDir() / "leveling" / "hcrods";
+  for (const char* name : {"LINE1.hgz", "inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, dir / name);
+  const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
+  strVertObsFileName = obs;
+  ASSERT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "");
+  const std::string out = pvtest::ReadBytes(stt);
+  EXPECT_NE(out.find("Total Distance (km):   0.33\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 090305  9:00 10:00 1:00 0011 0012  20.0  22.0      2 0.33    1.23456 JQP\r\n"),
+            std::string::npos)
+      << out;
+  // A rod the job's table lacks reads in the units passed in.
+  pvtest::WriteBytes(dir / "Rods.dat", "");
+  NoteUserTurn();  // the table is looked at again at the user's next turn
+  ASSERT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "");
+  EXPECT_NE(pvtest::ReadBytes(stt).find("Total Distance (km):   0.67\r\n"), std::string::npos);
 }

@@ -1,0 +1,116 @@
+#include "leveling/common/jobrules.h"
+
+#include <filesystem>
+
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+// Characters `start` .. `start + width - 1` (1-based) of a record; shorter
+// or empty beyond its end.
+std::string_view Field(std::string_view record, int start, int width) {
+  return MidText(record, start, width);
+}
+
+std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t pos = 0;;) {
+    const std::size_t hit = text.find(',', pos);
+    out.push_back(text.substr(pos, hit == std::string_view::npos ? std::string_view::npos : hit - pos));
+    if (hit == std::string_view::npos) return out;
+    pos = hit + 1;
+  }
+}
+
+}  // namespace
+
+bool IsBlankField(std::string_view field) {
+  for (const char c : field)
+    if (c != ' ') return false;
+  return true;
+}
+
+std::optional<double> TakenValue(std::string_view field) {
+  if (IsBlankField(field)) return std::nullopt;
+  return Val(field);
+}
+
+std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b) {
+  if (a && b) return (*a + *b) / 2;
+  return a ? a : b;
+}
+
+float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
+
+double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre) {
+  if (rodUnitsPerMetre == 0) return 0;
+  return tenths * stadiaFactor * (halfInterval ? 2 : 1) / (rodUnitsPerMetre * 10000.0);
+}
+
+bool RejectedInField(std::string_view correctionRecord) { return Field(correctionRecord, 36, 1) == "F"; }
+
+int ToleranceColumn(const std::string& order, const std::string& cls) {
+  if (order == "1") return cls == "1" ? 1 : 2;
+  if (order == "2") return cls == "1" ? 3 : 4;
+  return 5;
+}
+
+std::string ReadDefaultTolerances(const std::string& order, const std::string& cls, DefaultTolerances& t) {
+  const std::size_t column = static_cast<std::size_t>(ToleranceColumn(order, cls));
+  const std::filesystem::path file = ResolveSupportFile(std::filesystem::path(strSupportPath), "Defaults.txt");
+  if (file.empty()) return "File not found: Defaults.txt";
+  std::string bytes;
+  if (std::string error = ReadWholeFile(file.string(), bytes); !error.empty()) return error + ": Defaults.txt";
+
+  for (const std::string& raw : SplitLines(bytes)) {
+    const std::string line = LowerAscii(raw);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    const std::string key = line.substr(0, eq);
+    if (key != "maxcoll" && key != "minnumread" && key != "maxreaderr" && key != "setupimbalance" &&
+        key != "runimbalance" && key != "maxsight" && key != "sectionmisclosure")
+      continue;
+    const std::vector<std::string_view> values = SplitAtCommas(std::string_view(line).substr(eq + 1));
+    if (values.size() < column)
+      return "Defaults.txt line " + key + " has no value for column " + std::to_string(column) + "!";
+    const double v = Val(values[column - 1]);
+    if (key == "maxcoll") t.maxColl = static_cast<float>(v);
+    else if (key == "minnumread") t.minNumRead = CIntRound(v);
+    else if (key == "maxreaderr") t.maxReadErr = static_cast<float>(v);
+    else if (key == "setupimbalance") t.setupImbalance = static_cast<float>(v);
+    else if (key == "runimbalance") t.runImbalance = static_cast<float>(v);
+    else if (key == "maxsight") t.maxSight = static_cast<float>(v);
+    else t.sectionMisclosure = FormatNumber(v, "#0.0");
+  }
+  return {};
+}
+
+std::optional<int> PartNumberOf(std::string_view lineRecord) {
+  const std::string_view number = Field(lineRecord, 19, 4);
+  if (IsBlankField(number)) return 1;
+  const double value = Val(number);
+  if (value < 0 || value > 9999 || value != static_cast<int>(value)) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+PartSurvey PartSurveyOf(std::string_view lineRecord) {
+  PartSurvey survey;
+  survey.order = std::string(Field(lineRecord, 46, 1));
+  survey.cls = std::string(Field(lineRecord, 47, 1));
+  return survey;
+}
+
+std::string ReadPartTolerance(PartSurvey& survey) {
+  DefaultTolerances t;
+  t.sectionMisclosure = survey.misclosure;
+  std::string why = ReadDefaultTolerances(survey.order, survey.cls, t);
+  if (why.empty()) survey.misclosure = t.sectionMisclosure;
+  return why;
+}
+
+std::string PartOrderText(const PartSurvey& survey) { return "ORDER " + survey.order + " CLASS " + survey.cls; }

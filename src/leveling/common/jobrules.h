@@ -1,0 +1,103 @@
+#pragma once
+// The rules behind the numbers of a leveling job that several commands
+// show: each rule is written here once, and every command that shows the
+// number calls it (the abstract, Import .lvl, Statistics, the adjustment
+// input files, new-minus-old, the checks, Predict Temps), so a mend of a
+// rule reaches them all.
+//
+// Rules a newcomer must not break:
+//  - A blank field is no value: a temperature, time or probe reading left
+//    blank was not taken, and is never read as 0 (nor as -17.8 from
+//    Fahrenheit). TakenValue tells the two apart with one look at the
+//    field's characters; only a field that holds something is converted.
+//  - Rod units per metre follow each setup's own rods (half-centimetre
+//    rods "HC" are read in 200 units to the metre, every other kind in
+//    100), as the stadia factor follows each setup's instrument.
+//  - A running whose correction record has "F" in column 36 was rejected in
+//    the field: no product takes its difference or its length.
+//  - A part's order and class are those of its own *10* record, and its
+//    section misclosure factor is the one Defaults.txt gives for them; a
+//    command over one part of a job of several never takes another part's.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- A blank is no value --------------------------------------------------
+
+// True when the field holds nothing but blanks (or nothing at all).
+bool IsBlankField(std::string_view field);
+
+// The field's number as Val reads it, or none when the field is blank.
+std::optional<double> TakenValue(std::string_view field);
+
+// The mean of the values taken: of both, of the one taken, or none.
+std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b);
+
+// ---- Rods ----------------------------------------------------------------
+
+// Rod units per metre of rods graduated in `rodUnits` (Rods.dat columns
+// 70-71, the field file's rod units): 200 for "HC", else 100.
+float RodUnitsPerMetre(std::string_view rodUnits);
+
+// The length in km of a running's stadia: `tenths` (the back and fore sums
+// of columns 49-53 and 54-58 of a running record added, in tenths of rod
+// units) x `stadiaFactor` / `rodUnitsPerMetre` / 10000, twice that with
+// the half interval (code "H" in column 48). 0 when `rodUnitsPerMetre` is
+// 0. The stadia factor is that of the setup's instrument, the rod units
+// those of its rods.
+double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre);
+
+// ---- Runnings ------------------------------------------------------------
+
+// True for a correction record (*43*) whose FieldOfficeRejection (column
+// 36) is "F": its running was rejected in the field.
+bool RejectedInField(std::string_view correctionRecord);
+
+// ---- A part's order, class and tolerance ----------------------------------
+
+// The tolerances of one order and class of survey (the lower-case lines of
+// Defaults.txt).
+struct DefaultTolerances {
+  float maxColl = 0;              // maxcoll: mm/m
+  int16_t minNumRead = 0;         // minnumread
+  float maxReadErr = 0;           // maxreaderr
+  float setupImbalance = 0;       // setupimbalance: metres
+  float runImbalance = 0;         // runimbalance: metres
+  float maxSight = 0;             // maxsight: metres
+  std::string sectionMisclosure;  // sectionmisclosure as "#0.0", mm per root km
+};
+
+// The Defaults.txt column of an order and class: 1 for order "1" class "1",
+// 2 for order "1" other classes, 3 for order "2" class "1", 4 for order "2"
+// other classes, 5 for any other order.
+int ToleranceColumn(const std::string& order, const std::string& cls);
+
+// Reads the tolerance lines of Defaults.txt (support folder) for order and
+// class into `t`; keys without a line keep their values. Returns "" or the
+// reason: a missing Defaults.txt, or a tolerance line with too few values
+// ("Defaults.txt line maxsight has no value for column 4!").
+std::string ReadDefaultTolerances(const std::string& order, const std::string& cls, DefaultTolerances& t);
+
+// A part's survey: order and class from its *10* record (columns 46 and 47,
+// as they stand) and the section misclosure factor of Defaults.txt for them.
+struct PartSurvey {
+  std::string order, cls;
+  std::string misclosure;  // "#0.0", mm per square root of km
+};
+
+// The part number of a *10* record (columns 19-22; blank is part 1), or
+// none for a number outside 0-9999.
+std::optional<int> PartNumberOf(std::string_view lineRecord);
+
+// The order and class of the part whose *10* record this is (`misclosure`
+// left empty).
+PartSurvey PartSurveyOf(std::string_view lineRecord);
+
+// Sets the survey's misclosure factor from Defaults.txt. Returns "" or the
+// failure (the factor then stays as it was).
+std::string ReadPartTolerance(PartSurvey& survey);
+
+// "ORDER " + order + " CLASS " + class, as the reports head a part.
+std::string PartOrderText(const PartSurvey& survey);
