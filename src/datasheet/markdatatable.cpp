@@ -85,7 +85,7 @@ constexpr std::array<CompareItem, 35> kCompareItems = {{
 
 MarkDataTable ReadMarkDataTable(std::string_view reply) {
   MarkDataTable table;
-  const std::string upper = UpperCase1252(reply);
+  const std::string upper = UpperCaseHtml(reply);
   int rowNumber = 0;
   for (std::string_view row : PiecesAfter(upper, "<TR>")) {
     ++rowNumber;

@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "platform/cp1252.h"
 #include "platform/programstate.h"
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
@@ -182,12 +184,57 @@ HttpReply HttpGet(const std::string& url) {
   }
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  const char* contentType = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    r.contentType = contentType;
   curl_easy_cleanup(c);
   if (code != CURLE_OK) {
     r.error = sink.tooLarge ? "The reply is too large."
                   : (errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code)));
   }
   return r;
+}
+
+namespace {
+
+// The value of `charset=` in a header or attribute text, in lower case.
+std::string CharsetIn(std::string_view text) {
+  const std::string lower = LowerAscii(text);
+  const std::size_t key = lower.find("charset");
+  if (key == std::string::npos) return {};
+  std::size_t at = key + 7;
+  while (at < lower.size() && lower[at] == ' ') ++at;
+  if (at >= lower.size() || lower[at] != '=') return {};
+  ++at;
+  while (at < lower.size() && (lower[at] == ' ' || lower[at] == '"' || lower[at] == '\'')) ++at;
+  std::size_t end = at;
+  while (end < lower.size() && (std::isalnum(static_cast<unsigned char>(lower[end])) || lower[end] == '-' ||
+                                lower[end] == '_' || lower[end] == ':' || lower[end] == '.'))
+    ++end;
+  return lower.substr(at, end - at);
+}
+
+}  // namespace
+
+std::string ReplyCharset(std::string_view contentType, std::string_view body) {
+  if (std::string said = CharsetIn(contentType); !said.empty()) return said;
+  // A page that says it in its head: the <meta> tags of its first 1,024 bytes.
+  const std::string head = LowerAscii(body.substr(0, 1024));
+  for (std::size_t meta = head.find("<meta"); meta != std::string::npos; meta = head.find("<meta", meta + 5)) {
+    const std::size_t close = head.find('>', meta);
+    if (std::string said = CharsetIn(std::string_view(head).substr(meta, close == std::string::npos
+                                                                             ? std::string::npos
+                                                                             : close - meta));
+        !said.empty())
+      return said;
+  }
+  return {};
+}
+
+std::string ReplyText(std::string_view body, std::string_view contentType) {
+  const std::string charset = ReplyCharset(contentType, body);
+  if (charset != "utf-8" && charset != "utf8") return std::string(body);
+  return Utf8ToCp1252(body, [](char32_t code) { return "&#" + std::to_string(static_cast<unsigned long>(code)) + ";"; });
 }
 
 const std::vector<ReplyTest>& ReplyTests() {
@@ -236,7 +283,7 @@ void FetchText(const std::string& URL, std::string& Reply, std::string& ErrMsg, 
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     HttpReply r = HttpGet(URL);
     while (r.error.empty()) {
-      Reply = r.body;
+      Reply = ReplyText(r.body, r.contentType);
       if (!IsRefusal(r.body, r.status)) break;
       // Credentials go to the agency host only, so there is nothing to ask
       // for elsewhere.
@@ -279,7 +326,7 @@ void FetchBytes(const std::string& URL, std::string& Bytes, std::string& ErrMsg)
 }
 
 std::string PidDescriptionText(std::string_view reply) {
-  const std::string upper = UpperCase1252(reply);
+  const std::string upper = UpperCaseHtml(reply);
   const size_t first = upper.find("<TD>");
   if (first == std::string::npos) return "";
   std::string text = ReplaceAll(upper.substr(first), "<TD>", "");

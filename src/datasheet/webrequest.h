@@ -69,8 +69,22 @@ struct HttpReply {
   std::string body;
   long status = 0;
   std::string error;
+  std::string contentType;  // the Content-Type header as sent ("" without one)
 };
 HttpReply HttpGet(const std::string& url);
+
+// The character set a text reply says it is in: the charset of its
+// Content-Type header, else that of a <meta charset=...> (or of a <meta
+// http-equiv="Content-Type" content="...; charset=...">) in the first 1,024
+// bytes of the body; in lower case, "" when it says none.
+std::string ReplyCharset(std::string_view contentType, std::string_view body);
+// A text reply as the programs read it, in Windows-1252, the character set
+// it says it is in honoured: a UTF-8 reply ("utf-8", "utf8") is converted,
+// each character the code page cannot hold written as its numeric character
+// reference ("&#7885;"), which the readers of table cells name as a
+// character that cannot be read; any other reply (Windows-1252, ISO-8859-1,
+// ASCII, none said) is taken as sent.
+std::string ReplyText(std::string_view body, std::string_view contentType);
 
 // The reply tests of a text request, in their order. A test matches when the
 // upper-cased reply (ASCII letters only) contains `contains`, or, for the
@@ -112,7 +126,8 @@ struct FetchRules {
   bool pauseAfterLastTry = true;
 };
 // FetchUrl's tries, log-in and transfer errors (ErrMsg gets CR LF and the
-// transfer's description, nothing is retried) under `rules`.
+// transfer's description, nothing is retried) under `rules`. The reply is
+// given as ReplyText makes it.
 void FetchText(const std::string& URL, std::string& Reply, std::string& ErrMsg, const FetchRules& rules);
 
 // One try, no reply test and no log-in. On failure `Bytes` is left as passed

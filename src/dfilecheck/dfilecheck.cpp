@@ -38,7 +38,8 @@ class CheckRun {
       : file_(dsc), list_(list), descCount_(descCount), progress_(progress),
         loadStatus_(kSsnSlots), textSeen_(kSsnSlots), positionSeen_(kSsnSlots) {}
 
-  void Walk();
+  // False when the user cancelled the walk.
+  bool Walk();
   void Trailer(double now);
 
  private:
@@ -67,9 +68,10 @@ class CheckRun {
   std::string pid_, textStatus_;
 };
 
-void CheckRun::Walk() {
+bool CheckRun::Walk() {
   while (!file_.eof()) {
     const char code = file_.get();
+    if (code == '@' && progress_ && !progress_->Advance(file_.position() - 1, file_.size())) return false;
     switch (code) {
       case 'D':
         headerSeen_ = true;
@@ -142,6 +144,7 @@ void CheckRun::Walk() {
     list_.Line("");
     ++lngErrorCount;
   }
+  return !progress_ || progress_->Advance(file_.size(), file_.size());
 }
 
 void CheckRun::DescriptionHeader() {
@@ -240,11 +243,12 @@ DFileCheckRun CheckDFile(std::string& dsc, CheckListing& list, int16_t& descCoun
 
   CheckRun run(dsc, list, descCount, progress);
   try {
-    run.Walk();
+    result.cancelled = !run.Walk();
   } catch (const CheckRunError& failure) {
     result.errorText = failure.what();
     return result;
   }
+  if (result.cancelled) return result;
   const double end = now();
   run.Trailer(end);
   if (blnInHouse && lngErrorCount == 0 && dsc.size() >= 34 && dsc[0] == 'D') {
@@ -272,6 +276,7 @@ DFileCheckRun CheckDFileAt(const std::string& dscPath, const std::string& listPa
   }
   CheckListing list;
   result = CheckDFile(dsc, list, descCount, dscPath, progress, clock);
+  if (result.cancelled) return result;
   // The stamp is written from the bytes read: under the D-file's lock, and
   // only while it is still the file read. Else nothing is written, the
   // listing neither (the message says so: "Nothing was written").

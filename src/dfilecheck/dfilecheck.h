@@ -17,6 +17,7 @@
 //    on disk is the old one or the complete stamped one.
 //  - Set blnInHouse and dtmFirstObs before a run; read descCount,
 //    lngErrorCount and lngWarningCount after it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,14 @@ class CheckProgress {
   virtual void Begin(const std::string& first, const std::string& second) = 0;
   // Sets the first label and refreshes the window.
   virtual void SetFirstLabel(const std::string& text) = 0;
+  // How far the walk has come: `done` of the D-file's `total` bytes (at each
+  // description and at the end). False when the user cancelled the check:
+  // the walk stops there.
+  virtual bool Advance(std::size_t done, std::size_t total) {
+    (void)done;
+    (void)total;
+    return true;
+  }
 };
 
 // The clock of the listing's times and of the stamp's date: a day number
@@ -45,6 +54,7 @@ std::string LoadStamp(double now);
 struct DFileCheckRun {
   std::string errorText;  // "" unless a failure ended the run or a file call failed
   bool stamped = false;   // the stamp was put into the D-file
+  bool cancelled = false; // the user cancelled: no trailer, no stamp, nothing written
 };
 
 // Checks the D-file bytes `dsc` and writes the listing into `list`
@@ -58,9 +68,13 @@ DFileCheckRun CheckDFile(std::string& dsc, CheckListing& list, int16_t& descCoun
 // copy of an old one is kept) and, when due, the stamped D-file replaces the
 // D-file. errorText names a D-file that cannot be read, a failure that ended
 // the run, or a file that could not be written; the D-file is then as it
-// was.
+// was. A cancelled check writes neither the listing nor the stamp.
 DFileCheckRun CheckDFileAt(const std::string& dscPath, const std::string& listPath, int16_t& descCount,
                            CheckProgress* progress = nullptr, const CheckClock& clock = {});
+
+// What a check the user cancelled says.
+inline constexpr const char* kMsgCheckCancelled =
+    "Check cancelled.\r\nNo listing was written, and the D-file was not stamped.";
 
 // The listing's texts.
 inline constexpr const char* kMsgNoProjectHeader = "--(ERROR) No project header record found.";

@@ -401,9 +401,10 @@ void CheckHorzPosition(std::string_view r, CheckListing& list) {
 
   // Duplicates: every earlier entry with the same latitude and longitude
   // texts, in list order (hemispheres are no part of the entry). A record
-  // without a position (a recovery of a mark not found) is no duplicate of
-  // another without one: it takes no part.
-  if (!lat.empty() && !lon.empty()) {
+  // without a position (both coordinates blank: a recovery of a mark not
+  // found) is no duplicate of another without one: it takes no part. One
+  // coordinate blank is still a position that two records can share.
+  if (!lat.empty() || !lon.empty()) {
     const std::string entry = PadField(lat, 12) + PadField(lon, 13) + FormatNumber(intCurrentSSN, "0000");
     std::vector<std::size_t> earlier;
     if (const std::vector<std::size_t>* m = strPositionList.Matches(entry)) earlier = *m;

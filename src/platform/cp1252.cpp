@@ -78,6 +78,31 @@ std::size_t Utf8SequenceAt(std::string_view s) {
 
 }  // namespace
 
+std::string Utf8ToCp1252(std::string_view text, const std::function<std::string(char32_t)>& unheld) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 0 : Utf8SequenceAt(text.substr(i));
+    if (n == 0) {
+      out += text[i++];
+      continue;
+    }
+    // The lead byte's own bits, then six from each following byte.
+    char32_t code = lead & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const int b = UnicodeToCp1252(code);
+    if (b >= 0)
+      out += static_cast<char>(b);
+    else
+      out += unheld(code);
+    i += n;
+  }
+  return out;
+}
+
 QString FromMessageText(std::string_view text) {
   QString out;
   out.reserve(static_cast<qsizetype>(text.size()));

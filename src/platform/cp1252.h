@@ -4,6 +4,7 @@
 // and turned into QString only where a window shows or takes it.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,13 @@ std::string PathToCp1252(std::string_view path);
 // where an accented capital letter is directly followed by a symbol of
 // 0x80-0xBF ("Ã¼"), which no text of the programs holds.
 QString FromMessageText(std::string_view text);
+
+// UTF-8 text (a web reply that says it is UTF-8) to Windows-1252 bytes: each
+// well-formed sequence of two to four bytes becomes its character, or, when
+// the code page cannot hold it, what `unheld` makes of its code point; every
+// other byte stays as it is (text that was not UTF-8 after all). A leading
+// byte-order mark is dropped.
+std::string Utf8ToCp1252(std::string_view text, const std::function<std::string(char32_t)>& unheld);
 
 // One Windows-1252 byte to its Unicode code point, and back (-1 if none).
 char32_t Cp1252ToUnicode(unsigned char b);

@@ -1,5 +1,6 @@
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
+#include "store/htmlentities.h"
 
 #include <algorithm>
 #include <array>
@@ -711,45 +712,107 @@ std::string StripHtmlTags(std::string_view text) {
   return s;
 }
 
-std::string DecodeHtmlEntities(std::string_view text) {
+namespace {
+
+// A character reference at text[at] ("&name;", "&#241;", "&#xF1;"): its
+// length, and its characters in Windows-1252 (`held` false when the code
+// page cannot hold them). Length 0 when none stands there: no ";", a name
+// HTML does not know, a code of 0 or beyond Unicode.
+struct CharReference {
+  std::size_t length = 0;
+  bool held = false;
+  std::string bytes;
+};
+
+CharReference ReferenceAt(std::string_view text, std::size_t at) {
+  CharReference ref;
+  if (at >= text.size() || text[at] != '&') return ref;
+  // The longest name HTML knows has 31 letters.
+  constexpr std::size_t kLongest = 32;
+  std::size_t semi = at + 1;
+  while (semi < text.size() && semi - at <= kLongest + 1 && text[semi] != ';') ++semi;
+  if (semi >= text.size() || text[semi] != ';' || semi == at + 1) return ref;
+  const std::string_view body = text.substr(at + 1, semi - at - 1);
+  if (body[0] == '#') {
+    const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    unsigned long code = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || code == 0 ||
+        code > 0x10FFFF)
+      return ref;
+    const int b = UnicodeToCp1252(static_cast<char32_t>(code));
+    ref.held = b > 0;
+    if (ref.held) ref.bytes.assign(1, static_cast<char>(b));
+  } else {
+    for (char c : body)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return ref;
+    const HtmlEntity* entity = FindHtmlEntity(body);
+    if (!entity) return ref;
+    ref.held = !entity->bytes.empty();
+    ref.bytes = std::string(entity->bytes);
+  }
+  ref.length = semi - at + 1;
+  return ref;
+}
+
+}  // namespace
+
+std::string DecodeHtmlEntities(std::string_view text, bool* unreadable) {
   if (text.find('&') == std::string_view::npos) return std::string(text);
-  static constexpr std::array<std::pair<std::string_view, char>, 6> kNamed = {
-      {{"NBSP", ' '}, {"AMP", '&'}, {"LT", '<'}, {"GT", '>'}, {"QUOT", '"'}, {"APOS", '\''}}};
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t semi = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
-    // Entities are short: a ";" far away belongs to something else.
-    if (semi == std::string_view::npos || semi - i > 10) {
+    const CharReference ref = ReferenceAt(text, i);
+    if (ref.length == 0) {
       out += text[i++];
       continue;
     }
-    const std::string_view body = text.substr(i + 1, semi - i - 1);
-    int decoded = -1;
-    if (body.size() > 1 && body[0] == '#') {
-      const bool hex = upper(body[1]) == 'X';
-      const std::string_view digits = body.substr(hex ? 2 : 1);
-      unsigned long code = 0;
-      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-      if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && code != 0 &&
-          code <= 0x10FFFF) {
-        decoded = code == 0xA0 ? ' ' : UnicodeToCp1252(static_cast<char32_t>(code));
-        if (decoded <= 0) decoded = '?';
+    if (!ref.held) {
+      if (unreadable) {
+        *unreadable = true;
+        out.append(text.substr(i, ref.length));
+      } else {
+        out += '?';
       }
     } else {
-      std::string name(body);
-      for (char& c : name) c = upper(c);
-      for (const auto& [n, c] : kNamed)
-        if (name == n) decoded = static_cast<unsigned char>(c);
+      // A no-break space is a blank.
+      for (char c : ref.bytes) out += static_cast<unsigned char>(c) == 0xA0 ? ' ' : c;
     }
-    if (decoded < 0) {
-      out += text[i++];
+    i += ref.length;
+  }
+  return out;
+}
+
+std::string UpperCaseHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;  // the text not yet copied
+  const auto upperTo = [&](std::size_t to) {
+    out += UpperCase1252(text.substr(from, to - from));
+    from = to;
+  };
+  for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i)) {
+    const CharReference ref = ReferenceAt(text, i);
+    if (ref.length == 0 || !ref.held) {
+      // Text, or a reference that cannot be read: kept as sent (the reader
+      // names it).
+      if (ref.length) {
+        upperTo(i);
+        out.append(text.substr(i, ref.length));
+        from = i + ref.length;
+      }
+      i += ref.length ? ref.length : 1;
       continue;
     }
-    out += static_cast<char>(decoded);
-    i = semi + 1;
+    upperTo(i);
+    // The reference of the capital letter, read later as any other.
+    for (char c : UpperCase1252(ref.bytes))
+      out += "&#" + std::to_string(static_cast<unsigned long>(Cp1252ToUnicode(static_cast<unsigned char>(c)))) + ";";
+    i += ref.length;
+    from = i;
   }
+  upperTo(text.size());
   return out;
 }
 

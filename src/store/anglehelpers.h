@@ -157,14 +157,25 @@ int CountOccurrences(std::string_view text, std::string_view sought);
 // The text without CR LF pairs and the upper-case table tags <BODY> <HEAD>
 // <HTML> <TABLE> <TBODY> <TD> <TH> <TITLE> <TR> and their closing tags.
 std::string StripHtmlTags(std::string_view text);
-// A cell of a web reply with its character entities read: "&nbsp;" (and
-// "&#160;") a blank, "&amp;" "&lt;" "&gt;" "&quot;" "&apos;" their
-// characters, "&#39;" and "&#x27;" style numbers the Windows-1252 character
-// of that code ('?' when the code page has none). Names match in any case
-// (the replies are read in upper case). An entity read once is not read
-// again ("&amp;#39;" gives "&#39;"); an unknown name, a NUL code or a piece
-// without its ";" stays as it stands.
-std::string DecodeHtmlEntities(std::string_view text);
+// A cell of a web reply with its character references read: every named
+// reference of HTML (store/htmlentities.h: "&ntilde;" the letter, "&amp;"
+// "&lt;" "&euro;" ...) and every number ("&#39;", "&#x27;") gives its
+// Windows-1252 characters, "&nbsp;" (and "&#160;") a blank. A name matches
+// in its own spelling first, else in another letter case ("&NBSP;"). A
+// reference whose character the code page cannot hold ("&alpha;",
+// "&#7885;") cannot be read: it gives '?', or, with `unreadable`, stays as
+// it stands and sets *unreadable (the caller names the text rather than
+// store it). A reference read once is not read again ("&amp;#39;" gives
+// "&#39;"); a name HTML does not know, a NUL code or a piece without its ";"
+// stays as it stands.
+std::string DecodeHtmlEntities(std::string_view text, bool* unreadable = nullptr);
+// A web reply in upper case (UpperCase1252) for the readers that find its
+// tags in capitals, its character references kept apart: each one that
+// reads is written as the number of its character in upper case ("&ntilde;"
+// and "&#241;" become "&#209;", Ntilde), so that decoding a cell later gives
+// the capital; one that cannot be read stays as sent. Reading the result
+// with DecodeHtmlEntities gives the text decoded first and upper-cased after.
+std::string UpperCaseHtml(std::string_view text);
 
 // True for a packed angle text (digits and points only) whose degrees do not
 // exceed `degreeLimit` (90 for latitudes, 360 for longitudes) and whose

@@ -57,7 +57,7 @@ std::string Cells4To14(const NeighborRow& row) {
 
 std::vector<NeighborRow> ReadNeighborRows(std::string_view reply) {
   std::vector<NeighborRow> rows;
-  const std::string upper = UpperCase1252(reply);
+  const std::string upper = UpperCaseHtml(reply);
   for (std::string_view piece : SplitAt(upper, "<TR>")) {
     const std::vector<std::string_view> cells = SplitAt(piece, "<TD>");
     if (cells.size() != 17) continue;

@@ -217,22 +217,27 @@ bool IsGarbledReply(std::string_view reply) {
   });
 }
 
-std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading) {
+std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading,
+                                                std::vector<std::string>* unreadable) {
   std::vector<std::vector<std::string>> rows;
-  for (std::string line : SplitLines(UpperCase1252(reply))) {
+  for (std::string line : SplitLines(UpperCaseHtml(reply))) {
     if (trimLeading) line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
     if (line.compare(0, 8, "<TR><TD>") != 0) continue;
     const std::string flat = StripHtmlTags(ReplaceAll(line, "</TD><TD>", "|"));
     std::vector<std::string> cells;
+    bool unread = false;
     std::size_t from = 0;
     for (;;) {
       const std::size_t bar = flat.find('|', from);
-      cells.push_back(
-          DecodeHtmlEntities(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
+      cells.push_back(DecodeHtmlEntities(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from),
+                                         unreadable ? &unread : nullptr));
       if (bar == std::string::npos) break;
       from = bar + 1;
     }
-    rows.push_back(std::move(cells));
+    if (unread)
+      unreadable->push_back(TrimBlanks(cells[0]));
+    else
+      rows.push_back(std::move(cells));
   }
   return rows;
 }
@@ -491,10 +496,9 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   // that names a position item of the request (columns 1-32) answers the
   // marks of that item, wherever it stands; a reply whose lines name none
   // answers in the order sent, from its fourth line (its first three carry
-  // none), and one with more answer lines than marks asked is refused
-  // whole (a heading line more would give each mark the answer of the one
-  // before). A reply that leaves a mark without its line stops the batch
-  // there.
+  // none), and only with one answer line per mark asked: one with more or
+  // fewer is refused whole, nothing of it written (a heading line more, or
+  // one missing, would give each mark the answer of its neighbour).
   std::size_t answered = 0;  // marks of the requests read so far
   bool replyStopped = false;
   std::vector<std::string> unanswered;  // marks whose line held no state and county
@@ -514,10 +518,10 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     const bool byName = !lineOfItem.empty();
     const std::string range =
         "SSN " + marks[first].ssn + (n > 1 ? " to SSN " + marks[first + n - 1].ssn : std::string());
-    if (!byName && lines.size() > n + 3) {
+    if (!byName && lines.size() != n + 3) {
       replyStopped = true;
       return "The county reply does not match the marks asked (" + range + "): " +
-             std::to_string(lines.size() - 3) + " answer lines for " + std::to_string(n) +
+             std::to_string(lines.size() > 3 ? lines.size() - 3 : 0) + " answer lines for " + std::to_string(n) +
              " marks. Nothing of it was written.";
     }
     if (byName) {
@@ -538,11 +542,8 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
       if (byName) {
         const auto it = lineOfItem.find(m.item);
         if (it != lineOfItem.end()) line = &lines[it->second];
-      } else if (k + 3 < lines.size()) {
-        line = &lines[k + 3];
       } else {
-        replyStopped = true;
-        return "No county returned for SSN " + m.ssn + "!";
+        line = &lines[k + 3];  // one answer line per mark, checked above
       }
       // A mark the reply names no line for, or whose line holds no state
       // and county ("NO COUNTY FOUND"), is no answer: the mark stays as it
@@ -671,12 +672,21 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   if (std::string e = FetchText(AgencyUrl("/CORS-Proxy/get_cities/stcity", {{"ST", state}}), reply); !e.empty())
     return Outcome(e, MsgIcon::Critical, title);
   std::vector<std::string> lines;
-  for (const auto& row : ReplyRows(reply, true)) {
+  // A town whose name (or county) holds a letter the towns file cannot hold
+  // is named, not stored.
+  std::vector<std::string> unreadable;
+  for (const auto& row : ReplyRows(reply, true, &unreadable)) {
     std::string line = TownsLine(row, state);
     if (line.empty()) return Outcome(kMsgGarbledReply, MsgIcon::Critical, title);
     lines.push_back(std::move(line));
   }
-  if (lines.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  const std::string notAdded =
+      unreadable.empty() ? std::string()
+                         : std::string(kCrLf) + kCrLf +
+                               "Not added, a letter of the name has no place in the towns file: " +
+                               MarkNames(unreadable);
+  if (lines.empty() && unreadable.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  if (lines.empty()) return Outcome("0 New towns added." + notAdded);
   Labels(progress, "Saving data to file", "Please wait...");
   // The merge keeps the file's own lines: they are read and replaced under
   // the file's write lock (an Edit > Towns.txt File save meanwhile is not
@@ -695,7 +705,7 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
     return Outcome(std::string("Too many towns in towns.txt file.") + kCrLf + "Max number allowed = 32000");
   if (std::string e = ReplaceFileSafely(townsPath, merged, OldVersion::Delete); !e.empty())
     return Outcome(e, MsgIcon::Critical, "Get Towns via www");
-  UpdateOutcome o = Outcome(std::to_string(added) + " New towns added.");
+  UpdateOutcome o = Outcome(std::to_string(added) + " New towns added." + notAdded);
   o.updated = added;
   return o;
 }

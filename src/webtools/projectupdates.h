@@ -47,8 +47,13 @@ inline constexpr int kMaxWebMarks = 1000;
 // The rows of an HTML table reply (elevations, towns): the reply in upper
 // case, split into lines; a line whose first eight characters are
 // "<TR><TD>" (after leading blanks when `trimLeading`) is a row; its cells
-// are what lies between the cell tags, numbered from 0 here.
-std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading);
+// are what lies between the cell tags, numbered from 0 here, each with its
+// character references read before it is upper-cased (UpperCaseHtml:
+// "CA&ntilde;ON" reads with the capital N with tilde). With `unreadable`, a row with a reference the code page
+// cannot hold is left out and its first cell (the reference as sent) named
+// there; without it such a reference reads '?'.
+std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading,
+                                                std::vector<std::string>* unreadable = nullptr);
 
 // True when the reply holds a NUL or a byte Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D); a letter of the code page (0xD1, 0xC9, ...)

@@ -112,6 +112,8 @@ std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies
   std::size_t from = 0;
   for (;;) {
     const std::size_t lf = reply.find('\n', from);
+    // The empty piece after the reply's last line end is no agency.
+    if (agencies && lf == std::string_view::npos && from > 0 && from == reply.size()) break;
     std::string_view piece = reply.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
     if (lf != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     std::string line = agencies ? AgencyLine(piece) : std::string(piece);

@@ -20,7 +20,10 @@ std::string AgencyLine(std::string_view line);
 
 // The table lines of a reply: split at LF (a CR before the LF dropped),
 // agency lines cut as above when `agencies`, pieces starting with "<"
-// dropped. A reply that ends with a line end gives a last, empty line.
+// dropped. An empty line inside the reply is a line of the table; of a
+// reply that ends with a line end, the empty piece after it is a last,
+// empty line of the country table and no line of the agency table (it
+// would be counted as an agency).
 std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies);
 
 // Whether a reply holds the table it was asked for: at least one line of

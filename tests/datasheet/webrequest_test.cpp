@@ -266,3 +266,33 @@ TEST(PidDescriptionText, CellsAndRows) {
   EXPECT_EQ(PidDescriptionText("x<TD>A</TD></TR>\r\n <TD>B</TD></TR>"), "A\r\n\r\n\r\n\r\nB\r\n\r\n");
   EXPECT_EQ(PidDescriptionText(""), "");
 }
+
+// A reply sent as UTF-8 was read byte by byte as Windows-1252 ("CAÑON"
+// became "CAÃ‘ON"). The character set a reply says it is in is honoured:
+// its Content-Type first, else a <meta> of its head; a character the code
+// page cannot hold becomes its character reference, which the cell readers
+// name. Every other reply is taken as sent.
+TEST(ReplyText, TheCharsetTheReplySays) {
+  struct Case {
+    const char* what;
+    std::string contentType, body, text;
+  } cases[] = {
+      {"UTF-8 by the header", "text/html; charset=UTF-8", "CA\xC3\x91ON \xE2\x82\xAC", "CA\xD1ON \x80"},
+      {"quoted, no blank", "text/plain;charset=\"utf8\"", "S\xC3\xA3O", "S\xE3O"},
+      {"by the meta of the head", "text/html", "<meta charset='utf-8'>S\xC3\xA3O", "<meta charset='utf-8'>S\xE3O"},
+      {"by the meta's content", "",
+       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\xC5\x81" "A",
+       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">&#321;A"},
+      {"a byte-order mark", "text/html; charset=utf-8", "\xEF\xBB\xBF<tr>", "<tr>"},
+      {"not UTF-8 after all: kept", "text/html; charset=utf-8", "ESPA\xD1OLA", "ESPA\xD1OLA"},
+      // As sent: Windows-1252 said, or nothing said, or the header against
+      // the page (the header holds).
+      {"Windows-1252", "text/html; charset=windows-1252", "CA\xC3\x91ON", "CA\xC3\x91ON"},
+      {"nothing said", "", "ESPA\xD1OLA", "ESPA\xD1OLA"},
+      {"the header over the meta", "text/html; charset=iso-8859-1", "<meta charset=utf-8>\xC3\xA3",
+       "<meta charset=utf-8>\xC3\xA3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplyText(c.body, c.contentType), c.text) << c.what;
+  EXPECT_EQ(ReplyCharset("text/html; Charset = \"UTF-8\"", ""), "utf-8");
+  EXPECT_EQ(ReplyCharset("text/html", "<p>no head</p>"), "");
+}

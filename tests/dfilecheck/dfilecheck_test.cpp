@@ -334,6 +334,50 @@ TEST_F(DFileCheckTest, ProgressLabels) {
                                                 "Checking Description for SSN:  2"}));
 }
 
+// The walk reports the bytes walked at each description and at the end; a
+// cancel there stops it: nothing is written, neither the listing (an old
+// one stays) nor the stamp of an in-house check that would have been due.
+TEST_F(DFileCheckTest, ProgressAdvancesAndACancelWritesNothing) {
+  struct Cancelling : CheckProgress {
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    std::size_t cancelAt = 0;  // the report that cancels (1-based; 0 never)
+    void Begin(const std::string&, const std::string&) override {}
+    void SetFirstLabel(const std::string&) override {}
+    bool Advance(std::size_t done, std::size_t total) override {
+      seen.emplace_back(done, total);
+      return seen.size() != cancelAt;
+    }
+  } progress;
+  const std::string clean = CleanDFile();
+  const std::size_t second = clean.find('@', clean.find('@') + 1);
+  const fs::path dsc = dir / "cancel.dsc", err = dir / "cancel.err";
+  pvtest::WriteBytes(dsc, clean);
+  pvtest::WriteBytes(err, "OLD LISTING\r\n");
+  blnInHouse = true;
+  int16_t count = 0;
+  progress.cancelAt = 2;
+  DFileCheckRun r = CheckDFileAt(dsc.string(), err.string(), count, &progress, CheckNow);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.stamped);
+  EXPECT_EQ(r.errorText, "");
+  EXPECT_EQ(progress.seen, (std::vector<std::pair<std::size_t, std::size_t>>{{clean.find('@'), clean.size()},
+                                                                            {second, clean.size()}}));
+  EXPECT_EQ(pvtest::ReadBytes(err), "OLD LISTING\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(dsc), clean);
+
+  // Not cancelled: the last report is the whole file, then the listing and
+  // the stamp as always.
+  progress.seen.clear();
+  progress.cancelAt = 0;
+  count = 0;
+  r = CheckDFileAt(dsc.string(), err.string(), count, &progress, CheckNow);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_TRUE(r.stamped);
+  ASSERT_EQ(progress.seen.size(), 3u);
+  EXPECT_EQ(progress.seen.back(), std::make_pair(clean.size(), clean.size()));
+  EXPECT_NE(pvtest::ReadBytes(err).find("LOAD STATUS: READY\r\n"), std::string::npos);
+}
+
 // The stamp goes through the safe replacement: after a failed file call at
 // any step the D-file is the old one or the complete stamped one, and
 // success is reported only with the stamped one.

@@ -8,6 +8,7 @@
 
 #include "checktestdata.h"
 #include "dfilecheck/recordchecks.h"
+#include "store/anglehelpers.h"
 #include "store/programwide.h"
 
 namespace checktest {
@@ -259,6 +260,35 @@ TEST_F(RecordChecksTest, Positions) {
       Findings(CheckCopy(Export({NewMark("0001"), notFound("0002", "AB1234"), notFound("0003", "AB1235")})));
   EXPECT_EQ(both, alone2 + alone3);
   EXPECT_EQ(both.find("Duplicate Latitude"), std::string::npos) << both;
+
+  // Two marks sharing a latitude, both longitudes blank, got no duplicate
+  // warning (the rule for two marks without a position took them in too):
+  // only a record with both coordinates blank takes no part.
+  struct Half {
+    const char* what;
+    std::string lat, lon;
+    int duplicates;  // of 0003 on 0002
+  } halves[] = {
+      {"both longitudes blank", "381000.00000", "", 1},  // failed before: 0
+      {"both latitudes blank", "", "0761000.00000", 1},  // failed before: 0
+      {"both coordinates blank", "", "", 0},
+      {"a whole position", "381000.00000", "0761000.00000", 1},
+  };
+  for (const Half& h : halves) {
+    const auto mark = [&](const std::string& ssn) {
+      DescRecord r = NewMark(ssn);
+      r.Latitude = h.lat;
+      r.Longitude = h.lon;
+      return r;
+    };
+    const std::string found = Findings(CheckCopy(Export({NewMark("0001"), mark("0002"), mark("0003")})));
+    EXPECT_EQ(CountOccurrences(found, "Duplicate Latitude"), h.duplicates) << h.what << "\n" << found;
+    if (h.duplicates) {
+      EXPECT_NE(found.find(Finding({"--(WARNING) Duplicate Latitude and Longitude found (0002)."}, "0003")),
+                std::string::npos)
+          << h.what << "\n" << found;
+    }
+  }
 
   struct Case {
     std::string what;

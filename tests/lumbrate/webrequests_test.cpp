@@ -20,6 +20,7 @@
 #include "servers/httpstub.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -223,25 +224,83 @@ TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
   EXPECT_EQ(stub.requests().at(0).query, "ecode=395+396+397+398");
 }
 
-// A rod the service re-coded (listed under 335 in 2019, now under 396) was
-// kept twice, the stale record first: the checks then found its code wrong
-// and the reductions took its old excess. One line per serial number, the
-// reply's; a rod of a code not asked for that the reply does not name stays.
-TEST_F(LevelingWebTest, ARecodedRodKeepsOnlyTheRepliesRecord) {
-  const std::vector<std::string> cells = {"396", "R1001", "MAKER", "TYPE", "M ", "1", "2024-03-04", "AGY",
-                                          "LAB", "", "-0.0123", "0.5000  A", "20.0C"};
-  stub.route("/CORS-Proxy/get_rilist/rilist", {{.body = LevWebRow(cells) + "\r\n"}});
-  Start();
-  const std::string stale = LevWebColumns(107, {{1, "000010*22*335R1001"}, {28, "190101C20.0.5000 A-.0999"}});
-  const std::string other = LevWebColumns(107, {{1, "000020*22*340R2002"}, {28, "190101C20.0.5000 A-.0001"}});
-  pvtest::WriteBytes(support / "rods.dat", stale + "\r\n" + other + "\r\n");
-  const UpdateOutcome o = UpdateRodsTable(folder, false);
-  EXPECT_EQ(o.message, "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
-  const std::string table = pvtest::ReadBytes(support / "rods.dat");
-  EXPECT_EQ(table.find("R1001"), table.rfind("R1001")) << table;
-  EXPECT_EQ(table.find("*335R1001"), std::string::npos) << table;
-  EXPECT_NE(table.find("000010*22*340R2002"), std::string::npos) << table;
-  EXPECT_NE(table.find("000020*22*396R1001"), std::string::npos) << table;
+// Equipment is one item by its code and serial number together, and the
+// kinds not asked for are kept whole. An optical rod (311) or level (231)
+// whose 8-character serial a digital one of the reply shares (another
+// maker) was dropped while the update said complete; a rod the service
+// re-coded (listed under 335, now under 396) lost its old record too. Only
+// a reply's record of the same code and serial takes an old one's place.
+TEST_F(LevelingWebTest, AnItemIsItsCodeAndSerialTogether) {
+  const auto rodRow = [](const std::string& code, const std::string& serial, const std::string& maker) {
+    return LevWebRow({code, serial, maker, "TYPE", "M ", "1", "2024-03-04", "AGY", "LAB", "", "-0.0123",
+                      "0.5000  A", "20.0C"});
+  };
+  const auto rodLine = [](const std::string& codeSerial, const std::string& maker) {
+    return LevWebColumns(107, {{1, "000010*22*" + codeSerial}, {28, "190101C20.0.5000 A-.0999"}, {73, maker}});
+  };
+  const auto instRow = [](const std::string& code, const std::string& serial, const std::string& maker) {
+    std::vector<std::string> c = LevWebInstCells(code, "AGENCY", "2004-05-17", "100");
+    c[1] = serial;
+    c[2] = maker;
+    return LevWebRow(c);
+  };
+  const auto instLine = [](const std::string& codeSerial, const std::string& maker) {
+    return LevWebColumns(80, {{1, "000010*20*" + codeSerial}, {22, maker}, {72, "100101100"}});
+  };
+  struct Case {
+    const char* what;
+    bool rods;
+    std::vector<std::string> old;  // the table before, one record a line
+    std::string reply;             // the reply's rows
+    std::vector<std::string> kept; // code, serial and maker of each line after, in order
+  } cases[] = {
+      // Failed before: the optical rod was dropped.
+      {"an optical rod sharing a digital rod's serial", true, {rodLine("31112345", "OPTICMAKER")},
+       rodRow("396", "12345", "BARMAKER"), {"311 12345 OPTICMAKER", "396 12345 BARMAKER"}},
+      // Failed before: the optical level was dropped.
+      {"an optical level sharing a digital level's serial", false, {instLine("231X9", "OPTICMAKER")},
+       instRow("244", "X9", "DIGIMAKER"), {"231 X9 OPTICMAKER", "244 X9 DIGIMAKER"}},
+      // Failed before: the record under the old code was dropped.
+      {"a re-coded rod keeps its record under the code not asked for", true,
+       {rodLine("335R1001", "OLDMAKER"), rodLine("340R2002", "OTHER")}, rodRow("396", "R1001", "MAKER"),
+       {"335 R1001 OLDMAKER", "340 R2002 OTHER", "396 R1001 MAKER"}},
+      // The ordinary cases, unchanged: a record of a kind asked for goes
+      // with the old table, and the reply's record of one code and serial
+      // is the only line of that item.
+      {"a kind asked for is replaced whole", true, {rodLine("396OLD1", "GONE"), rodLine("311K1", "KEPT")},
+       rodRow("396", "NEW1", "NEW"), {"311 K1 KEPT", "396 NEW1 NEW"}},
+      {"the same code and serial once, the reply's", true, {rodLine("31112345", "OLDMAKER")},
+       rodRow("311", "12345", "NEWMAKER"), {"311 12345 NEWMAKER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::HttpStub own;
+    own.route("/CORS-Proxy/get_rilist/rilist", {{.body = c.reply + "\r\n"}});
+    ASSERT_TRUE(own.start(60)) << own.error();
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", own.base());
+    const char* name = c.rods ? "rods.dat" : "inst.dat";
+    std::string before;
+    for (const std::string& line : c.old) before += line + "\r\n";
+    pvtest::WriteBytes(support / name, before);
+    const UpdateOutcome o = c.rods ? UpdateRodsTable(folder, false) : UpdateInstTable(folder, false);
+    EXPECT_EQ(o.message, "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
+    std::vector<std::string> kept;
+    const std::string table = pvtest::ReadBytes(support / name);
+    long seq = 0;
+    for (std::size_t from = 0; from < table.size();) {
+      const std::size_t end = table.find("\r\n", from);
+      ASSERT_NE(end, std::string::npos) << table;
+      const std::string line = table.substr(from, end - from);
+      std::string number = std::to_string(seq += 10);
+      number.insert(0, 6 - number.size(), '0');
+      EXPECT_EQ(line.substr(0, 6), number) << line;
+      const std::size_t maker = c.rods ? 72 : 21;
+      kept.push_back(line.substr(10, 3) + " " + TrimBlanks(line.substr(13, 8)) + " " +
+                     TrimBlanks(line.substr(maker, 16)));
+      from = end + 2;
+    }
+    EXPECT_EQ(kept, c.kept) << table;
+  }
 }
 
 // A letter of the code page (0xD1 in ESPA\xD1OLA) was taken for garble: no
@@ -269,12 +328,14 @@ TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   EXPECT_EQ(o.message, "Update complete!\r\n1 Agencys found.");
   EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   EXPECT_EQ(Trashed("Contrib.dat"), "OLD\r\n");
-  // A final line end adds a counted empty line. (The agency lines hold
-  // their code in columns 2-7 and the name from column 8, as the table does:
-  // a reply without such a line is no table.)
+  // A final line end once added a counted empty line ("3 Agencys found."
+  // for two agencies): the empty piece after the reply's last line end is
+  // no agency. (The agency lines hold their code in columns 2-7 and the
+  // name from column 8, as the table does: a reply without such a line is
+  // no table.)
   o = UpdateLevelingContrib(folder);
-  EXPECT_EQ(o.message, "Update complete!\r\n3 Agencys found.");
-  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1    ONE\r\nXB2    TWO\r\n\r\n");
+  EXPECT_EQ(o.message, "Update complete!\r\n2 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1    ONE\r\nXB2    TWO\r\n");
 
   o = UpdateLevelingCountry(folder);
   EXPECT_EQ(o.message, "Update of country.dat file complete!");

@@ -105,24 +105,32 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
   // levels only: the user's optical level (232) stays beside the new
   // digital ones, the table numbered again (inst.dat was rewritten whole,
   // the optical level gone). Yes asks for all kinds and keeps none of them.
+  // An optical level whose serial a digital one of the reply shares (S9,
+  // another maker) is another instrument: it stays too (it was dropped,
+  // "Update complete!").
   void instUpdateKeepsTheKindsNotAskedFor() {
     const std::string optical = "000010*20*232OPT00001OPTICAL MAKER   OPTICAL LVL QZV                   100101100";
     const std::string oldDigital = "000020*20*244OLD00001EXAMPLE MAKER   DIGITAL LVL QZV                   190301100";
+    const std::string opticalS9 = "000010*20*231S9      OPTICMAKER      OPTICAL LVL QZV                   100101100";
     const std::string reply = "<tr><td>244<td>S9<td>MAKER<td>MODEL<td>5<td>6<td>7<td>8<td>9<td>10<td>11<td>12"
                               "<td>13<td>14<td>AGENCY<td>2010-02-03<td>200</td></tr>\r\n";
     const std::string fresh = "*20*244S9      MAKER           MODEL       AGENCY                100203200\r\n";
     struct Row {
       const char* name;
       MsgResult answer;
-      std::string after;
+      std::string before, after;
     };
     const std::vector<Row> rows = {
-        {"No: digital only", MsgResult::No, "000010" + optical.substr(6) + "\r\n000020" + fresh},
-        {"Yes: every kind", MsgResult::Yes, "000010" + fresh},
+        {"No: digital only", MsgResult::No, optical + "\r\n" + oldDigital + "\r\n",
+         "000010" + optical.substr(6) + "\r\n000020" + fresh},
+        {"Yes: every kind", MsgResult::Yes, optical + "\r\n" + oldDigital + "\r\n", "000010" + fresh},
+        // Failed before: the optical level S9 was gone.
+        {"No: an optical level of a digital one's serial", MsgResult::No, opticalS9 + "\r\n",
+         opticalS9 + "\r\n000020" + fresh},
     };
     QStringList faults;
     for (const Row& row : rows) {
-      pvtest::WriteBytes(folders.support / "inst.dat", optical + "\r\n" + oldDigital + "\r\n");
+      pvtest::WriteBytes(folders.support / "inst.dat", row.before);
       Serve("/CORS-Proxy/get_rilist/rilist", {{.body = reply}});
       s->asked.clear();
       s->messageAnswers = {row.answer, MsgResult::Ok};
@@ -178,10 +186,12 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
       const char* path;
       const char* table;
       const char* reply;
+      const char* after;  // the agency table has no empty line for the reply's last line end
     };
     const std::vector<Row> rows = {
-        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "XA1    ONE\r\n"},
-        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "RA*;US UNITED STATES\r\n"},
+        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "XA1    ONE\r\n", "XA1    ONE\r\n"},
+        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "RA*;US UNITED STATES\r\n",
+         "RA*;US UNITED STATES\r\n\r\n"},
     };
     for (const Row& row : rows) {
       fs::path table = ResolveSupportFile(folders.support, row.table);
@@ -194,7 +204,7 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
       std::string shown;
       QCOMPARE(Q(disk::ReadAll(table, shown)), QString());
       Trigger(row.menu);
-      QCOMPARE(Q(pvtest::ReadBytes(table)), Q(std::string(row.reply) + "\r\n"));
+      QCOMPARE(Q(pvtest::ReadBytes(table)), Q(std::string(row.after)));
       const std::vector<WriteAuditViolation> found = audit.violations();
       QVERIFY2(found.empty(), found.empty() ? "" : found.front().text().c_str());
     }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <cstdlib>
 #include <cstdio>
@@ -573,6 +574,83 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(viewed[0].fileName, listing.string());
     QVERIFY(viewed[0].place == ReadOnlyPlace::TallCentred);
     QVERIFY(!viewed[0].wait);
+  }
+
+  // Check > D-File of a large project with repeated positions ran for
+  // seconds with no progress shown and could not be stopped. The progress
+  // window shows the bytes walked under the check's own labels and, while
+  // it shows, holds the program's input (the other windows wait); its
+  // Cancel stops the check: no listing (the old one stays), no stamp, and
+  // the message says so. Not cancelled, the same check ends as always.
+  void aLongCheckShowsItsProgressAndCanBeCancelled() {
+    Load();
+    std::vector<DescRecord> marks;
+    for (int i = 1; i <= 200; ++i) {
+      char ssn[5];
+      std::snprintf(ssn, sizeof ssn, "%04d", i);
+      DescRecord m = CheckedMark(checktest::NewMark(ssn));
+      m.Latitude = i % 2 ? "391234.56789" : "391000.00000";  // two places
+      marks.push_back(m);
+    }
+    const fs::path dsc = dir / "big.dsc", listing = dir / "big.err";
+    WriteDFile(dsc, marks);
+    const std::string before = pvtest::ReadBytes(dsc);
+    pvtest::WriteBytes(listing, "OLD LISTING\r\n");
+
+    struct Seen {
+      int value = -1, maximum = -1;
+      QString label;
+      bool modal = false, cancelShown = false;
+    } seen;
+    bool cancel = true;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, [&] {
+      dlgProcessing* d = ProcessingDialog();
+      if (seen.value >= 0 || !d->isVisible() || d->Prgb->isHidden() || d->Prgb->value() <= 0) return;
+      seen.value = d->Prgb->value();
+      seen.maximum = d->Prgb->maximum();
+      seen.label = d->lblProcessing->text();
+      seen.modal = QApplication::activeModalWidget() == d;
+      auto* button = d->findChild<QPushButton*>("cmdCancel");
+      seen.cancelShown = button && button->isVisible();
+      if (cancel && seen.cancelShown) button->click();
+    });
+    poll.start();
+    prompts->textAnswers = {dsc.string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuChkDsc")->trigger();
+    QVERIFY2(seen.value > 0 && seen.value < seen.maximum, "the bar never moved");
+    QVERIFY2(seen.label.startsWith("Checking Description for SSN:"), qPrintable(seen.label));
+    QVERIFY(seen.modal);
+    QVERIFY(seen.cancelShown);
+    QCOMPARE(prompts->messages().back(),
+             std::string("Check cancelled.\r\nNo listing was written, and the D-file was not stamped."));
+    QCOMPARE(prompts->asked.back().title, std::string("Check .dsc File"));
+    QCOMPARE(pvtest::ReadBytes(listing), std::string("OLD LISTING\r\n"));
+    QCOMPARE(pvtest::ReadBytes(dsc), before);
+    QVERIFY(viewed.empty());
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QCOMPARE(ProcessingDialog()->windowModality(), Qt::NonModal);
+
+    // Run to its end: the listing with its duplicate warnings, the stamp.
+    seen = Seen{};
+    cancel = false;
+    prompts->asked.clear();
+    prompts->textAnswers = {dsc.string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuChkDsc")->trigger();
+    poll.stop();
+    QVERIFY(seen.cancelShown);
+    QVERIFY2(prompts->messages().back().rfind("Checking complete.\r\n 200 Descriptions checked.\r\n 0 Errors found", 0) == 0,
+             prompts->messages().back().c_str());
+    const std::string listed = pvtest::ReadBytes(listing);
+    QVERIFY(listed.find("Duplicate Latitude and Longitude found (0001).") != std::string::npos);
+    QVERIFY(listed.find("LOAD STATUS: READY") != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(dsc).substr(10, 8), std::string("QALVROTE"));
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(ProcessingDialog()->findChild<QPushButton*>("cmdCancel")->isHidden());
   }
 
   // In the program the listing opens in the text viewer, read-only, and the

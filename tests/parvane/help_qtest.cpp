@@ -11,6 +11,7 @@
 #include <set>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
 #include "mainwindowharness.h"
@@ -200,6 +201,31 @@ class HelpTest : public QObject {
       said("Job Code: Two characters");
     }
     QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(" | ")));
+  }
+
+  // The page and the tips say what the boxes do. The comment's tip and the
+  // page asked for an e-mail address, which the box refuses ("@" ends a
+  // record): both say how to write one. The page said the vertical datum
+  // is "88 unless changed", yet File > New shows the box blank.
+  void theDataSetPageAndTipsSayWhatTheBoxesDo() {
+    h.Load();
+    const std::string page = PageText("Parvane-frmDataSet.html");
+    h.prompts->textAnswers.push_back((h.dir / "new.des").string());
+    QString datum = "unread", tip;
+    pvtest::WhenModal([&](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        datum = ds->cboVDatum->currentText();
+        tip = ds->txtComment->toolTip();
+      }
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    h.w->action("mnuFileNew")->trigger();
+    QCOMPARE(datum, QString());
+    QVERIFY2(page.find("88 unless changed") == std::string::npos, page.c_str());
+    QVERIFY2(page.find("File > New leaves it blank") != std::string::npos, page.c_str());
+    QCOMPARE(tip, QString("Project comments - Include email address, with \"AT\" for \"@\"!"));
+    QVERIFY2(page.find("written with \"AT\" in place of \"@\": the box refuses \"@\"") != std::string::npos,
+             page.c_str());
   }
 
   // The help file's setting names it in another case than the disk's

@@ -24,7 +24,9 @@ A path with no route gets 404 "Not Found". A REPLY (every field optional):
     "body": "text"            body; each character <= U+00FF is one byte
     "body_hex": "00ff41"      body as hex bytes (overrides "body")
     "repeat": 1000            the body is sent this many times over
-    "headers": {"K": "V"}     extra headers
+    "headers": {"K": "V"}     extra headers; a Content-Type among them
+                              takes the place of the default
+                              "text/html; charset=windows-1252"
     "delay": 0.5              seconds to wait before replying
     "auth": "user:password"   Basic credentials required; a request without
                               them gets 401 with body "401 Unauthorized"
@@ -115,9 +117,11 @@ class Handler(BaseHTTPRequestHandler):
         body *= int(reply.get("repeat", 1))
         try:
             self.send_response(int(reply.get("status", 200)))
-            self.send_header("Content-Type", "text/html; charset=windows-1252")
+            extra = reply.get("headers", {})
+            if not any(key.lower() == "content-type" for key in extra):
+                self.send_header("Content-Type", "text/html; charset=windows-1252")
             self.send_header("Content-Length", str(len(body)))
-            for key, value in reply.get("headers", {}).items():
+            for key, value in extra.items():
                 self.send_header(key, value)
             self.end_headers()
             if reply.get("cut"):

@@ -677,4 +677,55 @@ TEST(DecodeHtmlEntities, NamedAndNumberedInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(DecodeHtmlEntities(c.in), c.out) << c.in;
 }
 
+// Six names were known: "CA&ntilde;ON" stayed as it came, and a reply read
+// in upper case first ("CA&NTILDE;ON", "PE&#241;A") kept its reference or
+// got a small letter in a name of capitals. Every name of HTML is read,
+// in its own spelling first; a reply's text is upper-cased with its
+// references kept apart, so reading a cell decodes first and upper-cases
+// after; a reference the code page cannot hold is named by the reader that
+// asks (`unreadable`).
+TEST(DecodeHtmlEntities, EveryNameOfHtmlAndTheUpperCaseAfter) {
+  struct Case {
+    const char* in;
+    const char* decoded;  // DecodeHtmlEntities
+    const char* upper;    // DecodeHtmlEntities(UpperCaseHtml(in))
+    bool unreadable;      // with `unreadable`: set, and the reference kept
+  } cases[] = {
+      // Failed before: the reference stayed ("CA&NTILDE;ON" upper-cased).
+      {"Ca&ntilde;on", "Ca\xF1on", "CA\xD1ON", false},
+      {"CA&Ntilde;ON", "CA\xD1ON", "CA\xD1ON", false},
+      // Failed before: a small n with tilde (upper-cased before it was read).
+      {"Pe&#241;a", "Pe\xF1" "a", "PE\xD1" "A", false},
+      {"&euro; &sect;&frac12; &szlig; &oelig;&scaron;&yuml;", "\x80 \xA7\xBD \xDF \x9C\x9A\xFF",
+       "\x80 \xA7\xBD \xDF \x8C\x8A\x9F", false},
+      // A name written in capitals by an upper-cased reply: the capital.
+      {"CA&NTILDE;ON", "CA\xD1ON", "CA\xD1ON", false},
+      // Two characters.
+      {"&fjlig;ord", "fjord", "FJORD", false},
+      // The code page cannot hold them: '?', or named.
+      {"&Alpha;rta", "?rta", "&Alpha;RTA", true},
+      {"H&#7885;a", "H?a", "H&#7885;A", true},
+      // As before: blanks, markup characters, one reading only, text.
+      {"a&nbsp;b &lt;td&gt; &amp;#39; AT&T &unknown;", "a b <td> &#39; AT&T &unknown;",
+       "A B <TD> &#39; AT&T &UNKNOWN;", false},
+      {"o&#39;fallon", "o'fallon", "O'FALLON", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(DecodeHtmlEntities(c.in), c.decoded);
+    bool unreadable = false;
+    const std::string upper = DecodeHtmlEntities(UpperCaseHtml(c.in), &unreadable);
+    if (c.unreadable) {
+      EXPECT_TRUE(unreadable);
+      EXPECT_EQ(upper, c.upper);
+    } else {
+      EXPECT_FALSE(unreadable);
+      EXPECT_EQ(upper, c.upper);
+    }
+  }
+  // The whole set: the longest name, and a name the page has no letter for.
+  EXPECT_EQ(DecodeHtmlEntities("&CounterClockwiseContourIntegral;"), "?");
+  EXPECT_EQ(DecodeHtmlEntities("&rsquo;&hellip;&trade;"), "\x92\x85\x99");
+}
+
 }  // namespace

@@ -171,12 +171,13 @@ class WebUpdatesWindows : public QObject {
     StartStub("/cgi-bin/get_contrib.prl", {{.body = "XA12345 NAME OF AGENCY (OLD)\n"}, {.body = "XA12345 GARBLED \x9D\n"}});
     h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuUpdtcdat")->trigger();
-    QCOMPARE(Msgs(), QStringList{"Update complete!\r\n 2 Agencys found."});
-    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
+    // The empty piece after the reply's last line end is no agency.
+    QCOMPARE(Msgs(), QStringList{"Update complete!\r\n 1 Agencys found."});
+    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n"));
     h.prompts->asked.clear();
     h.w->action("mnuUpdtcdat")->trigger();
     QCOMPARE(Msgs(), QStringList{"Invalid data returned!"});
-    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
+    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n"));
   }
 
   // Positions for all PIDs writes the position fields only: the datasheet's
@@ -278,7 +279,7 @@ class WebUpdatesWindows : public QObject {
         {"countries, no records", "mnuUpDtCountry", "/cgi-bin/get_country.prl", "Country.dat", noRecords,
          "No data returned!\r\nCountry.dat was not changed.", ""},
         {"agencies, ordinary", "mnuUpdtcdat", "/cgi-bin/get_contrib.prl", "Contrib.dat",
-         "FQZV   QZV (AGENCY)\nMNONE  NONE\n", "Update complete!\r\n 3 Agencys found.", "FQZV   QZV\r\nMNONE  NONE\r\n\r\n"},
+         "FQZV   QZV (AGENCY)\nMNONE  NONE\n", "Update complete!\r\n 2 Agencys found.", "FQZV   QZV\r\nMNONE  NONE\r\n"},
         {"countries, ordinary", "mnuUpDtCountry", "/cgi-bin/get_country.prl", "Country.dat",
          "RA*;US UNITED STATES\nRB*;MD MARYLAND\n", "Update of country.dat file complete!",
          "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n\r\n"},

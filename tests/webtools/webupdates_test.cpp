@@ -3,12 +3,14 @@
 // a failed, empty or garbled reply leaves (nothing changed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "desctext/townsfile.h"
 #include "store/descrecord.h"
+#include "store/texthelpers.h"
 #include "updatesmark.h"
 #include "webtools/projectupdates.h"
 #include "webtools/supportupdates.h"
@@ -307,18 +309,40 @@ TEST_F(WebUpdatesTest, CountiesOfTwoRequestsAreMatchedPerRequest) {
   EXPECT_EQ(r[1].params.size(), 50u);
 }
 
-TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
+// A reply with too few answer lines that name no position (three heading
+// lines, two answers, for three marks asked) was written in order: 0002
+// took MD MONTGOMERY (its state XQ changed), 0003 VA FAIRFAX, then "No
+// county returned for SSN 0004! 2 marks updated before the stop." A
+// missing first line would have shifted every county by one mark. Answers
+// go to the marks they name, or nothing of the reply is written; a reply
+// with one answer line per mark asked is taken in order as always.
+TEST_F(WebUpdatesTest, AShortCountyReplyWritesNothing) {
+  const std::string headings = "H1\nH2\nH3\n";
   stub.route("/CORS-Proxy/get_counties/getcounties",
-             {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ONE") + "\n" + CountyLine("MD", "TWO")}});
+             {{.body = headings + CountyLine("MD", "MONTGOMERY") + "\n" + CountyLine("VA", "FAIRFAX")},
+              {.body = headings + CountyLine("MD", "MONTGOMERY") + "\n" + CountyLine("VA", "FAIRFAX") + "\n" +
+                       CountyLine("DC", "DISTRICT OF COLUMBIA") + "\n"}});
   Start();
-  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", ""),
-                pvtest::UpdatesMark("0003", "", "")});
+  DescRecord stateOnly = pvtest::UpdatesMark("0002", "", "");
+  stateOnly.State = "XQ";
+  WriteProject({pvtest::UpdatesMark("0001", "", "KENT"), stateOnly, pvtest::UpdatesMark("0003", "", ""),
+                pvtest::UpdatesMark("0004", "", "")});
   const std::string before = OnDisk();
-  const UpdateOutcome o = GetCountiesForAll(project, {});
-  EXPECT_NE(o.message.find("SSN 0003"), std::string::npos) << o.message;
-  EXPECT_EQ(Stored(1).County.trimmed(), "ONE");
-  EXPECT_EQ(Stored(2).County.trimmed(), "TWO");
-  EXPECT_EQ(OnDisk().substr(3 * kDescRecordLength), before.substr(3 * kDescRecordLength));
+  UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message,
+            "The county reply does not match the marks asked (SSN 0002 to SSN 0004): 2 answer lines for 3 marks. "
+            "Nothing of it was written.");
+  EXPECT_EQ(o.icon, MsgIcon::Critical);
+  EXPECT_EQ(o.updated, 0);
+  EXPECT_EQ(OnDisk(), before);
+
+  // One answer line a mark: each in order.
+  o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message, "Done!");
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "  KENT");
+  EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "MDMONTGOMERY");
+  EXPECT_EQ(std::string(Stored(3).State.view()) + Stored(3).County.trimmed(), "VAFAIRFAX");
+  EXPECT_EQ(std::string(Stored(4).State.view()) + Stored(4).County.trimmed(), "DCDISTRICT OF COLUMBIA");
 
   WriteProject({pvtest::UpdatesMark("0001", "", "KENT")});
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
@@ -426,6 +450,68 @@ TEST_F(TownsTest, TheUsersOwnLinesStayBesideTheReply) {
   EXPECT_EQ(pvtest::ReadBytes(towns), shortLine + "\r\n" + camp + "\r\n" + fallon + "\r\n");
 }
 
+// A town's name was upper-cased before its references were read and the
+// reply's character set was not looked at: "CA&ntilde;ON CITY" was stored
+// "CA&NTILDE;ON CITY" (six reference names were known), "PE&#241;A
+// BLANCA" with a small n with tilde, and a reply sent as UTF-8 ("CAÑON
+// CREEK", "SãO JOSE") as "CAÃ‘ON CREEK", "SÃ£O JOSE". Every reference is
+// read, the reply's character set honoured (its Content-Type, else its
+// <meta charset>), and the name upper-cased after; a name with a letter the
+// towns file (Windows-1252) cannot hold is named, not stored.
+TEST_F(TownsTest, NamesAreReadInTheRepliesCharsetThenUpperCased) {
+  const auto row = [this](const std::string& name, int n) {
+    return TownRow(name, "N3" + std::to_string(n) + "0000", "W0770000", "C");
+  };
+  struct Case {
+    const char* what;
+    std::string body, contentType;  // "" = the service's windows-1252
+    std::vector<std::string> stored;
+    std::string said;
+  } cases[] = {
+      // Failed before: "CA&NTILDE;ON CITY".
+      {"a named reference", row("CA&ntilde;ON CITY", 1), "", {"CA\xD1ON CITY"}, "1 New towns added."},
+      // Failed before: the small letter (0xF1).
+      {"a number", row("PE&#241;A BLANCA", 2), "", {"PE\xD1" "A BLANCA"}, "1 New towns added."},
+      // Failed before: "CA\xC3\x91ON CREEK", "S\xC3\xA3O JOSE".
+      {"UTF-8 by the header", row("CA\xC3\x91ON CREEK", 3) + row("S\xC3\xA3O JOSE", 4), "text/html; charset=UTF-8",
+       {"CA\xD1ON CREEK", "S\xC3O JOSE"}, "2 New towns added."},
+      // Failed before: "S\xC3\xA3O PAULO".
+      {"UTF-8 by the page's meta", "<html><head><meta charset=\"utf-8\"></head>\r\n" + row("S\xC3\xA3O PAULO", 5),
+       "text/html", {"S\xC3O PAULO"}, "1 New towns added."},
+      // Failed before: H&#7885;A stored as "H?A", the others as sent.
+      {"letters the towns file cannot hold",
+       row("H&#7885;A", 6) + row("\xC5\x81ODZ", 7) + row("&Alpha;RTA", 8) + row("ESPA&Ntilde;OLA", 9),
+       "text/html; charset=utf-8", {"ESPA\xD1OLA"},
+       "1 New towns added.\r\n\r\nNot added, a letter of the name has no place in the towns file: H&#7885;A, "
+       "&#321;ODZ, &Alpha;RTA"},
+      // As always: Windows-1252 letters, and the references the service
+      // has always sent.
+      {"Windows-1252", row("ESPA\xD1OLA", 1) + row("O&#39;FALLON &amp; LAKE", 2), "",
+       {"ESPA\xD1OLA", "O'FALLON & LAKE"}, "2 New towns added."},
+  };
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) {
+    pvtest::StubReply r{.body = c.body};
+    if (!c.contentType.empty()) r.headers["Content-Type"] = c.contentType;
+    replies.push_back(r);
+  }
+  stub.route("/CORS-Proxy/get_cities/stcity", replies);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(towns);
+    EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, c.said);
+    std::vector<std::string> names;
+    const std::string text = fs::exists(towns) ? pvtest::ReadBytes(towns) : std::string();
+    for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+      names.push_back(TrimBlanks(text.substr(from, 28)));
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> stored = c.stored;
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(names, stored) << text;
+  }
+}
+
 TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
   std::string tooMany;
   for (std::size_t i = 0; i < kMaxTownLines; ++i) {
@@ -473,17 +559,46 @@ TEST_F(WebUpdatesTest, AgencyTableIsReplacedWholeWithTheOldOneInTheTrash) {
   const std::string folder = support.string() + "/";
 
   UpdateOutcome o = UpdateContribTable(folder);
-  EXPECT_EQ(o.message, "Update complete!\r\n 2 Agencys found.");
-  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+  EXPECT_EQ(o.message, "Update complete!\r\n 1 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   EXPECT_EQ(pvtest::ReadBytes(fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files" / "Contrib.dat"),
             "OLD TABLE\r\n");
 
   for (int i = 0; i < 2; ++i) {
     o = UpdateContribTable(folder);
     EXPECT_EQ(o.icon, MsgIcon::Critical) << o.message;
-    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
+}
+
+// A reply ending in a line end said "3 Agencys found." for two agencies and
+// wrote an empty line into Contrib.dat: the empty piece after the last line
+// end is no agency. An empty line inside the reply is a piece of the table
+// as it always was, written and counted.
+TEST_F(WebUpdatesTest, TheEmptyPieceAfterTheLastLineEndIsNoAgency) {
+  struct Case {
+    const char* what;
+    std::string reply, table, said;
+  } cases[] = {
+      // Failed before: " 3 Agencys found." and a third, empty line.
+      {"final line end", "XA1    ONE\nXB2    TWO\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"final CR LF", "XA1    ONE\r\nXB2    TWO\r\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"no final line end", "XA1    ONE\nXB2    TWO", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      {"an empty line inside", "XA1    ONE\n\nXB2    TWO\n", "XA1    ONE\r\n\r\nXB2    TWO\r\n",
+       " 3 Agencys found."},
+  };
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) replies.push_back({.body = c.reply});
+  stub.route("/cgi-bin/get_contrib.prl", replies);
+  Start();
+  const fs::path support = dir / "support";
+  fs::create_directories(support);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(UpdateContribTable(support.string()).message, "Update complete!\r\n" + c.said);
+    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), c.table);
+  }
 }
 
 // One accented name (0xD1, a letter of the code page) made the whole reply

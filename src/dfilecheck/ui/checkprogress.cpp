@@ -4,12 +4,14 @@
 #include <QProgressBar>
 
 #include "platform/cp1252.h"
-#include "projectforms/ui/smalldialogs.h"
+
+ProcessingCheckProgress::ProcessingCheckProgress()
+    : run_("Checking project information.", true), progress_(run_.progress()) {}
 
 void ProcessingCheckProgress::Begin(const std::string& first, const std::string& second) {
+  // The window shows with the bar at its start, then takes the check's labels.
+  progress_(0, 1);
   dlgProcessing* d = ProcessingDialog();
-  d->Prgb->hide();
-  d->show();
   d->lblProcessing->setText(FromCp1252(first));
   d->lblInfo->setText(FromCp1252(second));
   d->repaint();
@@ -19,4 +21,9 @@ void ProcessingCheckProgress::SetFirstLabel(const std::string& text) {
   dlgProcessing* d = ProcessingDialog();
   d->lblProcessing->setText(FromCp1252(text));
   d->repaint();
+}
+
+bool ProcessingCheckProgress::Advance(std::size_t done, std::size_t total) {
+  progress_(static_cast<long long>(done), static_cast<long long>(total));
+  return !run_.cancelled();
 }

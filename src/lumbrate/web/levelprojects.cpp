@@ -23,7 +23,7 @@ std::string LevelProjectsUrl(const std::string& pid) {
 std::string AddLevelProjectRows(std::string_view reply, const std::string& markPid,
                                 std::string& previousPid, std::string& listing) {
   if (IsGarbledReply(reply)) return kMsgGarbledReply;
-  const std::vector<std::string> lines = SplitLines(UpperCase1252(reply));
+  const std::vector<std::string> lines = SplitLines(UpperCaseHtml(reply));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("<TR><TD>", 0) != 0) continue;

@@ -109,18 +109,20 @@ std::vector<std::string> EquipmentCodes(bool instruments, bool optical) {
 std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::string_view recordCode,
                                              const std::vector<std::string>& asked,
                                              const std::vector<std::string>& fresh) {
-  // The serial number (columns 14-21) names one instrument or rod: one the
-  // service now lists under another code (a rod re-coded) is the reply's
-  // alone, or the checks and reductions would meet its stale record first.
-  const auto serial = [](const std::string& line) { return TrimBlanks(MidText(line, 14, 8)); };
+  // One instrument or rod is its code and serial number together (columns
+  // 11-13 and 14-21): an optical rod and a digital one of another maker may
+  // share a serial. Only a record the reply holds under the same code and
+  // serial takes the place of an old one of a kind not asked for.
+  const auto item = [](const std::string& line) {
+    return std::string(MidText(line, 11, 3)) + "|" + TrimBlanks(MidText(line, 14, 8));
+  };
   std::unordered_set<std::string> replied;
-  for (const std::string& line : fresh)
-    if (const std::string s = serial(line); !s.empty()) replied.insert(s);
+  for (const std::string& line : fresh) replied.insert(item(line));
   std::vector<std::string> all;
   for (const std::string& line : ReplyLines(oldText)) {
     if (line.size() < 13 || line.compare(6, 4, recordCode) != 0) continue;
     if (std::find(asked.begin(), asked.end(), line.substr(10, 3)) != asked.end()) continue;
-    if (replied.count(serial(line))) continue;
+    if (replied.count(item(line))) continue;
     all.push_back(line);
   }
   all.insert(all.end(), fresh.begin(), fresh.end());

@@ -18,9 +18,10 @@
 //    lngSeqNo is not touched. The records of the old table whose equipment
 //    code was not asked for (the optical ones when only the digital ones
 //    were) stay beside the new ones, in the order of their codes, all
-//    numbered again; an old record whose serial number (columns 14-21) the
-//    reply holds goes, whatever its code: one line per serial number. The
-//    old table is read and replaced under its write lock. Fields are placed at their columns by the
+//    numbered again; an item is its code and serial number together
+//    (columns 11-21): an old record goes only where the reply holds one of
+//    the same code and serial. The old table is read and replaced under its
+//    write lock. Fields are placed at their columns by the
 //    record tables of leveling/build/vertobsrecord.h; a value longer than
 //    its field is cut to it.
 //  - Nothing is shown here: the outcome carries the message, its icon and

@@ -100,12 +100,17 @@ bool frmMain::RunDFileCheck(const std::string& dscPath, const std::string& listi
   // nothing.
   if (!ReleaseEditWindowText()) return false;
   int16_t count = 0;
+  // The check can take a while on a large project: the progress window
+  // shows the bytes walked, and its Cancel stops the check.
   ProcessingCheckProgress progress;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const DFileCheckRun run = CheckDFileAt(dscPath, listing, count, &progress);
+  progress.Finish();
   EndWaiting();
-  ProcessingDialog()->hide();
   repaint();
+  if (run.cancelled) {
+    MsgBox(kMsgCheckCancelled, MsgButtons::Ok, MsgIcon::None, failureTitle);
+    return false;
+  }
   if (!run.errorText.empty()) {
     MsgBox(run.errorText, MsgButtons::Ok, MsgIcon::Critical, failureTitle);
     return false;

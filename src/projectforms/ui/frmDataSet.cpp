@@ -292,7 +292,9 @@ void frmDataSet::BuildControls() {
   ++row;
   txtComment = new CommentBox(this);
   txtComment->setObjectName(QStringLiteral("txtComment"));
-  txtComment->setToolTip(QStringLiteral("Project comments - Include email address!"));
+  // The box refuses "@" (it ends a record in project files and D-files):
+  // the tip says how an e-mail address is written here.
+  txtComment->setToolTip(QStringLiteral("Project comments - Include email address, with \"AT\" for \"@\"!"));
   txtComment->setFont(BoxFont());
   txtComment->setAcceptRichText(false);
   txtComment->setTabChangesFocus(true);

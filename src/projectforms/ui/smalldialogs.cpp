@@ -267,9 +267,17 @@ dlgProcessing::dlgProcessing(QWidget* parent) : QDialog(parent) {
   Prgb->setObjectName("Prgb");
   Prgb->setRange(0, 100);
   Prgb->setValue(0);
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+  cmdCancel->setAutoDefault(false);
+  cmdCancel->hide();
+  connect(cmdCancel, &QPushButton::clicked, this, &dlgProcessing::reject);
   v->addWidget(lblProcessing);
   v->addWidget(lblInfo);
-  v->addWidget(Prgb);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(Prgb, 1);
+  bar->addWidget(cmdCancel);
+  v->addLayout(bar);
   if (QWidget* w = QApplication::activeWindow()) setWindowIcon(w->windowIcon());
   CentreOnScreen(this);
 }
@@ -294,7 +302,17 @@ std::function<void(long long, long long)> ProcessingProgress(const std::string& 
   };
 }
 
-ProcessingRun::ProcessingRun(const std::string& what) : shown_(ProcessingProgress(what)), busy_(true) {
+ProcessingRun::ProcessingRun(const std::string& what, bool cancellable)
+    : shown_(ProcessingProgress(what)), busy_(true), cancellable_(cancellable) {
+  if (cancellable_) {
+    // Modality is set on a hidden window only.
+    dlgProcessing* d = ProcessingDialog();
+    d->hide();
+    d->CancelAsked = false;
+    d->cmdCancel->setEnabled(true);
+    d->cmdCancel->show();
+    d->setWindowModality(Qt::ApplicationModal);
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The pointer shows before the work starts, over a window painted whole
   // (a menu or dialog just closed leaves its place to be painted).
@@ -307,8 +325,16 @@ void ProcessingRun::Finish() {
   if (!busy_) return;
   busy_ = false;
   if (lastHundredth_ >= 0) ProcessingDialog()->hide();
+  if (cancellable_) {
+    dlgProcessing* d = ProcessingDialog();
+    d->hide();
+    d->cmdCancel->hide();
+    d->setWindowModality(Qt::NonModal);
+  }
   QApplication::restoreOverrideCursor();
 }
+
+bool ProcessingRun::cancelled() const { return cancellable_ && ProcessingDialog()->CancelAsked; }
 
 std::function<void(long long, long long)> ProcessingRun::progress() {
   return [this](long long done, long long total) {
@@ -317,19 +343,38 @@ std::function<void(long long, long long)> ProcessingRun::progress() {
     if (hundredth == lastHundredth_) return;
     lastHundredth_ = hundredth;
     shown_(done, total);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The user's input reaches a cancellable run's window alone: it is
+    // modal to the program while it shows.
+    const dlgProcessing* d = ProcessingDialog();
+    const bool askable = cancellable_ && d->isVisible() && d->isModal();
+    QCoreApplication::processEvents(askable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   };
 }
 
 void dlgProcessing::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {
-    // Hides the window; the operation that showed it goes on.
     e->accept();
     Tag.clear();
-    hide();
+    // A run that can be cancelled is asked to stop; any other goes on with
+    // the window hidden.
+    if (cmdCancel->isVisible())
+      reject();
+    else
+      hide();
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+void dlgProcessing::reject() {
+  if (!cmdCancel->isVisible()) {
+    QDialog::reject();
+    return;
+  }
+  // The window stays until the run ends, saying that it stops.
+  CancelAsked = true;
+  cmdCancel->setEnabled(false);
+  lblInfo->setText(QStringLiteral("Cancelling..."));
 }
 
 dlgLatLonRad::dlgLatLonRad(QWidget* parent) : QDialog(parent) {

@@ -70,9 +70,15 @@ class dlgProcessing : public QDialog {
   QLabel* lblProcessing;
   QLabel* lblInfo;
   QProgressBar* Prgb;
+  // Beside the bar, shown only while a run that can be cancelled shows the
+  // window (ProcessingRun); it, Esc and the close box then ask the run to
+  // stop (CancelAsked) and the window stays until the run ends.
+  QPushButton* cmdCancel;
+  bool CancelAsked = false;
   QString Tag;
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void reject() override;
 };
 
 class dlgLatLonRad : public QDialog {
@@ -103,14 +109,22 @@ std::function<void(long long done, long long total)> ProcessingProgress(const st
 // (at each hundredth of the work the waiting paint events are handled; the
 // user's input waits until the command ends). Leaving the scope, on every
 // way out, hides the window and brings the normal pointer back.
+//
+// A run made `cancellable` shows the window's Cancel button and keeps the
+// window modal to the whole program while it shows: at each hundredth the
+// window alone takes the user's input (Cancel, Esc, its close box), every
+// other window waits. cancelled() then tells the work to stop; what it does
+// with a stop is its own (it says so once the run is finished).
 class ProcessingRun {
  public:
-  explicit ProcessingRun(const std::string& what);
+  explicit ProcessingRun(const std::string& what, bool cancellable = false);
   ~ProcessingRun();
   ProcessingRun(const ProcessingRun&) = delete;
   ProcessingRun& operator=(const ProcessingRun&) = delete;
   // The progress to hand to the work.
   std::function<void(long long done, long long total)> progress();
+  // True once the user cancelled a cancellable run.
+  bool cancelled() const;
   // Ends the busy state before the scope does (before the closing message).
   void Finish();
 
@@ -118,5 +132,6 @@ class ProcessingRun {
   std::function<void(long long, long long)> shown_;
   long long lastHundredth_ = -1;
   bool busy_ = false;
+  bool cancellable_ = false;
 };
 dlgLatLonRad* LatLonRadDialog(QWidget* owner = nullptr);
