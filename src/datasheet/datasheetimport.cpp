@@ -1,17 +1,43 @@
 #include "datasheet/datasheetimport.h"
 
 #include <map>
+#include <set>
 
 #include "datasheet/datasheetreader.h"
+#include "datasheet/webimport.h"
 #include "exchange/scratchproject.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+
+namespace {
+
+std::string PidKey(std::string_view pid) { return UpperCase1252(TrimBlanks(BlankNuls(pid))); }
+
+// The SSN of the first mark in file order of each PID the project holds.
+std::map<std::string, int> HeldPidSsns(const std::string& projectPath) {
+  std::map<std::string, int> held;
+  desio::RecordFile project;
+  if (!project.open(projectPath, "rb", kDescRecordLength)) return held;
+  const long records = CountDescRecords(projectPath);
+  DescRecord r;
+  for (long recNo = 2; recNo <= records; ++recNo) {
+    if (!project.read(recNo, reinterpret_cast<char*>(&r))) break;
+    if (r.SSN.isBlank()) continue;
+    const std::string key = PidKey(r.PID.view());
+    const double ssn = Val(BlankNuls(r.SSN.view()));
+    if (!key.empty() && ssn >= 1 && ssn <= kMaxSsn) held.emplace(key, CIntRound(ssn));
+  }
+  return held;
+}
+
+}  // namespace
 
 std::string DatasheetMarkList(const std::string& path, std::vector<std::string>& entries) {
   entries.clear();
@@ -41,7 +67,8 @@ int HighestSsnUsed(const std::string& projectPath) {
 DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std::string& projectPath,
                                            const std::vector<std::string>& pids, int firstSsn,
                                            const DatasheetImportOptions& options,
-                                           const std::function<void(int)>& progress) {
+                                           const std::function<void(int)>& progress,
+                                           const std::function<HeldPidsAnswer(const std::vector<HeldMark>&)>& confirmHeldPids) {
   DatasheetImportResult result;
   auto fail = [&result](const std::string& why) {
     result.failure = std::string(kMsgErrorReadingPilvor) + (why.empty() ? "" : "\r\n" + why);
@@ -67,6 +94,35 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
   for (int k = 1; k <= count && k < static_cast<int>(sheetPids.size()); ++k)
     starts.emplace(FitText(sheetPids[static_cast<std::size_t>(k)], 6), firstLines[static_cast<std::size_t>(k)]);
 
+  // A PID the project holds: one question for all of them, from a reading
+  // before the copy is taken (the question is not up while the project is
+  // locked); what it allowed is checked again at the write.
+  std::map<std::string, int> replaceAt;  // PID -> SSN of the mark its datasheet replaces
+  std::set<std::string> skipHeld;
+  if (confirmHeldPids) {
+    const std::map<std::string, int> heldBy = HeldPidSsns(projectPath);
+    std::vector<HeldMark> held;
+    std::set<std::string> named;
+    for (const std::string& pid : pids)
+      if (const auto it = heldBy.find(PidKey(pid)); it != heldBy.end() && named.insert(it->first).second)
+        held.push_back({pid, it->second});
+    if (!held.empty()) {
+      const HeldPidsAnswer answer = confirmHeldPids(held);
+      if (answer == HeldPidsAnswer::Cancel) {
+        result.declined = true;
+        return result;
+      }
+      for (const HeldMark& h : held) {
+        if (answer == HeldPidsAnswer::Replace) {
+          replaceAt[PidKey(h.pid)] = h.ssn;
+        } else {
+          skipHeld.insert(PidKey(h.pid));
+          result.heldSkipped.push_back(TrimBlanks(h.pid));
+        }
+      }
+    }
+  }
+
   // The copy takes the project's lock before anything is read of it.
   ScratchProject project;
   std::string why;
@@ -79,15 +135,35 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
     fail(why);
     return result;
   }
+  // Each mark to be replaced is still the one the question named: its SSN
+  // holds that PID. Else nothing is written.
+  for (const auto& [key, heldSsn] : replaceAt) {
+    const long recNo = intSSNIndex[static_cast<std::size_t>(heldSsn)];
+    DescRecord now;
+    if (recNo < 2 || recNo > project.records() || !project.Read(recNo, now).empty() ||
+        PidKey(now.PID.view()) != key) {
+      project.Discard();
+      fail(ChangedSinceReadText(projectPath));
+      return result;
+    }
+  }
   long records = project.records() < 1 ? 1 : project.records();
   int ssn = firstSsn;
   int done = 0;
   for (const std::string& pid : pids) {
-    while (ssn <= kMaxSsn && intSSNIndex[static_cast<std::size_t>(ssn)] != 0) ++ssn;
-    if (ssn > kMaxSsn) {
-      fail("No free SSN up to 9999 for " + pid + ".");
-      break;
+    if (skipHeld.count(PidKey(pid))) continue;
+    // A held PID's datasheet goes over its mark, at its SSN; any other to
+    // the next free SSN, appended.
+    const auto replace = replaceAt.find(PidKey(pid));
+    const bool replacing = replace != replaceAt.end();
+    if (!replacing) {
+      while (ssn <= kMaxSsn && intSSNIndex[static_cast<std::size_t>(ssn)] != 0) ++ssn;
+      if (ssn > kMaxSsn) {
+        fail("No free SSN up to 9999 for " + pid + ".");
+        break;
+      }
     }
+    const int markSsn = replacing ? replace->second : ssn;
     const auto start = starts.find(FitText(pid, 6));
     if (start == starts.end()) {
       fail("No datasheet of " + pid + " in the file.");
@@ -97,18 +173,21 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
     std::string parseError;
     ParseDatasheet(pid, lines, static_cast<std::size_t>(start->second), options.position, options.heading,
                    options.text, parseError);
-    CurDesc.SSN = FormatNumber(ssn, "0000");
+    CurDesc.SSN = FormatNumber(markSsn, "0000");
     if (options.heading) {
       CurDesc.DRCode = "R";
       CurDesc.RecCode = "M";
     }
-    ++records;
-    if (why = project.Write(records, CurDesc); !why.empty()) {
+    const long recNo = replacing ? intSSNIndex[static_cast<std::size_t>(markSsn)] : records + 1;
+    if (why = project.Write(recNo, CurDesc); !why.empty()) {
       fail(why);
       break;
     }
-    intSSNIndex[static_cast<std::size_t>(ssn)] = static_cast<int16_t>(records);
-    result.ssns.push_back(ssn);
+    if (!replacing) {
+      records = recNo;
+      intSSNIndex[static_cast<std::size_t>(markSsn)] = static_cast<int16_t>(recNo);
+    }
+    result.ssns.push_back(markSsn);
     if (progress) progress(++done);
   }
   if (why = project.Commit(); !why.empty()) {

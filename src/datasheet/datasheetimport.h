@@ -1,6 +1,7 @@
 #pragma once
 // File > Import > Pilvor (.dat): marks of a datasheet text file added to the
-// open project, each as a new record at a free SSN.
+// open project, each as a new record at a free SSN, or over the mark that
+// holds its PID already when the user says so.
 //
 // Invariants a newcomer must not break:
 //  - The datasheet file is read in memory (CR LF or LF) and never rewritten.
@@ -11,6 +12,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+struct HeldMark;                // webimport.h
+enum class HeldPidsAnswer;      // webimport.h
 
 inline constexpr const char* kMsgErrorReadingPilvor = "Error Reading Pilvor File!";
 inline constexpr const char* kMsgNoDesignatLine = "The file holds no datasheet (no DESIGNAT line).";
@@ -33,6 +37,8 @@ struct DatasheetImportOptions {
 struct DatasheetImportResult {
   std::vector<int> ssns;  // the SSN of each mark written, in order
   std::string failure;    // "" or kMsgErrorReadingPilvor and the reason
+  bool declined = false;  // the held-PID question was cancelled: nothing written
+  std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced
 };
 
 // Adds the marks of `pids` (in order; the first datasheet of a PID wins)
@@ -40,7 +46,15 @@ struct DatasheetImportResult {
 // at or above `firstSsn` (1-9999), each next at the next free one. A mark
 // with the heading taken is a recovery with the code "M". `progress` is
 // told the number of marks done.
-DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std::string& projectPath,
-                                           const std::vector<std::string>& pids, int firstSsn,
-                                           const DatasheetImportOptions& options,
-                                           const std::function<void(int)>& progress = {});
+// A PID the project already holds (its first mark in file order) is put to
+// `confirmHeldPids`, one question for all of them, as the web imports put
+// it: Replace writes each datasheet over that mark, at its SSN, Skip leaves
+// them out (named in heldSkipped), Cancel writes nothing (declined). The
+// question comes from a reading of the project before the write; a mark
+// to be replaced that no longer holds its PID at the write stops the
+// import with nothing written (ChangedSinceReadText). Empty: every
+// datasheet is a new mark.
+DatasheetImportResult ImportDatasheetMarks(
+    const std::string& datPath, const std::string& projectPath, const std::vector<std::string>& pids,
+    int firstSsn, const DatasheetImportOptions& options, const std::function<void(int)>& progress = {},
+    const std::function<HeldPidsAnswer(const std::vector<HeldMark>& held)>& confirmHeldPids = {});

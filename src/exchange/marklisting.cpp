@@ -202,8 +202,8 @@ void ExportPoi(const std::string& projectPath, const std::string& outputPath, st
     }
     lat = RadToDeg(lat);
     lon = RadToDeg(lon);
-    if (r.LonHemi != "E") lon = -lon;
-    if (r.LatHemi == "S") lat = -lat;
+    if (!IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude)) lon = -lon;
+    if (IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude)) lat = -lat;
     AddLine(text, FormatNumber(lon, "####.00000") + "," + FormatNumber(lat, "#0.00000") + "," +
                       TrimBlanks(BlankNuls(r.Designation.view())));
     return true;

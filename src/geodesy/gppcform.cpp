@@ -177,7 +177,7 @@ std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
 
 bool GPPCUtmZoneAccepted(const std::string& answer) {
   const long zone = CLngRound(Val(answer));
-  return zone != 0 && zone <= 30;
+  return zone != 0 && zone <= 60;
 }
 
 std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b) {

@@ -47,7 +47,7 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);
 std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode);
 
 // The UTM zone typed for plane to geographic: its integer value may be
-// neither 0 nor above 30.
+// neither 0 nor above 60 (zones 31-60 lie east of Greenwich).
 bool GPPCUtmZoneAccepted(const std::string& answer);
 inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
 

@@ -57,7 +57,7 @@ double PlotLatitude(const DescRecord& rec) {
 double PlotLongitude(const DescRecord& rec) {
   const std::string t = Cleaned(rec.Longitude.view());
   const double deg = Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
-  return rec.LonHemi.view() == "E" ? -deg : deg;
+  return IsNegativeHemisphere(rec.LonHemi.view(), AngleAxis::Longitude) ? -deg : deg;
 }
 
 PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
@@ -94,7 +94,7 @@ std::string UtmCoordsLine(const DescRecord& r, const std::string& zoneLine, std:
   double north = 0, east = 0;
   errorText = Project(zoneLine, PlotLatitude(r), PlotLongitude(r), north, east);
   if (!errorText.empty()) return {};
-  if (r.LatHemi.view() == "S") north = 10000000 - north;
+  if (IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude)) north = 10000000 - north;
   std::string designation = Cleaned(r.Designation.view()).substr(0, 30);
   designation.resize(30, ' ');
   return FormatNumber(Val(r.SSN.view()), "0000") + " " + GridColumns(north, east) + " " + designation +

@@ -18,6 +18,7 @@
 #include "platform/readonlyfile.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/oldlayout.h"
@@ -63,8 +64,8 @@ double LongitudeDegrees(const DescRecord& r) {
 }
 
 void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
-  if (latHemi != "N" && latHemi != "S") latHemi.assign(1, 'N');
-  if (lonHemi != "E" && lonHemi != "W") lonHemi.assign(1, 'W');
+  latHemi.assign(1, IsNegativeHemisphere(latHemi, AngleAxis::Latitude) ? 'S' : 'N');
+  lonHemi.assign(1, IsNegativeHemisphere(lonHemi, AngleAxis::Longitude) ? 'E' : 'W');
 }
 
 // The whole-file commands copy records as they stand, and an older file may

@@ -113,6 +113,14 @@ bool StagedProject::ReadRecord(long recNo) const {
     CurDesc = it->second;
     return true;
   }
+  // Under the project's lock, as Open read: a write of the other program's
+  // under way ends first, and a Commit built on this reading is not one
+  // built on a reading taken without the lock.
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path_))); !why.empty()) {
+    error_ = why;
+    return false;
+  }
   DescRecord rec;
   desio::RecordFile f;
   if (!f.open(path_, "rb", kDescRecordLength) || !f.read(recNo, reinterpret_cast<char*>(&rec))) {

@@ -112,11 +112,10 @@ std::string NeighborDirection(double azimuth) {
   return s;
 }
 
-bool NeighborCellRadians(const std::string& cell, double& radians) {
-  std::string text = cell.empty() ? std::string() : cell.substr(1);
+bool NeighborCellRadians(const std::string& cell, AngleAxis axis, double& radians) {
+  const std::string_view text = cell.empty() ? std::string_view() : std::string_view(cell).substr(1);
   std::string err;
-  radians = 0;
-  DMSToRad(text, radians, err);
+  radians = SignedAngle(text, std::string_view(cell).substr(0, cell.empty() ? 0 : 1), axis, err);
   return err.empty();
 }
 
@@ -160,9 +159,9 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
           step.stop = {why + crlf + "Operation aborted.", MsgIcon::Critical, "Neighbor", why};
           return step;
         }
-        double phi = 0, lam = 0;
-        NeighborCellRadians("N" + lat, phi);
-        NeighborCellRadians("W" + lon, lam);
+        std::string angleError;
+        const double phi = SignedAngle(lat, CurDesc.LatHemi.view(), AngleAxis::Latitude, angleError);
+        const double lam = SignedAngle(lon, CurDesc.LonHemi.view(), AngleAxis::Longitude, angleError);
         std::string countyCode;
         LookupCountyCode(CurDesc.State.str(), TrimBlanks(CurDesc.County.str()), countyCode);
         std::string reply, err;
@@ -191,12 +190,12 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
         b = "Neighbors of ssn:  " + CurDesc.SSN.str() + crlf;
         b += NeighborHeader(layout, NeighborList::Report) + crlf + NeighborDashes() + crlf;
         b += NeighborOwnLine(own, layout) + crlf + NeighborDashes() + crlf;
-        const bool east = CurDesc.LonHemi.str() == "E";
         for (const NeighborRow& row : rows) {
           std::string km, direction;
           double nPhi = 0, nLam = 0;
-          if (NeighborCellRadians(row[14], nPhi) && NeighborCellRadians(row[15], nLam)) {
-            const NeighborVector v = NeighborInverse(phi, lam, nPhi, nLam, east);
+          if (NeighborCellRadians(row[14], AngleAxis::Latitude, nPhi) &&
+              NeighborCellRadians(row[15], AngleAxis::Longitude, nLam)) {
+            const NeighborVector v = NeighborInverse(phi, lam, nPhi, nLam, false);
             km = NeighborKm(v.metres);
             direction = NeighborDirection(v.azimuth);
           } else {
@@ -235,9 +234,9 @@ NeighborLookUpResult GetNeighbors(const NeighborLookUp& in) {
     return out;
   }
   out.fetched = true;
-  double phi = 0, lam = 0;
-  NeighborCellRadians("N" + in.lat, phi);
-  NeighborCellRadians("W" + in.lon, lam);
+  std::string angleError;
+  const double phi = SignedAngle(in.lat, in.latHemi, AngleAxis::Latitude, angleError);
+  const double lam = SignedAngle(in.lon, in.lonHemi, AngleAxis::Longitude, angleError);
   struct Line {
     double km;  // the distance column's value (bad positions last)
     std::string text;
@@ -247,8 +246,9 @@ NeighborLookUpResult GetNeighbors(const NeighborLookUp& in) {
     double nPhi = 0, nLam = 0;
     std::string km = "?????", direction = "?";
     double km1000 = 1e300;
-    if (NeighborCellRadians(row[14], nPhi) && NeighborCellRadians(row[15], nLam)) {
-      const NeighborVector v = NeighborInverse(phi, lam, nPhi, nLam, in.east);
+    if (NeighborCellRadians(row[14], AngleAxis::Latitude, nPhi) &&
+        NeighborCellRadians(row[15], AngleAxis::Longitude, nLam)) {
+      const NeighborVector v = NeighborInverse(phi, lam, nPhi, nLam, false);
       km = NeighborKm(v.metres);
       km1000 = std::fabs(Val(km));
       direction = v.metres < 1.0 ? "000-00-00" : NeighborDirection(v.azimuth);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "webtools/markreports.h"
 
@@ -53,9 +54,10 @@ NeighborVector NeighborInverse(double lat, double lon, double nLat, double nLon,
 // "0.000" kilometres (not padded) and "000-00-00" direction.
 std::string NeighborKm(double metres);
 std::string NeighborDirection(double azimuth);
-// The position cell (hemisphere letter first) in radians; false when the
+// The position cell (hemisphere letter first) in signed radians (north and
+// west positive, the letter read by the hemisphere rule); false when the
 // text does not read.
-bool NeighborCellRadians(const std::string& cell, double& radians);
+bool NeighborCellRadians(const std::string& cell, AngleAxis axis, double& radians);
 
 // A neighbour's line; `km` and `direction` are used in the distance layout.
 std::string NeighborLine(const NeighborRow& row, NeighborLayout layout, const std::string& km,
@@ -78,7 +80,7 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
 // The one-mark list of the description window.
 struct NeighborLookUp {
   std::string lat, lon;   // the position boxes, trimmed
-  bool east = false;      // longitude hemisphere "E"
+  std::string latHemi, lonHemi;  // the hemisphere boxes
   std::string ssnText;    // the SSN box
   std::string designation50;  // CurDesc.Designation, 50 characters
   NeighborOwnMark own;    // from the boxes (countyCode looked up by the caller)

@@ -124,6 +124,23 @@ TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
   EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 27), "N401001" + six + "N391234" + six + "W");
 }
 
+// The extent's letters are the marks' read by the one hemisphere rule: a
+// mark stored "s" and "e" gave a north-west extent ("N335137 ... W...").
+TEST_F(DFileTest, ExtentOfASouthEasternMarkStoredInSmallLetters) {
+  const fs::path des = dir / "p.des", dsc = dir / "p.dsc";
+  DescRecord m = OneMark();
+  m.LatHemi = "s";
+  m.Latitude = "335136.00000";
+  m.LonHemi = "e";
+  m.Longitude = "1511240.00000";
+  WriteProject(des, HeaderRecord(), {m});
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string(), AskUser()).written);
+  const std::string six(6, ' ');
+  EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 54),
+            "S335137" + six + "S335136" + six + "E1511241" + six + "E1511240" + six);
+}
+
 // Marks listed in record order are read a block of records at a time,
 // others one by one: each goes out as built from the record the index holds
 // for its SSN (a later record of an SSN wins), repeats and back steps

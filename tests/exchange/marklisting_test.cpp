@@ -118,6 +118,26 @@ TEST_F(MarkListingTest, PointsOfInterest) {
   EXPECT_EQ(err.substr(0, 2), "\r\n");
 }
 
+// A mark in each quarter of the globe, its letters in either case: the
+// export took an east longitude written "e" for a west one and a latitude
+// written "s" for a northern one. By hand: 39 12 34 = 39.209444,
+// 48 51 30 = 48.858333, 2 17 40 = 2.294444, 33 51 36 = 33.86,
+// 151 12 40 = 151.211111 degrees; west and south negative.
+TEST_F(MarkListingTest, PointsOfInterestInEveryQuarterOfTheGlobe) {
+  WriteProject(project, ThreeMarksHeader(),
+               {PoiMark("0001", "N", "391234", "W", "0771234", "NORTH WEST"),
+                PoiMark("0002", "n", "485130", "e", "0021740", "NORTH EAST"),
+                PoiMark("0003", "s", "123000", "w", "0770000", "SOUTH WEST"),
+                PoiMark("0004", "S", "335136", "E", "1511240", "SOUTH EAST")});
+  const std::string out = (dir / "PROJ_poi.csv").string();
+  std::string err = "old";
+  ExportPoi(project, out, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(pvtest::ReadBytes(out),
+            "-77.20944,39.20944,NORTH WEST\r\n2.29444,48.85833,NORTH EAST\r\n"
+            "-77.00000,-12.50000,SOUTH WEST\r\n151.21111,-33.86000,SOUTH EAST\r\n");
+}
+
 TEST_F(MarkListingTest, PhotoFlagsFromThePhotoFolder) {
   std::vector<DescRecord> marks;
   auto add = [&](const std::string& ssn, const std::string& pid, const std::string& designation) {

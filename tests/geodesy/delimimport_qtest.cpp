@@ -13,6 +13,7 @@
 #include "geodesy/delimimport.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "platform/settings.h"
+#include "platform/writeaudit.h"
 #include "store/programwide.h"
 #include "support/whenmodal.h"
 #include "toolwindowfixture.h"
@@ -136,6 +137,35 @@ class DelimImportMenu : public QObject {
     QCOMPARE(after.LatHemi.str() + after.Latitude.str(), std::string("N383000.5    "));
     QCOMPARE(after.LonHemi.str() + after.Longitude.str(), std::string("W0773000.5    "));
     QVERIFY(DescriptionForm()->cboSSN->findText("0015 AFTER", Qt::MatchStartsWith) >= 0);
+  }
+
+  // A file that only adds marks, with one line naming a mark of the project
+  // (BUNINYONG, adjusted: its position stays): the import read that mark
+  // without the project's lock, and its write of the new mark was built on
+  // that reading ("WRITE AUDIT VIOLATION"). The new mark is added, the
+  // adjusted one is left byte for byte, and the audit finds nothing.
+  void aMatchedMarkLeftAsItIsBesideNewMarks() {
+    ForgetWriteAuditViolations();
+    const std::string before = fx.ProjectBytes();
+    fx.prompts->textAnswers.push_back(PointsFile("BUNINYONG|38.5|77.5\r\nNEW ONE|38.6|77.6\r\n"));
+    pvtest::WhenModal([](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+      d->cboHTech->setEditText("G");
+      d->OKButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n1 Points created."});
+    fx.prompts->asked.clear();
+    QStringList found;
+    for (const WriteAuditViolation& v : WriteAuditViolations()) found << QString::fromStdString(v.text());
+    QCOMPARE(found, QStringList());
+    const std::string bytes = fx.ProjectBytes();
+    QCOMPARE(bytes.size(), 4 * kDescRecordLength);
+    QCOMPARE(bytes.substr(0, 3 * kDescRecordLength), before);
+    const DescRecord added = DelimRecordAt(bytes, 4);
+    QCOMPARE(added.SSN.str() + " " + added.Designation.trimmed(), std::string("0014 NEW ONE"));
+    QCOMPARE(added.Latitude.str(), std::string("383600.00000"));
   }
 
   // Nothing chosen, nothing to read, the set-up cancelled, a short line:

@@ -504,7 +504,7 @@ class GPPCWindow : public QObject {
     QCOMPARE(f->txtLongitude->text().left(13), QString("077-12-34.567"));
 
     f->OptUTM->click();
-    prompts->textAnswers = {"31", "18"};
+    prompts->textAnswers = {"61", "18"};
     QTest::keyClick(f, Qt::Key_F3);
     QCOMPARE(prompts->messages(), std::vector<std::string>{kGPPCInvalidUtmZone});
     QCOMPARE(prompts->asked[0].kind, std::string("input"));
@@ -592,6 +592,49 @@ class GPPCWindow : public QObject {
     QCOMPARE(saved.LatHemi.str(), std::string("S"));
     QVERIFY2(std::fabs(Val(saved.Latitude.str()) - 123000) < 0.0001, saved.Latitude.str().c_str());
     QCOMPARE(saved.LonHemi.str(), std::string(" "));
+  }
+
+  // A mark at E151 shows UTM zone 56, and F3 took no zone above 30 back
+  // ("Invalid UTM zone!"): the position could not be had again from the
+  // plane coordinates the window itself showed. Zone 56 gives it back east
+  // of Greenwich; 0, 61 and a text that is no number are still refused.
+  // Reference as above: TransverseMercatorProj -k 0.9996 -l 153.
+  void anEasternZoneIsTakenBackByF3() {
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RewriteMark(13, [](DescRecord& r) {
+        r.LatHemi = "S";
+        r.Latitude = "335135.90000";
+        r.LonHemi = "E";
+        r.Longitude = "1511240.00000";
+      });
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    Open();
+    f->OptUTM->click();
+    Pick(f->cboSource, "0013");
+    QCOMPARE(f->lblUTMZone->text(), QString("UTM     56"));
+    QCOMPARE(f->txtNorth->text(), QString("6,251,930.230"));
+    QCOMPARE(f->txtEast->text(), QString("334,519.136"));
+    f->txtLongitude->clear();
+    f->txtLongitude_LostFocus();  // north and east unlocked for F3
+    prompts->textAnswers = {"0", "61", "x", "56"};
+    for (int i = 0; i < 4; ++i) QTest::keyClick(f, Qt::Key_F3);
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{kGPPCInvalidUtmZone, kGPPCInvalidUtmZone, kGPPCInvalidUtmZone}));
+    prompts->asked.clear();
+    QCOMPARE(f->lblUTMZone->text(), QString("56"));
+    // Within a millimetre of where the mark stands (3e-10 radians); the
+    // longitude box counts west, so the eastern mark's is negative.
+    const auto radians = [](const QString& box) {
+      std::string text = BoxText(box), error;
+      double angle = 0;
+      DMSToRad(text, angle, error);
+      return error.empty() ? angle : 99.0;
+    };
+    QVERIFY2(std::fabs(radians(f->txtLatitude->text()) - DegToRad(-(33 + 51 / 60.0 + 35.9 / 3600))) < 3e-10,
+             qPrintable(f->txtLatitude->text()));
+    QVERIFY2(std::fabs(radians(f->txtLongitude->text()) - DegToRad(-(151 + 12 / 60.0 + 40 / 3600.0))) < 3e-10,
+             qPrintable(f->txtLongitude->text()));
   }
 
   // "zz" typed in the zone box, Save: the mark's SPC zone was stored "ZZ",

@@ -190,8 +190,8 @@ TEST_F(GPPCForm, UtmSouthAddsTenMillionAndF3KeepsIt) {
   struct Answer {
     const char* text;
     bool accepted;
-  } answers[] = {{"18", true}, {"30", true}, {"-5", true}, {"31", false}, {"0", false},
-                 {"", false},  {"x", false}};
+  } answers[] = {{"18", true}, {"30", true}, {"-5", true}, {"31", true},  {"56", true}, {"60", true},
+                 {"61", false}, {"0", false},  {"", false},  {"x", false}};
   for (const Answer& a : answers) EXPECT_EQ(GPPCUtmZoneAccepted(a.text), a.accepted) << a.text;
 }
 

@@ -208,6 +208,48 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
             "     " + town + " INBETWEEN\r\n");
 }
 
+// The hemisphere letters read in either case: a mark whose letters were
+// written "s" and "e" was plotted in the mirrored north-west (zone 5 for a
+// mark at E151). Each project's plot files are those of the same marks
+// with capital letters; the south-eastern mark lies where PROJ puts it.
+TEST_F(PlotFiles, HemisphereLettersInEitherCase) {
+  struct Case {
+    const char* name;
+    const char *capitals[2], *small[2];  // latitude and longitude letters
+  } cases[] = {
+      {"north east", {"N", "E"}, {"n", "e"}},
+      {"south west", {"S", "W"}, {"s", "w"}},
+      {"south east", {"S", "E"}, {"s", "e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string coords[2];
+    for (int spelling = 0; spelling < 2; ++spelling) {
+      const char* const* letters = spelling == 0 ? c.capitals : c.small;
+      std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+      bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = letters[0],
+                                                   .lat = "335136.00000", .lonHemi = letters[1],
+                                                   .lon = "1511240.00000"})));
+      bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "TWO", .latHemi = letters[0],
+                                                   .lat = "334500.00000", .lonHemi = letters[1],
+                                                   .lon = "1511800.00000"})));
+      pvtest::WriteBytes(des_, bytes);
+      std::string errorText;
+      ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+      coords[spelling] = pvtest::ReadBytes(out_ / "UTMCoords.dat");
+    }
+    EXPECT_EQ(coords[1], coords[0]);
+  }
+  // The last project read (south east, small letters), against PROJ.
+  PlotTables t;
+  ASSERT_EQ(LoadPlotFiles(out_.string(), t), "");
+  PJ* utm56 = proj_create(ctx_, "+proj=utm +zone=56 +south +ellps=GRS80");
+  const PJ_COORD c = proj_trans(utm56, PJ_FWD, proj_coord(proj_torad(Deg(151, 12, 40)), proj_torad(-33.86), 0, 0));
+  proj_destroy(utm56);
+  EXPECT_NEAR(t.points[1].easting, c.enu.e, 0.5);
+  EXPECT_NEAR(t.points[1].northing, c.enu.n, 0.5);
+}
+
 // Parvane and Lumbrate side by side, each on its own project: Parvane
 // plots, then Lumbrate (a process of its own) plots, then Parvane plots
 // again from its plot files. Both kept the plot files in one folder, and

@@ -6,6 +6,7 @@
 // files as they were. The document is read back by xmllint.
 #include <QProcess>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
 #include "geodesy/grs80.h"
@@ -153,6 +154,52 @@ TEST_F(LevelAerialViewTest, LinesOfConnectionLists) {
     ASSERT_EQ(r.error, "") << c.list;
     EXPECT_EQ(LevelAerialLines(pvtest::ReadBytes(kml)), c.lines) << c.list;
   }
+}
+
+// Marks south of the equator and east of Greenwich: their placemarks, the
+// line between them and the camera lie where the hemisphere letters put
+// them (every placemark was written "N" and "W": near 33 N 151 W). The
+// balloon names the side as Parvane's document does.
+TEST_F(LevelAerialViewTest, SouthernAndEasternMarksWhereTheyStand) {
+  DescRecord one = LevelAerialMark("0012", "AB0012", "SOUTH ONE", "335136.00000", "1511240.00000", "1");
+  DescRecord two = LevelAerialMark("0034", "AB0034", "SOUTH TWO", "334500.00000", "1511800.00000", "2");
+  for (DescRecord* m : {&one, &two}) {
+    m->LatHemi = "S";
+    m->LonHemi = "E";
+  }
+  LoadProject({one, two});
+  Connections("0012 0034\r\n0034 0012\r\n");
+  ASSERT_EQ(Run().error, "");
+  const std::string doc = pvtest::ReadBytes(kml);
+  // Every <coordinates> pair (longitude east, latitude north) in the order written.
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t at = 0; (at = doc.find("<coordinates>", at)) != std::string::npos;) {
+    at += 13;
+    const std::size_t end = doc.find("</coordinates>", at);
+    std::string text = doc.substr(at, end - at);
+    for (char& ch : text)
+      if (ch == ',' || ch == '\r' || ch == '\n') ch = ' ';
+    std::istringstream in(text);
+    double lon = 0, lat = 0, z = 0;
+    while (in >> lon >> lat) {
+      points.emplace_back(lon, lat);
+      if (text.find(" 0 ") != std::string::npos || text.size() > 40) in >> z;  // a line's heights
+    }
+  }
+  ASSERT_GE(points.size(), 2u);
+  const double lon1 = 151 + 12 / 60.0 + 40 / 3600.0, lat1 = -33.86, lon2 = 151.3, lat2 = -33.75;
+  EXPECT_NEAR(points[0].first, lon1, 1e-6);
+  EXPECT_NEAR(points[0].second, lat1, 1e-6);
+  EXPECT_NEAR(points[1].first, lon2, 1e-6);
+  EXPECT_NEAR(points[1].second, lat2, 1e-6);
+  for (const auto& [lon, lat] : points) {
+    EXPECT_GT(lon, 151) << doc;
+    EXPECT_LT(lat, -33) << doc;
+  }
+  EXPECT_NE(doc.find("<p>Lat 0335136.00 S<br>Lon 1511240.00 E"), std::string::npos) << doc;
+  const std::size_t lookLon = doc.find("<longitude>") + 11, lookLat = doc.find("<latitude>") + 10;
+  EXPECT_GT(std::stod(doc.substr(lookLon, 20)), 151);
+  EXPECT_LT(std::stod(doc.substr(lookLat, 20)), -33);
 }
 
 TEST_F(LevelAerialViewTest, WithoutAProjectThePlacemarksLinkToTheWebOnly) {

@@ -359,10 +359,11 @@ class ViewsTest : public QObject {
 
   void importPilvorFileFromTheMenu() {
     OpenProject();
-    // A long county name: the county is read from columns 28-47 only.
-    const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n"
-                               " AB1234  STATE/COUNTY-  AK/PRINCE OF WALES-OUTER KETCHIKAN\r\n AB1234\r\n"
-                               "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n";
+    // A long county name: the county is read from columns 28-47 only. The
+    // project holds neither PID: both marks are new.
+    const std::string sheets = "1\r\n AB2234  DESIGNATION -  ZEBRA\r\n"
+                               " AB2234  STATE/COUNTY-  AK/PRINCE OF WALES-OUTER KETCHIKAN\r\n AB2234\r\n"
+                               "1\r\n AB2235  DESIGNATION -  APPLE\r\n AB2235\r\n";
     pvtest::WriteBytes(h.dir / "sheets.dat", sheets);
     QStringList listed;
     pvtest::WhenModal([&listed](QWidget*) {
@@ -380,7 +381,7 @@ class ViewsTest : public QObject {
     h.prompts->textAnswers.push_back("5");
     h.w->action("mnuImportDat")->trigger();
     QCOMPARE(listed.size(), 2);
-    QVERIFY(listed[0].startsWith("AB1235 APPLE"));
+    QVERIFY(listed[0].startsWith("AB2235 APPLE"));
     QCOMPARE(h.prompts->fileRequests.at(0).title, std::string("Open Dat File"));
     QCOMPARE(h.prompts->asked.at(1).text, std::string("Enter Starting SSN:\n(Highest SSN used - 12)"));
     QCOMPARE(h.prompts->messages(), std::vector<std::string>{"Done!"});
@@ -397,6 +398,71 @@ class ViewsTest : public QObject {
     QCOMPARE(ProcessingDialog()->windowTitle(), QString("Import From Pilvor File"));
     QCOMPARE(ProcessingDialog()->Prgb->value(), 2);
     QVERIFY(!ProcessingDialog()->isVisible());
+  }
+
+  // The project holds AB1234 (SSN 0012) and AB1235 (SSN 0005); a datasheet
+  // file of both and a new PID, every mark chosen, starting SSN 5. The
+  // import added each held PID again at a new SSN: two marks with one PID.
+  // One question names the held ones: Yes replaces each at its own SSN, No
+  // skips them (named after "Done!"), Cancel writes nothing.
+  void importPilvorFileAsksOnceAboutHeldPids() {
+    const std::string sheets =
+        "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234  PID         -  AB1234\r\n AB1234\r\n"
+        "1\r\n AB9999  DESIGNATION -  APPLE\r\n AB9999  PID         -  AB9999\r\n AB9999\r\n"
+        "1\r\n AB1235  DESIGNATION -  MIDDLE\r\n AB1235  PID         -  AB1235\r\n AB1235\r\n";
+    const std::string question =
+        "2 marks found are already in the project: AB1235 at SSN 0005, AB1234 at SSN 0012.\r\n"
+        "Replace them?\r\n(No skips them; Cancel imports nothing.)";
+    struct Case {
+      MsgResult answer;
+      std::vector<std::string> said;  // after the question
+      // The marks after, in file order: SSN, PID and designation.
+      std::vector<std::string> marks;
+    } cases[] = {
+        {MsgResult::Yes, {"Done!"}, {"0001 TEST MARK 1", "0012 AB1234 ZEBRA", "0005 AB1235 MIDDLE", "0006 AB9999 APPLE"}},
+        {MsgResult::No,
+         {"Done!\r\n2 PIDs already in the project (skipped): AB1235, AB1234."},
+         {"0001 TEST MARK 1", "0012 AB1234 SECOND MARK", "0005 AB1235 THIRD MARK", "0006 AB9999 APPLE"}},
+        {MsgResult::Cancel, {}, {"0001 TEST MARK 1", "0012 AB1234 SECOND MARK", "0005 AB1235 THIRD MARK"}},
+    };
+    for (const Case& c : cases) {
+      OpenProject();
+      pvtest::WriteBytes(h.dir / "sheets.dat", sheets);
+      pvtest::WhenModal([](QWidget*) {
+        pvtest::WhenModal([](QWidget*) {
+          frmListings* list = ListingsForm();
+          for (int i = 0; i < list->lstChoices->count(); ++i) list->lstChoices->item(i)->setSelected(true);
+          list->cmdOkay->click();
+        });
+        IntOptDialog()->cmdOkay->click();
+      });
+      h.prompts->textAnswers.push_back(Path("sheets.dat"));
+      h.prompts->textAnswers.push_back("5");
+      h.prompts->messageAnswers.push_back(c.answer);
+      h.w->action("mnuImportDat")->trigger();
+      std::vector<std::string> said = h.prompts->messages();
+      QVERIFY(!said.empty());
+      QCOMPARE(said.front(), question);
+      QCOMPARE(h.prompts->asked.at(2).buttons, MsgButtons::YesNoCancelDefaultNo);
+      said.erase(said.begin());
+      QCOMPARE(said, c.said);
+      h.prompts->asked.clear();
+      const std::string bytes = pvtest::ReadBytes(h.dir / "PROJ.des");
+      std::vector<std::string> marks;
+      for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
+        DescRecord r;
+        SetRecordBytes(r, std::string_view(bytes).substr(at, kDescRecordLength));
+        const std::string pid = r.PID.trimmed();
+        marks.push_back(r.SSN.str() + (pid.empty() ? "" : " " + pid) + " " + r.Designation.trimmed());
+      }
+      const auto listed = [](const std::vector<std::string>& v) {
+        QStringList l;
+        for (const std::string& m : v) l << QString::fromStdString(m);
+        return l;
+      };
+      QCOMPARE(listed(marks), listed(c.marks));
+      if (c.answer == MsgResult::Cancel) QCOMPARE(bytes, ViewsProject());
+    }
   }
 };
 

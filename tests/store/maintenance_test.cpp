@@ -510,6 +510,35 @@ TEST_F(MaintenanceTest, ExtentAndCentre) {
   EXPECT_NEAR(meanLon, (77.0 + 76.5 + 45.0) / 3, 1e-9);
 }
 
+// The extent's and the centre's hemispheres (the last mark's letters) read
+// by the one rule, in either case: a project whose marks were stored "s"
+// and "e" was said to lie north and west.
+TEST_F(MaintenanceTest, ExtentHemispheresInEitherCase) {
+  struct Case {
+    const char *latHemi, *lonHemi, *latSaid, *lonSaid;
+  } cases[] = {{"S", "E", "S", "E"}, {"s", "e", "S", "E"}, {"N", "W", "N", "W"}, {"n", "w", "N", "W"},
+               {" ", " ", "N", "W"}, {"X", "Q", "N", "W"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.latHemi) + c.lonHemi);
+    Mark a = M("0001");
+    a.lat = "335136.00000";
+    a.latHemi = c.latHemi;
+    a.lon = "1511240.00000";
+    a.lonHemi = c.lonHemi;
+    Write(Project({a}));
+    double minLat = -1, minLon = -1, maxLat = -1, maxLon = -1, maxHt = -1;
+    std::string latHemi, lonHemi;
+    GetProjectExtent(strDesFileName, minLat, minLon, maxLat, maxLon, maxHt, latHemi, lonHemi);
+    EXPECT_EQ(latHemi + lonHemi, std::string(c.latSaid) + c.lonSaid);
+    double meanLat = 0, meanLon = 0;
+    std::string err = "x";
+    latHemi = lonHemi = "";
+    GetProjectCentre(strDesFileName, meanLat, meanLon, maxHt, latHemi, lonHemi, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(latHemi + lonHemi, std::string(c.latSaid) + c.lonSaid);
+  }
+}
+
 TEST_F(MaintenanceTest, CentreWithoutPositionsIsAnError) {
   Mark a = M("0001");
   a.height = "12";

@@ -198,6 +198,61 @@ TEST_F(NeighborReport, BadFifthLatitudeStopsAfterFourFlags) {
   EXPECT_EQ(stub.requests().size(), 4u);
 }
 
+// A mark in each quarter of the globe, and one beside Greenwich with its
+// neighbour across the meridian: the distance and direction of each row
+// follow the hemisphere letters of the mark (in either case) and of the
+// row's cells. The report measured a southern mark's neighbour in the
+// mirrored north (the direction turned: 135-28-35 for 044-31-25), took an
+// "e" for west and a neighbour's "W" for the mark's own side (0.000 km).
+// Reference: GeodSolve -i (GRS 80), lat1 lon1 lat2 lon2 east-positive:
+//   38.978611 -77.091667  39.083333 -77        34.293585 deg  14076.964 m
+//   48.858333   2.294444  48.916667   2.333333 23.717423 deg   7086.347 m
+//  -12.5      -77        -12.333333 -76.833333 44.523488 deg  25852.565 m
+//  -33.86     151.211111 -33.75     151.3      34.027863 deg  14717.696 m
+//   51.5        0.008333  51.5       -0.008333 -89.993478 deg  1157.342 m
+TEST_F(NeighborReport, DistanceAndDirectionInEveryQuarterOfTheGlobe) {
+  struct Case {
+    const char* name;
+    const char *latHemi, *lat, *lonHemi, *lon;  // the mark as stored
+    const char *cellLat, *cellLon;             // the neighbour's cells
+    const char* line;                          // the start of its line
+  } cases[] = {
+      {"north west", "N", "385843.00000", "W", "0770530.00000", "N390500.00000", "W0770000.00000",
+       "AB0001|14.077|034-17-37|"},
+      {"north east, small letters", "n", "485130.00000", "e", "0021740.00000", "N485500.00000",
+       "E0022000.00000", "AB0001|7.086|023-43-03|"},
+      {"south west", "S", "123000.00000", "W", "0770000.00000", "S122000.00000", "W0765000.00000",
+       "AB0001|25.853|044-31-25|"},
+      {"south east", "S", "335136.00000", "E", "1511240.00000", "S334500.00000", "E1511800.00000",
+       "AB0001|14.718|034-01-40|"},
+      {"across Greenwich", "N", "513000.00000", "E", "0000030.00000", "N513000.00000", "W0000030.00000",
+       "AB0001|1.157|270-00-23|"},
+  };
+  UseGrs80();
+  std::vector<pvtest::StubReply> replies;
+  for (const Case& c : cases) {
+    Cells cells;
+    cells.lat = c.cellLat;
+    cells.lon = c.cellLon;
+    replies.push_back({.body = Reply(RowOf(cells))});
+  }
+  stub.route(kNeighborPath, replies);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescRecord m = Mark("0001", "ZZ0001", "OWN MARK");
+    m.LatHemi = c.latHemi;
+    m.Latitude = c.lat;
+    m.LonHemi = c.lonHemi;
+    m.Longitude = c.lon;
+    WriteProject({m});
+    const ReportRun run = RunNeighborForAll(project, false, NeighborLayout::Distance, {});
+    ASSERT_TRUE(run.completed) << run.stop.message;
+    const std::string report = Report(".nbr");
+    EXPECT_NE(report.find("\r\n" + std::string(c.line)), std::string::npos) << report;
+  }
+}
+
 // A mark with no known mark nearby: the service answers with its table's
 // heading row alone (or an empty table). The block holds the mark alone and
 // the mark is flagged (it was passed over: never listed, never flagged, and

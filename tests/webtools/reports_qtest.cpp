@@ -41,8 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DescRecord ReportsMark(const std::string& ssn, const std::string& pid, const std::string& desig) {
-  DescRecord r = DescWindowTest::PositionedMark(ssn, pid, desig);
+DescRecord ReportsMark(const std::string& ssn, const std::string& pid, const std::string& desig,
+                       const std::string& lat = "385843.00000", const std::string& lon = "0770530.00000") {
+  DescRecord r = DescWindowTest::PositionedMark(ssn, pid, desig, lat, lon);
   r.DRCode = "R";
   r.RecCode = "T";
   return r;
@@ -277,6 +278,35 @@ class WebToolsReports : public DescWindowTest {
     QVERIFY(!f->findChild<QWidget*>("FraMon")->isVisibleTo(f));
     QVERIFY(f->findChild<QWidget*>("fraRecovery")->isVisibleTo(f));
     for (const auto& [box, text] : typed) QCOMPARE(m.Text(box), text);
+    QCOMPARE(Msgs(), QStringList{});
+  }
+
+  // F5 on a mark south of the equator and east of Greenwich: the list
+  // measured its neighbour in the mirrored north (direction 145-58-20 for
+  // 034-01-40). Reference: GeodSolve -i -33.86 151.211111 -33.75 151.3:
+  // 34.027863 deg, 14717.696 m.
+  void f5MeasuresASouthEasternMarkWhereItStands() {
+    DescRecord m = ReportsMark("0001", "ZZ0001", "SOUTH EAST", "335136.00000", "1511240.00000");
+    m.LatHemi = "S";
+    m.LonHemi = "E";
+    OpenProject({m});
+    const std::string cells[16] = {"AB0002", "", "DA0002", "OTHER", "QZV", "1990", "DB", "05", "G", "QZV",
+                                   "20010101", "NS", "003", "STAMP", "S334500.00000", "E1511800.00000"};
+    std::string row = "<TR>";
+    for (const std::string& c : cells) row += "<TD>" + c + "</TD>";
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41", {{.body = row + "</TR>\r\n"}});
+    frmDescription* f = OpenMark("1");
+    QCOMPARE(f->Position()->txtHemi1->text(), QString("S"));
+    QCOMPARE(f->Position()->txtHemi2->text(), QString("E"));
+    std::string text;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
+      text = v->Text();
+      v->hide();
+    });
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY2(text.find("\r\nAB0002|14.718|034-01-40|OTHER") != std::string::npos, text.c_str());
     QCOMPARE(Msgs(), QStringList{});
   }
 

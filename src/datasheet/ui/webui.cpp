@@ -10,8 +10,10 @@
 #include <QThread>
 
 #include "datasheet/ui/frmLogin.h"
+#include "datasheet/webimport.h"
 #include "datasheet/webrequest.h"
 #include "platform/cp1252.h"
+#include "platform/prompts.h"
 #include "projectforms/ui/smalldialogs.h"
 
 void PauseWithoutInput(int seconds) {
@@ -51,4 +53,12 @@ DownloadProgress ProcessingProgress() {
     d->repaint();
   };
   return p;
+}
+
+HeldPidsAnswer AskHeldPids(const std::vector<HeldMark>& held, const std::string& title) {
+  switch (MsgBox(HeldPidsQuestion(held), MsgButtons::YesNoCancelDefaultNo, MsgIcon::Exclamation, title)) {
+    case MsgResult::Yes: return HeldPidsAnswer::Replace;
+    case MsgResult::No: return HeldPidsAnswer::Skip;
+    default: return HeldPidsAnswer::Cancel;
+  }
 }

@@ -65,14 +65,18 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
     for (int ssn = low; ssn <= high; ++ssn) {
       const std::string& pos = strMarkPos[ssn];
       if (pos.empty() || (onlyObserved && !blnMarkInObs[ssn])) continue;
+      // The table's signed angles (south and east negative); a mark without
+      // them is projected from its packed text.
       double lat = dblMarkLat[ssn], lon = dblMarkLon[ssn];
-      if (!(lat > 0)) {
+      if (lat == 0) {
         lat = DegToRad(PackedLatitudeDegrees(pos));
         lon = DegToRad(PackedLongitudeDegrees(pos));
       }
       double north = 0, east = 0, gamma = 0, k = 0;
       if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
+      // A southern northing counts from the false northing of 10,000,000 m.
+      if (lat < 0) north += 10000000;
       out.Put(FormatNumber(ssn, "0000") + " " + FormatNumber(north, "00000000") + " " +
               FormatNumber(east, "00000000") + " " + Designation30(strMarkDesig[ssn]))
           .At(55, "  3 D " + strMarkPid[ssn])

@@ -2,6 +2,7 @@
 #include "leveling/common/owntable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "exchange/dfilereader.h"
@@ -175,12 +176,11 @@ void TakeYearSet(Table& t, int ssn, std::string_view dateText) {
   t.dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);
 }
 
-// An angle read into radians; the conversion's message replaces `message`.
-double ReadAngle(std::string_view text, std::string& message) {
-  std::string t(text);
-  double angle = 0;
-  DMSToRad(t, angle, message);
-  return angle;
+// An angle read into signed radians (latitude north, longitude west
+// positive) by the hemisphere rule; the conversion's message replaces
+// `message`.
+double ReadAngle(std::string_view text, std::string_view letter, AngleAxis axis, std::string& message) {
+  return SignedAngle(text, letter, axis, message);
 }
 
 // The packed form of an angle: whole seconds, degrees with leading zeros to
@@ -320,9 +320,9 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     t.strMarkCountry[ssn] = BlankNuls(t.rec.Country.view());
     t.strMarkState[ssn] = BlankNuls(t.rec.State.view());
     t.strMarkCounty[ssn] = TrimBlanks(BlankNuls(t.rec.County.view()));
-    t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), message);
-    t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), message);
-    t.strMarkPos[ssn] = PackedAngle(t.dblMarkLat[ssn], 2) + PackedAngle(t.dblMarkLon[ssn], 3);
+    t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, message);
+    t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
+    t.strMarkPos[ssn] = PackedAngle(std::fabs(t.dblMarkLat[ssn]), 2) + PackedAngle(std::fabs(t.dblMarkLon[ssn]), 3);
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
     t.strMarkElev[ssn] = BlankNuls(t.rec.OrthoHeight.view());
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
@@ -381,8 +381,8 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
       t.strMarkPos[current] = std::string(lat) + std::string(lon);
-      t.dblMarkLat[current] = ReadAngle(lat, angleMessage);
-      t.dblMarkLon[current] = ReadAngle(lon, angleMessage);
+      t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
+      t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
       t.strMarkCountry[current] = strDefCountry;
       t.strMarkState[current] = std::string(MidText(line, 47, 2));
       t.strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));
@@ -493,8 +493,8 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         const std::string lat = col("Latitude"), lon = col("Longitude");
         t.strMarkPos[current] = lat.substr(0, 6) + lon.substr(0, 7);
         t.strMarkHDatum[current] = col("HDatum");
-        t.dblMarkLat[current] = ReadAngle(lat, message);
-        t.dblMarkLon[current] = ReadAngle(lon, message);
+        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, message);
+        t.dblMarkLon[current] = ReadAngle(lon, t.strLonHemi, AngleAxis::Longitude, message);
         break;
       }
       case 'M': {
@@ -597,16 +597,25 @@ void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLo
   minLon = 360;
   maxLat = 0;
   maxLon = 0;
+  // The packed degrees take the sides of the mark's angles (south and east
+  // negative); the first value met sets both ends of its range.
+  bool anyLat = false, anyLon = false;
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
   for (int ssn = low; ssn <= high; ++ssn) {
     const std::string& pos = strMarkPos[ssn];
     if (pos.empty()) continue;
-    const double lat = PackedLatitudeDegrees(pos), lon = PackedLongitudeDegrees(pos);
+    double lat = PackedLatitudeDegrees(pos), lon = PackedLongitudeDegrees(pos);
+    if (dblMarkLat[ssn] < 0) lat = -lat;
+    if (dblMarkLon[ssn] < 0) lon = -lon;
     if (lat != 0) {
+      if (!anyLat) minLat = maxLat = lat;
+      anyLat = true;
       minLat = std::min(minLat, lat);
       maxLat = std::max(maxLat, lat);
     }
     if (lon != 0) {
+      if (!anyLon) minLon = maxLon = lon;
+      anyLon = true;
       minLon = std::min(minLon, lon);
       maxLon = std::max(maxLon, lon);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <unordered_map>
@@ -94,10 +95,11 @@ bool AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) 
     KmlPlacemark mark;
     mark.PID = strMarkPid[i];
     mark.Name = strMarkDesig[i];
-    mark.LatHemi = "N";
-    mark.Latitude = PackedAngle(dblMarkLat[i]);
-    mark.LonHemi = "W";
-    mark.Longitude = PackedAngle(dblMarkLon[i]);
+    // The table's signed angles back into texts and their letters.
+    mark.LatHemi = HemisphereLetter(dblMarkLat[i] < 0, "N", AngleAxis::Latitude);
+    mark.Latitude = PackedAngle(std::fabs(dblMarkLat[i]));
+    mark.LonHemi = HemisphereLetter(dblMarkLon[i] < 0, "W", AngleAxis::Longitude);
+    mark.Longitude = PackedAngle(std::fabs(dblMarkLon[i]));
     mark.StyleCode1 = "4";
     mark.StyleCode2 = std::to_string(intMarkVOrder[i]);
     mark.LinkMode = both ? "Both" : "Web";

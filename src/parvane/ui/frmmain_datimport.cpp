@@ -8,6 +8,8 @@
 
 #include "datasheet/datasheetimport.h"
 #include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/ui/webui.h"
+#include "datasheet/webimport.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
 #include "store/ui/projectchanged.h"
@@ -103,7 +105,8 @@ void frmMain::mnuImportDat_Click() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const DatasheetImportResult result =
       ImportDatasheetMarks(chosen, strDesFileName, pids, CIntRound(first), chosenParts,
-                           [processing](int done) { processing->Prgb->setValue(done); });
+                           [processing](int done) { processing->Prgb->setValue(done); },
+                           [](const std::vector<HeldMark>& held) { return AskHeldPids(held, kDatTitle); });
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
   if (LoadSSNBox) LoadSSNBox();
@@ -118,5 +121,8 @@ void frmMain::mnuImportDat_Click() {
     MsgBox(indexError + "\r\n", MsgButtons::Ok, MsgIcon::Critical, kDatTitle);
     return;
   }
-  MsgBox("Done!", MsgButtons::Ok, MsgIcon::None, kDatTitle);
+  if (result.declined) return;
+  WebImportOutcome told;
+  told.heldSkipped = result.heldSkipped;
+  MsgBox(ImportDoneMessage(told), MsgButtons::Ok, MsgIcon::None, kDatTitle);
 }

@@ -167,13 +167,7 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
              MsgResult::Yes;
     };
   else
-    hooks.confirmHeldPids = [](const std::vector<HeldMark>& held) {
-      switch (MsgBox(HeldPidsQuestion(held), MsgButtons::YesNoCancelDefaultNo, MsgIcon::Exclamation, kTitle)) {
-        case MsgResult::Yes: return HeldPidsAnswer::Replace;
-        case MsgResult::No: return HeldPidsAnswer::Skip;
-        default: return HeldPidsAnswer::Cancel;
-      }
-    };
+    hooks.confirmHeldPids = [](const std::vector<HeldMark>& held) { return AskHeldPids(held, kTitle); };
   hooks.skipped = [](const std::string& message) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
   };

@@ -266,7 +266,8 @@ NeighborLookUpResult LookUpNeighbors(frmDescription* form, const std::string& la
   NeighborLookUp in;
   in.lat = lat;
   in.lon = lon;
-  in.east = TrimBlanks(BoxText(pos->txtHemi2->text())) == "E";
+  in.latHemi = BoxText(pos->txtHemi1->text());
+  in.lonHemi = BoxText(pos->txtHemi2->text());
   in.ssnText = m.Text("cboSSN");
   in.designation50 = CurDesc.Designation.str();
   in.layout = CurrentLayout();

@@ -18,6 +18,7 @@
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/dfilerecords.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
 
@@ -77,6 +78,72 @@ TEST_F(MarkProductsTest, UtmCoordsLinesByteForByte) {
       utmLine("0014 04262359 00369200 ", "BM 14", "AB1236");
   EXPECT_EQ(pvtest::ReadBytes(UtmCoordsPath()), expected);
   EXPECT_EQ(expected.find("  3 D AB1234"), 54u);  // column 55
+}
+
+// A mark in each quarter of the globe, loaded from each kind of
+// description file: its hemisphere letters (in either case) place it, as
+// Parvane's plot files place the same mark. The file projected every mark
+// as north and west (a mark at E151 in zone 5, a southern one at its
+// mirrored northern place). Reference: TransverseMercatorProj -k 0.9996
+// -l <central meridian> (GRS 80), 10,000,000 m added to a southern
+// northing, whole metres:
+//   39 12 34 N  77 12 34 W  -l -75  -190763.9425  4342345.0701
+//   48 51 30 N   2 17 40 E  -l 3     -51752.1423  5411947.5370
+//   12 30 00 S  77 00 00 W  -l -75  -217348.9578 -1382664.9548
+//   33 51 36 S 151 12 40 E  -l 153  -165480.8101 -3748072.8503
+TEST_F(MarkProductsTest, UtmCoordsInEveryQuarterOfTheGlobe) {
+  struct Case {
+    const char *name, *kind;
+    const char *latHemi, *lat, *lonHemi, *lon;
+    const char* start;  // SSN, northing and easting
+  } cases[] = {
+      {"north west", "des", "N", "391234", "W", "0771234", "0001 04342345 00309236 "},
+      {"north east", "des", "N", "485130", "E", "0021740", "0001 05411948 00448248 "},
+      {"north east, small letters", "des", "n", "485130", "e", "0021740", "0001 05411948 00448248 "},
+      {"south west", "des", "S", "123000", "W", "0770000", "0001 08617335 00282651 "},
+      {"south east", "des", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
+      {"south east, D-file", "dsc", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
+      {"south east, description file", "lst", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMarkTable();
+    std::string msg;
+    const std::string kind = c.kind;
+    if (kind == "des") {
+      DescRecord m = marktabletest::Mark("0001", "AB0001", "QUARTER", std::string(c.lat) + ".00000",
+                                         std::string(c.lon) + ".00000");
+      m.LatHemi = c.latHemi;
+      m.LonHemi = c.lonHemi;
+      strDesFileName = marktabletest::WriteProject(dir_ / "q.des", marktabletest::Header(), {m}).string();
+      LoadMarksFromProject(msg);
+    } else if (kind == "dsc") {
+      const std::string dsc =
+          pvtest::DRecord('@', 585, false, {{2, "0001"}, {6, "AB0001"}, {13, "QUARTER"}}) +
+          pvtest::DRecord('L', 46, true,
+                          {{2, c.latHemi}, {3, std::string(c.lat) + ".00000"}, {15, c.lonHemi},
+                           {16, std::string(c.lon) + ".00000"}, {30, "83"}}) +
+          "\n";
+      marktabletest::Write(dir_ / "q.dsc", dsc);
+      LoadMarksFromDsc((dir_ / "q.dsc").string(), msg);
+    } else {
+      std::string line(80, ' ');
+      Put(line, 8, "10");
+      Put(line, 11, "0001");
+      Put(line, 17, c.latHemi);
+      Put(line, 18, c.lat);
+      Put(line, 24, c.lonHemi);
+      Put(line, 25, c.lon);
+      Put(line, 73, "AB0001");
+      marktabletest::Write(dir_ / "q.lst", line + "\r\n");
+      strUnifiedDescFileName = (dir_ / "q.lst").string();
+      LoadMarksFromDescFile(msg);
+    }
+    ASSERT_EQ(msg, "");
+    WriteUtmCoords(msg, true);
+    const std::string text = pvtest::ReadBytes(UtmCoordsPath());
+    EXPECT_EQ(text.substr(0, 23), c.start) << text;
+  }
 }
 
 TEST_F(MarkProductsTest, UtmCoordsPassesAndFailures) {

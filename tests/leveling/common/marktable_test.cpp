@@ -351,6 +351,32 @@ TEST_F(MarkTableTest, DescriptionFileRecords) {
   EXPECT_FALSE(fs::exists(strUnifiedDescFileName));
 }
 
+// The hemisphere letters of the loaded positions give the extent its
+// signs, as the values of the table count (latitude north, longitude west):
+// south and east are negative. An eastern project's extent was given as
+// west longitudes, and its middle chose the zone on the other side of the
+// globe. Its angles too are signed now.
+TEST_F(MarkTableTest, MarkExtentOfSouthernAndEasternMarks) {
+  const std::string dsc =
+      At("0001", "AB0001", "ONE") +
+      DRecord('L', 46, true, {{2, "S"}, {3, "335136.00000"}, {15, "E"}, {16, "1511240.00000"}, {30, "83"}}) +
+      "\n" + At("0002", "AB0002", "TWO") +
+      DRecord('L', 46, true, {{2, "s"}, {3, "334500.00000"}, {15, "e"}, {16, "1511800.00000"}, {30, "83"}}) + "\n";
+  marktabletest::Write(dir_ / "se.dsc", dsc);
+  std::string msg;
+  LoadMarksFromDsc((dir_ / "se.dsc").string(), msg);
+  ASSERT_EQ(msg, "");
+  EXPECT_EQ(strMarkPos[1], "3351361511240");
+  EXPECT_NEAR(dblMarkLat[1], -(33 + 51 / 60.0 + 36 / 3600.0) * 3.14159265358979 / 180, 1e-12);
+  EXPECT_NEAR(dblMarkLon[2], -(151 + 18 / 60.0) * 3.14159265358979 / 180, 1e-12);
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  GetMarkExtent(minLat, minLon, maxLat, maxLon);
+  EXPECT_NEAR(minLat, -33.86, 1e-9);
+  EXPECT_NEAR(maxLat, -33.75, 1e-9);
+  EXPECT_NEAR(minLon, -151.3, 1e-9);
+  EXPECT_NEAR(maxLon, -(151 + 12 / 60.0 + 40 / 3600.0), 1e-9);
+}
+
 TEST_F(MarkTableTest, MarkExtent) {
   double a, b, c, d;
   GetMarkExtent(a, b, c, d);
