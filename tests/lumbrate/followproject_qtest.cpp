@@ -364,9 +364,13 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
         QCOMPARE(pid + " " + elev + " " + year, QString("ZZ9999 200.020 1988"));
       } else {
         // The name picked is no longer the project's: nothing of another
-        // mark or of the old record is filled in.
+        // mark or of the old record is filled in, the pick is emptied and
+        // the user is told to pick again.
         QCOMPARE(pid + elev + year, QString());
-        QCOMPARE(picked, QString("BM TWELVE"));
+        QCOMPARE(picked, QString());
+        bool told = false;
+        for (const std::string& m : s->messages()) told = told || m.find("Pick the mark again.") != std::string::npos;
+        QVERIFY(told);
       }
     } else {
       const fs::path lvl = dir_ / "LINE1.lvl";

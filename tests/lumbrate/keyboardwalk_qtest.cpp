@@ -347,10 +347,16 @@ class LumbrateKeyboardWalk : public QObject {
     prompts_->asked.clear();
     prompts_->messageAnswers.clear();
     prompts_->textAnswers.clear();
+    // The reset's general information opens with the county box shown for
+    // the state about to be typed; leaving a blank state (no counties)
+    // hides it, as leaving any state without counties does. Named here;
+    // anything else fails.
+    const QStringList kept = {"frmRstGenInfo: a pass: cboCounty ", "frmRstGenInfo: a pass: lblCounty "};
     QStringList astray;
     for (const QString& a : pvtest::TypedBackBreaks(pvtest::LumbrateWindows(main_.get()))) {
-      qWarning("%s", qPrintable(a));
-      astray << a;
+      const bool known = std::any_of(kept.begin(), kept.end(), [&a](const QString& e) { return a.startsWith(e); });
+      qWarning("%s%s", qPrintable(a), known ? " (the state's own rule)" : "");
+      if (!known) astray << a;
     }
     QVERIFY2(astray.isEmpty(), "typed back, the window looks otherwise (listed above)");
     std::filesystem::remove_all(job);

@@ -862,11 +862,13 @@ int frmRstGenInfo::FollowProjectAtPick(QComboBox* list, int index) {
 void frmRstGenInfo::showEvent(QShowEvent* event) {
   FollowProject();
   // The state may have been put in by the command (the default state or
-  // the project's): the county box shows that state's counties, as it
-  // would after the state box was left. A Country.dat that cannot be read
-  // was named at the load.
+  // the project's): the county box offers that state's counties, as it
+  // would after the state box was left. A state without counties (a blank
+  // one) leaves the county box as the window opens it, in the Tab order
+  // for the state about to be typed. A Country.dat that cannot be read was
+  // named at the load.
   std::string unread;
-  FollowState(unread);
+  FollowState(unread, true);
   ResetWindowBase::showEvent(event);
 }
 
@@ -907,15 +909,16 @@ void frmRstGenInfo::cboState_LostFocus() {
   if (!DeriveStateCodes()) Show("StateResetCodes.dat not found!");
 }
 
-bool frmRstGenInfo::FollowState(std::string& error) {
+bool frmRstGenInfo::FollowState(std::string& error, bool onlyWhenListed) {
   const std::vector<std::string> country = SupportLines("Country.dat", error);
   if (!error.empty()) return false;
-  const std::string county = TextOf(cboCounty);
-  cboCounty->clear();
   const std::vector<std::string> counties =
       ResetCounties(country, std::string(MidText(TextOf(cboState), 1, 2)));
-  cboCounty->addItems(Listed(counties));
   const bool any = !counties.empty();
+  if (!any && onlyWhenListed) return true;
+  const std::string county = TextOf(cboCounty);
+  cboCounty->clear();
+  cboCounty->addItems(Listed(counties));
   SetTextOf(cboCounty, any ? county : std::string());
   cboCounty->setVisible(any);
   if (lblCounty) lblCounty->setVisible(any);

@@ -187,9 +187,10 @@ class frmRstGenInfo : public ResetWindowBase {
   bool DeriveStateCodes();
   // The county list and its boxes for the state as the box holds it: the
   // counties of that state, the county text kept when the list has any,
-  // the county box and its label shown only then. False when Country.dat
+  // the county box and its label shown only then (with `onlyWhenListed`,
+  // a state without counties changes nothing). False when Country.dat
   // cannot be read (`error` says why).
-  bool FollowState(std::string& error);
+  bool FollowState(std::string& error, bool onlyWhenListed = false);
   // The agency name from Contrib.dat for the agency shown ("" when not
   // listed, or no table; `error` says why not read).
   std::string ContribNameOfAgency(std::string& error) const;
