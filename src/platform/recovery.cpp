@@ -275,12 +275,11 @@ fs::path VisibleAsideName(const fs::path& path) {
   return {};
 }
 
-// The project an import set aside and never put back (the import was
-// killed): back at its name when that is free, else under a name of its own
-// beside it, and the user told. An import under way (this process's, or
-// another's holding the project set aside) is left alone.
-std::string SettleAside(const fs::path& path, bool exists, bool* cameBack) {
-  const fs::path aside = AsidePathOf(path);
+// The project an import set aside at `aside` and never put back (the
+// import was killed): back at its name when that is free, else under a name
+// of its own beside it, and the user told. An import under way (this
+// process's, or another's holding the project set aside) is left alone.
+std::string SettleAsideAt(const fs::path& path, const fs::path& aside, bool exists, bool* cameBack) {
   if (!Present(aside)) return {};
   FileWriteLock lock;
   if (!lock.takeAtOnce(aside).empty() || !lock.takenFresh()) return {};
@@ -306,25 +305,80 @@ std::string SettleAside(const fs::path& path, bool exists, bool* cameBack) {
   return {};
 }
 
+std::string SettleAside(const fs::path& path, bool exists, bool* cameBack) {
+  return SettleAsideAt(path, AsidePathOf(path), exists, cameBack);
+}
+
+// An earlier build set a project aside under a name of its run,
+// ".<name>.<8 hex digits>.aside", the import's lock held on it (the lock
+// goes with the file, not its name). Nothing else makes such a name.
+bool IsEarlierAsideName(const std::string& entry, const std::string& name) {
+  const std::string head = "." + name + ".", tail = ".aside";
+  constexpr std::size_t kTag = 8;
+  if (entry.size() != head.size() + kTag + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+      entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                     entry.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The settling takes the locks of the other files it puts back; what
+// those have beside them waits for their own next taker.
+thread_local bool g_settling = false;
+
+struct Settling {
+  Settling() { g_settling = true; }
+  ~Settling() { g_settling = false; }
+  Settling(const Settling&) = delete;
+  Settling& operator=(const Settling&) = delete;
+};
+
+void SettleEarlierAsidesOnce(const fs::path& path, bool* cameBack) {
+  if (cameBack) *cameBack = false;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::vector<disk::Entry> entries;
+  if (!disk::List(folder, entries).empty()) return;
+  const std::string name = path.filename().string();
+  // The first back at the name when it is free (looked at on disk); the
+  // others then have it taken, and get names of their own.
+  bool back = false;
+  for (const disk::Entry& e : entries) {
+    if (!e.isFile || !IsEarlierAsideName(e.name, name)) continue;
+    bool thisBack = false;
+    SettleAsideAt(path, path.parent_path() / e.name, false, &thisBack);
+    back = back || thisBack;
+  }
+  if (cameBack) *cameBack = back;
+}
+
 }  // namespace
+
+void SettleEarlierAsides(const fs::path& path, bool* cameBack) {
+  if (cameBack) *cameBack = false;
+  if (path.empty() || !path.has_filename() || g_settling) return;
+  const Settling settling;
+  SettleEarlierAsidesOnce(path, cameBack);
+}
 
 // ---- the settling ------------------------------------------------------------------------
 
 std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) {
   if (cameBack) *cameBack = false;
   if (path.empty() || !path.has_filename()) return {};
-  // The settling takes the locks of the other files it puts back; what
-  // those have beside them waits for their own next taker.
-  static thread_local bool settling = false;
-  if (settling) return {};
-  settling = true;
-  const struct Reset {
-    ~Reset() { settling = false; }
-  } reset;
+  if (g_settling) return {};
+  const Settling settling;
   if (!exists) {
     // A project set aside comes back first: the taker then takes its lock
-    // and settles the rest.
-    if (std::string why = SettleAside(path, false, cameBack); !why.empty() || (cameBack && *cameBack)) return why;
+    // and settles the rest. One an earlier build set aside under a name of
+    // its run is looked for here too (and at the project's opening), not at
+    // every take of a file there: it costs a read of the folder.
+    bool back = false;
+    if (std::string why = SettleAside(path, false, &back); !why.empty()) return why;
+    bool earlierBack = false;
+    SettleEarlierAsidesOnce(path, &earlierBack);
+    if (cameBack) *cameBack = back || earlierBack;
+    if (back || earlierBack) return {};
   }
   if (Present(SetJournalBeside(path)))
     if (std::string why = SettleInterruptedSet(path); !why.empty()) return why;

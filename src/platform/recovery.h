@@ -5,7 +5,8 @@
 // the file as it is spelt on disk:
 //   ".<name>.set"    a set's journal (fileset.h), beside every file of the set
 //   ".<name>.undo"   the old bytes of an in-place change (store/projectfileio.h)
-//   ".<name>.aside"  a project set aside by an import (store/projectopen.h)
+//   ".<name>.aside"  a project set aside by an import (store/projectopen.h);
+//                    an earlier build's import used ".<name>.<8 hex>.aside"
 // FileWriteLock settles them whenever it takes a file's lock anew
 // (writelock.h), before the taker reads anything: every writer, every
 // opening and every recovery meets it, so none builds on a half-made state
@@ -74,6 +75,14 @@ std::string PlayUndoFile(const std::filesystem::path& path);
 
 // Where a project is set aside while an import makes its replacement.
 std::filesystem::path AsidePathOf(const std::filesystem::path& path);
+// Projects an earlier build set aside for `path` under a name of its run
+// (".<name>.<8 hex digits>.aside", as spelt on disk), settled like the one
+// at AsidePathOf: the first back at the name when it is free, the others
+// under names of their own beside it and the user told; one an import still
+// holds stays. Reads the folder: for a file not there (SettleLeftBeside)
+// and the opening of a project, not every take of a lock. `cameBack` is set
+// when one took the name.
+void SettleEarlierAsides(const std::filesystem::path& path, bool* cameBack = nullptr);
 
 // A notice for the user about what a settling did, shown once this process
 // holds no file's lock (FileWriteLock::release).

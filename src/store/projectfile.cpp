@@ -14,6 +14,7 @@
 #include "platform/filecalls.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/recovery.h"
 #include "platform/writeaudit.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
@@ -999,6 +1000,10 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
     errorText = why;
     return;
   }
+  // A project an earlier build set aside under a name of its run is looked
+  // for at each opening (a read of the folder): the take of the lock looks
+  // for it only when the project is not there.
+  SettleEarlierAsides(FileOnDisk(std::filesystem::path(path)));
   const long long len = desio::FileLength(path);
   if (len < 0) {
     errorText += " " + desio::ErrorDescription(errno);

@@ -307,7 +307,9 @@ void KilledImportOver(const fs::path& des, const std::string& made) {
 // own beside it, not hidden, and the user is told (once no lock is held)
 // where it is and how to put it back; a second one the same, under the next
 // free name. Before, it stayed hidden beside the project, and no window
-// ever named it.
+// ever named it. A project set aside by an earlier build, under a name of
+// its run (".<name>.<8 hex>.aside", no lock left on it), is settled the
+// same: by the taker of a name not there, and by the opening of the project.
 TEST_F(ProjectOpen, AProjectAnImportSetAsideComesBackOrIsNamed) {
   auto prompts = std::make_shared<ScriptedPrompts>();
   InstallPrompts(prompts);
@@ -318,14 +320,22 @@ TEST_F(ProjectOpen, AProjectAnImportSetAsideComesBackOrIsNamed) {
     const char* what;
     std::string made;    // what the import left at the name ("": nothing)
     std::string named;   // where the old project is then
+    bool earlier = false;  // set aside under the earlier build's per-run name
   };
   const Row rows[] = {{"killed before its project was made", "", "p.des"},
                       {"killed after its project was made", made, "p (set aside).des"},
-                      {"killed after its project was made, again", made, "p (set aside 2).des"}};
+                      {"killed after its project was made, again", made, "p (set aside 2).des"},
+                      {"earlier build, killed before its project was made", "", "p.des", true},
+                      {"earlier build, killed after its project was made", made, "p (set aside 3).des", true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     pvtest::WriteBytes(des, old);
-    KilledImportOver(des, row.made);
+    if (row.earlier) {
+      fs::rename(des, dir / ".p.des.0c4f9a7e.aside");
+      if (!row.made.empty()) pvtest::WriteBytes(des, row.made);
+    } else {
+      KilledImportOver(des, row.made);
+    }
     prompts->asked.clear();
     std::string err;
     LoadDesFile(des.string(), err);
@@ -350,44 +360,58 @@ TEST_F(ProjectOpen, AProjectAnImportSetAsideComesBackOrIsNamed) {
 
 // An import under way in another process holds the project it set aside:
 // a writer or an opening of the project's name meanwhile leaves it where
-// it is, and the import puts it back itself when it fails.
+// it is, and the import puts it back itself when it fails. The same for an
+// import of an earlier build, which held its lock on the project set aside
+// under a name of its run.
 TEST_F(ProjectOpen, AnImportUnderWayKeepsItsProjectSetAside) {
-  const fs::path dir = pvtest::MakeTempDir("liveimport");
-  const fs::path des = dir / "p.des";
-  pvtest::WriteBytes(des, "OLD\r\n");
-  int toParent[2], toChild[2];
-  ASSERT_EQ(::pipe(toParent), 0);
-  ASSERT_EQ(::pipe(toChild), 0);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    DropInheritedWriteLocks();
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier build" : "this build");
+    const fs::path dir = pvtest::MakeTempDir("liveimport");
+    const fs::path des = dir / "p.des";
+    pvtest::WriteBytes(des, "OLD\r\n");
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      DropInheritedWriteLocks();
+      if (earlier) {
+        const fs::path aside = dir / ".p.des.5e0b12d3.aside";
+        FileWriteLock lock;
+        const bool ok = lock.take(des).empty() && disk::Rename(des, aside).empty();
+        const char said = ok ? 'g' : 'x';
+        if (::write(toParent[1], &said, 1) != 1) ::_exit(3);
+        char go = 0;
+        if (::read(toChild[0], &go, 1) != 1) ::_exit(4);
+        if (!disk::Rename(aside, des).empty()) ::_exit(5);  // the import failed
+      } else {
+        ProjectSetAside aside;
+        const char said = aside.SetAside(des.string()).empty() ? 'g' : 'x';
+        if (::write(toParent[1], &said, 1) != 1) ::_exit(3);
+        char go = 0;
+        if (::read(toChild[0], &go, 1) != 1) ::_exit(4);
+      }  // the import failed: the project comes back
+      ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(toParent[0], &said, 1), 1);
+    ASSERT_EQ(said, 'g');
+    EXPECT_FALSE(fs::exists(des));
     {
-      ProjectSetAside aside;
-      const char said = aside.SetAside(des.string()).empty() ? 'g' : 'x';
-      if (::write(toParent[1], &said, 1) != 1) ::_exit(3);
-      char go = 0;
-      if (::read(toChild[0], &go, 1) != 1) ::_exit(4);
-    }  // the import failed: the project comes back
-    ::_exit(0);
+      FileWriteLock look;
+      EXPECT_EQ(look.takeForRecovery(des), "");
+    }
+    EXPECT_FALSE(fs::exists(des));
+    EXPECT_EQ(pvtest::HiddenBeside({des}).size(), 1u);
+    const char go = 'g';
+    ASSERT_EQ(::write(toChild[1], &go, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(pvtest::ReadBytes(des), "OLD\r\n");
+    EXPECT_EQ(pvtest::HiddenBeside({des}), std::vector<std::string>{});
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    fs::remove_all(dir);
   }
-  char said = 0;
-  ASSERT_EQ(::read(toParent[0], &said, 1), 1);
-  ASSERT_EQ(said, 'g');
-  EXPECT_FALSE(fs::exists(des));
-  {
-    FileWriteLock look;
-    EXPECT_EQ(look.takeForRecovery(des), "");
-  }
-  EXPECT_FALSE(fs::exists(des));
-  EXPECT_EQ(pvtest::HiddenBeside({des}).size(), 1u);
-  const char go = 'g';
-  ASSERT_EQ(::write(toChild[1], &go, 1), 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(pvtest::ReadBytes(des), "OLD\r\n");
-  EXPECT_EQ(pvtest::HiddenBeside({des}), std::vector<std::string>{});
-  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
-  fs::remove_all(dir);
 }
