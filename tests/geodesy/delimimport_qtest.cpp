@@ -54,6 +54,18 @@ class DelimImportMenu : public QObject {
     return file.string();
   }
 
+  // Get Positions from the delimited file answered next: pipes, designation
+  // and decimal degrees, technique G.
+  void ImportDecimalPipes() {
+    pvtest::WhenModal([](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+      d->cboHTech->setEditText("G");
+      d->OKButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+  }
+
  private Q_SLOTS:
   void init() {
     fx.Start("delimwin", {{"0012", "SMITH 2", "", "", "N", "", "", "", ""}, {"0013", "BUNINYONG"}});
@@ -118,13 +130,7 @@ class DelimImportMenu : public QObject {
   void signedPositionsAndOneOutOfRange() {
     fx.prompts->textAnswers.push_back(PointsFile(
         "SYDNEY 1|-33.8599722|-151.2111111\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|77 30 0.5\r\n"));
-    pvtest::WhenModal([](QWidget* w) {
-      auto* d = qobject_cast<dlgDelimAndType*>(w);
-      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
-      d->cboHTech->setEditText("G");
-      d->OKButton->click();
-    });
-    fx.main->action("mnuGetPosDelFile")->trigger();
+    ImportDecimalPipes();
     QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n2 Points created.\r\n"
                                                               "Invalid position in line 2 (BAD ONE): left out."});
     fx.prompts->asked.clear();
@@ -148,13 +154,7 @@ class DelimImportMenu : public QObject {
     ForgetWriteAuditViolations();
     const std::string before = fx.ProjectBytes();
     fx.prompts->textAnswers.push_back(PointsFile("BUNINYONG|38.5|77.5\r\nNEW ONE|38.6|77.6\r\n"));
-    pvtest::WhenModal([](QWidget* w) {
-      auto* d = qobject_cast<dlgDelimAndType*>(w);
-      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
-      d->cboHTech->setEditText("G");
-      d->OKButton->click();
-    });
-    fx.main->action("mnuGetPosDelFile")->trigger();
+    ImportDecimalPipes();
     QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n1 Points created."});
     fx.prompts->asked.clear();
     QStringList found;

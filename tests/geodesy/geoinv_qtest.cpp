@@ -439,12 +439,7 @@ class GeoInvWindow : public QObject {
   // 33:52:08.3558414S 151:12:40.0000000E.
   void aSouthEastMarkIsComputedAndSavedWhereItStands() {
     const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
-      return pvtest::RewriteMark(13, [](DescRecord& r) {
-        r.LatHemi = "S";
-        r.Latitude = "335135.90000";
-        r.LonHemi = "E";
-        r.Longitude = "1511240.00000";
-      });
+      return pvtest::MoveMarkSouthEast(13);
     });
     QCOMPARE(QString::fromStdString(err), QString());
     Open();

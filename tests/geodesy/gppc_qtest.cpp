@@ -528,12 +528,7 @@ class GPPCWindow : public QObject {
   // 282651.0422 -1382664.9548.
   void southernAndEasternMarksInUtmAndBack() {
     const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
-      std::string e = pvtest::RewriteMark(13, [](DescRecord& r) {
-        r.LatHemi = "S";
-        r.Latitude = "335135.90000";
-        r.LonHemi = "E";
-        r.Longitude = "1511240.00000";
-      });
+      std::string e = pvtest::MoveMarkSouthEast(13);
       if (e.empty())
         e = pvtest::AppendMark(14, "SOUTHERN", [](DescRecord& r) {
           r.LatHemi = "S";
@@ -601,12 +596,7 @@ class GPPCWindow : public QObject {
   // Reference as above: TransverseMercatorProj -k 0.9996 -l 153.
   void anEasternZoneIsTakenBackByF3() {
     const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
-      return pvtest::RewriteMark(13, [](DescRecord& r) {
-        r.LatHemi = "S";
-        r.Latitude = "335135.90000";
-        r.LonHemi = "E";
-        r.Longitude = "1511240.00000";
-      });
+      return pvtest::MoveMarkSouthEast(13);
     });
     QCOMPARE(QString::fromStdString(err), QString());
     Open();

@@ -79,6 +79,17 @@ inline std::string RenameAndMove(int ssn, const std::string& desig, const std::s
   });
 }
 
+// Inside AsTheOtherProgram: mark `ssn` moved south of the equator and east
+// of Greenwich (S33 51 35.9, E151 12 40).
+inline std::string MoveMarkSouthEast(int ssn) {
+  return RewriteMark(ssn, [](DescRecord& r) {
+    r.LatHemi = "S";
+    r.Latitude = "335135.90000";
+    r.LonHemi = "E";
+    r.Longitude = "1511240.00000";
+  });
+}
+
 // Inside AsTheOtherProgram: the header's agency symbol changed (Edit >
 // Project Data).
 inline std::string ChangeAgency(const std::string& agency) {
