@@ -242,7 +242,9 @@ class XmlTranslation {
       Write(WriteLvlBRecord(lvl_, "", "", ssn_, kMissingTemp, -1, -1, "", "", 0, "", false));
       sectionOpen_ = true;
     }
-    double reading = Val(value), sight = Val(distance);
+    // A blank value or distance was not measured: no value, and the
+    // section's sums over it are none.
+    double reading = LvlFieldValue(value), sight = LvlFieldValue(distance);
     if (feet_) {
       reading /= kFeetPerMetre;
       sight /= kFeetPerMetre;

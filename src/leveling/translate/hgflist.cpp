@@ -37,7 +37,8 @@ class HgfTranslation {
         LvlDefaults().txtInstSerial = Cols(line, 12, 19);
         collTime_ = Cols(line, 20, 23);
         collDate_ = Cols(line, 24, 29);
-        collimation_ = type == "C4" ? Val(Cols(line, 192, 197)) : Val(Cols(line, 136, 141));
+        // A blank collimation stays blank in the C record.
+        collimation_ = LvlFieldValue(type == "C4" ? Cols(line, 192, 197) : Cols(line, 136, 141));
         cPending_ = true;
       } else if (type == "B4") {
         Running(line);
@@ -64,6 +65,12 @@ class HgfTranslation {
   }
   bool Int16Of(const std::string& text, int16_t& out) {
     if (ToInt16(Val(text), out)) return true;
+    Fail("number out of range (" + text + ").");
+    return false;
+  }
+  // A wind or sun code: -1 (not observed, written blank) when it is blank.
+  bool CodeOf(const std::string& text, int16_t& out) {
+    if (LvlCodeValue(text, out)) return true;
     Fail("number out of range (" + text + ").");
     return false;
   }
@@ -118,10 +125,11 @@ class HgfTranslation {
     }
     const std::string recorder = Cols(line, 12, 14);
     int16_t startSsn = 0, wind = 0, sun = 0;
-    if (!Int16Of(Cols(line, 15, 18), startSsn) || !Int16Of(Cols(line, 49, 49), wind) ||
-        !Int16Of(Cols(line, 50, 50), sun))
+    if (!Int16Of(Cols(line, 15, 18), startSsn) || !CodeOf(Cols(line, 49, 49), wind) ||
+        !CodeOf(Cols(line, 50, 50), sun))
       return;
-    const float startTemp = static_cast<float>(Val(Cols(line, 44, 48)));
+    // Fields left blank were not observed: written blank, never as 0.
+    const float startTemp = LvlTempValue(Cols(line, 44, 48));
     const std::string startTime = Cols(line, 51, 54), date = Cols(line, 55, 60);
     rodOnMark_ = 1;
     ZoneOfRunning(startSsn, date);
@@ -137,13 +145,13 @@ class HgfTranslation {
                           1, height_, false));
     setupsDue_ = true;
     runningLine_ = lineNo_;
-    if (!Int16Of(Cols(line, 62, 65), endSsn_) || !Int16Of(Cols(line, 96, 96), endWind_) ||
-        !Int16Of(Cols(line, 97, 97), endSun_) || !Int16Of(Cols(line, 102, 104), setups_))
+    if (!Int16Of(Cols(line, 62, 65), endSsn_) || !CodeOf(Cols(line, 96, 96), endWind_) ||
+        !CodeOf(Cols(line, 97, 97), endSun_) || !Int16Of(Cols(line, 102, 104), setups_))
       return;
-    endTemp_ = static_cast<float>(Val(Cols(line, 91, 95)));
+    endTemp_ = LvlTempValue(Cols(line, 91, 95));
     endTime_ = Cols(line, 98, 101);
-    runDistance_ = static_cast<float>(Val(Cols(line, 110, 115)));
-    elevDiff_ = Val(Cols(line, 116, 125));
+    runDistance_ = static_cast<float>(LvlFieldValue(Cols(line, 110, 115)));
+    elevDiff_ = LvlFieldValue(Cols(line, 116, 125));
     runImbalance_ = 0;
   }
 
@@ -164,10 +172,11 @@ class HgfTranslation {
   void Setup(const std::string& line) {
     int16_t setupNo = 0;
     if (!Int16Of(Cols(line, 9, 11), setupNo)) return;
-    float bsStadia = static_cast<float>(Val(Cols(line, 13, 17)));
-    float fsStadia = static_cast<float>(Val(Cols(line, 34, 38)));
-    double bsReading = Val(Cols(line, 19, 24)), bsHigh = Val(Cols(line, 26, 32));
-    double fsReading = Val(Cols(line, 40, 45)), fsHigh = Val(Cols(line, 47, 53));
+    // A reading or stadia left blank is no value: its field stays blank.
+    float bsStadia = static_cast<float>(LvlFieldValue(Cols(line, 13, 17)));
+    float fsStadia = static_cast<float>(LvlFieldValue(Cols(line, 34, 38)));
+    double bsReading = LvlFieldValue(Cols(line, 19, 24)), bsHigh = Val(Cols(line, 26, 32));
+    double fsReading = LvlFieldValue(Cols(line, 40, 45)), fsHigh = Val(Cols(line, 47, 53));
     const std::string units = LvlDefaults().cboUnits;
     // Readings in rod units become metres.
     const double perMetre = RodUnitsPerMetre(units);

@@ -13,6 +13,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/calcs.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
@@ -84,10 +85,26 @@ float Deviation(std::string_view line, long unitColumn, long first, long last) {
   return static_cast<float>(value);
 }
 
+// A start or end block's temperature word (word 4, sign in column 55, data
+// in 56-63) holds a temperature: it is there, its data is not blank, and it
+// does not read "+00000000".
+bool TempWordGiven(std::string_view line) {
+  return Col(line, 55, 63) != kNotZero && !IsBlankField(Col(line, 56, 63));
+}
+
+// A probe temperature word's value (sign column `sign`, data in the eight
+// columns after it) / 10; -99 (not read) when the word is missing or its
+// data blank.
+float ProbeWord(std::string_view line, long sign) {
+  if (IsBlankField(Col(line, sign + 1, sign + 8))) return kMissingTemp;
+  return static_cast<float>(Val(Col(line, sign, sign + 8)) / 10);
+}
+
+// Wind and sun codes not read (or blank) are -1: none is written.
 struct Preview {
   std::string startTime;
   float startTemp = kMissingTemp;
-  int16_t wind = 0, sun = 0;
+  int16_t wind = -1, sun = -1;
 };
 
 struct Sight {
@@ -137,19 +154,19 @@ class GsiTranslation {
           Preview* p = At(section + 1);
           if (!p) break;
           p->startTime = Col(line, 28, 31);
-          if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) break;
+          if (!CodeOf(Col(line, 46, 46), p->wind) || !CodeOf(Col(line, 47, 47), p->sun)) break;
         } else {
           if (section == 0) section = 1;
           Preview* p = At(section);
           if (!p) break;
           p->startTime = Col(line, 28, 31);
-          if (Col(line, 55, 63) != kNotZero) p->startTemp = Tenths(Col(line, 55, 63));
+          if (TempWordGiven(line)) p->startTemp = Tenths(Col(line, 55, 63));
         }
       } else if (Col(line, 14, 15) == "33" && open) {
         probesObserved_ = true;
         Preview* p = At(section);
         if (!p) break;
-        if (p->startTemp == kMissingTemp) {
+        if (p->startTemp == kMissingTemp && !IsBlankField(Col(line, 40, 47))) {
           const double value = Val(Col(line, 39, 47));
           p->startTemp = static_cast<float>(
               Col(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
@@ -158,9 +175,9 @@ class GsiTranslation {
         Preview* p = At(section);
         if (!p) break;
         if (extended_) {
-          if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) break;
+          if (!CodeOf(Col(line, 46, 46), p->wind) || !CodeOf(Col(line, 47, 47), p->sun)) break;
         } else if (Col(line, 65, 66) == "45") {
-          if (!Int16Of(Col(line, 78, 78), p->wind) || !Int16Of(Col(line, 79, 79), p->sun)) break;
+          if (!CodeOf(Col(line, 78, 78), p->wind) || !CodeOf(Col(line, 79, 79), p->sun)) break;
         }
       } else if (Col(line, 12, 15) == "9999") {
         if (!LineStartFollows(i)) {
@@ -217,6 +234,12 @@ class GsiTranslation {
 
   bool Int16Of(std::string_view text, int16_t& out) {
     if (ToInt16(Val(text), out)) return true;
+    Fail("number out of range (" + std::string(text) + ").");
+    return false;
+  }
+  // A wind or sun code: -1 (not observed) when its column is blank.
+  bool CodeOf(std::string_view text, int16_t& out) {
+    if (LvlCodeValue(text, out)) return true;
     Fail("number out of range (" + std::string(text) + ").");
     return false;
   }
@@ -381,13 +404,19 @@ class GsiTranslation {
     const std::string_view next = Next(1);
     const bool block = Col(next, 1, 2) == "41";
     if (block && Col(next, 14, 15) == "33") {
-      lowerProbe_ = Tenths(Col(next, 23, 31));
-      upperProbe_ = Tenths(Col(next, 39, 47));
-      lowerSum_ += lowerProbe_;
-      upperSum_ += upperProbe_;
-      ++lowerCount_;
-      ++upperCount_;
-      lastTemp_ = upperProbe_;
+      // A probe word left blank was not read: it adds nothing, and the
+      // setup carries neither temperature.
+      lowerProbe_ = ProbeWord(next, 23);
+      upperProbe_ = ProbeWord(next, 39);
+      if (lowerProbe_ != kMissingTemp) {
+        lowerSum_ += lowerProbe_;
+        ++lowerCount_;
+      }
+      if (upperProbe_ != kMissingTemp) {
+        upperSum_ += upperProbe_;
+        ++upperCount_;
+        lastTemp_ = upperProbe_;
+      }
       ++i_;
     } else if (block && Col(next, 14, 15) == "22") {
       // The setup is rejected: taken back, no S record.
@@ -417,9 +446,9 @@ class GsiTranslation {
     else if (code == "2") Equipment(line);
     else if (code == "11") Start(line, rodOnMark_);
     else if (code == "33") {
-      lowerProbe_ = Tenths(Col(line, 23, 31));
-      upperProbe_ = Tenths(Col(line, 39, 47));
-      lastTemp_ = upperProbe_;
+      lowerProbe_ = ProbeWord(line, 23);
+      upperProbe_ = ProbeWord(line, 39);
+      if (upperProbe_ != kMissingTemp) lastTemp_ = upperProbe_;
     } else if (code == "99") End(line);
     else if (code == "9999") {
       if (!LineStartFollows(i_)) CloseAndAdvance();
@@ -470,7 +499,8 @@ class GsiTranslation {
   void Equipment(std::string_view line) {
     LevelingDefaults& d = LvlDefaults();
     Instrument(StripLeadingZeros(Col(line, 24, 31)));
-    collimation_ = CollimationPerMetre(Val(Col(line, 39, 47)) / 10);
+    // A blank collimation word determined nothing: the C record leaves it blank.
+    collimation_ = IsBlankField(Col(line, 40, 47)) ? kLvlNoValue : CollimationPerMetre(Val(Col(line, 39, 47)) / 10);
     Rod(StripLeadingZeros(Col(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
     Rod(StripLeadingZeros(Col(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
     Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
@@ -484,7 +514,7 @@ class GsiTranslation {
       if (!p) return;
       p->startTime = Col(next, 28, 31);
       if (!Int16Of(extended_ ? Col(next, 79, 79) : Col(next, 47, 47), rodOnMark_)) return;
-      if (!extended_ && Val(Col(next, 56, 63)) != 0) p->startTemp = Tenths(Col(next, 55, 63));
+      if (!extended_ && TempWordGiven(next) && Val(Col(next, 56, 63)) != 0) p->startTemp = Tenths(Col(next, 55, 63));
     }
     const Preview* p = At(extended_ ? section_ + 1 : section_);
     if (!p) return;
@@ -497,13 +527,13 @@ class GsiTranslation {
       Preview* p = At(section_ + 1);
       if (!p) return;
       p->startTime = Col(line, 28, 31);
-      if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) return;
+      if (!CodeOf(Col(line, 46, 46), p->wind) || !CodeOf(Col(line, 47, 47), p->sun)) return;
       Int16Of(Col(line, 79, 79), rodOnMark);
     } else {
       Preview* p = At(section_);
       if (!p) return;
       p->startTime = Col(line, 28, 31);
-      if (Col(line, 55, 63) != kNotZero) p->startTemp = Tenths(Col(line, 55, 63));
+      if (TempWordGiven(line)) p->startTemp = Tenths(Col(line, 55, 63));
       Int16Of(Col(line, 47, 47), rodOnMark);
     }
   }
@@ -520,9 +550,9 @@ class GsiTranslation {
       NotePoint(Col(line, 56, 63), pointId_);
     } else {
       if (!Int16Of(Col(line, 47, 47), rodOnMark_)) return;
-      if (Col(line, 55, 63) != kNotZero) lastTemp_ = Tenths(Col(line, 55, 63));
-      if (!Int16Of(Col(line, 78, 78), p->wind)) return;
-      Int16Of(Col(line, 79, 79), p->sun);
+      if (TempWordGiven(line)) lastTemp_ = Tenths(Col(line, 55, 63));
+      if (!CodeOf(Col(line, 78, 78), p->wind)) return;
+      CodeOf(Col(line, 79, 79), p->sun);
     }
   }
 
@@ -536,11 +566,11 @@ class GsiTranslation {
     ListIfNotANumber(closingId_, closingPoint_ > 0 ? closingPoint_ : pointNumber_);
     if (closingPoint_ > 0) pointNumber_ = closingPoint_;
     else ListIfNotANumber(pointId_, pointNumber_);
-    const int lowerCount = lowerCount_ == 0 ? 1 : lowerCount_;
-    const int upperCount = upperCount_ == 0 ? 1 : upperCount_;
+    // A mean of no probe temperature read stays blank.
     Write(WriteLvlERecord(lvl_, pointNumber_, lastTemp_, p->wind, p->sun, endTime_, setupCount_,
                           bsSum_ - fsSum_, fsSum_ + bsSum_, heightDiff_, probesObserved_,
-                          lowerSum_ / lowerCount, upperSum_ / upperCount, rodOnMark_));
+                          MeanOverTaken(lowerSum_, lowerCount_).value_or(kLvlNoValue),
+                          MeanOverTaken(upperSum_, upperCount_).value_or(kLvlNoValue), rodOnMark_));
   }
 
   void CloseAndAdvance() {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/rawtranslate.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
@@ -347,6 +350,24 @@ std::string SsnOutside(int ssn) { return "SSN " + std::to_string(ssn) + " is out
 
 }  // namespace
 
+double LvlFieldValue(std::string_view field) {
+  const std::optional<double> value = TakenValue(field);
+  return value ? *value : kLvlNoValue;
+}
+
+float LvlTempValue(std::string_view field) {
+  const std::optional<double> value = TakenValue(field);
+  return value ? static_cast<float>(*value) : -99.0f;
+}
+
+bool LvlCodeValue(std::string_view field, int16_t& code) {
+  if (IsBlankField(field)) {
+    code = -1;
+    return true;
+  }
+  return ToInt16(Val(field), code);
+}
+
 const LvlLayout* LvlLayoutOf(char letter) {
   for (const LvlLayout* l : kLayouts)
     if (l->letter == letter) return l;
@@ -377,7 +398,11 @@ std::string WriteLvlBRecord(std::string& file, const std::string& observer,
       .padded("Ssn", ssn, "###0")
       .put("Designation", Designation25(ssn));
   if (startTemp > -99.0f) line.paddedSingle("Temperature", startTemp, "##0.0");
-  if (windCode >= 0) line.plain("Wind", windCode, "0").plain("Sun", sunCode, "0", LvlLine::Fit::Gap);
+  if (windCode >= 0) {
+    line.plain("Wind", windCode, "0");
+    // A sun code not observed stays blank beside an observed wind code.
+    if (sunCode >= 0) line.plain("Sun", sunCode, "0");
+  }
   line.put("Time", startTime)
       .put("Date", runDate)
       .plain("RodOnMark", rodOnMark, "0")
@@ -401,11 +426,12 @@ std::string WriteLvlCRecord(std::string& file, const std::string& collTime,
   line.put("InstCode", PlainText(d.txtInstCode, "000"))
       .put("InstSerial", Text(d.txtInstSerial, 8))
       .put("Time", collTime)
-      .put("Date", collDate)
-      .padded("Collimation", collimation, "#0.000")
-      .put("Applied", Text(d.cboColApp, 1));
+      .put("Date", collDate);
+  if (LvlHasValue(collimation)) line.padded("Collimation", collimation, "#0.000");
+  line.put("Applied", Text(d.cboColApp, 1));
   // The temperature is compared as the number its text reads back as.
-  if (Val(FormatSingle(collTemp, "")) > -99) line.paddedSingle("Temperature", collTemp, "##0.0");
+  if (!std::isnan(collTemp) && Val(FormatSingle(collTemp, "")) > -99)
+    line.paddedSingle("Temperature", collTemp, "##0.0");
   line.put("TempScale", Text(tempScale, 1));
   return line.finish();
 }
@@ -421,14 +447,15 @@ std::string WriteLvlERecord(std::string& file, int16_t ssn, float endTemp, int16
   if (endTemp > -99.0f) line.paddedSingle("Temperature", endTemp, "##0.0");
   if (windCode >= 0) line.plain("Wind", windCode, "0");
   if (sunCode >= 0) line.plain("Sun", sunCode, "0");
-  line.put("Time", endTime)
-      .padded("SetupCount", setupCount, "##0")
-      .paddedSingle("Imbalance", runImbalance, "##0.0")
-      .paddedSingle("Distance", runDistance, "###0.0")
-      .padded("ElevDiff", elevDiff, "###0.00000");
-  if (probesObserved && setupCount > 0)
-    line.padded("MeanLowerTemp", meanLowerTemp, "##0.0")
-        .padded("MeanUpperTemp", meanUpperTemp, "##0.0");
+  line.put("Time", endTime).padded("SetupCount", setupCount, "##0");
+  if (LvlHasValue(runImbalance)) line.paddedSingle("Imbalance", runImbalance, "##0.0");
+  if (LvlHasValue(runDistance)) line.paddedSingle("Distance", runDistance, "###0.0");
+  if (LvlHasValue(elevDiff)) line.padded("ElevDiff", elevDiff, "###0.00000");
+  if (probesObserved && setupCount > 0) {
+    // A mean of no probe temperature taken stays blank.
+    if (LvlHasValue(meanLowerTemp)) line.padded("MeanLowerTemp", meanLowerTemp, "##0.0");
+    if (LvlHasValue(meanUpperTemp)) line.padded("MeanUpperTemp", meanUpperTemp, "##0.0");
+  }
   // A negative ending rod (a run that ended short of its closing point) is
   // not known: the column stays blank for the check to report.
   if (endRodOnMark >= 0) line.padded("EndRodOnMark", endRodOnMark, "0");
@@ -471,16 +498,22 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
   constexpr float kNoStdErr = 9.99f, kNoTemp = -99.0f;
   const bool temps = lowerTemp != kNoTemp && upperTemp != kNoTemp;
   // The usual record, straight into place.
+  // A sight without its reading (blank in the raw file) is written
+  // without it: no reading, count or standard error; a blank distance
+  // stays blank.
+  const bool bsTaken = LvlHasValue(bsReading), fsTaken = LvlHasValue(fsReading);
   QuickLine quick('S');
-  quick.number(SetupColumn("SetupNo"), static_cast<double>(setupNo), "##0")
-      .number(SetupColumn("BsReading"), bsReading, "0.00000")
-      .number(SetupColumn("BsCount"), static_cast<double>(bsCount), "#0");
-  if (bsStdErr != kNoStdErr) quick.number(SetupColumn("BsStdErr"), bsStdErr, "0.00", true);
-  quick.number(SetupColumn("BsDistance"), bsDistance, "#0.00", true)
-      .number(SetupColumn("FsReading"), fsReading, "0.00000")
-      .number(SetupColumn("FsCount"), static_cast<double>(fsCount), "#0");
-  if (fsStdErr != kNoStdErr) quick.number(SetupColumn("FsStdErr"), fsStdErr, "0.00", true);
-  quick.number(SetupColumn("FsDistance"), fsDistance, "#0.00", true);
+  quick.number(SetupColumn("SetupNo"), static_cast<double>(setupNo), "##0");
+  if (bsTaken)
+    quick.number(SetupColumn("BsReading"), bsReading, "0.00000")
+        .number(SetupColumn("BsCount"), static_cast<double>(bsCount), "#0");
+  if (bsTaken && bsStdErr != kNoStdErr) quick.number(SetupColumn("BsStdErr"), bsStdErr, "0.00", true);
+  if (LvlHasValue(bsDistance)) quick.number(SetupColumn("BsDistance"), bsDistance, "#0.00", true);
+  if (fsTaken)
+    quick.number(SetupColumn("FsReading"), fsReading, "0.00000")
+        .number(SetupColumn("FsCount"), static_cast<double>(fsCount), "#0");
+  if (fsTaken && fsStdErr != kNoStdErr) quick.number(SetupColumn("FsStdErr"), fsStdErr, "0.00", true);
+  if (LvlHasValue(fsDistance)) quick.number(SetupColumn("FsDistance"), fsDistance, "#0.00", true);
   if (temps)
     quick.number(SetupColumn("LowerTemp"), lowerTemp, "##0.0", true)
         .number(SetupColumn("UpperTemp"), upperTemp, "##0.0", true);
@@ -491,15 +524,13 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
     return {};
   }
   LvlLine line(LvlSetup, file);
-  line.padded("SetupNo", setupNo, "##0")
-      .padded("BsReading", bsReading, "0.00000")
-      .padded("BsCount", bsCount, "#0");
-  if (bsStdErr != kNoStdErr) line.paddedSingle("BsStdErr", bsStdErr, "0.00");
-  line.paddedSingle("BsDistance", bsDistance, "#0.00")
-      .padded("FsReading", fsReading, "0.00000")
-      .padded("FsCount", fsCount, "#0");
-  if (fsStdErr != kNoStdErr) line.paddedSingle("FsStdErr", fsStdErr, "0.00");
-  line.paddedSingle("FsDistance", fsDistance, "#0.00");
+  line.padded("SetupNo", setupNo, "##0");
+  if (bsTaken) line.padded("BsReading", bsReading, "0.00000").padded("BsCount", bsCount, "#0");
+  if (bsTaken && bsStdErr != kNoStdErr) line.paddedSingle("BsStdErr", bsStdErr, "0.00");
+  if (LvlHasValue(bsDistance)) line.paddedSingle("BsDistance", bsDistance, "#0.00");
+  if (fsTaken) line.padded("FsReading", fsReading, "0.00000").padded("FsCount", fsCount, "#0");
+  if (fsTaken && fsStdErr != kNoStdErr) line.paddedSingle("FsStdErr", fsStdErr, "0.00");
+  if (LvlHasValue(fsDistance)) line.paddedSingle("FsDistance", fsDistance, "#0.00");
   if (temps)
     line.paddedSingle("LowerTemp", lowerTemp, "##0.0")
         .paddedSingle("UpperTemp", upperTemp, "##0.0");

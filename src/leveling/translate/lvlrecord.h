@@ -25,10 +25,16 @@
 //    and E), a negative wind or sun code, a standard error of exactly 9.99
 //    (the single nearest to it), a high-scale reading or rod constant of 0
 //    or less, a negative ending rod on mark. Comparisons are made in the precision the values are passed in.
+//  - A reading the raw file left blank is no value (kLvlNoValue, read by
+//    LvlFieldValue) and its field stays blank: a collimation, a sight's
+//    reading or distance, a running's sums and difference, a mean probe
+//    temperature. A sum or mean holding such a value is no value too.
 //  - The writers read the working leveling defaults (leveldefaults.h) and
 //    the mark table's designations, never a window.
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -231,6 +237,24 @@ const LvlColumn* FindLvlColumn(const LvlLayout& layout, std::string_view name);
 // The text of a column of a record line as it stands (blanks for the part
 // of the column beyond the end of the line).
 std::string LvlColumnText(std::string_view line, const LvlColumn& column);
+
+// --- Values a raw file left blank --------------------------------------------
+
+// No value: what a blank field of a raw file reads as. Arithmetic on it
+// gives no value again, so a sum over a blank reading is none.
+inline constexpr double kLvlNoValue = std::numeric_limits<double>::quiet_NaN();
+inline bool LvlHasValue(double value) { return !std::isnan(value); }
+
+// The number of a raw file's field as Val reads it; kLvlNoValue when the
+// field holds only blanks (TakenValue, jobrules.h).
+double LvlFieldValue(std::string_view field);
+
+// A temperature field: its number, or -99 (not observed) when it is blank.
+float LvlTempValue(std::string_view field);
+
+// A one-digit code field (wind, sun): its number, or -1 (not observed) when
+// it is blank. False when the number does not fit 16 bits.
+bool LvlCodeValue(std::string_view field, int16_t& code);
 
 // --- Writers ---------------------------------------------------------------------
 //

@@ -7,6 +7,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/calcs.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
@@ -99,13 +100,19 @@ class TdsTranslation {
     Fail("number too large (" + std::string(text) + ").");
     return false;
   }
+  // A wind or sun code: -1 (not observed, written blank) when it is blank.
+  bool CodeOf(std::string_view text, int16_t& out) {
+    if (LvlCodeValue(text, out)) return true;
+    Fail("number too large (" + std::string(text) + ").");
+    return false;
+  }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
   }
   // Wind from the first character of a weather field, sun from its last.
   bool Weather(std::string_view field) {
-    return Int16Of(field.substr(0, 1), wind_) &&
-           Int16Of(field.empty() ? field : field.substr(field.size() - 1), sun_);
+    return CodeOf(field.substr(0, 1), wind_) &&
+           CodeOf(field.empty() ? field : field.substr(field.size() - 1), sun_);
   }
 
   void Handle() {
@@ -125,7 +132,7 @@ class TdsTranslation {
         backsightInSetup_ = runningOpenedInSetup_ = false;
       }
       AddReading(Untagged(fields_[4]));
-      groupDistance_ = static_cast<float>(Val(Untagged(fields_[5])));
+      groupDistance_ = static_cast<float>(LvlFieldValue(Untagged(fields_[5])));
     } else if (type == "LL") {
       if (!Need(5) || !Int16Of(Untagged(fields_[2]), ssn_)) return;
       date_ = TaggedDate(fields_[4]);
@@ -152,7 +159,8 @@ class TdsTranslation {
       if (!Need(4)) return;
       LevelingDefaults& d = LvlDefaults();
       d.txtInstSerial = TrimBlanks(fields_[1]);
-      collimation_ = CollimationPerMetre(Val(fields_[2]));
+      // A blank collimation stays blank in the C record.
+      collimation_ = IsBlankField(TrimBlanks(fields_[2])) ? kLvlNoValue : CollimationPerMetre(Val(fields_[2]));
       d.txtRod1Serial = TrimBlanks(fields_[3]);
       d.txtRod2Serial = TrimBlanks(fields_[4]);
       Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
@@ -160,7 +168,8 @@ class TdsTranslation {
       if (!Need(4)) return;
       time_ = TrimBlanks(fields_[1]);
       if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
-      startTemp_ = static_cast<float>(Val(TrimBlanks(fields_[3])));
+      // A temperature left blank is none (-99): written blank, never 0.0.
+      startTemp_ = LvlTempValue(TrimBlanks(fields_[3]));
       if (!Weather(fields_[4])) return;
       if (!cWritten_) {
         Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp_, tempScale_));
@@ -182,7 +191,7 @@ class TdsTranslation {
       if (!Need(4)) return;
       time_ = TrimBlanks(fields_[1]);
       if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
-      endTemp_ = static_cast<float>(Val(TrimBlanks(fields_[3])));
+      endTemp_ = LvlTempValue(TrimBlanks(fields_[3]));
       Weather(fields_[4]);
     } else if (StartsWith(f0, "--BS to ")) {
       backsightInSetup_ = true;
@@ -231,7 +240,8 @@ class TdsTranslation {
   // Mean and probable error of the readings that are not blank, the count
   // of all; the list empties.
   void CloseGroup(Group& g) {
-    g.mean = MeanOfNumbers(readings_);
+    // A group of blank readings alone has no reading.
+    g.mean = readings_.empty() ? kLvlNoValue : MeanOfNumbers(readings_);
     g.probableError = 1000.0f * ProbableErrorOfNumbers(readings_);
     g.count = static_cast<int16_t>(std::min<std::size_t>(readingCount_, 32767));
     ClearReadings();
@@ -263,12 +273,13 @@ class TdsTranslation {
         if (close.size() < 5) return Fail("the closing \"--99\" record two lines on lacks fields.");
         time_ = close[1];
         if (!Int16Of(close[2], endRodOnMark_)) return;
-        endTemp_ = static_cast<float>(Val(close[3]));
+        endTemp_ = LvlTempValue(TrimBlanks(close[3]));
         if (!Weather(close[4])) return;
       }
     }
-    const double meanLower = lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_);
-    const double meanUpper = upperSum_ / (upperCount_ == 0 ? 1 : upperCount_);
+    // A mean of no probe temperature read stays blank.
+    const double meanLower = MeanOverTaken(lowerSum_, lowerCount_).value_or(kLvlNoValue);
+    const double meanUpper = MeanOverTaken(upperSum_, upperCount_).value_or(kLvlNoValue);
     Write(WriteLvlERecord(lvl_, ssn_, endTemp_, wind_, sun_, time_, setupNo_, runImbalance_,
                           runDistance_, elevDiff_, probesObserved_, meanLower, meanUpper,
                           endRodOnMark_));
@@ -292,7 +303,7 @@ class TdsTranslation {
   std::string observer_, instHeight_, date_, time_;
   int16_t ssn_ = 0;
   double collimation_ = 0;
-  float startTemp_ = 0, endTemp_ = 0;
+  float startTemp_ = -99.0f, endTemp_ = -99.0f;  // none until a record gives one
   int16_t wind_ = -1, sun_ = -1, endRodOnMark_ = 0;
   bool cWritten_ = false;
   std::vector<double> readings_;  // the values of the group's readings that are not blank

@@ -9,6 +9,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "leveling/common/jobrules.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -88,7 +89,10 @@ class TopconTranslation {
         std::size_t pos = f11.find(' ', 1);
         if (pos == std::string::npos) pos = f11.find('_', 1);
         if (pos != std::string::npos) knownPosition = pos + 1;
-        if (!f11.empty() && knownPosition > 1)
+        // A separator first ("_31"): the temperature before it was left
+        // blank, and the running has none from this record.
+        const bool noTemp = !f11.empty() && (f11[0] == '_' || f11[0] == ' ');
+        if (!f11.empty() && knownPosition > 1 && !noTemp)
           endTemps_[running] = static_cast<float>(Val(f11.substr(0, knownPosition - 1)) / 10);
       } else if (kind == 'y') {
         double value = 0;
@@ -168,6 +172,12 @@ class TopconTranslation {
     Fail("number too large (" + std::string(text) + ").");
     return false;
   }
+  // A wind or sun code: -1 (not observed, then asked) when it is blank.
+  bool CodeOf(std::string_view text, int16_t& out) {
+    if (LvlCodeValue(text, out)) return true;
+    Fail("number too large (" + std::string(text) + ").");
+    return false;
+  }
   // The SSN of a mark number: the number below 10000, else its last four
   // characters.
   bool SsnOf(std::string_view text, int16_t& ssn) {
@@ -186,9 +196,10 @@ class TopconTranslation {
   void List(const std::string& line) { listing_ += line + "\r\n"; }
   std::string DateTime() const { return date_ + " " + time_ + ":"; }
 
-  // The answer's value; "" and other text count as 0.
+  // The answer's value (other text counts as 0); an answer left blank is
+  // no temperature (-99), written blank.
   float AskNumber(const std::string& prompt, const std::string& title) {
-    return static_cast<float>(Val(AskInput(prompts_, prompt, title)));
+    return LvlTempValue(AskInput(prompts_, prompt, title));
   }
   bool AskCode(const std::string& prompt, int16_t& code) {
     return Int16Of(AskInput(prompts_, prompt, kWeatherTitle), code);
@@ -265,7 +276,7 @@ class TopconTranslation {
     float& startTemp = startTemps_[static_cast<std::size_t>(running_)];
     if (!fields_[7].empty()) startTemp = static_cast<float>(Val(fields_[7]) / 10);
     if (fields_.size() > 8 && !fields_[8].empty()) {
-      if (!Int16Of(fields_[8].substr(0, 1), wind_) || !Int16Of(fields_[8].substr(1), sun_)) return;
+      if (!CodeOf(fields_[8].substr(0, 1), wind_) || !CodeOf(fields_[8].substr(1), sun_)) return;
     }
     date_ = std::string(MidText(fields_[5], 1, 6));
     time_ = std::string(MidText(fields_[5], 7, 4));
@@ -315,9 +326,12 @@ class TopconTranslation {
     if (fields_.size() - 1 < expected)
       List(ListingRLine(lineNo_, "MISSING DATA ITEMS - " + std::to_string(expected) + " EXPECTED"));
     if (!Need(6) || !Int16Of(fields_[5], s.count)) return false;
-    s.reading = Val(fields_[2]) / 100000;
-    s.distance = static_cast<float>(Val(fields_[3]) / 1000);
-    s.stdErr = static_cast<float>(Val(fields_[6]) / 10);
+    // A field left blank was not measured: no value (the standard error:
+    // none, 9.99).
+    s.reading = LvlFieldValue(fields_[2]) / 100000;
+    s.distance = static_cast<float>(LvlFieldValue(fields_[3]) / 1000);
+    const double stdErr = LvlFieldValue(fields_[6]);
+    s.stdErr = LvlHasValue(stdErr) ? static_cast<float>(stdErr / 10) : 9.99f;
     return true;
   }
 
@@ -348,7 +362,8 @@ class TopconTranslation {
     Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
     const double across = Val(fields_[3]);
     if (across == 0) return Fail("collimation check with a zero in field 3 (" + std::string(raw_) + ").");
-    collimation_ = Val(fields_[4]) * 10 / across;
+    // A blank field 4 determined nothing: the C record leaves it blank.
+    collimation_ = LvlFieldValue(fields_[4]) * 10 / across;
     LvlDefaults().cboColApp = fields_[7].substr(0, 1) == "1" ? "Y" : "N";
     time_ = std::string(MidText(fields_[9], 7, 4));
     date_ = std::string(MidText(fields_[9], 1, 6));
@@ -364,11 +379,16 @@ class TopconTranslation {
     wind_ = sun_ = -1;
     if (fields_.size() > 11) {
       if (!SsnOf(fields_[3], ssn_)) return;
-      const std::string_view f11 = fields_[11];
+      // Field 11 as the file holds it: its separator may be a blank
+      // ("182 31"), which the cleaned line has lost.
+      SplitFieldViews(raw_, ',', rawFields_);
+      std::string_view f11 = rawFields_.size() > 11 ? rawFields_[11] : fields_[11];
+      while (!f11.empty() && f11.back() == ' ') f11.remove_suffix(1);
       if (f11.size() > 2) {
-        endTemp = static_cast<float>(Val(f11.substr(0, f11.size() - 3)) / 10);
-        if (!Int16Of(f11.substr(f11.size() - 2, 1), wind_) ||
-            !Int16Of(f11.substr(f11.size() - 1), sun_))
+        // A temperature left blank ("_31") stays none, and is asked for.
+        const std::string_view temp = f11.substr(0, f11.size() - 3);
+        if (!IsBlankField(temp)) endTemp = static_cast<float>(Val(temp) / 10);
+        if (!CodeOf(f11.substr(f11.size() - 2, 1), wind_) || !CodeOf(f11.substr(f11.size() - 1), sun_))
           return;
       }
     }
@@ -378,8 +398,9 @@ class TopconTranslation {
       return;
     if (sun_ == -1 && !AskCode("Enter ending sun code\r\nfor running date/time " + DateTime(), sun_))
       return;
-    const double meanLower = lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_);
-    const double meanUpper = upperSum_ / (upperCount_ == 0 ? 1 : upperCount_);
+    // A mean of no probe temperature read stays blank.
+    const double meanLower = MeanOverTaken(lowerSum_, lowerCount_).value_or(kLvlNoValue);
+    const double meanUpper = MeanOverTaken(upperSum_, upperCount_).value_or(kLvlNoValue);
     Write(WriteLvlERecord(lvl_, ssn_, endTemp, wind_, sun_, std::string(MidText(fields_[4], 7, 4)),
                           setupNo_, runImbalance_, runDistance_, elevDiff_, probesObserved_,
                           meanLower, meanUpper, rodOnMark_));
@@ -398,12 +419,17 @@ class TopconTranslation {
     ParseProbeTemps(entry, lower, upper, msg);
     if (!msg.empty()) return List(ListingRLine(lineNo_, msg));
     if (entry.empty()) return;  // nothing observed
-    lowerProbe_ = static_cast<float>(Val(lower));
-    upperProbe_ = static_cast<float>(Val(upper));
-    lowerSum_ += lowerProbe_;
-    upperSum_ += upperProbe_;
-    ++lowerCount_;
-    ++upperCount_;
+    // A probe left blank was not read: it adds nothing.
+    lowerProbe_ = LvlTempValue(lower);
+    upperProbe_ = LvlTempValue(upper);
+    if (lowerProbe_ != kMissingTemp) {
+      lowerSum_ += lowerProbe_;
+      ++lowerCount_;
+    }
+    if (upperProbe_ != kMissingTemp) {
+      upperSum_ += upperProbe_;
+      ++upperCount_;
+    }
   }
 
   const std::vector<std::string_view>& lines_;

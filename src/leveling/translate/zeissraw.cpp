@@ -8,6 +8,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 #include "leveling/common/programwide.h"
 #include "platform/prompts.h"
@@ -47,10 +48,28 @@ std::string Hhmm(std::string_view text) {
     if (c != ':') out += c;
   return out;
 }
-// A probe temperature: up to three leading points dropped, then its value.
+// A probe temperature: up to three leading points dropped, then its value;
+// -99 (not read) when nothing but blanks is left.
 float ProbeTemp(std::string_view field) {
   for (int i = 0; i < 3 && !field.empty() && field[0] == '.'; ++i) field.remove_prefix(1);
-  return static_cast<float>(Val(field));
+  return LvlTempValue(field);
+}
+// A start block's temperature line: a text line of its own layout holding a
+// number where the temperature stands (M5: a "TO" line, columns 22-26;
+// plain: columns 9-13), and neither a probe pair nor a reading. Any other
+// line there (a backsight of a running without its temperature line) gives
+// the running no temperature.
+bool IsStartTempLine(std::string_view line) {
+  if (IsM5(line))
+    return Col(line, 18, 19) == "TO" && Col(line, 22, 24) != "33." && IsNumericText(TrimBlanks(Col(line, 22, 26)));
+  const std::string_view label = Col(line, 37, 38);
+  return Col(line, 9, 11) != "33." && label != "Rb" && label != "Rf" && Col(line, 52, 53) != "dz" &&
+         IsNumericText(TrimBlanks(Col(line, 9, 13)));
+}
+// A standard error in mm from its field in metres; 9.99 (none) when blank.
+float StdErr(std::string_view field) {
+  const double value = LvlFieldValue(field);
+  return LvlHasValue(value) ? static_cast<float>(value * 1000) : 9.99f;
 }
 bool NotBlankOrZero(std::string_view text) {
   const std::string t = TrimBlanks(text);
@@ -83,7 +102,7 @@ class ZeissTranslation {
         NextRunning();
         float& temp = temps_[running_];
         temp = kMissingTemp;
-        if (pos_ + 4 < lines_.size()) {
+        if (pos_ + 4 < lines_.size() && IsStartTempLine(lines_[pos_ + 4])) {
           const std::string& t = lines_[pos_ + 4];
           if (!TrimBlanks(Col(t, 22, 25)).empty()) {
             if (NotBlankOrZero(Col(t, 22, 26))) temp = static_cast<float>(Val(Col(t, 22, 26)));
@@ -169,6 +188,12 @@ class ZeissTranslation {
     if (!ToInt16(Val(text), value)) Fail("number too large (" + std::string(text) + ").");
     return value;
   }
+  // A wind or sun code; -1 (not observed) when it is blank.
+  int16_t Code(std::string_view text) {
+    int16_t value = 0;
+    if (!LvlCodeValue(text, value)) Fail("number too large (" + std::string(text) + ").");
+    return value;
+  }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
   }
@@ -245,8 +270,8 @@ class ZeissTranslation {
     point_ = Int(TrimBlanks(Col(line, 26, 29)));
     if (Col(line, 30, 34) == "#####" || At(line, 20) != '1') {
       if (At(line, 20) == '2' && Col(line, 50, 51) == "Db") {
-        bsTotal_ = static_cast<float>(Val(Col(line, 59, 66)));
-        fsTotal_ = static_cast<float>(Val(Col(line, 82, 89)));
+        bsTotal_ = static_cast<float>(LvlFieldValue(Col(line, 59, 66)));
+        fsTotal_ = static_cast<float>(LvlFieldValue(Col(line, 82, 89)));
       }
       return;
     }
@@ -263,6 +288,9 @@ class ZeissTranslation {
   void Collimation(std::string_view line, bool m5) {
     if (Col(line, m5 ? 50 : 37, m5 ? 51 : 38) != "c_") return;
     std::string c(m5 ? Col(line, 59, 66) : Col(line, 43, 50));
+    // A blank value determined nothing: the collimation is asked for as
+    // when the file holds no adjustment.
+    if (IsBlankField(c)) return;
     double angle = 0;
     if (At(line, m5 ? 65 : 49) == '.') {
       angle = DegToRad(Val(c.size() > 5 ? c.substr(c.size() - 5) : c) / 3600);
@@ -366,7 +394,7 @@ class ZeissTranslation {
       point_ = Int(TrimBlanks(Col(Consume(true), 26, 29)));
       time_ = Hhmm(Col(Consume(true), 22, 26));
       rodOnMark_ = Int(Col(Consume(true), 22, 22));
-      if (!TrimBlanks(Col(Peek(1), 22, 25)).empty()) {
+      if (!TrimBlanks(Col(Peek(1), 22, 25)).empty() && IsStartTempLine(Peek(1))) {
         const std::string& t = Consume(true);
         float& temp = RunningTemp(running_);
         if (temp == 0) temp = static_cast<float>(Val(Col(t, 22, 26)));
@@ -386,7 +414,7 @@ class ZeissTranslation {
     time_ = Hhmm(Col(Consume(true), 9, 13));
     rodOnMark_ = Int(Col(Consume(true), 9, 9));
     const std::string& t = Peek(1);
-    if (NotBlankOrZero(Col(t, 9, 12))) {
+    if (NotBlankOrZero(Col(t, 9, 12)) && IsStartTempLine(t)) {
       Consume(true);
       RunningTemp(running_) = static_cast<float>(Val(Col(t, 9, 13)));
     }
@@ -403,8 +431,8 @@ class ZeissTranslation {
     if (At(next, 24) == ':') {
       time_ = Hhmm(Col(Consume(true), 22, 26));
       const std::string& codes = Consume(true);
-      wind_ = Int(Col(codes, 22, 22));
-      sun_ = Int(Col(codes, 23, 23));
+      wind_ = Code(Col(codes, 22, 22));
+      sun_ = Code(Col(codes, 23, 23));
       rodOnMark_ = Int(Col(Consume(true), 22, 22));
       const std::string& t = Peek(1);
       if (Col(t, 22, 25) != "9999" && Col(t, 22, 31) != "Start-Line") {
@@ -422,8 +450,8 @@ class ZeissTranslation {
     if (Col(next, 9, 17) == "Cont-Line") return;
     time_ = Hhmm(Col(next, 9, 13));
     const std::string& codes = Consume(false);
-    wind_ = Int(Col(codes, 9, 9));
-    sun_ = Int(Col(codes, 10, 10));
+    wind_ = Code(Col(codes, 9, 9));
+    sun_ = Code(Col(codes, 10, 10));
     rodOnMark_ = Int(Col(Consume(false), 9, 9));
     const std::string& t = Peek(1);
     if (Col(t, 9, 12) != "9999" && Col(t, 9, 18) != "Start-Line") {
@@ -446,8 +474,8 @@ class ZeissTranslation {
     runningWithoutEnd_ = false;
     Write(WriteLvlERecord(lvl_, point_, endTemp_, wind_, sun_, time_, setupCount_,
                           bsTotal_ - fsTotal_, bsTotal_ + fsTotal_, elevation_, probesObserved_,
-                          lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_),
-                          upperSum_ / (upperCount_ == 0 ? 1 : upperCount_), rodOnMark_));
+                          MeanOverTaken(lowerSum_, lowerCount_).value_or(kLvlNoValue),
+                          MeanOverTaken(upperSum_, upperCount_).value_or(kLvlNoValue), rodOnMark_));
   }
 
   void FirstBacksight() {
@@ -469,8 +497,8 @@ class ZeissTranslation {
     }
     if (wind_ == -1 || sun_ == -1) {
       const std::string& codes = endCodes_[static_cast<std::size_t>(running_)];
-      wind_ = Int(codes.substr(0, 1));
-      sun_ = Int(codes.size() > 1 ? codes.substr(1, 1) : "");
+      wind_ = Code(std::string_view(codes).substr(0, 1));
+      sun_ = Code(codes.size() > 1 ? std::string_view(codes).substr(1, 1) : std::string_view());
     }
     Write(WriteLvlBRecord(lvl_, observer_, observer_, point_, RunningTemp(running_), wind_, sun_,
                           time_, date_, 1, height_, probesObserved_));
@@ -490,11 +518,11 @@ class ZeissTranslation {
   void M5Backsight(std::string_view line) {
     next_ = Peek(1);
     if (Repeated(1)) return;
-    bs_.reading = Val(Col(line, 53, 66));
-    if (Col(line, 73, 74) == "HD") bs_.distance = static_cast<float>(Val(Col(line, 76, 89)));
+    bs_.reading = LvlFieldValue(Col(line, 53, 66));
+    if (Col(line, 73, 74) == "HD") bs_.distance = static_cast<float>(LvlFieldValue(Col(line, 76, 89)));
     sightElevation_ = elevation_ + bs_.reading;
     bs_.count = Int(Col(line, 44, 44));
-    bs_.error = static_cast<float>(Val(Col(line, 106, 112)) * 1000);
+    bs_.error = StdErr(Col(line, 106, 112));
     StartSetup();
     if (runningOpen_) {
       FirstBacksight();
@@ -510,12 +538,12 @@ class ZeissTranslation {
     next_ = Peek(1);
     if (Repeated(1)) return;
     point_ = Int(Col(line, 13, 16));
-    bs_.reading = Val(Col(line, 43, 50));
+    bs_.reading = LvlFieldValue(Col(line, 43, 50));
     if (Col(line, 52, 53) == "HD") {
-      bs_.distance = static_cast<float>(Val(Col(line, 60, 66)));
+      bs_.distance = static_cast<float>(LvlFieldValue(Col(line, 60, 66)));
       bsTotal_ += bs_.distance;
     }
-    if (Col(line, 68, 69) == "sR") bs_.error = static_cast<float>(Val(Col(line, 72, 78)) * 1000);
+    if (Col(line, 68, 69) == "sR") bs_.error = StdErr(Col(line, 72, 78));
     sightElevation_ = elevation_ + bs_.reading;
     PlainCountAndTime(line, bs_.count);
     StartSetup();
@@ -534,15 +562,21 @@ class ZeissTranslation {
     }
   }
 
-  // A temperature line's probe pair joins the setup and the running's sums.
+  // A temperature line's probe pair joins the setup and the running's sums;
+  // a probe left blank was not read and adds nothing (the setup then
+  // carries neither).
   void ProbePair(float lower, float upper) {
     lowerTemp_ = lower;
     upperTemp_ = upper;
-    endTemp_ = upper;
-    lowerSum_ += lower;
-    upperSum_ += upper;
-    ++lowerCount_;
-    ++upperCount_;
+    if (upper != kMissingTemp) {
+      endTemp_ = upper;
+      upperSum_ += upper;
+      ++upperCount_;
+    }
+    if (lower != kMissingTemp) {
+      lowerSum_ += lower;
+      ++lowerCount_;
+    }
   }
 
   // A backsight begins a setup (a second one before a foresight does not).
@@ -561,11 +595,11 @@ class ZeissTranslation {
     next_ = Peek(1);
     afterNext_ = Peek(2);
     if (Repeated(2)) return;
-    fs_.reading = Val(Col(line, 53, 66));
-    if (Col(line, 73, 74) == "HD") fs_.distance = static_cast<float>(Val(Col(line, 76, 89)));
+    fs_.reading = LvlFieldValue(Col(line, 53, 66));
+    if (Col(line, 73, 74) == "HD") fs_.distance = static_cast<float>(LvlFieldValue(Col(line, 76, 89)));
     elevation_ = sightElevation_ - fs_.reading;
     fs_.count = Int(Col(line, 44, 44));
-    fs_.error = static_cast<float>(Val(Col(line, 106, 112)) * 1000);
+    fs_.error = StdErr(Col(line, 106, 112));
     if (Col(next_, 22, 24) == "33.") ProbePair(ProbeTemp(Col(next_, 25, 29)), ProbeTemp(Col(next_, 31, 35)));
     if (At(line, 41) == ':' && At(line, 38) == ':') time_ = Hhmm(Col(line, 36, 40));
     WriteSetup();
@@ -582,12 +616,12 @@ class ZeissTranslation {
       next_ = {};
     }
     point_ = Int(Col(line, 13, 16));
-    fs_.reading = Val(Col(line, 43, 50));
+    fs_.reading = LvlFieldValue(Col(line, 43, 50));
     if (Col(line, 52, 53) == "HD") {
-      fs_.distance = static_cast<float>(Val(Col(line, 60, 66)));
+      fs_.distance = static_cast<float>(LvlFieldValue(Col(line, 60, 66)));
       fsTotal_ += fs_.distance;
     }
-    if (Col(line, 68, 69) == "sR") fs_.error = static_cast<float>(Val(Col(line, 72, 78)) * 1000);
+    if (Col(line, 68, 69) == "sR") fs_.error = StdErr(Col(line, 72, 78));
     elevation_ = sightElevation_ - fs_.reading;
     PlainCountAndTime(line, fs_.count);
     WriteSetup();

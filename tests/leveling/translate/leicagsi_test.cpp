@@ -309,7 +309,9 @@ TEST_F(LeicaGsiTest, PromptsForDateAndCollimation) {
   // 10 seconds: 0.0485 mm/m; no temperature.
   EXPECT_EQ(lines[2] + "\r\n", Rec({{1, "C"}, {3, "221"}, {21, "260613"}, {28, " 0.048"},
                                     {35, "Y"}, {43, "F"}}));
-  EXPECT_EQ(lines[3].substr(40, 26), "       0 0      260613 0  ");
+  // No code-11 or code-99 block gave wind and sun codes: they stay blank
+  // (they were written "0 0").
+  EXPECT_EQ(lines[3].substr(40, 26), "                260613 0  ");
   EXPECT_EQ(lines[5].substr(0, 1), "E");
   // No code-1 block: no observer, listed at the B record.
   EXPECT_EQ(Listing(), "Observer initials not found.\r\n");

@@ -175,13 +175,14 @@ TEST_F(LvlRecordTest, BeginAndEndRecords) {
   EXPECT_EQ(Cols(line, 70, 79), std::string(9, ' ') + "P");
   EXPECT_EQ(line.size(), 79u);
 
-  // Wind 1, sun -1: the sun code is written as it is, into column 51.
+  // Wind 1, sun -1: a sun code not observed stays blank beside the wind
+  // code. (It was written "-1" into columns 50-51.)
   LvlDefaults().txtLProbeHt = "0.5";
   LvlDefaults().txtUProbeHt = "1.5";
   file.clear();
   WriteLvlBRecord(file, "JQP", "AB", 12, 21.25f, 1, -1, "0830", "260612", 2, "1.5", true);
   line = Line(file);
-  EXPECT_EQ(Cols(line, 42, 51), " 21.3 1 -1");
+  EXPECT_EQ(Cols(line, 42, 51), " 21.3 1   ");
   EXPECT_EQ(Cols(line, 71, 79), "0.5 1.5 O");
 
   // An empty designation leaves its columns blank.

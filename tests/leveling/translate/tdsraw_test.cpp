@@ -86,7 +86,7 @@ TEST_F(TdsRawTest, RunningByteForByte) {
 // Empty and blank lines anywhere, a last empty line too, are passed over,
 // but they count where the close of a running looks for its "--99" record:
 // two lines on in the file. There a blank line is no "--99", and the E
-// record takes the values at hand (end temperature 0.0, no end time, the
+// record takes the values at hand (no end temperature, no end time, the
 // weather and the rod of the "--11" record); a blank line between the
 // close and its "--99" puts it two lines on. A failure names the raw file's
 // own line. (Before, blank lines were dropped before the counting: the
@@ -99,7 +99,7 @@ TEST_F(TdsRawTest, BlankLinesArePassedOverButCountedToTheClosingRecord) {
   const std::size_t eAt = clean.rfind("E ");
   const std::string beforeE = clean.substr(0, eAt), closed = clean.substr(eAt);
   const std::string atHand =
-      Rec({{1, "E"}, {3, "  13"}, {34, "  0.0"}, {40, "2"}, {42, "1"}, {49, "  2"}, {53, " -0.5"},
+      Rec({{1, "E"}, {3, "  13"}, {40, "2"}, {42, "1"}, {49, "  2"}, {53, " -0.5"},
            {59, "  91.1"}, {66, "   0.77783"}, {77, " 22.5"}, {83, " 23.5"}, {91, "1"}});
   const auto fsAt = static_cast<std::size_t>(
       std::find(kRunning.begin(), kRunning.end(), "--FS to Benchmark  SSN: 0013") - kRunning.begin());
@@ -174,8 +174,8 @@ TEST_F(TdsRawTest, ControlBenchmarkNumberAndClosingValuesAtHand) {
   ASSERT_EQ(ErrMsg, "");
   const std::string out = Lvl();
   const std::string e = out.substr(out.rfind("E "));
-  // The end temperature starts at 0 and no "--99" changed it.
-  EXPECT_EQ(e, Rec({{1, "E"}, {3, "  44"}, {34, "  0.0"}, {40, "1"}, {42, "2"}, {49, "  1"}, {53, "  0.0"},
+  // No "--99" gave an end temperature: it stays blank (it was written 0.0).
+  EXPECT_EQ(e, Rec({{1, "E"}, {3, "  44"}, {40, "1"}, {42, "2"}, {49, "  1"}, {53, "  0.0"},
                     {59, "  60.0"}, {66, "   1.00000"}, {91, "1"}}));
 }
 
