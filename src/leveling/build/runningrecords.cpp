@@ -165,7 +165,8 @@ class Deriver {
     if (when == lastC_) return;
     lastC_ = when;
     curC_ = line;
-    collimation_ = Value(line, 28, 6);
+    // A collimation left blank was not determined: its field stays blank.
+    collimation_ = TakenValue(Col(line, 28, 6));
     changed_ = true;
     blnCollApplied = Col(line, 35, 1) != "N";
   }
@@ -380,7 +381,7 @@ class Deriver {
       r.At("UpperProbeHt", PadFormat(upperProbe_, "000"));
       r.At("LowerProbeHt", PadFormat(lowerProbe_, "000"));
     }
-    r.At("TanOfCollError", PadFormat(collimation_, "#.000"));
+    if (collimation_) r.At("TanOfCollError", PadFormat(*collimation_, "#.000"));
     r.At("TimeZoneIndicator", Col(curI_, 72, 1));
     r.At("TimeOfColl", MidText(curC_, 16, 4));
     out_.records.push_back(r.text());
@@ -453,7 +454,7 @@ class Deriver {
   std::string hiText_;
   double lowerProbe_ = 0, upperProbe_ = 0;
   bool predicted_ = false;
-  double collimation_ = 0;
+  std::optional<double> collimation_;
   double k1_ = 0, k2_ = 0;
   bool setupReduced_ = false;  // an S record added to the running's difference
   double ssb_ = 0, ssf_ = 0;

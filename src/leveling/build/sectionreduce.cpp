@@ -249,7 +249,11 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       // 7. Refraction.
       std::string refrText = Cols(rec43, 29, 7);
       const std::string partial = Cols(rec43, 72, 9);
+      // A probe temperature not found was not taken: no refraction is
+      // computed from it (neither from 0 degrees nor from another running's).
+      bool probesTaken = true;
       if (has43) {
+        probesTaken = !IsBlankField(Cols(rec43, 45, 5)) && !IsBlankField(Cols(rec43, 50, 5));
         if (TrimBlanks(Cols(rec43, 45, 5)).empty())
           out.errList += "Upper probe temperature not found in Col 45-49.\r\n" + Quoted(rec43);
         else
@@ -268,6 +272,9 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       bool refracted = !TrimBlanks(refrText).empty();
       if (TrimBlanks(partial).empty()) {
         if (refracted) refraction = Val(refrText) / 1000;
+      } else if (!probesTaken) {
+        // Listed above; the running has no refraction correction.
+        refracted = false;
       } else {
         if (std::string fault = RefractionCorrection(call.lowerProbeHt, lowerT, call.upperProbeHt,
                                                      upperT, Val(partial), meanHeight, refraction);

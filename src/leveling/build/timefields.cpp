@@ -1,5 +1,7 @@
 #include "leveling/build/timefields.h"
 
+#include "leveling/common/jobrules.h"
+
 #include <cctype>
 #include <map>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/refraction/timezones.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -88,6 +91,14 @@ class ZoneLetters {
       last_ = place;
       dates_ = &places_[std::make_tuple(place.country, place.state, place.county)];
     }
+    // A time left blank is no time of day (no 00:00): the day's letter
+    // when it has one from its start to its end; on a changeover day
+    // nothing decides it, and there is no letter (the record keeps its own).
+    if (hhmm.size() == 4 && IsBlankField(hhmm)) {
+      const Answer& first = Get(place, year, dateText, "0000");
+      const Answer& last = Get(place, year, dateText, "2359");
+      return first.letter == last.letter ? first : none_;
+    }
     std::string key(dateText);
     const double hours = HoursOf(hhmm);
     if (hours > 0) key += std::string(hhmm);
@@ -107,6 +118,7 @@ class ZoneLetters {
   std::map<std::tuple<std::string, std::string, std::string>, DateAnswers> places_;
   ZonePlace last_;
   DateAnswers* dates_ = nullptr;
+  Answer none_;
 };
 
 }  // namespace

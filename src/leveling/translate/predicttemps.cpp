@@ -32,6 +32,9 @@ struct SectionEnd {
   int wind = 0;
   int sun = 0;
   double time = 0;
+  // The inputs of the prediction this record left blank ("time", "wind
+  // code", "sun code"): never read as 0.
+  std::vector<std::string> blank;
 };
 
 double Field(std::string_view line, int start, int length) {
@@ -53,6 +56,9 @@ SectionEnd ReadEnd(std::string_view line, int ssnCol, int ssnLen, int tempCol, i
   e.wind = CIntRound(Field(line, windCol, 1));
   e.sun = CIntRound(Field(line, sunCol, 1));
   e.time = Field(line, timeCol, 2) + Field(line, timeCol + 2, 2) / 60;
+  if (IsBlankField(MidText(line, timeCol, 4))) e.blank.emplace_back("time");
+  if (IsBlankField(MidText(line, windCol, 1))) e.blank.emplace_back("wind code");
+  if (IsBlankField(MidText(line, sunCol, 1))) e.blank.emplace_back("sun code");
   return e;
 }
 
@@ -120,6 +126,7 @@ struct Run {
   std::string scale, zone;
   SectionEnd start, end;
   double date = 0;
+  bool dateBlank = false;  // the B record's running date was left blank
   std::vector<std::string> listing;
   bool missing = false;
 
@@ -161,7 +168,21 @@ struct Run {
         List("Invalid position of SSN" + ListingNumber(start.ssn) + "or SSN" +
              ListingNumber(end.ssn));
     }
-    if (lat1 == 0 || start.temp == kMissing || end.temp == kMissing) return;
+    if (lat1 == 0) return;
+    // A time, date, wind or sun code left blank is no input of the
+    // prediction (no 00:00, no 30 Nov 1999, no code 0): the section is
+    // listed and left as it is.
+    std::string blanks;
+    const auto add = [&](const std::string& what) { blanks += (blanks.empty() ? "" : ", ") + what; };
+    for (const std::string& what : start.blank) add("starting " + what);
+    if (dateBlank) add("running date");
+    for (const std::string& what : end.blank) add("ending " + what);
+    if (!blanks.empty()) {
+      List("Section from SSN" + ListingNumber(start.ssn) + "to SSN" + ListingNumber(end.ssn) +
+           "not predicted: " + blanks + " blank");
+      return;
+    }
+    if (start.temp == kMissing || end.temp == kMissing) return;
     double up = kMissing, lo = kMissing;
     const std::string why = PredictTempDifference(
         lat1, lon1, lat2, lon2, date, zone, start.time, end.time, (start.temp + end.temp) / 2,
@@ -228,6 +249,7 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
       run.start = ReadEnd(line, 11, 4, 42, 48, 50, 52, run.scale == "F");
       const int year = FieldFileYear(CIntRound(Field(line, 57, 2)));
       run.date = DateSerial(year, CIntRound(Field(line, 59, 2)), CIntRound(Field(line, 61, 2)));
+      run.dateBlank = IsBlankField(MidText(line, 57, 6));
     }
     section.push_back(std::move(line));
     if (kind == 'E') {
