@@ -175,6 +175,7 @@ class Deriver {
     curB_ = line;
     n_ = 0;
     dH_ = 0;
+    dHTaken_ = true;
     setupReduced_ = false;
     sb_ = sf_ = 0;
     const std::string observer = Col(line, 3, 3);
@@ -259,6 +260,8 @@ class Deriver {
     AddSetup(bsDistance, fsDistance);
     setupReduced_ = true;
     const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
+    // A reading left blank was not taken: the running has no difference.
+    if (IsBlankField(Col(line, 6, 7)) || IsBlankField(Col(line, 28, 7))) dHTaken_ = false;
     double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
     if (!Rod316()) {
       dH_ += bsLow - fsLow;
@@ -305,11 +308,15 @@ class Deriver {
   void RecordE(const std::string& line) {
     // Setup summaries (D records) add nothing to the difference: a running
     // of them alone takes the E record's, as one without setups does.
-    if (n_ > 0 && !setupReduced_) dH_ = Value(line, 66, 10);
+    if (n_ > 0 && !setupReduced_) {
+      dH_ = Value(line, 66, 10);
+      dHTaken_ = !IsBlankField(Col(line, 66, 10));
+    }
     if (n_ == 0) {
       // A running without setups (digital levels): the E record's sums.
       n_ = static_cast<int32_t>(Value(line, 49, 3));
       dH_ = Value(line, 66, 10);
+      dHTaken_ = !IsBlankField(Col(line, 66, 10));
       sb_ = sf_ = Value(line, 59, 6) / 2;
       tl_ = Celsius(Value(line, 77, 5)) * static_cast<float>(n_);
       tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
@@ -338,7 +345,7 @@ class Deriver {
     }
     if (!Rod316())
       rc_ = static_cast<float>(((sngRodExcess[1] + sngRodExcess[2]) / 2000.0) * dH_ * 1000);
-    const double tc = !tAvg ? 0.0
+    const double tc = !tAvg || !dHTaken_ ? 0.0
                             : (*tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
                                   ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
     Write41(endTemp);
@@ -407,7 +414,9 @@ class Deriver {
       r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
     }
     r.At("ElevationUnits", "MT");
-    r.At("ElevationDifference", FormatNumber(dH_, "###0.00000"));
+    // No difference (a reading left blank) is written blank, as are the
+    // corrections made from it.
+    if (dHTaken_) r.At("ElevationDifference", FormatNumber(dH_, "###0.00000"));
     r.At("ObserverInitials", MidText(curB_, 3, 3));
     out_.records.push_back(r.text());
   }
@@ -416,9 +425,9 @@ class Deriver {
     RecordText r = BeginRunning(CorrectionRecord);
     r.At("StartingTime", Col(curB_, 52, 4));
     if (Col(curE_, 89, 1) == "F") r.At("FieldOfficeRejection", "F");
-    if (Rod316())
+    if (dHTaken_ && Rod316())
       r.At("RodCorrection", FormatSingle(rc_, "##0.000"));
-    else if (blnIncludeRodCorr)
+    else if (dHTaken_ && blnIncludeRodCorr)
       r.At("RodCorrection", FormatNumber(static_cast<double>(rc_) + tc, "##0.000"));
     r.At("TemperatureScale", "C");
     // The means are over the setups whose probes were read; a mean of no
@@ -447,6 +456,7 @@ class Deriver {
   // mean it gives, none for a blank one): TL and TU are their sums.
   int32_t lowerTaken_ = 0, upperTaken_ = 0;
   double dH_ = 0, sb_ = 0, sf_ = 0;
+  bool dHTaken_ = true;  // no reading of the running was left blank
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;
   std::string startTemp_;

@@ -287,5 +287,28 @@ TEST_F(DigitalLevelXmlTest, DFileDesignationWithItsBlanksIsFound) {
   EXPECT_EQ(intHighSSN, 12);
 }
 
+
+// A measurement whose value or distance is left blank was not measured:
+// its S record field stays blank and the section's sums over it are none
+// (a blank first backsight gave S 0.00000 and E -0.46789, no finding).
+TEST_F(DigitalLevelXmlTest, BlankValueIsWrittenBlank) {
+  using rawtest::Blanked;
+  const auto translate = [&](const std::string& value, const std::string& distance) {
+    Xml(Export("Meter", {{"Line 1_L 45",
+                          {{"BS", "K 123A", value, distance},
+                           {"FS", "TP1", "0.56789", "24.80"},
+                           {"BS", "TP1", "1.00000", "20.00"},
+                           {"FS", "L 45", "0.90000", "21.00"}}}}));
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  const std::string given = translate("1.23456", "25.30");
+  ASSERT_NE(given.find("   0.76667"), std::string::npos) << given;
+  EXPECT_EQ(translate("", "25.30"), Blanked(Blanked(given, "S  1", 6, 20), "E ", 66, 75));
+  EXPECT_EQ(translate(" ", "25.30"), Blanked(Blanked(given, "S  1", 6, 20), "E ", 66, 75));
+  EXPECT_EQ(translate("1.23456", ""), Blanked(Blanked(given, "S  1", 22, 26), "E ", 53, 64));
+}
+
 }  // namespace
 }  // namespace xmltest

@@ -252,5 +252,38 @@ TEST_F(HgfListTest, OutputIsReplacedSafely) {
   WalkOutputFaults([&] { Translate(); });
 }
 
+
+// Each row beside the same list with the field given (its output as it
+// always was): a missing air temperature was written 0.0 in the C, B or E
+// record (C 222 123456   0700 240612  0.012 Y   0.0 C), a missing
+// collimation 0.000, missing weather codes 0 0.
+TEST_F(HgfListTest, BlankFieldsAreNoValue) {
+  using rawtest::Blanked;
+  std::string c4 = Rec({{7, "C4"}, {9, "222"}, {12, "123456  "}, {20, "0700"}, {24, "240612"}});
+  c4.insert(c4.size() - 2, std::string(191 - (c4.size() - 2), ' ') + " 0.012");
+  const std::string b4 = B4("2", "  3");
+  const std::string s1 = S2("  1", "125.0", "131.55", "048.0", "054.20");
+  const auto translate = [&](const std::string& c, const std::string& b, const std::string& s) {
+    Hgf(Rec({{7, "*10*"}, {46, "12"}}) + E3("CM") + c + b + s +
+        S2("  2", "100.0", "110.00", "080.0", "085.00") + S2("  3", "050.0", "055.00", "070.0", "075.00"));
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  // The raw record with its columns first-last blank.
+  const auto blank = [](const std::string& rec, int first, int last) {
+    return Blanked(rec, rec.substr(0, 8), first, last);
+  };
+  const std::string given = translate(c4, b4, s1);
+  EXPECT_EQ(translate(c4, blank(b4, 44, 48), s1), Blanked(Blanked(given, "C ", 37, 41), "B ", 42, 46));
+  EXPECT_EQ(translate(c4, blank(b4, 49, 50), s1), Blanked(given, "B ", 48, 50));
+  EXPECT_EQ(translate(c4, blank(b4, 91, 95), s1), Blanked(given, "E ", 34, 38));
+  EXPECT_EQ(translate(c4, blank(b4, 96, 97), s1), Blanked(given, "E ", 40, 42));
+  EXPECT_EQ(translate(c4, blank(b4, 116, 125), s1), Blanked(given, "E ", 66, 75));
+  EXPECT_EQ(translate(blank(c4, 192, 197), b4, s1), Blanked(given, "C ", 28, 33));
+  // A blank backsight reading: no reading, no stadia from it, no imbalance.
+  EXPECT_EQ(translate(c4, b4, blank(s1, 19, 24)), Blanked(Blanked(given, "S  1", 6, 26), "E ", 53, 57));
+}
+
 }  // namespace
 }  // namespace hgftest

@@ -4,6 +4,7 @@
 // the safe output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -522,6 +523,64 @@ TEST_F(LeicaGsiTest, CutTemperatureBlockIsLeftOut) {
     // The S record stops before column 50: no probe temperatures.
     EXPECT_LE(written.find("\r\n", s + 2) - (s + 2), 49u) << written;
   }
+}
+
+}  // namespace
+}  // namespace gsitest
+
+namespace gsitest {
+namespace {
+
+// A word whose data is blank.
+std::string WBlank(const std::string& head) {
+  std::string h = head;
+  h.resize(6, '.');
+  return h + "+" + std::string(8, ' ') + " ";
+}
+
+// Each row beside the same file with the field given (the given file's
+// output as it always was): a temperature word missing or with blank data
+// gave temperatures 0.0, missing wind and sun words codes 0 and 0, blank
+// probe words 0.0 0.0, and none of it was asked or listed.
+TEST_F(LeicaGsiTest, BlankWordsAreNoValue) {
+  using rawtest::Blanked;
+  const auto translate = [&](const std::vector<std::string>& lines) {
+    Raw(lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  // Without probe blocks, so no start temperature comes from them.
+  std::vector<std::string> given = RunningTwelveToFourteen();
+  given.erase(std::find(given.begin(), given.end(), Probes(235, 187)));
+  const auto with = [&](const std::string& was, const std::string& now) {
+    std::vector<std::string> lines = given;
+    *std::find(lines.begin(), lines.end(), was) = now;
+    return lines;
+  };
+  const std::string out = translate(given);
+  ASSERT_NE(out.find("C 222 123456   0815 260612  0.024 Y  21.5 C\r\n"), std::string::npos) << out;
+  ASSERT_NE(out.find(" 18.2 1 2 1430"), std::string::npos) << out;
+
+  // Code 11 without its temperature word, or with its data blank.
+  const std::string noStartTemp = Blanked(Blanked(out, "C ", 37, 41), "B ", 42, 46);
+  EXPECT_EQ(translate(with(kStart, Code(11, {W("42....", 815), W("43....", 1)}))), noStartTemp);
+  EXPECT_EQ(translate(with(kStart, Code(11, {W("42....", 815), W("43....", 1), WBlank("44....")}))),
+            noStartTemp);
+  // Code 99 with its temperature data blank and no wind and sun word.
+  EXPECT_EQ(translate(with(kEnd, Code(99, {W("42....", 1430), W("43....", 2), WBlank("44....")}))),
+            Blanked(Blanked(out, "B ", 48, 50), "E ", 34, 42));
+  // Code 2 with its collimation data blank.
+  EXPECT_EQ(translate(with(kEquipment, Code(2, {W("42....", 123456), WBlank("43...."), W("44....", 1001),
+                                                W("45....", 9999)}))),
+            Blanked(out, "C ", 28, 33));
+
+  // Blank probe words: the setup carries none, and no mean is made of them.
+  const std::string probes = translate(RunningTwelveToFourteen());
+  std::vector<std::string> blankProbes = RunningTwelveToFourteen();
+  *std::find(blankProbes.begin(), blankProbes.end(), Probes(235, 187)) =
+      Code(33, {WBlank("42...."), WBlank("43....")});
+  EXPECT_EQ(translate(blankProbes), Blanked(Blanked(probes, "S  1", 50, 60), "E ", 77, 87));
 }
 
 }  // namespace

@@ -44,6 +44,27 @@ inline std::string Rec(std::initializer_list<std::pair<int, std::string>> parts)
 
 using pvtest::EquipmentLine;
 
+// A field file's text with columns `first`-`last` of its records that
+// begin `head` made blank (the line then ends after its last field that is
+// not blank): what the file holds when a raw file left those fields blank.
+inline std::string Blanked(const std::string& lvl, const std::string& head, int first, int last) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < lvl.size()) {
+    std::size_t end = lvl.find("\r\n", at);
+    if (end == std::string::npos) end = lvl.size();
+    std::string line = lvl.substr(at, end - at);
+    if (line.rfind(head, 0) == 0) {
+      for (int c = first; c <= last && static_cast<std::size_t>(c) <= line.size(); ++c)
+        line[static_cast<std::size_t>(c - 1)] = ' ';
+      line.erase(line.find_last_not_of(' ') + 1);
+    }
+    out += line + (end < lvl.size() ? "\r\n" : "");
+    at = end + 2;
+  }
+  return out;
+}
+
 // The lines with an empty and a blank line ahead, an empty line after each
 // and two empty lines at the end: what a translator passes over.
 inline std::vector<std::string> Spaced(const std::vector<std::string>& lines) {

@@ -283,3 +283,30 @@ TEST_F(TdsRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each row beside the running with the field given (its output as it always
+// was): a missing air temperature was written 0.0 in the C, B or E record,
+// a missing collimation 0.000, missing weather codes 0 0.
+TEST_F(TdsRawTest, BlankFieldsAreNoValue) {
+  using rawtest::Blanked;
+  const auto translate = [&](std::size_t at, const std::string& line) {
+    std::vector<std::string> lines = kRunning;
+    lines[at] = line;
+    Raw(lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  const std::string given = translate(4, kRunning[4]);
+  EXPECT_EQ(translate(4, "--11,0815,1,,21"), Blanked(Blanked(given, "C ", 37, 41), "B ", 42, 46));
+  EXPECT_EQ(translate(4, "--11,0815,1,21.5,"), Blanked(given, "B ", 48, 50));
+  EXPECT_EQ(translate(20, "--99,1430,2,,31"), Blanked(given, "E ", 34, 38));
+  EXPECT_EQ(translate(20, "--99,1430,2,18.5,"), Blanked(given, "E ", 40, 42));
+  EXPECT_EQ(translate(2, "--02,A12345,,R1001,R1002"), Blanked(given, "C ", 28, 33));
+  // A sight group of blank readings alone: no reading, no difference.
+  EXPECT_EQ(translate(10, "LB,TP1,x,x,,HD24.80"), Blanked(Blanked(given, "S  1", 28, 42), "E ", 66, 75));
+}
+
+}  // namespace

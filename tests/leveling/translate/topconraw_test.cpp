@@ -296,3 +296,54 @@ TEST_F(TopconRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each row beside the same job with the field given (its output as it
+// always was).
+TEST_F(TopconRawTest, BlankFieldsAreNoValue) {
+  using rawtest::Blanked;
+  LvlDefaults().txtLProbeHt = "0.5";
+  LvlDefaults().txtUProbeHt = "1.5";
+  const auto translate = [&](std::vector<std::string> lines, std::vector<std::string> answers) {
+    Raw(lines);
+    prompts->textAnswers.assign(answers.begin(), answers.end());
+    prompts->asked.clear();
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  const auto with = [](std::size_t at, const std::string& line) {
+    std::vector<std::string> lines = kJob;
+    lines[at] = line;
+    return lines;
+  };
+  const std::string given = translate(kJob, {"5"});
+  ASSERT_EQ(prompts->asked.size(), 1u);
+
+  // Field 11 "182 31", with the blank separator: 18.2 as with "_" (it was 1.8).
+  EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,182 31"), {"5"}), given);
+  // Field 11 "_31": no end temperature; it is asked for (it was 0.0, never
+  // asked), and an answer left blank stays blank.
+  EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,_31"), {"5", "18.2"}), given);
+  ASSERT_EQ(prompts->asked.size(), 2u);
+  EXPECT_EQ(prompts->asked[1].text, "Enter ending temperature\r\nfor running date/time 260612 0815:");
+  EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,_31"), {"5", ""}),
+            Blanked(given, "E ", 34, 38));
+
+  // A blank backsight reading: none written, and the running has no
+  // difference (it was 0.00000, and -0.46789).
+  EXPECT_EQ(translate(with(3, "g,1,,25300,x,3,2,x,x,x,x"), {"5"}),
+            Blanked(Blanked(given, "S  1", 6, 20), "E ", 66, 75));
+
+  // An "n" record whose field 4 is empty determined no collimation (it was
+  // 0.000); field 4 given: 2 x 10 / 30.
+  std::vector<std::string> checked = kJob;
+  checked.insert(checked.begin() + 1, "n,1,x,30,2,x,x,1,x,2606120800");
+  const std::string n = translate(checked, {});
+  ASSERT_NE(n.find("C 222 123456   0800 260612  0.667 Y  21.5 C\r\n"), std::string::npos) << n;
+  checked[1] = "n,1,x,30,,x,x,1,x,2606120800";
+  EXPECT_EQ(translate(checked, {}), Blanked(n, "C ", 28, 33));
+}
+
+}  // namespace

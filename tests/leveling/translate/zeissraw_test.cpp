@@ -405,3 +405,135 @@ TEST_F(ZeissRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
 }
 
 }  // namespace
+
+// Fields the raw file leaves blank: each row beside the same file with the
+// field given. A blank is no value: it is written blank (never 0), nothing
+// is computed from it, and a value is read only from a line of its own kind.
+class ZeissBlankFieldTest : public ZeissRawTest {
+ protected:
+  // The translation of `lines`, which must succeed.
+  std::string Of(const std::vector<std::string>& lines) {
+    Raw(lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  }
+  // kM5 with line `at` replaced by `line`.
+  static std::vector<std::string> With(std::size_t at, const std::string& line) {
+    std::vector<std::string> lines = kM5;
+    lines[at] = line;
+    return lines;
+  }
+  // kExpectedM5 with the record beginning `head` replaced by `record`.
+  static std::string Expected(const std::string& head, const std::string& record) {
+    std::string out = kExpectedM5;
+    const std::size_t at = out.find("\r\n" + head);
+    EXPECT_NE(at, std::string::npos) << head;
+    const std::size_t end = out.find("\r\n", at + 2);
+    return out.replace(at + 2, end + 2 - (at + 2), record);
+  }
+};
+
+// A blank Rb reading was written 0.00000 and the running's difference
+// computed from it (-0.45678); the check listed nothing.
+TEST_F(ZeissBlankFieldTest, BlankReadingIsWrittenBlankAndMakesNoDifference) {
+  EXPECT_EQ(Of(kM5), kExpectedM5);
+  const std::string blank =
+      Of(With(13, M5Reading("  12", "08:21:00", "3", "Rb", "", "25.300", "0.00002")));
+  std::string expected = Expected("S  1", Rec({{1, "S"}, {2, "  1"}, {22, "25.30"}, {28, "0.56789"}, {36, " 3"},
+                                               {39, "0.01"}, {44, "24.80"}, {50, " 22.5"}, {56, " 23.0"}}));
+  const std::size_t e = expected.find("E   13");
+  expected = expected.substr(0, e) +
+             Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {40, "3"}, {42, "1"}, {44, "0930"}, {49, "  2"},
+                  {53, " -0.5"}, {59, "  91.1"}, {77, " 22.5"}, {83, " 23.0"}, {91, "2"}});
+  EXPECT_EQ(blank, expected);
+  // A blank standard error is none, not 0.00.
+  const std::string noError = Of(With(13, M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "")));
+  EXPECT_EQ(noError, Expected("S  1", Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {22, "25.30"},
+                                          {28, "0.56789"}, {36, " 3"}, {39, "0.01"}, {44, "24.80"},
+                                          {50, " 22.5"}, {56, " 23.0"}})));
+}
+
+// A blank "33." probe pair was written 0.0 0.0 in the S record and made
+// means of 0.0 in the E record.
+TEST_F(ZeissBlankFieldTest, BlankProbesAreWrittenBlankAndAddToNoMean) {
+  const std::string blank = Of(With(15, M5("TO", {{22, "33."}})));
+  std::string expected = Expected("S  1", Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.02"},
+                                               {22, "25.30"}, {28, "0.56789"}, {36, " 3"}, {39, "0.01"},
+                                               {44, "24.80"}}));
+  const std::size_t e = expected.find("E   13");
+  expected = expected.substr(0, e) +
+             Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {40, "3"}, {42, "1"}, {44, "0930"}, {49, "  2"},
+                  {53, " -0.5"}, {59, "  91.1"}, {66, "   0.77778"}, {91, "2"}});
+  EXPECT_EQ(blank, expected);
+  // One probe blank: the setup carries neither; the mean is the other's.
+  const std::string half = Of(With(15, M5("TO", {{22, "33."}, {31, "23.0"}})));
+  EXPECT_NE(half.find("S  1 1.23456  3 0.02 25.30 0.56789  3 0.01 24.80\r\n"), std::string::npos) << half;
+  EXPECT_NE(half.find("   0.77778        23.0   2\r\n"), std::string::npos) << half;
+}
+
+// A blank wind and sun line was read as codes 0 and 0.
+TEST_F(ZeissBlankFieldTest, BlankWindAndSunAreWrittenBlank) {
+  const std::string blank = Of(With(22, M5("TO", {})));
+  std::string expected = Expected("B JQP", Rec({{1, "B"}, {3, "JQP"}, {7, "JQP"}, {11, "  12"}, {42, " 21.5"},
+                                                {52, "0820"}, {57, "260612"}, {64, "1"}, {66, "1.55"},
+                                                {71, "0.5"}, {75, "1.5"}, {79, "O"}}));
+  const std::size_t e = expected.find("E   13");
+  expected = expected.substr(0, e) +
+             Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {44, "0930"}, {49, "  2"}, {53, " -0.5"},
+                  {59, "  91.1"}, {66, "   0.77778"}, {77, " 22.5"}, {83, " 23.0"}, {91, "2"}});
+  EXPECT_EQ(blank, expected);
+}
+
+// A start block without its temperature line: the first backsight, whose
+// point ID fills columns 22-25, was taken for it and eaten (one setup,
+// -0.45678, no message); the running's temperature is that of its first
+// probe line, as for a running that has none.
+TEST_F(ZeissBlankFieldTest, StartTemperatureOnlyFromATemperatureLine) {
+  const std::string cp = M5("KD1", {{22, "12"}, {33, "CP"}, {36, "08:21:00"}, {44, "3"}, {50, "Rb"},
+                                    {58, "1.23456"}, {73, "HD"}, {80, "25.300"}, {105, "0.00002"}});
+  std::vector<std::string> given = With(13, cp);
+  const std::string withLine = Of(given);
+  EXPECT_EQ(withLine, kExpectedM5);
+  given.erase(given.begin() + 12);
+  const std::string without = Of(given);
+  std::string expected = kExpectedM5;
+  expected.replace(expected.find(" 21.5 C"), 5, " 23.0");
+  expected.replace(expected.find(" 21.5 3 1"), 5, " 23.0");
+  EXPECT_EQ(without, expected);
+
+  // A plain file: the backsight's hour (08:21:00) was its temperature, 8.0.
+  std::vector<std::string> plain = {
+      Plain({{11, "26.06.12"}, {22, "08:15:00"}}),
+      PlainText("9999"), PlainText("007"), PlainText("0"), PlainText("x"),
+      PlainText("123456"), PlainText("10001"), PlainText("10002"),
+      PlainText("Start-Line"), Plain({{13, "  12"}}), PlainText("08:20"), PlainText("1"),
+      PlainReading("  12", "08:21:00", "3", "Rb", " 1.23456", "25.300", "0.00002"),
+      PlainReading("  20", "08:22:00", "3", "Rf", " 0.56789", "24.800", "0.00001"),
+      Plain({{9, "33."}, {12, "22.5"}, {18, "33.0"}}),
+      PlainReading("  20", "08:23:00", "2", "Rb", " 1.11111", "20.000", "0.00002"),
+      PlainReading("  13", "08:24:00", "2", "Rf", " 1.00000", "21.000", "0.00001"),
+      PlainText("End-Line"), PlainText("09:30"), PlainText("31"), PlainText("2"), PlainText("18.5")};
+  const std::vector<std::string> out = SplitLines(Of(plain));
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[2].substr(36, 5), " 33.0");  // C
+  EXPECT_EQ(out[3].substr(41, 5), " 33.0");  // B
+  // With the temperature line, its value.
+  plain.insert(plain.begin() + 12, PlainText("21.5"));
+  const std::vector<std::string> given2 = SplitLines(Of(plain));
+  ASSERT_GE(given2.size(), 4u);
+  EXPECT_EQ(given2[3].substr(41, 5), " 21.5");
+}
+
+// An adjustment line whose collimation is blank determined nothing: the
+// collimation is asked for, as when the file has none.
+TEST_F(ZeissBlankFieldTest, BlankCollimationIsAskedFor) {
+  std::vector<std::string> lines = {M5("TO", {{22, "Adjustment"}, {50, "c_"}})};
+  lines.insert(lines.end(), kM5.begin() + 8, kM5.end());
+  prompts->textAnswers = {"260612", "5"};
+  const std::vector<std::string> out = SplitLines(Of(lines));
+  ASSERT_EQ(prompts->asked.size(), 2u);
+  EXPECT_EQ(prompts->asked[1].text, "Enter collimation value in seconds\r\nfor running date 260612:");
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[1].substr(27, 6), " 0.024");
+}
