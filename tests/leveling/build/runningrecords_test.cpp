@@ -225,6 +225,44 @@ TEST_F(RunningRecordsTest, BlankTemperaturesAreNoTemperatures) {
   EXPECT_EQ(digital.records[2].substr(43, 17), "C               O");
 }
 
+// Fields the translators now leave blank, beside the same fields given: a
+// blank collimation was written ".000" in the *40* record; a blank reading
+// made the running's difference from 0 (-0.50000 instead of 2.00000) and the
+// rod and thermal corrections from that.
+TEST_F(RunningRecordsTest, BlankCollimationAndReadingAreNoValues) {
+  blnIncludeRodCorr = true;
+  const std::string noColl = Columns({{1, "C"}, {3, "221"}, {7, "123456"}, {16, "0800"}, {21, "260612"},
+                                      {35, "Y"}, {37, " 20.0"}, {43, "C"}});
+  const std::vector<std::string> given = {IRec(), CRec("Y"), BRec(),
+                                          SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec()};
+  const RunningRecordsResult g = Derive(given);
+  ASSERT_EQ(g.ErrText, "");
+  ASSERT_EQ(g.records.size(), 3u);
+  EXPECT_EQ(g.records[1].substr(67, 7), "2.00000");
+  EXPECT_EQ(g.records[2].substr(36, 8), "30.000 C");
+  const auto blanked = [](std::string rec, const std::string& text) {
+    const std::size_t at = rec.find(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return rec.replace(at, text.size(), std::string(text.size(), ' '));
+  };
+
+  std::vector<std::string> lines = given;
+  lines[1] = noColl;
+  lngSeqNo = 0;
+  const RunningRecordsResult c = Derive(lines);
+  ASSERT_EQ(c.ErrText, "");
+  EXPECT_EQ(c.records[0], blanked(g.records[0], " .012"));
+  EXPECT_EQ(c.records[1], g.records[1]);
+
+  lines = given;
+  lines[3] = SRec("       ", "50.0", "0.50000", "50.0", "", "");
+  lngSeqNo = 0;
+  const RunningRecordsResult s = Derive(lines);
+  ASSERT_EQ(s.ErrText, "");
+  EXPECT_EQ(s.records[1], blanked(g.records[1], "2.00000"));
+  EXPECT_EQ(s.records[2], blanked(g.records[2], "30.000"));
+}
+
 // A blank probe temperature was not read: a setup summary (D) with one of
 // its two blank adds neither, as a setup (S) does, and a running of an E
 // record alone writes only the mean it has; a mean of no temperatures stays
@@ -467,7 +505,8 @@ TEST_F(RunningRecordsTest, OlderSetupSummary) {
   const RunningRecordsResult r = Derive({IRec(), CRec("Y"), BRec(), d, ERec()});
   ASSERT_EQ(r.ErrText, "");
   EXPECT_EQ(r.records[1].substr(44, 3), "  1");
-  EXPECT_EQ(r.records[1].substr(58, 19), "KM0.100MT0.00000   ");
+  // Its E record's difference is blank: none is written (it was 0.00000).
+  EXPECT_EQ(r.records[1].substr(58, 19), "KM0.100MT          ");
   EXPECT_EQ(r.records[2].substr(43, 10), "C22.0 20.0");
   EXPECT_EQ(r.records[2].size(), 80u) << "the partial refraction is written";
 

@@ -437,4 +437,37 @@ TEST_F(SectionReduceTest, DateGapAndMissingProbeTemperatures) {
   EXPECT_EQ(out_.errList.substr(49, 6), "----> ");
 }
 
+
+// A probe temperature left blank in the *43* record is listed, and no
+// refraction is computed from it: the refraction was computed from 0
+// degrees, or from the probe temperature of the running before. Beside
+// them, the same running with both probes given.
+TEST_F(SectionReduceTest, BlankProbeTemperatureMakesNoRefraction) {
+  Equip();
+  ReduceRunning given{11, 12};
+  given.partial = "    0.100";
+  Add(given);
+  ReduceRunning upper = given, lower = given;
+  upper.time = "1000";
+  upper.upperProbe = "";
+  lower.time = "1100";
+  lower.lowerProbe = "";
+  Add(upper);
+  Add(lower);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  const std::vector<std::string> r43 = Lines43();
+  ASSERT_EQ(r43.size(), 3u);
+  ASSERT_GE(abs.size(), 5u);
+  EXPECT_NE(r43[0].substr(28, 7), "       ");
+  EXPECT_EQ(abs[1].substr(83, 4), "    ");
+  for (std::size_t k = 1; k < 3; ++k) {
+    EXPECT_EQ(r43[k].substr(28, 7), "       ") << k;
+    EXPECT_EQ(abs[1 + k].substr(83, 4), "   @") << k;
+  }
+  EXPECT_FALSE(blnRefractionApplied);
+  EXPECT_NE(out_.errList.find("Upper probe temperature not found in Col 45-49.\r\n"), std::string::npos);
+  EXPECT_NE(out_.errList.find("Lower probe temperature not found in Col 50-54.\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -126,6 +126,30 @@ TEST_F(TimeFieldsTest, TheRunningsOwnTimeDecidesOnAChangeoverDay) {
   EXPECT_EQ(count, 8);
 }
 
+// A starting time left blank is no time of day: it was taken for 00:00,
+// which on 1 November 2009 is still daylight time ("Q"). On a changeover
+// day nothing decides its letter and the records keep theirs; on any other
+// day the day's letter is its letter. Beside each, the time given.
+TEST_F(TimeFieldsTest, ABlankStartingTimeDecidesNoLetterOnAChangeoverDay) {
+  const auto blankTime = [](std::string rec) { return rec.replace(25, 4, "    "); };
+  std::vector<std::string> lines = {SetupRec("000010", "091101", "X"),
+                                    blankTime(Running("000020", "*41*", "091101", "0012", "X", "10")),
+                                    SetupRec("000030", "091031"),
+                                    blankTime(Running("000040", "*41*", "091031", "0012", " ", "10"))};
+  int count = -1;
+  ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
+  std::string letters = {lines[0][69], lines[1][24], lines[2][69], lines[3][24]};
+  EXPECT_EQ(letters, "XXQQ");
+  EXPECT_EQ(lines[1].substr(25, 4), "    ");
+  EXPECT_EQ(count, 2);
+  // The times given: 10:15 on the changeover day is standard time.
+  lines = {SetupRec("000010", "091101", "X"), Running("000020", "*41*", "091101", "0012", "X", "10"),
+           SetupRec("000030", "091031"), Running("000040", "*41*", "091031", "0012", " ", "10")};
+  ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
+  letters = {lines[0][69], lines[1][24], lines[2][69], lines[3][24]};
+  EXPECT_EQ(letters, "RRQQ");
+}
+
 TEST_F(TimeFieldsTest, EachSetupTakesThePlaceOfTheMarkThatStartsTheNextLine) {
   const std::map<int, ZonePlace> places = {{12, {"US", "VA", "FAIRFAX"}}, {44, {"US", "CO", "DENVER"}}};
   MarkPlaceLookup lookup = [&](int ssn, ZonePlace& place) {

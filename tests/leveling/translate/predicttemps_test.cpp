@@ -268,3 +268,51 @@ TEST_F(PredictTempsTest, EveryFailingFileCallLeavesTheOldFileOrTheCompleteNewOne
 }
 
 }  // namespace
+
+namespace {
+
+// A B or E record with a time, date or weather code left blank: the
+// section has no input for the model there (a blank time was 00:00, a
+// blank date 30 Nov 1999, a blank code 0, and the section was predicted
+// and rewritten "0.3 1.3 P" with no listing line). It is listed and left as
+// it is; each row beside the same section with the field given.
+TEST_F(PredictTempsTest, SectionWithBlankInputsIsListedAndLeft) {
+  const auto blanked = [](std::string rec, int first, int last) {
+    for (int c = first; c <= last; ++c) rec[static_cast<std::size_t>(c - 1)] = ' ';
+    return rec;
+  };
+  const std::string b = BRec(" 20.0"), e = ERec(" 22.0");
+  struct Row {
+    std::string b, e, listed;
+  };
+  const Row rows[] = {
+      {blanked(b, 52, 55), e, "starting time blank"},
+      {blanked(b, 57, 62), e, "running date blank"},
+      {blanked(b, 48, 50), e, "starting wind code, starting sun code blank"},
+      {b, blanked(e, 44, 47), "ending time blank"},
+      {b, blanked(e, 40, 40), "ending wind code blank"},
+  };
+  for (const Row& row : rows) {
+    const std::string file = Crlf({kI, row.b, kS, row.e});
+    pvtest::WriteBytes(lvl, file);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    EXPECT_EQ(Run(count, msg, missing), file) << row.listed;
+    EXPECT_EQ(msg, "");
+    EXPECT_TRUE(missing) << row.listed;
+    EXPECT_EQ(count, 1) << row.listed;
+    EXPECT_EQ(pvtest::ReadBytes(strErrFileName),
+              "Section from SSN 12 to SSN 345 not predicted: " + row.listed + "\r\n");
+  }
+  // Given, the section is predicted.
+  pvtest::WriteBytes(lvl, Crlf({kI, b, kS, e}));
+  int count = 0;
+  std::string msg;
+  bool missing = true;
+  EXPECT_NE(Run(count, msg, missing).find("0.3 1.3 P"), std::string::npos);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace
