@@ -68,7 +68,10 @@ constexpr const char* kNotZero = "+00000000";
 
 // A reading in metres: the value / 1000, / 10 more for unit "6", / 100 more
 // for "8".
+// A word whose data (after its sign) is blank, or that is missing, gives no
+// value.
 double Reading(std::string_view line, long unitColumn, long first, long last) {
+  if (IsBlankField(Col(line, first + 1, last))) return kLvlNoValue;
   double value = Val(Col(line, first, last)) / 1000;
   const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
@@ -77,7 +80,9 @@ double Reading(std::string_view line, long unitColumn, long first, long last) {
 }
 
 // A standard deviation: the value, / 10 for unit "6", / 100 for "8".
+// A word whose data is blank gives none (9.99).
 float Deviation(std::string_view line, long unitColumn, long first, long last) {
+  if (IsBlankField(Col(line, first + 1, last))) return 9.99f;
   double value = Val(Col(line, first, last));
   const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
@@ -398,6 +403,10 @@ class GsiTranslation {
   void StationLine() {
     setupOpen_ = false;
     ++setupCount_;
+    // The sums before this setup: a rejected setup with a value left blank
+    // cannot be taken back by subtraction.
+    const float bsBefore = bsSum_, fsBefore = fsSum_;
+    const double heightBefore = heightDiff_;
     bsSum_ += bs_.distance;
     fsSum_ += fs_.distance;
     heightDiff_ += bs_.reading - fs_.reading;
@@ -424,6 +433,11 @@ class GsiTranslation {
       bsSum_ -= bs_.distance;
       fsSum_ -= fs_.distance;
       heightDiff_ = heightDiff_ - bs_.reading + fs_.reading;
+      if (!LvlHasValue(bs_.distance) || !LvlHasValue(fs_.distance)) {
+        bsSum_ = bsBefore;
+        fsSum_ = fsBefore;
+      }
+      if (!LvlHasValue(bs_.reading) || !LvlHasValue(fs_.reading)) heightDiff_ = heightBefore;
       return;
     }
     Write(WriteLvlSRecord(lvl_, setupCount_, bs_.reading, bs_.count, bs_.stdDev, bs_.distance,
@@ -543,8 +557,8 @@ class GsiTranslation {
     Preview* p = At(section_);
     if (!p) return;
     if (extended_) {
-      if (!Int16Of(Col(line, 79, 79), rodOnMark_) || !Int16Of(Col(line, 46, 46), p->wind) ||
-          !Int16Of(Col(line, 47, 47), p->sun))
+      if (!Int16Of(Col(line, 79, 79), rodOnMark_) || !CodeOf(Col(line, 46, 46), p->wind) ||
+          !CodeOf(Col(line, 47, 47), p->sun))
         return;
       Int16Of(Col(line, 60, 63), pointNumber_);
       NotePoint(Col(line, 56, 63), pointId_);

@@ -633,7 +633,7 @@ class ZeissTranslation {
     point_ = Int(Col(afterNext_, 26, 29));
     next_ = Peek(1);
     afterNext_ = Peek(2);
-    elevation_ = Val(Col(line, 99, 112));
+    elevation_ = LvlFieldValue(Col(line, 99, 112));
     if (At(afterNext_, 96) == 'Z') point_ = Int(Col(afterNext_, 26, 29));
   }
 
