@@ -5,6 +5,7 @@
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/translate/rawtranslate.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -65,9 +66,22 @@ class LoopmarkTranslation {
     Fail("token " + std::to_string(n) + " is out of range (" + Tok(n) + ").");
     return false;
   }
-  float Single(long n) { return static_cast<float>(Val(Tok(n))); }
+  // A token left blank is no value: a reading or distance none (written
+  // blank), a temperature -99, a wind or sun code -1.
+  double Value(long n) { return LvlFieldValue(Tok(n)); }
+  float Temp(long n) { return LvlTempValue(Tok(n)); }
+  bool CodeOf(long n, int16_t& out) {
+    if (LvlCodeValue(Tok(n), out)) return true;
+    Fail("token " + std::to_string(n) + " is out of range (" + Tok(n) + ").");
+    return false;
+  }
   void Fail(const std::string& why) {
     if (failure_.empty()) failure_ = LinePrefix(at_) + why;
+  }
+  // The collimation of a token: none when it is blank.
+  double Collimation(long n) {
+    const double seconds = Value(n);
+    return LvlHasValue(seconds) ? CollimationPerMetre(seconds) : kLvlNoValue;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
@@ -78,7 +92,7 @@ class LoopmarkTranslation {
     d.txtOrder = Cols(Tok(2), 3, 3);
     d.txtClass = Cols(Tok(2), 4, 4);
     const std::string runDate = Widened(Tok(4), 5), startTime = Widened(Tok(5), 3);
-    const float temperature = Single(6);
+    const float temperature = Temp(6);
     int16_t startSsn = 0;
     if (!Int16Of(8, startSsn)) return;
     Equipment();
@@ -91,10 +105,10 @@ class LoopmarkTranslation {
       if (Val(d.txtUProbeHt) == 0) d.txtUProbeHt = "1.30";
     }
     Write(WriteLvlIRecord(lvl_, height, tempScale));
-    Write(WriteLvlCRecord(lvl_, Widened(Tok(14), 3), Widened(Tok(13), 5), CollimationPerMetre(Val(Tok(15))),
+    Write(WriteLvlCRecord(lvl_, Widened(Tok(14), 3), Widened(Tok(13), 5), Collimation(15),
                           temperature, d.cboTempScale));
     int16_t wind = 0, sun = 0;
-    if (!Int16Of(Last() - 2, wind) || !Int16Of(Last() - 1, sun)) return;
+    if (!CodeOf(Last() - 2, wind) || !CodeOf(Last() - 1, sun)) return;
     const std::string& observer = Tok(Last());
     Write(WriteLvlBRecord(lvl_, observer, observer, startSsn, temperature, wind, sun, startTime,
                           runDate, 1, height, probes_));
@@ -143,16 +157,22 @@ class LoopmarkTranslation {
       if (k > Last() || (probes_ && k + 7 > Last()) || k + 4 > Last()) return 0;
       int16_t setupNo = 0;
       if (!Int16Of(k, setupNo)) return 0;
-      const double bsReading = Val(Tok(k + 1)), fsReading = Val(Tok(k + 3));
-      const float bsDistance = Single(k + 2), fsDistance = Single(k + 4);
+      const double bsReading = Value(k + 1), fsReading = Value(k + 3);
+      const auto bsDistance = static_cast<float>(Value(k + 2)), fsDistance = static_cast<float>(Value(k + 4));
       float lower = kMissingTemp, upper = kMissingTemp;
       ++setupCount_;
       if (probes_) {
-        upper = Single(k + 5);
-        lower = Single(k + 7);
-        upperSum_ += upper;
-        lowerSum_ += lower;
-        ++probeSetups_;
+        upper = Temp(k + 5);
+        lower = Temp(k + 7);
+        // A probe left blank adds nothing to its mean.
+        if (upper != kMissingTemp) {
+          upperSum_ += upper;
+          ++upperTaken_;
+        }
+        if (lower != kMissingTemp) {
+          lowerSum_ += lower;
+          ++lowerTaken_;
+        }
         k += 3;
       }
       elevDiff_ += bsReading - fsReading;
@@ -170,10 +190,12 @@ class LoopmarkTranslation {
     std::string endTime = Tok(e + 2);
     if (endTime.size() < 4) endTime = "0" + endTime;
     int16_t ssn = 0, wind = 0, sun = 0;
-    if (!Int16Of(e + 4, ssn) || !Int16Of(e + 6, wind) || !Int16Of(e + 7, sun)) return;
-    const int n = probeSetups_ == 0 ? 1 : probeSetups_;
-    Write(WriteLvlERecord(lvl_, ssn, Single(e + 5), wind, sun, endTime, setupCount_, runImbalance_,
-                          runDistance_, elevDiff_, probes_, lowerSum_ / n, upperSum_ / n, 1));
+    if (!Int16Of(e + 4, ssn) || !CodeOf(e + 6, wind) || !CodeOf(e + 7, sun)) return;
+    // A mean of no probe temperature read stays blank.
+    Write(WriteLvlERecord(lvl_, ssn, Temp(e + 5), wind, sun, endTime, setupCount_, runImbalance_,
+                          runDistance_, elevDiff_, probes_,
+                          MeanOverTaken(lowerSum_, lowerTaken_).value_or(kLvlNoValue),
+                          MeanOverTaken(upperSum_, upperTaken_).value_or(kLvlNoValue), 1));
   }
 
   std::vector<std::string> tokens_;
@@ -184,7 +206,7 @@ class LoopmarkTranslation {
   std::string failure_, lvl_, lookupText_;
   bool probes_ = false;
   int16_t setupCount_ = 0;
-  int probeSetups_ = 0;
+  int lowerTaken_ = 0, upperTaken_ = 0;
   float runImbalance_ = 0, runDistance_ = 0;
   double elevDiff_ = 0, upperSum_ = 0, lowerSum_ = 0;
 };

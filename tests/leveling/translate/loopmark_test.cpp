@@ -178,4 +178,33 @@ TEST_F(LoopmarkTest, OutputIsReplacedSafely) {
 }
 
 }  // namespace
+
+// A token left blank ("") is no value, beside the same list with it given
+// (its output as it always was): it was read as 0.
+TEST_F(LoopmarkTest, BlankTokensAreNoValue) {
+  using rawtest::Blanked;
+  const std::vector<std::string> tail = {"1", "1.23456", "25.30", "0.56789", "24.80",   //
+                                         "2", "1.00000", "20.00", "0.90000", "21.00",   //
+                                         "E_", "x", "930", "x", "13", "18.2", "0", "1",  //
+                                         "x", "1", "2", "JQP"};
+  const auto translate = [&](std::size_t headAt, std::size_t tailAt) {
+    std::vector<std::string> head = Head(), rest = tail;
+    if (headAt < head.size()) head[headAt] = "\"\"";
+    if (tailAt < rest.size()) rest[tailAt] = "\"\"";
+    List(head, rest);
+    prompts->textAnswers = {"7"};
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  const std::size_t none = 99;
+  const std::string given = translate(none, none);
+  EXPECT_EQ(translate(5, none), Blanked(Blanked(given, "C ", 37, 41), "B ", 42, 46));
+  EXPECT_EQ(translate(14, none), Blanked(given, "C ", 28, 33));
+  EXPECT_EQ(translate(none, 1), Blanked(Blanked(given, "S  1", 6, 15), "E ", 66, 75));
+  EXPECT_EQ(translate(none, 15), Blanked(given, "E ", 34, 38));
+  EXPECT_EQ(translate(none, 16), Blanked(given, "E ", 40, 40));
+  EXPECT_EQ(translate(none, 19), Blanked(given, "B ", 48, 50));
+}
+
 }  // namespace loopmarktest
