@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "dfilecheck/lineconvert.h"
+#include "leveling/common/jobrules.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -133,14 +134,18 @@ std::string DRecordToSLine(std::string_view d) {
     PutAt(s, 14, PadFormat(bsCount, "#0"));
     PutAt(s, 17, PadFormat(bsSe, "0.00"));
   }
-  PutAt(s, 22, PadFormat(bsDist, "#0.00"));
+  // A field left blank stays blank (never 0.00).
+  if (!IsBlankField(MidText(d, 6, 5))) PutAt(s, 22, PadFormat(bsDist, "#0.00"));
   if (fsRead > 0) {
     PutAt(s, 28, PadFormat(fsRead, "0.00000"));
     PutAt(s, 36, PadFormat(fsCount, "#0"));
     PutAt(s, 39, PadFormat(fsSe, "0.00"));
   }
-  PutAt(s, 44, PadFormat(fsDist, "#0.00"));
-  if (lower != 0 || upper != 0) {
+  if (!IsBlankField(MidText(d, 12, 5))) PutAt(s, 44, PadFormat(fsDist, "#0.00"));
+  // A probe pair with either probe left blank is no pair (one was written
+  // 0.0 beside the other).
+  const bool pairTaken = !IsBlankField(MidText(d, 41, 5)) && !IsBlankField(MidText(d, 47, 5));
+  if (pairTaken && (lower != 0 || upper != 0)) {
     PutAt(s, 50, PadFormat(lower, "##0.0"));
     PutAt(s, 56, PadFormat(upper, "##0.0"));
   }

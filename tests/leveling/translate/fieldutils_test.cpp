@@ -112,6 +112,14 @@ TEST_F(FieldUtilsTest, DRecordsBecomeSRecords) {
   std::string noTemps = d;
   noTemps.replace(40, 5, "  0.0").replace(46, 5, "  0.0");
   EXPECT_EQ(DRecordToSLine(noTemps), "S  7 1.23456  3 5.00 45.20 1.65432  2 1.20 44.80");
+  // A field left blank stays blank: one probe blank is no pair (the other
+  // was written beside 0.0), a blank distance no 0.00.
+  std::string oneTemp = d;
+  oneTemp.replace(40, 5, "     ");
+  EXPECT_EQ(DRecordToSLine(oneTemp), "S  7 1.23456  3 5.00 45.20 1.65432  2 1.20 44.80");
+  std::string noDist = d;
+  noDist.replace(5, 5, "     ");
+  EXPECT_EQ(DRecordToSLine(noDist), "S  7 1.23456  3 5.00       1.65432  2 1.20 44.80  21.3  20.1");
 
   const std::string s = Columns({{1, "S  1"}, {6, "1.00000"}});
   const std::string path = File("LINE1.lvl", "I head\r\n" + d + "\r\n" + s + "\r\n");

@@ -177,7 +177,6 @@ TEST_F(LoopmarkTest, OutputIsReplacedSafely) {
   WalkOutputFaults([&] { Translate(); }, [&] { prompts->textAnswers = {"7"}; });
 }
 
-}  // namespace
 
 // A token left blank ("") is no value, beside the same list with it given
 // (its output as it always was): it was read as 0.
@@ -207,4 +206,5 @@ TEST_F(LoopmarkTest, BlankTokensAreNoValue) {
   EXPECT_EQ(translate(none, 19), Blanked(given, "B ", 48, 50));
 }
 
+}  // namespace
 }  // namespace loopmarktest

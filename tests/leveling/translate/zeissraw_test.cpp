@@ -406,6 +406,8 @@ TEST_F(ZeissRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
 
 }  // namespace
 
+namespace {
+
 // Fields the raw file leaves blank: each row beside the same file with the
 // field given. A blank is no value: it is written blank (never 0), nothing
 // is computed from it, and a value is read only from a line of its own kind.
@@ -537,3 +539,5 @@ TEST_F(ZeissBlankFieldTest, BlankCollimationIsAskedFor) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[1].substr(27, 6), " 0.024");
 }
+
+}  // namespace
