@@ -201,8 +201,9 @@ class TopconTranslation {
   float AskNumber(const std::string& prompt, const std::string& title) {
     return LvlTempValue(AskInput(prompts_, prompt, title));
   }
+  // An answer left blank is no code (-1), written blank.
   bool AskCode(const std::string& prompt, int16_t& code) {
-    return Int16Of(AskInput(prompts_, prompt, kWeatherTitle), code);
+    return CodeOf(AskInput(prompts_, prompt, kWeatherTitle), code);
   }
 
   void Handle() {

@@ -331,6 +331,11 @@ TEST_F(TopconRawTest, BlankFieldsAreNoValue) {
   EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,_31"), {"5", ""}),
             Blanked(given, "E ", 34, 38));
 
+  // The "b" record's weather field blank: the codes are asked (as ever), and
+  // answers left blank are no codes (they were 0 and 0).
+  EXPECT_EQ(translate(with(1, "b,1,2,0012,x,2606120815,1,215,"), {"5", "2", "1"}), given);
+  EXPECT_EQ(translate(with(1, "b,1,2,0012,x,2606120815,1,215,"), {"5", "", ""}), Blanked(given, "B ", 48, 50));
+
   // A blank backsight reading: none written, and the running has no
   // difference (it was 0.00000, and -0.46789).
   EXPECT_EQ(translate(with(3, "g,1,,25300,x,3,2,x,x,x,x"), {"5"}),
