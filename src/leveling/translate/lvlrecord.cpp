@@ -499,19 +499,17 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
   const bool temps = lowerTemp != kNoTemp && upperTemp != kNoTemp;
   // The usual record, straight into place.
   // A sight without its reading (blank in the raw file) is written
-  // without it: no reading, count or standard error; a blank distance
-  // stays blank.
+  // without it: no reading, count or standard error; a count not given
+  // (negative) and a blank distance stay blank.
   const bool bsTaken = LvlHasValue(bsReading), fsTaken = LvlHasValue(fsReading);
   QuickLine quick('S');
   quick.number(SetupColumn("SetupNo"), static_cast<double>(setupNo), "##0");
-  if (bsTaken)
-    quick.number(SetupColumn("BsReading"), bsReading, "0.00000")
-        .number(SetupColumn("BsCount"), static_cast<double>(bsCount), "#0");
+  if (bsTaken) quick.number(SetupColumn("BsReading"), bsReading, "0.00000");
+  if (bsTaken && bsCount >= 0) quick.number(SetupColumn("BsCount"), static_cast<double>(bsCount), "#0");
   if (bsTaken && bsStdErr != kNoStdErr) quick.number(SetupColumn("BsStdErr"), bsStdErr, "0.00", true);
   if (LvlHasValue(bsDistance)) quick.number(SetupColumn("BsDistance"), bsDistance, "#0.00", true);
-  if (fsTaken)
-    quick.number(SetupColumn("FsReading"), fsReading, "0.00000")
-        .number(SetupColumn("FsCount"), static_cast<double>(fsCount), "#0");
+  if (fsTaken) quick.number(SetupColumn("FsReading"), fsReading, "0.00000");
+  if (fsTaken && fsCount >= 0) quick.number(SetupColumn("FsCount"), static_cast<double>(fsCount), "#0");
   if (fsTaken && fsStdErr != kNoStdErr) quick.number(SetupColumn("FsStdErr"), fsStdErr, "0.00", true);
   if (LvlHasValue(fsDistance)) quick.number(SetupColumn("FsDistance"), fsDistance, "#0.00", true);
   if (temps)
@@ -525,10 +523,12 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
   }
   LvlLine line(LvlSetup, file);
   line.padded("SetupNo", setupNo, "##0");
-  if (bsTaken) line.padded("BsReading", bsReading, "0.00000").padded("BsCount", bsCount, "#0");
+  if (bsTaken) line.padded("BsReading", bsReading, "0.00000");
+  if (bsTaken && bsCount >= 0) line.padded("BsCount", bsCount, "#0");
   if (bsTaken && bsStdErr != kNoStdErr) line.paddedSingle("BsStdErr", bsStdErr, "0.00");
   if (LvlHasValue(bsDistance)) line.paddedSingle("BsDistance", bsDistance, "#0.00");
-  if (fsTaken) line.padded("FsReading", fsReading, "0.00000").padded("FsCount", fsCount, "#0");
+  if (fsTaken) line.padded("FsReading", fsReading, "0.00000");
+  if (fsTaken && fsCount >= 0) line.padded("FsCount", fsCount, "#0");
   if (fsTaken && fsStdErr != kNoStdErr) line.paddedSingle("FsStdErr", fsStdErr, "0.00");
   if (LvlHasValue(fsDistance)) line.paddedSingle("FsDistance", fsDistance, "#0.00");
   if (temps)

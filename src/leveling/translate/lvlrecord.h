@@ -29,6 +29,7 @@
 //    LvlFieldValue) and its field stays blank: a collimation, a sight's
 //    reading or distance, a running's sums and difference, a mean probe
 //    temperature. A sum or mean holding such a value is no value too.
+//    A negative count of measurements was not given and is not written.
 //  - The writers read the working leveling defaults (leveldefaults.h) and
 //    the mark table's designations, never a window.
 #include <array>

@@ -326,7 +326,10 @@ class TopconTranslation {
     }
     if (fields_.size() - 1 < expected)
       List(ListingRLine(lineNo_, "MISSING DATA ITEMS - " + std::to_string(expected) + " EXPECTED"));
-    if (!Need(6) || !Int16Of(fields_[5], s.count)) return false;
+    // A count left blank is none (-1), written blank.
+    if (!Need(6)) return false;
+    if (IsBlankField(fields_[5])) s.count = -1;
+    else if (!Int16Of(fields_[5], s.count)) return false;
     // A field left blank was not measured: no value (the standard error:
     // none, 9.99).
     s.reading = LvlFieldValue(fields_[2]) / 100000;

@@ -188,6 +188,8 @@ class ZeissTranslation {
     if (!ToInt16(Val(text), value)) Fail("number too large (" + std::string(text) + ").");
     return value;
   }
+  // A count of measurements; -1 (not given, written blank) when it is blank.
+  int16_t Count(std::string_view text) { return IsBlankField(text) ? int16_t{-1} : Int(text); }
   // A wind or sun code; -1 (not observed) when it is blank.
   int16_t Code(std::string_view text) {
     int16_t value = 0;
@@ -521,7 +523,7 @@ class ZeissTranslation {
     bs_.reading = LvlFieldValue(Col(line, 53, 66));
     if (Col(line, 73, 74) == "HD") bs_.distance = static_cast<float>(LvlFieldValue(Col(line, 76, 89)));
     sightElevation_ = elevation_ + bs_.reading;
-    bs_.count = Int(Col(line, 44, 44));
+    bs_.count = Count(Col(line, 44, 44));
     bs_.error = StdErr(Col(line, 106, 112));
     StartSetup();
     if (runningOpen_) {
@@ -555,10 +557,10 @@ class ZeissTranslation {
 
   void PlainCountAndTime(std::string_view line, int16_t& count) {
     if (At(line, 28) == ':' && At(line, 25) == ':') {
-      count = Int(Col(line, 31, 31));
+      count = Count(Col(line, 31, 31));
       time_ = Hhmm(Col(line, 23, 27));
     } else {
-      count = Int(Col(line, 30, 31));
+      count = Count(Col(line, 30, 31));
     }
   }
 
@@ -598,7 +600,7 @@ class ZeissTranslation {
     fs_.reading = LvlFieldValue(Col(line, 53, 66));
     if (Col(line, 73, 74) == "HD") fs_.distance = static_cast<float>(LvlFieldValue(Col(line, 76, 89)));
     elevation_ = sightElevation_ - fs_.reading;
-    fs_.count = Int(Col(line, 44, 44));
+    fs_.count = Count(Col(line, 44, 44));
     fs_.error = StdErr(Col(line, 106, 112));
     if (Col(next_, 22, 24) == "33.") ProbePair(ProbeTemp(Col(next_, 25, 29)), ProbeTemp(Col(next_, 31, 35)));
     if (At(line, 41) == ':' && At(line, 38) == ':') time_ = Hhmm(Col(line, 36, 40));

@@ -575,6 +575,12 @@ TEST_F(LeicaGsiTest, BlankWordsAreNoValue) {
                                                 W("45....", 9999)}))),
             Blanked(out, "C ", 28, 33));
 
+  // A sight word whose reading data is blank: no reading (not 0.00000), no
+  // count or deviation with it, and the section has no difference.
+  EXPECT_EQ(translate(with(Sight(12, "331", 25300, 123456, 3, 20),
+                           Meas(12, {W("32...0", 25300), WBlank("331..8"), W("390..0", 3), W("391..8", 20)}))),
+            Blanked(Blanked(out, "S  1", 6, 20), "E ", 66, 75));
+
   // Blank probe words: the setup carries none, and no mean is made of them.
   const std::string probes = translate(RunningTwelveToFourteen());
   std::vector<std::string> blankProbes = RunningTwelveToFourteen();

@@ -341,6 +341,9 @@ TEST_F(TopconRawTest, BlankFieldsAreNoValue) {
   EXPECT_EQ(translate(with(3, "g,1,,25300,x,3,2,x,x,x,x"), {"5"}),
             Blanked(Blanked(given, "S  1", 6, 20), "E ", 66, 75));
 
+  // A blank count of measurements is none, not 0.
+  EXPECT_EQ(translate(with(3, "g,1,123456,25300,x,,2,x,x,x,x"), {"5"}), Blanked(given, "S  1", 14, 15));
+
   // An "n" record whose field 4 is empty determined no collimation (it was
   // 0.000); field 4 given: 2 x 10 / 30.
   std::vector<std::string> checked = kJob;

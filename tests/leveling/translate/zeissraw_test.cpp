@@ -449,6 +449,9 @@ TEST_F(ZeissBlankFieldTest, BlankReadingIsWrittenBlankAndMakesNoDifference) {
              Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {40, "3"}, {42, "1"}, {44, "0930"}, {49, "  2"},
                   {53, " -0.5"}, {59, "  91.1"}, {77, " 22.5"}, {83, " 23.0"}, {91, "2"}});
   EXPECT_EQ(blank, expected);
+  // A blank count is none, not 0.
+  EXPECT_EQ(Of(With(13, M5Reading("  12", "08:21:00", "", "Rb", "1.23456", "25.300", "0.00002"))),
+            rawtest::Blanked(kExpectedM5, "S  1", 14, 15));
   // A blank standard error is none, not 0.00.
   const std::string noError = Of(With(13, M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "")));
   EXPECT_EQ(noError, Expected("S  1", Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {22, "25.30"},
