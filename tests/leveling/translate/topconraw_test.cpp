@@ -327,8 +327,9 @@ TEST_F(TopconRawTest, BlankFieldsAreNoValue) {
   // asked), and an answer left blank stays blank.
   EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,_31"), {"5", "18.2"}), given);
   EXPECT_EQ(prompts->asked.size(), 2u);
-  if (prompts->asked.size() == 2u)
+  if (prompts->asked.size() == 2u) {
     EXPECT_EQ(prompts->asked[1].text, "Enter ending temperature\r\nfor running date/time 260612 0815:");
+  }
   EXPECT_EQ(translate(with(8, "w,1,2,0013,2606121430,x,x,x,x,x,x,_31"), {"5", ""}),
             Blanked(given, "E ", 34, 38));
 
