@@ -19,6 +19,8 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/fieldvalidators.h"
+#include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -183,18 +185,28 @@ double ReadAngle(std::string_view text, std::string_view letter, AngleAxis axis,
   return SignedAngle(text, letter, axis, message);
 }
 
-// The packed form of an angle: whole seconds, degrees with leading zeros to
-// `degreeDigits` (2 for latitudes, 3 for longitudes).
+// The packed form of an angle's size: whole seconds cut (the fraction
+// dropped, as a D-file written at precision 0 holds them), degrees with
+// leading zeros to `degreeDigits` (2 for latitudes, 3 for longitudes).
 std::string PackedAngle(double angle, int degreeDigits) {
-  std::string s;
-  RadToDMS(angle, s, 4, 0, false, true);  // DDDMMSS
-  if (degreeDigits == 2 && s.size() == 7 && s[0] == '0') s.erase(0, 1);
+  // A few units of the last place lost on the way through radians do not
+  // take a whole second away.
+  const double seconds = std::fabs(angle) * 180.0 / PI * 3600.0;
+  const long long whole = static_cast<long long>(std::floor(seconds + 1e-6));
+  const long long deg = whole / 3600, min = whole % 3600 / 60, sec = whole % 60;
+  std::string s = FormatNumber(static_cast<double>(deg), degreeDigits == 2 ? "00" : "000");
+  s += FormatNumber(static_cast<double>(min), "00");
+  s += FormatNumber(static_cast<double>(sec), "00");
   return s;
 }
 
 bool FileExists(const std::string& path) { return !path.empty() && disk::IsFile(path); }
 
 }  // namespace
+
+std::string PackedPosition(double lat, double lon) {
+  return PackedAngle(lat, 2) + PackedAngle(lon, 3);
+}
 
 std::string MarkSourceNotFoundMessage(const std::string& path) {
   return "File " + path + " not found.";
@@ -320,11 +332,20 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     t.strMarkCountry[ssn] = BlankNuls(t.rec.Country.view());
     t.strMarkState[ssn] = BlankNuls(t.rec.State.view());
     t.strMarkCounty[ssn] = TrimBlanks(BlankNuls(t.rec.County.view()));
-    t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, message);
-    t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
-    t.strMarkPos[ssn] = PackedAngle(std::fabs(t.dblMarkLat[ssn]), 2) + PackedAngle(std::fabs(t.dblMarkLon[ssn]), 3);
+    // A mark described without a position has none: no angles, no packed
+    // text (a record's own position is then kept by every writer).
+    if (HasPosition(t.rec)) {
+      std::string latMessage;
+      t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, latMessage);
+      t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
+      t.strMarkPos[ssn] = PackedPosition(t.dblMarkLat[ssn], t.dblMarkLon[ssn]);
+    } else {
+      t.dblMarkLat[ssn] = 0;
+      t.dblMarkLon[ssn] = 0;
+    }
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
-    t.strMarkElev[ssn] = BlankNuls(t.rec.OrthoHeight.view());
+    // In metres, as the D-file loader reads the same height.
+    t.strMarkElev[ssn] = HeightMetresText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
     TakeYearSet(t, ssn, t.rec.DateSet.view());
     const char order = t.rec.VOrder[0];
@@ -491,18 +512,28 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         t.strLonHemi = col("LonHemi");
         if (current < 0) break;
         const std::string lat = col("Latitude"), lon = col("Longitude");
-        t.strMarkPos[current] = lat.substr(0, 6) + lon.substr(0, 7);
         t.strMarkHDatum[current] = col("HDatum");
-        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, message);
+        // Blank angles are no position: nothing to project or write.
+        if (!FieldHasText(lat) || !FieldHasText(lon)) {
+          t.strMarkPos[current].clear();
+          t.dblMarkLat[current] = 0;
+          t.dblMarkLon[current] = 0;
+          break;
+        }
+        std::string latMessage;
+        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, latMessage);
         t.dblMarkLon[current] = ReadAngle(lon, t.strLonHemi, AngleAxis::Longitude, message);
+        // Packed by the one rule of the project loader, so one mark is one
+        // position whichever file described it; an angle that does not
+        // read keeps its text as the record holds it.
+        t.strMarkPos[current] = latMessage.empty() && message.empty()
+                                    ? PackedPosition(t.dblMarkLat[current], t.dblMarkLon[current])
+                                    : lat.substr(0, 6) + lon.substr(0, 7);
         break;
       }
       case 'M': {
         if (current < 0) break;
-        std::string elev = col("OrthoHeight");
-        if (col("OrthoHeightUnits") == "FT")
-          elev = FormatNumber(Val(elev) / kSurveyFeetPerMeter, "###0.000");
-        t.strMarkElev[current] = elev;
+        t.strMarkElev[current] = HeightMetresText(col("OrthoHeight"), col("OrthoHeightUnits"));
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {
           t.blnMarkHasPubElev[current] = true;

@@ -67,12 +67,14 @@ struct MarkColumn : SsnArray<T> {
 // description file; the 50-character field as stored from a D-file.
 extern MarkColumn<std::string> strMarkDesig;
 extern MarkColumn<std::string> strMarkPid;
-// Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters).
+// Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters,
+// PackedPosition); empty for a mark without a position.
 extern MarkColumn<std::string> strMarkPos;
 // Radians, longitude positive west.
 extern MarkColumn<double> dblMarkLat, dblMarkLon;
 extern MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty;
-// Published elevation text (metres, or as stored in a project file).
+// Published elevation text in metres (a feet height turned into metres by
+// HeightMetresText, whichever loader read it); empty when there is none.
 extern MarkColumn<std::string> strMarkElev;
 // Day number of 1 January of the year the mark was set; 0 when unknown.
 extern MarkColumn<double> dtmMarkYearSet;
@@ -128,6 +130,13 @@ void LoadMarksFromDescFile(std::string& message);
 // emptied first; "Zero-length .dsc file!" for an empty file. With
 // `toSettings` false (a read again of the same file) no setting is written.
 void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSettings = true);
+
+// The packed position of a mark's angles (radians) as the table and the
+// *30* records hold it: latitude DDMMSS then longitude DDDMMSS, the sizes
+// of the angles with whole seconds cut. Both loaders of a position (a
+// project file and a D-file) pack by it, so a mark has one packed
+// position whichever file described it.
+std::string PackedPosition(double lat, double lon);
 
 // The smallest and largest latitude and longitude in degrees (longitude
 // positive west) of the packed positions from intLowSSN to intHighSSN;
