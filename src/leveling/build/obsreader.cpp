@@ -215,6 +215,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
           return fail(kNotVertObsMessage, strProgramTitle);
         }
         Organ = OrganizationOfRecord(r.text());
+        strJobVDatum = JobVDatumOfRecord(r.text());
       }
       ReadLine(r, static_cast<long>(i + 1), st, out);
     }

@@ -150,8 +150,12 @@ bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
                       strProgramTitle) != MsgResult::Yes)
     return true;
   for (int ssn = 1; ssn < kMarkTableSize; ++ssn) {
-    if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;
-    AddPilvorLine(out, strMarkDesig[ssn], strMarkElev[ssn], strMarkStability[ssn]);
+    // A height on another datum than the job's is no published elevation
+    // of the job: the new-minus-old and the adjustment input never mix it
+    // with the job's field elevations (the adjustment asks for one).
+    const std::string elevation = MarkElevOfJob(ssn);
+    if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(elevation).empty()) continue;
+    AddPilvorLine(out, strMarkDesig[ssn], elevation, strMarkStability[ssn]);
   }
   if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
     message = err;

@@ -108,6 +108,7 @@ void ClearWhatTheLoaderFills(const std::string& kind, bool reload) {
     Clear(dblMarkLat);
     Clear(dblMarkLon);
     Clear(strMarkElev);
+    Clear(strMarkVDatum);
     Clear(blnMarkHasPubElev);
     Clear(intMarkVOrder);
     Clear(blnMarkNotFound);

@@ -8,6 +8,7 @@
 #include "exchange/dfilereader.h"
 #include "exchange/dfilerecords.h"
 #include "leveling/common/marksource.h"
+#include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
 #include "platform/disk.h"
 #include "platform/lineends.h"
@@ -28,7 +29,7 @@
 
 MarkColumn<std::string> strMarkDesig, strMarkPid, strMarkPos;
 MarkColumn<double> dblMarkLat, dblMarkLon;
-MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev;
+MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev, strMarkVDatum;
 MarkColumn<double> dtmMarkYearSet;
 MarkColumn<std::string> strMarkStability;
 MarkColumn<int16_t> intMarkVOrder;
@@ -62,6 +63,7 @@ struct JobTable {
   MarkColumn<std::string>& strMarkState = ::strMarkState;
   MarkColumn<std::string>& strMarkCounty = ::strMarkCounty;
   MarkColumn<std::string>& strMarkElev = ::strMarkElev;
+  MarkColumn<std::string>& strMarkVDatum = ::strMarkVDatum;
   MarkColumn<double>& dtmMarkYearSet = ::dtmMarkYearSet;
   MarkColumn<std::string>& strMarkStability = ::strMarkStability;
   MarkColumn<int16_t>& intMarkVOrder = ::intMarkVOrder;
@@ -92,6 +94,7 @@ struct OwnTable {
   SsnArray<std::string>& strMarkState = table.strMarkState;
   SsnArray<std::string>& strMarkCounty = table.strMarkCounty;
   SsnArray<std::string>& strMarkElev = table.strMarkElev;
+  SsnArray<std::string>& strMarkVDatum = table.strMarkVDatum;
   SsnArray<double>& dtmMarkYearSet = table.dtmMarkYearSet;
   SsnArray<std::string>& strMarkStability = table.strMarkStability;
   SsnArray<int16_t>& intMarkVOrder = table.intMarkVOrder;
@@ -204,6 +207,24 @@ bool FileExists(const std::string& path) { return !path.empty() && disk::IsFile(
 
 }  // namespace
 
+bool MarkElevInOtherDatum(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  const std::string mark = TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]);
+  const std::string job = TrimBlanks(strJobVDatum);
+  return !mark.empty() && !job.empty() && mark != job;
+}
+
+std::string MarkElevOfJob(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize || MarkElevInOtherDatum(ssn)) return {};
+  return strMarkElev[static_cast<std::size_t>(ssn)];
+}
+
+std::string OtherDatumNote(int ssn) {
+  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
+         TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]) + ", not the job's " + TrimBlanks(strJobVDatum) +
+         "; not used.";
+}
+
 std::string PackedPosition(double lat, double lon) {
   return PackedAngle(lat, 2) + PackedAngle(lon, 3);
 }
@@ -235,6 +256,7 @@ void ResetMarkTable() {
   Clear(strMarkState);
   Clear(strMarkCounty);
   Clear(strMarkElev);
+  Clear(strMarkVDatum);
   Clear(dtmMarkYearSet);
   Clear(strMarkStability);
   Clear(intMarkVOrder);
@@ -266,6 +288,7 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
   Clear(t.strMarkPos);
   Clear(t.strMarkDesig);
   Clear(t.strMarkElev);
+  Clear(t.strMarkVDatum);
   Clear(t.dtmMarkYearSet);
   Clear(t.strMarkState);
   ResetSsnRange(t);
@@ -346,6 +369,7 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
     // In metres, as the D-file loader reads the same height.
     t.strMarkElev[ssn] = HeightMetresText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
+    t.strMarkVDatum[ssn] = TrimBlanks(BlankNuls(t.rec.VDatum.view()));
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
     TakeYearSet(t, ssn, t.rec.DateSet.view());
     const char order = t.rec.VOrder[0];
@@ -534,6 +558,7 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
       case 'M': {
         if (current < 0) break;
         t.strMarkElev[current] = HeightMetresText(col("OrthoHeight"), col("OrthoHeightUnits"));
+        t.strMarkVDatum[current] = TrimBlanks(col("VDatum"));
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {
           t.blnMarkHasPubElev[current] = true;
@@ -579,7 +604,7 @@ std::string LoadOwnMarkTable(const std::string& kind, const std::string& named, 
   message.clear();
   // Emptied in place (a fresh one is too large for the stack).
   for (auto* a : {&table.strMarkDesig, &table.strMarkPid, &table.strMarkPos, &table.strMarkCountry,
-                  &table.strMarkState, &table.strMarkCounty, &table.strMarkElev, &table.strMarkStability,
+                  &table.strMarkState, &table.strMarkCounty, &table.strMarkElev, &table.strMarkVDatum, &table.strMarkStability,
                   &table.strMarkHDatum})
     Clear(*a);
   for (auto* a : {&table.dblMarkLat, &table.dblMarkLon, &table.dtmMarkYearSet}) Clear(*a);
