@@ -4,6 +4,7 @@
 
 #include "geodesy/zoneproj.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/reporttext.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -64,14 +65,15 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
   auto pass = [&](bool onlyObserved) -> std::string {
     for (int ssn = low; ssn <= high; ++ssn) {
       const std::string& pos = strMarkPos[ssn];
-      if (pos.empty() || (onlyObserved && !blnMarkInObs[ssn])) continue;
-      // The table's signed angles (south and east negative); a mark without
-      // them is projected from its packed text.
-      double lat = dblMarkLat[ssn], lon = dblMarkLon[ssn];
-      if (lat == 0) {
-        lat = DegToRad(PackedLatitudeDegrees(pos));
-        lon = DegToRad(PackedLongitudeDegrees(pos));
-      }
+      // A mark without a position is not projected (from 0 deg / 0 deg).
+      if (IsBlankField(pos) || (onlyObserved && !blnMarkInObs[ssn])) continue;
+      // The packed position, the one value of the mark whichever file
+      // described it (a D-file holds whole seconds only), on the sides of
+      // the table's signed angles (south and east negative).
+      double lat = DegToRad(PackedLatitudeDegrees(pos));
+      double lon = DegToRad(PackedLongitudeDegrees(pos));
+      if (dblMarkLat[ssn] < 0) lat = -lat;
+      if (dblMarkLon[ssn] < 0) lon = -lon;
       double north = 0, east = 0, gamma = 0, k = 0;
       if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;

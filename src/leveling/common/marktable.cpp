@@ -1,4 +1,5 @@
 #include "leveling/common/marktable.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/owntable.h"
 
 #include <algorithm>
@@ -425,7 +426,9 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
       current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes);
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      t.strMarkPos[current] = std::string(lat) + std::string(lon);
+      // Blank columns are no position.
+      t.strMarkPos[current] = IsBlankField(lat) && IsBlankField(lon) ? std::string()
+                                                                      : std::string(lat) + std::string(lon);
       t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
       t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
       t.strMarkCountry[current] = strDefCountry;

@@ -218,8 +218,11 @@ TEST_F(MarkJobTest, CompareElevationsReadsTheFeetHeightInMetres) {
 }
 
 // UTMCoords.dat (File > Plot, the Starnet input): DELTA has no position and
-// is not projected from 0 deg / 0 deg, from either description.
+// is not projected from 0 deg / 0 deg, from either description; ALPHA is
+// one point whichever file described it (the project's fractions of a
+// second put it 16 m from the D-file's).
 TEST_F(MarkJobTest, AMarkWithoutAPositionIsNotProjected) {
+  std::vector<std::string> firstLines;
   for (bool fromProject : {true, false}) {
     SCOPED_TRACE(fromProject ? "project" : "D-file");
     if (fromProject) LoadProject(); else LoadDFile();
@@ -231,7 +234,10 @@ TEST_F(MarkJobTest, AMarkWithoutAPositionIsNotProjected) {
     ASSERT_FALSE(lines.empty());
     for (const std::string& l : lines) EXPECT_NE(l.substr(0, 4), "0003") << l;
     EXPECT_EQ(lines.front().substr(0, 4), "0001");
+    firstLines.push_back(lines.front());
   }
+  ASSERT_EQ(firstLines.size(), 2u);
+  EXPECT_EQ(firstLines[0], firstLines[1]);
 }
 
 // Tools > Add/Change Pos: DELTA's record keeps the position the field
