@@ -5,6 +5,7 @@
 #include "geodesy/zoneproj.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/jobrules.h"
+#include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -100,8 +101,10 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
 
 namespace {
 
-// The Pilvor.tmp lines of a datasheet file's text.
+// The Pilvor.tmp lines of a datasheet file's text: its NAVD 88 adjusted
+// heights, which a job on another datum does not take (none then).
 void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out) {
+  if (!strJobVDatum.empty() && strJobVDatum != "88") return;
   std::string pid, designation, elevation;
   for (const std::string& line : lines) {
     const std::string_view linePid = MidText(line, 2, 6);
