@@ -19,6 +19,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
 #include "store/descrecord.h"
@@ -398,7 +399,7 @@ std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string&
   if (h == 0) {
     double geoid = Val(Field(CurDesc.GeoidHeight));
     if (geoid == 0) geoid = -33.34;
-    h = static_cast<float>(static_cast<float>(geoid) + static_cast<float>(Val(Field(CurDesc.OrthoHeight))));
+    h = static_cast<float>(static_cast<float>(geoid) + static_cast<float>(HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()).value_or(0)));
   }
   double elevation = 0, combined = 0;
   if (std::string error = CombinedFactor(lat, h, elevation, scale, combined); !error.empty())

@@ -8,6 +8,7 @@
 
 #include "datasheet/datasheetformat.h"
 #include "platform/oldtext.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/lookups.h"
 #include "store/pathhelpers.h"
@@ -251,12 +252,17 @@ void Walk::Position(std::string_view line) {
 
 void Walk::Height(std::string_view line, int datum) {
   DescRecord& r = CurDesc;
-  r.VDatum = kDsVerticalDatums[static_cast<std::size_t>(datum)].code;
   // The first height line of the mark gives the height; a record that
-  // already holds one keeps it.
-  if (CleanField(r.OrthoHeight.view()).empty()) {
+  // already holds one keeps it, and with it its datum, source and
+  // technique: a height and its labels are one value, never an old number
+  // under the line's labels.
+  if (!CleanField(r.OrthoHeight.view()).empty()) return;
+  r.VDatum = kDsVerticalDatums[static_cast<std::size_t>(datum)].code;
+  {
     const DsColumn& c = ColChar(line, 26) == '-' ? kDsHeightReadDash : DsCol(kDsHeightLine, "Meters");
     r.OrthoHeight = TrimView(Cols(line, c));
+    // The line's height is in metres.
+    if (HeightUnitsAreFeet(r.OrthoHeightUnits.view())) r.OrthoHeightUnits = "M ";
   }
   for (const HeightSource& s : kHeightSources) {
     if (DsColumnIs(line, 69, s.word)) {

@@ -17,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 
 namespace {
@@ -237,10 +238,16 @@ void Writer::Height() {
   else if (Is(r_.VSource, "H")) word = "LEVELING", meters = "###0.00", feet = "####0.0";
   else if (Is(r_.VSource, "V")) word = "VERTCON", note = "(+/-2cm)", meters = "###0.00", feet = "####0.0";
   const std::string height = F(r_.OrthoHeight);
-  const double value = Val(height);
-  const bool noValues = word == "SCALED" && !Present(r_.VSource) && value == 0;
+  // The height in metres (a feet height turned into metres); a blank one
+  // is no height, printed as none whatever its source.
+  const std::optional<double> metres = HeightInMetres(r_.OrthoHeight.view(), r_.OrthoHeightUnits.view());
+  const double value = metres.value_or(0);
+  const bool noValues = !metres || (word == "SCALED" && !Present(r_.VSource) && value == 0);
   out_.Line().At(DsCol(kDsHeightLine, "Kind")).At(DsCol(kDsHeightLine, "Datum"), name).At(DsCol(kDsHeightLine, "Dash"));
-  if (!noValues) out_.At(DsCol(kDsHeightLine, "Meters"), PadFormat(std::string_view(height), meters));
+  if (!noValues)
+    out_.At(DsCol(kDsHeightLine, "Meters"), HeightUnitsAreFeet(r_.OrthoHeightUnits.view())
+                                                ? PadFormat(value, meters)
+                                                : PadFormat(std::string_view(height), meters));
   out_.At(DsCol(kDsHeightLine, "MetersNote"), note);
   if (!noValues) out_.At(DsCol(kDsHeightLine, "Feet"), PadFormat(value * 39.37 / 12, feet));
   out_.At(DsCol(kDsHeightLine, "FeetNote")).At(DsCol(kDsHeightLine, "Source"), word).End();
@@ -252,7 +259,9 @@ void Writer::Values() {
         .At(DsCol(kDsEpochLine, "Label"))
         .At(DsCol(kDsEpochLine, "Epoch"), FormatNumber(Val(F(r_.HEpoch)), "0000.00##"))
         .End();
-  if (Is(r_.ESource, "A")) {
+  // No XYZ from an ellipsoid height that was never given (h = 0 is no
+  // height).
+  if (Is(r_.ESource, "A") && !Empty(r_.EllipHeight)) {
     double X = 0, Y = 0, Z = 0;
     GeodeticToXYZ(work_.latitude, work_.longitude, Val(F(r_.EllipHeight)), X, Y, Z);
     // The stored longitude is positive west and the latitude has no sign.

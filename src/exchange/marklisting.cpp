@@ -13,6 +13,7 @@
 #include "platform/oldtext.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -64,8 +65,12 @@ MarkFields ListingFields(bool byQuad, bool csv) {
   if (byQuad) {
     f.push_back(PadField(r.QuadName.view(), 38));
   } else {
-    const std::string elevation = csv ? PadFormat(r.OrthoHeight.view(), "###0.0000")
-                                      : PadFormat(r.OrthoHeight.view(), "###0.00000");
+    // In metres: a height stored in feet is turned into metres.
+    const char* pattern = csv ? "###0.0000" : "###0.00000";
+    const std::optional<double> metres = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
+    const std::string elevation = metres && HeightUnitsAreFeet(r.OrthoHeightUnits.view())
+                                      ? PadFormat(*metres, pattern)
+                                      : PadFormat(r.OrthoHeight.view(), pattern);
     f.push_back(Raw(r.LatHemi.view()) + PadField(r.Latitude.view(), 12));
     f.push_back(Raw(r.LonHemi.view()) + PadField(r.Longitude.view(), 13));
     f.push_back(elevation);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,9 +15,11 @@
 #include "exchange/cleantext.h"
 #include "exchange/unifiedrecords.h"
 #include "platform/largebuffer.h"
+#include "platform/oldtext.h"
 #include "platform/fileops.h"
 #include "platform/replacebytes.h"
 #include "platform/writedoor.h"
+#include "store/markheight.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/projectfile.h"
@@ -295,6 +298,21 @@ void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
            {"LonHemi", rec.LonHemi.str()}});
 }
 
+// The height of the mark record's five columns, in metres as the record's
+// "M " says: a height stored in metres as it stands (the record cuts it to
+// its columns); one stored in feet turned into metres and rounded to the
+// decimals the columns hold ("332.123" feet is "101.2").
+// None: the record's own field is written.
+std::optional<std::string> MarkRecordHeight(const DescRecord& r) {
+  if (!HeightUnitsAreFeet(r.OrthoHeightUnits.view())) return std::nullopt;
+  const std::optional<double> metres = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
+  if (!metres) return std::nullopt;
+  const std::string whole = FormatNumber(*metres, "0");
+  const std::size_t room = 5;
+  if (whole.size() + 2 > room) return whole;
+  return FormatNumber(*metres, "0." + std::string(room - whole.size() - 1, '0'));
+}
+
 // The mark records of `r` in the description file (its "08" setting code
 // already made "07"); `textRoom` is kept from mark to mark for its text.
 bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
@@ -302,7 +320,9 @@ bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& gro
   const std::string apps = PadField(r.AppCodes.view(), 3);
   const std::string applications = r.SatUse == "Y" ? "P" + apps : apps + " ";
   static constexpr std::string_view kNoPid[] = {"PID"};
-  desc.Add(TvlMark, "10", &r, {{"Applications", applications}},
+  TvlValues markValues = {{"Applications", applications}};
+  if (std::optional<std::string> height = MarkRecordHeight(r)) markValues.emplace_back("OrthoHeight", *height);
+  desc.Add(TvlMark, "10", &r, markValues,
            r.RecCode == "N" ? std::span<const std::string_view>(kNoPid)
                             : std::span<const std::string_view>());
 

@@ -12,6 +12,7 @@
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "platform/readonlyfile.h"
+#include "store/markheight.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -175,7 +176,8 @@ GpsFileNames GpsFileNamesFor(const std::string& desPath) {
 
 GpsHeights HeightsOf(const DescRecord& rec) {
   GpsHeights h;
-  h.orthoMm = static_cast<float>(Val(F(rec.OrthoHeight)) * 1000);
+  // In metres, as every reader of a stored height takes it.
+  h.orthoMm = static_cast<float>(HeightInMetres(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view()).value_or(0) * 1000);
   h.ellipMm = static_cast<float>(Val(F(rec.EllipHeight)) * 1000);
   h.geoidMm = static_cast<float>(Val(F(rec.GeoidHeight)) * 1000);
   h.ellipCm = static_cast<float>(Val(F(rec.EllipHeight)) * 100);

@@ -19,6 +19,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -215,9 +216,11 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
         anyLon = true;
       }
     }
-    // A mark without a height gets no elevation, not 0 m.
+    // A mark without a height gets no elevation, not 0 m; a height in feet
+    // is written in metres.
     std::optional<float> elevation;
-    if (FieldHasText(r.OrthoHeight.view())) elevation = static_cast<float>(Val(BlankNuls(r.OrthoHeight.view())));
+    if (const std::optional<double> metres = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()))
+      elevation = static_cast<float>(*metres);
     WriteGpxWaypoint(waypoints, lat, lon, elevation, r.SSN.view(), designation, designation, GpxSymbol(r));
   }
   if (last != nullptr) CurDesc = *last;

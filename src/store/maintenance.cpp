@@ -1,3 +1,4 @@
+#include "store/markheight.h"
 #include "store/maintenance.h"
 #include "store/projectkind.h"
 
@@ -786,7 +787,7 @@ void ProjectExtentScan::add(const DescRecord& r) {
   double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
   latHemi = r.LatHemi.str();
   lonHemi = r.LonHemi.str();
-  double height = Val(r.OrthoHeight.view());
+  double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
   if (lat != 0) {
     if (lat < minLat) minLat = lat;
     if (lat > maxLat) maxLat = lat;
@@ -812,7 +813,7 @@ void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
         double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
         latHemi = r.LatHemi.str();
         lonHemi = r.LonHemi.str();
-        double height = Val(r.OrthoHeight.view());
+        double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
         if (lat != 0 && lon != 0) {
           sumLat += lat;
           sumLon += lon;

@@ -11,6 +11,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "platform/writedoor.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -220,7 +221,7 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
   // The camera on the placemark: the letters read as the placemark's are.
   if (IsNegativeHemisphere(form.LatHemi, AngleAxis::Latitude)) lat = -lat;
   if (!IsNegativeHemisphere(form.LonHemi, AngleAxis::Longitude)) lon = -lon;
-  WriteKmlLookAt(kml, lat, lon, Val(CurDesc.OrthoHeight.view()) + 300, 0, 0);
+  WriteKmlLookAt(kml, lat, lon, HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()).value_or(0) + 300, 0, 0);
 
   const int ssn = WholeNumberOf(form.SSN, 0, kMaxSsn).value_or(0);
   const std::string anchor = AerialAnchor(ssn);

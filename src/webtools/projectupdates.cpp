@@ -317,7 +317,14 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
               };
               for (const auto* row : heights) {
                 take(stored.UID, (*row)[0]);
-                take(stored.OrthoHeight, (*row)[1]);
+                // The row's NAVD 88 adjusted height in metres: written with
+                // its units, datum and source, or not at all.
+                if (!TrimBlanks((*row)[1]).empty()) {
+                  stored.OrthoHeight = (*row)[1];
+                  stored.OrthoHeightUnits = "M ";
+                  stored.VDatum = "88";
+                  stored.VSource = "A";
+                }
                 take(stored.VOrder, (*row)[11]);
                 take(stored.VClass, (*row)[12]);
               }

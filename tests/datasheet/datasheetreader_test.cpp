@@ -254,20 +254,26 @@ TEST_F(ReaderTest, SixthNetworkLetterIsCutOff) {
   EXPECT_EQ(T(CurDesc.NetworkCodes), "ABCPS");
 }
 
-TEST_F(ReaderTest, FirstHeightLineGivesTheHeightTheLastGivesDatumAndSource) {
+// The first height line gives the height with its datum, source and
+// technique: the last line's labels were put on the first line's number
+// (NAVD 88 123.456 stored as NGVD 29 VERTCON).
+TEST_F(ReaderTest, FirstHeightLineGivesTheHeightWithItsDatumAndSource) {
   std::vector<std::string> lines = {
       L().At(8, "* NAVD 88     -       123.456  (meters)     405.039  (feet)  ADJUSTED"),
       L().At(8, "* NGVD 29     -       123.789  (meters)     406.131  (feet)  VERTCON"),
   };
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), "123.456");
-  EXPECT_EQ(T(CurDesc.VDatum), "29");
-  EXPECT_EQ(T(CurDesc.VSource) + T(CurDesc.VTech), "V ");
-  // A record that already holds a height keeps it.
+  EXPECT_EQ(T(CurDesc.VDatum), "88");
+  EXPECT_EQ(T(CurDesc.VSource) + T(CurDesc.VTech), "AN");
+  // A record that already holds a height keeps it, and its own labels.
   ClearDescRecord();
   CurDesc.OrthoHeight = "7.5";
+  CurDesc.VDatum = "LT";
+  CurDesc.VSource = "S";
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), "7.5");
+  EXPECT_EQ(T(CurDesc.VDatum) + T(CurDesc.VSource), "LTS");
 }
 
 TEST_F(ReaderTest, HeightSourceWordsAndTheDashLayout) {

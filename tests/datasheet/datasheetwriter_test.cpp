@@ -187,10 +187,21 @@ TEST_F(WriterTest, PositionAndHeightLines) {
   ASSERT_EQ(error, "");
   EXPECT_EQ(Find(lines, "* NAD"), " AB1234* NAD 83(2011)-  38 45 12.34567(N)    077 05 30.12345(W)     ADJUSTED");
   EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -       123.456  (meters)     405.039  (feet)  ADJUSTED");
-  // An empty adjusted height: blanks in 29-36, zero feet.
+  // An empty adjusted or leveled height is no height: no metres, no feet
+  // (it printed 0.000 and 0.0 feet).
   CurDesc.OrthoHeight = "";
   lines = Write();
-  EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -                (meters)       0.000  (feet)  ADJUSTED");
+  EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -                (meters)              (feet)  ADJUSTED");
+  CurDesc.VSource = "H";
+  lines = Write();
+  EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -                (meters)              (feet)  LEVELING");
+  // A height stored in feet is printed in metres: 405.039 ft is 123.456 m
+  // (405.039 / 3.28083333333333 = 123.45600), and its feet from them.
+  CurDesc.VSource = "A";
+  CurDesc.OrthoHeight = "405.039";
+  CurDesc.OrthoHeightUnits = "FT";
+  lines = Write();
+  EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -       123.456  (meters)     405.039  (feet)  ADJUSTED");
 }
 
 TEST_F(WriterTest, HeightLineVariants) {
@@ -505,6 +516,19 @@ TEST_F(WriterTest, EarthCentredCoordinatesAgreeWithGeographicLib) {
     EXPECT_NEAR(value(Find(lines, "  Z ")), z, 0.001) << c.lat;
     EXPECT_EQ(Find(lines, "  X ").substr(38), " (meters)                     COMP");
   }
+}
+
+// An adjusted ellipsoid height left blank is no height: no X, Y and Z
+// computed from h = 0 (they were printed as COMP); the same mark with its
+// height keeps its lines.
+TEST_F(WriterTest, NoXyzFromABlankEllipsoidHeight) {
+  Lines lines = Write();
+  ASSERT_EQ(error, "");
+  EXPECT_NE(Find(lines, "  X "), "");
+  CurDesc.EllipHeight = "";
+  lines = Write();
+  ASSERT_EQ(error, "");
+  for (const char* axis : {"  X ", "  Y ", "  Z "}) EXPECT_EQ(Find(lines, axis), "") << axis;
 }
 
 TEST_F(WriterTest, RoundTripThroughTheReader) {

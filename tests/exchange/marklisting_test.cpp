@@ -102,6 +102,18 @@ TEST_F(MarkListingTest, ListingTitleAndCleanedDesignations) {
   EXPECT_NE(csv.find("0001,      ,A DESIGNATION OF FORTY-ONE, \"QUOTED,N391234.5"), std::string::npos) << csv;
 }
 
+// The listing's elevation is in metres: a height stored in feet was
+// listed as its feet (328.083 ft is 99.99990 m).
+TEST_F(MarkListingTest, AFeetHeightIsListedInMetres) {
+  DescRecord m = MarkOne();
+  m.OrthoHeight = "328.083";
+  m.OrthoHeightUnits = "FT";
+  WriteProject(project, ThreeMarksHeader(), {m});
+  EXPECT_NE(Listing(false, false).find("   99.99990"), std::string::npos);
+  EXPECT_EQ(Listing(false, false).find("328.08300"), std::string::npos);
+  EXPECT_NE(Listing(false, true).find("99.9999"), std::string::npos);
+}
+
 TEST_F(MarkListingTest, PointsOfInterest) {
   WriteProject(project, ThreeMarksHeader(),
                {PoiMark("0001", "N", "003000", "W", "0003000", "HALF WEST"),

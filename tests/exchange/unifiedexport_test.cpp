@@ -163,6 +163,32 @@ TEST_F(DFileTest, UnifiedExportWritesTheLaterRecordOfAnSsn) {
   EXPECT_NE(pvtest::ReadBytes(dir / "twice_ha.txt").find("THE SECOND RECORD"), std::string::npos);
 }
 
+// The mark record's height columns are labelled "M ": a height stored in
+// feet was written as its feet (332.123 ft as "332.1M"); it is written in
+// metres (332.123 / 3.28083333333333 = 101.2314 m), rounded to the
+// columns. A height in metres stands as before.
+TEST_F(DFileTest, UnifiedExportWritesAFeetHeightInMetres) {
+  struct Case { const char* height; const char* units; const char* columns; } cases[] = {
+      {"332.123", "FT", "101.2M "},
+      {"3.28083", "F ", "1.000M "},
+      {"100.010", "M ", "100.0M "},
+      {"100.010", "  ", "100.0M "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height + std::string(" ") + c.units);
+    DescRecord m = MarkOne();
+    m.OrthoHeight = c.height;
+    m.OrthoHeightUnits = c.units;
+    const fs::path des = dir / "feet.des";
+    WriteProject(des, UnifiedHeader("T", ""), {m});
+    ASSERT_TRUE(ExportUnifiedDescFile(des.string(), "20260301").written);
+    const std::string text = pvtest::ReadBytes(dir / "feet_ha.txt");
+    const std::size_t at = text.find("*10*");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.substr(at - 6 + 31, 7), c.columns);
+  }
+}
+
 TEST_F(DFileTest, UnifiedExportWritesSettingCode08As07InCurDescOnly) {
   const fs::path des = dir / "one.des";
   WriteProject(des, UnifiedHeader("T", ""), {MarkOne()});

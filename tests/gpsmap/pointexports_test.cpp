@@ -222,6 +222,11 @@ TEST_F(PointExportsTest, GpxLeavesOutMarksWithoutPositionAndNamesThem) {
                      .lon = "0770000.00000"}, true, ""},
       {"height of 0 m", {.ssn = "0002", .designation = "SHORE", .latHemi = "N", .lat = "390000.00000",
                          .lonHemi = "W", .lon = "0770000.00000", .ortho = "0.000"}, true, "    <ele>0.000</ele>\n"},
+      // A height stored in feet is written in metres (328.083 ft is 99.9999
+      // m; it was written <ele>328.083</ele>).
+      {"height in feet", {.ssn = "0002", .designation = "FEET", .latHemi = "N", .lat = "390000.00000",
+                          .lonHemi = "W", .lon = "0770000.00000", .ortho = "328.083", .orthoUnits = "FT"},
+       true, "    <ele>100.000</ele>\n"},
   };
   const Mark placed = {.ssn = "0001", .designation = "PLACED", .latHemi = "N", .lat = "380000.00000",
                        .lonHemi = "W", .lon = "0760000.00000", .ortho = "1.5"};

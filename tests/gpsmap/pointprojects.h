@@ -17,6 +17,7 @@ struct Mark {
   std::string ssn, designation, pid = "", latHemi = "", lat = "", lonHemi = "", lon = "";
   std::string hOrder = "", vOrder = "", ortho = "", condition = "", hTech = "", drCode = "R";
   std::string setAgency = "", recAgency = "", text = "";
+  std::string orthoUnits = "";
   bool nuls = false;  // a record never cleared: every other field holds NULs
 };
 
@@ -33,6 +34,7 @@ inline DescRecord Record(const Mark& m) {
   if (!m.hOrder.empty()) r.HOrder = m.hOrder;
   if (!m.vOrder.empty()) r.VOrder = m.vOrder;
   if (!m.ortho.empty()) r.OrthoHeight = m.ortho;
+  if (!m.orthoUnits.empty()) r.OrthoHeightUnits = m.orthoUnits;
   if (!m.condition.empty()) r.Condition = m.condition;
   if (!m.hTech.empty()) r.HTech = m.hTech;
   if (!m.nuls) {

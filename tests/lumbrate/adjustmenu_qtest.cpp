@@ -147,9 +147,9 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     CloseEditorWhenShown();
     Trigger("mnuGAdjust");
     QCOMPARE(pickerCaption, QString("Select Bench Marks to Hold Fixed:"));
-    QCOMPARE(pickerItems, QStringList({"0001 BM ALPHA        ", "0002 BM BRAVO        ",
-                                       "0003 CHARLIE 1960    "}));
-    QCOMPARE(AdjQ(s->asked.back().text), QString("Enter elevation for\r\nCHARLIE 1960    "));
+    QCOMPARE(pickerItems, QStringList({"0001 BM ALPHA", "0002 BM BRAVO",
+                                       "0003 CHARLIE 1960"}));
+    QCOMPARE(AdjQ(s->asked.back().text), QString("Enter elevation for\r\nCHARLIE 1960"));
     QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
              AdjQ("ADJUSTMENT TEST LINE\r\n2 3 \r\n0001 100.0000\r\n0003 104.5\r\n" + kAdjRunnings));
     QCOMPARE(AdjQ(strAdjFileName), AdjQ((job / "LINE1.dat").string()));
@@ -192,10 +192,10 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     pick.clear();
     pickerOkay = false;
     Trigger("mnuGAdjust");
-    QCOMPARE(pickerItems, QStringList({"0002 ALPHA           ", "0001 ZULU            "}));
+    QCOMPARE(pickerItems, QStringList({"0002 ALPHA", "0001 ZULU"}));
     Trigger("mnuBySpn");
     Trigger("mnuSAdjust");
-    QCOMPARE(pickerItems, QStringList({"0001 ZULU            ", "0002 ALPHA           "}));
+    QCOMPARE(pickerItems, QStringList({"0001 ZULU", "0002 ALPHA"}));
     QVERIFY(s->asked.empty());
     QVERIFY(!fs::exists(strAdjFileName));
   }
@@ -217,7 +217,7 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     s->messageAnswers = {MsgResult::No, MsgResult::No};
     CloseEditorWhenShown();
     Trigger("mnuGAdjust");
-    QCOMPARE(pickerItems, QStringList({"0011 BM ALPHA        ", "0012 BM BRAVO        "}));
+    QCOMPARE(pickerItems, QStringList({"0011 BM ALPHA", "0012 BM BRAVO"}));
     QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
              AdjQ("HALF CENTIMETRE RODS\r\n1 1 \r\n0011 100.0000\r\n0011 0012 1.23456 0.333\r\n"));
   }

@@ -255,8 +255,10 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des));
       QCOMPARE(QString::fromStdString(GetSetting("Lumbrate", "Settings", "LastDesFullName")),
                QString::fromStdString(des));
+      // A mark without a position is no invalid angle: the load does not
+      // fail on it (it said "<*** Invalid angle -  ***>").
       if (lastUnplaced)
-        QCOMPARE(s->messages().back(), std::string("<*** Invalid angle -  ***>"));
+        QVERIFY(s->messages().empty() || s->messages().back() != std::string("<*** Invalid angle -  ***>"));
       s->asked.clear();
     } else {
       strDesFileName = des;

@@ -1604,9 +1604,11 @@ class MainWindowTest : public QObject {
   }
 
   // File > Open of a job with no description file (its file dialog
-  // cancelled), then Create > Abstract: the table has the designations and
-  // positions of the *30* records but no PID, and each rebuilt *30* keeps
-  // the PID of the record it replaces ("AB0001" and the rest were blanked).
+  // cancelled), then Create > Abstract: the table has the designations,
+  // PIDs and positions of the *30* records (the abstract lists the PIDs on
+  // the first run, not only after new-minus-old filled them), and each
+  // rebuilt *30* keeps the PID of the record it replaces ("AB0001" and the
+  // rest were blanked).
   void createAbstractKeepsThePidsTheTableLacks() {
     auto script = Script();
     auto l = LoadMain();
@@ -1617,7 +1619,7 @@ class MainWindowTest : public QObject {
     OpenObsFile(*l->w, *script, obs);
     QCOMPARE(Q(strVertObsFileName), Q(obs));
     QCOMPARE(Q(strDesFileName), QString());
-    QCOMPARE(Q(TrimBlanks(strMarkPid[11])), QString());
+    QCOMPARE(Q(TrimBlanks(strMarkPid[11])), QString("AB0001"));
     AbstractAnswers answers;
     l->w->showModal = answers.Filler();
     script->messageAnswers = {MsgResult::Yes};

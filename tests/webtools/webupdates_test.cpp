@@ -61,6 +61,10 @@ TEST_F(WebUpdatesTest, ElevationsTakeOnlyAdjustedNavd88RowsAndLeaveOthersAlone) 
   SetRecordBytes(expected, std::string_view(before).substr(kDescRecordLength, kDescRecordLength));
   expected.UID = "UID0000001";
   expected.OrthoHeight = "12.345";
+  // The height comes with its units, datum and source.
+  expected.OrthoHeightUnits = "M ";
+  expected.VDatum = "88";
+  expected.VSource = "A";
   expected.VOrder = "1";
   expected.VClass = "2";
   // Written as the store's mark writer writes every mark: stamped.
@@ -100,6 +104,35 @@ TEST_F(WebUpdatesTest, ElevationCellsAreReadWithTheirEntities) {
   EXPECT_EQ(Stored(2).OrthoHeight.trimmed(), "12.500");
   EXPECT_EQ(UpdatesText(Stored(2).VOrder), "2");
   EXPECT_EQ(UpdatesText(Stored(2).VClass), "2");
+}
+
+// A NAVD 88 height in metres was written into a mark held as 328.100 feet
+// NGVD 29, which kept its units F and datum 29 (a metres number read as
+// feet on the old datum). The height and its units, datum and source are
+// written together; a row without a height leaves all four.
+TEST_F(WebUpdatesTest, AnElevationIsWrittenWithItsUnitsDatumAndSource) {
+  stub.route("/CORS-Proxy/get_cities/elev",
+             {{.body = ElevRow("UID0000001", "12.345", "A", "88", "1", "2")},
+              {.body = ElevRow("UID0000002", "&nbsp;", "A", "88", "1", "2")}});
+  Start();
+  std::vector<DescRecord> marks;
+  for (const char* pid : {"AB1001", "AB1002"}) {
+    DescRecord m = Mark(std::string("000") + pid[5], pid, std::string("MARK ") + pid);
+    m.OrthoHeight = "328.100";
+    m.OrthoHeightUnits = "F ";
+    m.VDatum = "29";
+    m.VSource = "S";
+    marks.push_back(m);
+  }
+  WriteProject(marks);
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "2 Marks updated!");
+  const DescRecord one = Stored(1), two = Stored(2);
+  EXPECT_EQ(one.OrthoHeight.trimmed() + "|" + std::string(one.OrthoHeightUnits.view()) + "|" +
+                std::string(one.VDatum.view()) + "|" + UpdatesText(one.VSource),
+            "12.345|M |88|A");
+  EXPECT_EQ(two.OrthoHeight.trimmed() + "|" + std::string(two.OrthoHeightUnits.view()) + "|" +
+                std::string(two.VDatum.view()) + "|" + UpdatesText(two.VSource),
+            "328.100|F |29|S");
 }
 
 TEST_F(WebUpdatesTest, ElevationsOfAHeaderOnlyProjectSendNothing) {
@@ -188,6 +221,35 @@ std::string SheetWith(const std::string& pid, const std::vector<std::pair<int, s
   for (const auto& [col, text] : more) sheet += line(col, text);
   return sheet;
 }
+
+// A datasheet's NAVD 88 adjusted line relabelled a mark's old 100.000 m
+// NGVD 29 height (which the reader keeps) as datum 88, source A, technique
+// N. A kept height keeps its labels; a mark without one takes the line's
+// height with them.
+TEST_F(WebUpdatesTest, PositionsLeaveAKeptHeightWithItsOwnDatumAndSource) {
+  const std::string positionLine = "* NAD 83(2011)-  39 01 02.12345(N)    076 05 06.54321(W)     ADJUSTED";
+  const std::string heightLine = "* NAVD 88     -       123.456  (meters)     405.039  (feet)  ADJUSTED";
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = SheetWith("AB1001", {{8, positionLine}, {8, heightLine}}) +
+                       SheetWith("AB1002", {{8, positionLine}, {8, heightLine}})}});
+  Start();
+  DescRecord held = Mark("0001", "AB1001", "HELD");
+  held.OrthoHeight = "100.000";
+  held.OrthoHeightUnits = "M ";
+  held.VDatum = "29";
+  held.VSource = "S";
+  held.VTech = "L";
+  WriteProject({held, Mark("0002", "AB1002", "NONE")});
+  EXPECT_EQ(GetPositionsForAll(project, {}).message, "Done!");
+  const DescRecord one = Stored(1), two = Stored(2);
+  EXPECT_EQ(one.Latitude.trimmed(), "390102.12345");
+  EXPECT_EQ(one.OrthoHeight.trimmed() + "|" + std::string(one.VDatum.view()) + "|" + UpdatesText(one.VSource) +
+                UpdatesText(one.VTech),
+            "100.000|29|SL");
+  EXPECT_EQ(two.OrthoHeight.trimmed() + "|" + std::string(two.VDatum.view()) + "|" + UpdatesText(two.VSource),
+            "123.456|88|A");
+}
+
 
 // A position line cut inside the latitude was stored as latitude "39010"
 // with no hemispheres, source "S" and order "4", and "Done!" said; a

@@ -22,3 +22,10 @@ bool IsDataSetIdentificationRecord(std::string_view record) {
 std::string OrganizationOfRecord(std::string_view record) {
   return TrimBlanks(VertObsRecord(std::string(record)).Cols(25, 40));
 }
+
+std::string JobVDatumOfRecord(std::string_view record) {
+  const std::string code = VertObsRecord(std::string(record)).Cols(67, 2);
+  for (const char* known : {"29", "88", "LT", "PR", "AS", "GU"})
+    if (code == known) return code;
+  return {};
+}

@@ -26,3 +26,6 @@ std::string BuildDataSetIdentificationRecord(const DataSetIdentification& id, lo
 bool IsDataSetIdentificationRecord(std::string_view record);
 // The organisation name: columns 25-64, trimmed.
 std::string OrganizationOfRecord(std::string_view record);
+// The vertical datum code of an identification record (columns 67-68) when
+// it is one the check accepts ("29", "88", "LT", "PR", "AS", "GU"), else "".
+std::string JobVDatumOfRecord(std::string_view record);

@@ -7,6 +7,7 @@
 #include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -89,10 +90,12 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     int16_t notFound = 1;
     if (project && failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
     if (notFound == 0 && CurDesc.VSource.str() == "A") {
-      row.des = ElevCell(CurDesc.OrthoHeight.str());
-      // A blank height or a blank elevation is no value: no difference,
-      // and the mark is not compared.
-      const std::optional<double> height = TakenValue(CurDesc.OrthoHeight.str());
+      // The height in metres (one stored in feet turned into metres); a
+      // blank height or a blank elevation is no value: no difference, and
+      // the mark is not compared.
+      const std::optional<double> height =
+          HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view());
+      if (height) row.des = NumberCell(*height);
       const std::optional<double> elev = TakenValue(RecordColumns(rec, 52, 10));
       if (height && elev) {
         const float diff = static_cast<float>(*elev - *height);

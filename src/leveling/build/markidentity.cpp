@@ -63,7 +63,9 @@ std::string_view TableDesigView(int ssn) {
   return TrimmedView(std::string_view(strMarkDesig[static_cast<std::size_t>(ssn)]).substr(0, 25));
 }
 
-std::string TableDesig(int ssn) { return std::string(TableDesigView(ssn)); }
+// The table's designation as a *30* record can hold it (the one rule of
+// the check too).
+std::string TableDesig(int ssn) { return DesigAsPointRecordHolds(strMarkDesig[static_cast<std::size_t>(ssn)]); }
 
 void PadTo(std::string& record, std::size_t width) {
   if (record.size() < width) record.resize(width, ' ');

@@ -108,13 +108,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       if (n > intHighSSN) intHighSSN = static_cast<int16_t>(n);
       // What is filled here is the run's, not the description file's: it
       // is put back after a read again of that file (marksource.h).
-      std::string filledDesig, filledPos;
-      if (TrimBlanks(strMarkDesig[n]).empty()) filledDesig = strMarkDesig[n] = PadField(r.Cols(15, 25), 16);
-      if (TrimBlanks(strMarkPos[n]).empty()) {
-        const std::string pos = r.Cols(68, 13);
-        if (!TrimBlanks(pos).empty()) filledPos = strMarkPos[n] = pos;
-      }
-      NoteObsPoint(n, filledDesig, {}, filledPos);
+      FillMarkFromPointRecord(n, line);
       break;
     }
     case 40: {
@@ -221,6 +215,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
           return fail(kNotVertObsMessage, strProgramTitle);
         }
         Organ = OrganizationOfRecord(r.text());
+        strJobVDatum = JobVDatumOfRecord(r.text());
       }
       ReadLine(r, static_cast<long>(i + 1), st, out);
     }

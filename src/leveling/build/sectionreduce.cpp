@@ -380,10 +380,14 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
     }
     out.abs += Lines[k] + "\r\n";
   }
+  // A published elevation on another datum than the job's is named, never
+  // listed beside the job's field elevations.
+  const bool hasPubElev = blnMarkHasPubElev[static_cast<std::size_t>(ToSSN)];
+  const bool otherDatum = hasPubElev && MarkElevInOtherDatum(ToSSN);
   out.abs += SectionTotalsLine(net.sngCumDistance[to], net.sngCumFBDiff[to], net.dblCumHeight[to],
-                               blnMarkHasPubElev[static_cast<std::size_t>(ToSSN)],
-                               strMarkElev[static_cast<std::size_t>(ToSSN)]) +
+                               hasPubElev && !otherDatum, strMarkElev[static_cast<std::size_t>(ToSSN)]) +
              "\r\n";
+  if (otherDatum) out.errList += OtherDatumNote(ToSSN) + "\r\n";
 
   // The checks.
   if (std::string line =

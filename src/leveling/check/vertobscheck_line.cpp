@@ -7,6 +7,7 @@
 #include "leveling/check/fieldvalidators.h"
 #include "leveling/check/vertobschecker.h"
 #include "leveling/common/filehelpers.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/yeardate.h"
 #include "platform/oldtext.h"
@@ -304,7 +305,7 @@ void VertObsChecker::CheckSectionRecord() {
     Warning(15, 3, "Mark designation may be invalid");
   else if (Cols(15, 10) == "BENCH MARK")
     Warning(15, 10, "Mark designation may be invalid");
-  else if (desig != TrimBlanks(strMarkDesig[point]))
+  else if (desig != DesigAsPointRecordHolds(strMarkDesig[point]))
     Warning(15, 25, "Desig in description file (" + TrimBlanks(strMarkDesig[point]) +
                         ") does not match");
 

@@ -1,5 +1,7 @@
 #include "leveling/common/jobrules.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "platform/fileops.h"
@@ -38,6 +40,10 @@ bool IsBlankField(std::string_view field) {
 std::optional<double> TakenValue(std::string_view field) {
   if (IsBlankField(field)) return std::nullopt;
   return Val(field);
+}
+
+std::string DesigAsPointRecordHolds(std::string_view designation) {
+  return TrimBlanks(designation.substr(0, std::min<std::size_t>(designation.size(), 25)));
 }
 
 std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b) {

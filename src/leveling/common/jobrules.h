@@ -42,6 +42,13 @@ std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double>
 std::optional<double> MeanOverTaken(double sum, int taken);
 std::optional<float> MeanOverTaken(float sum, int taken);
 
+// ---- A mark's designation --------------------------------------------------
+
+// A designation as a point record's (*30*) columns 15-39 hold it: its first
+// 25 characters, trimmed. A designation is compared with a point record's
+// by it, so a longer one matches the record that holds all it can.
+std::string DesigAsPointRecordHolds(std::string_view designation);
+
 // ---- Rods ----------------------------------------------------------------
 
 // Rod units per metre of rods graduated in `rodUnits` (Rods.dat columns

@@ -18,6 +18,7 @@ void ResetJobState() {
   strMarkState.fill({});
   strMarkCounty.fill({});
   strMarkElev.fill({});
+  strMarkVDatum.fill({});
   dtmMarkYearSet.fill(0);
   blnMarkHasPubElev.fill(false);
   blnMarkNotFound.fill(false);

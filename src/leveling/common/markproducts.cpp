@@ -4,6 +4,8 @@
 
 #include "geodesy/zoneproj.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/jobrules.h"
+#include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -64,14 +66,15 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
   auto pass = [&](bool onlyObserved) -> std::string {
     for (int ssn = low; ssn <= high; ++ssn) {
       const std::string& pos = strMarkPos[ssn];
-      if (pos.empty() || (onlyObserved && !blnMarkInObs[ssn])) continue;
-      // The table's signed angles (south and east negative); a mark without
-      // them is projected from its packed text.
-      double lat = dblMarkLat[ssn], lon = dblMarkLon[ssn];
-      if (lat == 0) {
-        lat = DegToRad(PackedLatitudeDegrees(pos));
-        lon = DegToRad(PackedLongitudeDegrees(pos));
-      }
+      // A mark without a position is not projected (from 0 deg / 0 deg).
+      if (IsBlankField(pos) || (onlyObserved && !blnMarkInObs[ssn])) continue;
+      // The packed position, the one value of the mark whichever file
+      // described it (a D-file holds whole seconds only), on the sides of
+      // the table's signed angles (south and east negative).
+      double lat = DegToRad(PackedLatitudeDegrees(pos));
+      double lon = DegToRad(PackedLongitudeDegrees(pos));
+      if (dblMarkLat[ssn] < 0) lat = -lat;
+      if (dblMarkLon[ssn] < 0) lon = -lon;
       double north = 0, east = 0, gamma = 0, k = 0;
       if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
@@ -98,8 +101,10 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
 
 namespace {
 
-// The Pilvor.tmp lines of a datasheet file's text.
+// The Pilvor.tmp lines of a datasheet file's text: its NAVD 88 adjusted
+// heights, which a job on another datum does not take (none then).
 void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out) {
+  if (!strJobVDatum.empty() && strJobVDatum != "88") return;
   std::string pid, designation, elevation;
   for (const std::string& line : lines) {
     const std::string_view linePid = MidText(line, 2, 6);
@@ -150,8 +155,12 @@ bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
                       strProgramTitle) != MsgResult::Yes)
     return true;
   for (int ssn = 1; ssn < kMarkTableSize; ++ssn) {
-    if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;
-    AddPilvorLine(out, strMarkDesig[ssn], strMarkElev[ssn], strMarkStability[ssn]);
+    // A height on another datum than the job's is no published elevation
+    // of the job: the new-minus-old and the adjustment input never mix it
+    // with the job's field elevations (the adjustment asks for one).
+    const std::string elevation = MarkElevOfJob(ssn);
+    if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(elevation).empty()) continue;
+    AddPilvorLine(out, strMarkDesig[ssn], elevation, strMarkStability[ssn]);
   }
   if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
     message = err;

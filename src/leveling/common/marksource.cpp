@@ -1,6 +1,9 @@
 #include "leveling/common/marksource.h"
 
 #include "leveling/common/marktable.h"
+#include "leveling/common/jobrules.h"
+#include "platform/oldtext.h"
+#include "store/texthelpers.h"
 #include "platform/programstate.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
@@ -105,6 +108,7 @@ void ClearWhatTheLoaderFills(const std::string& kind, bool reload) {
     Clear(dblMarkLat);
     Clear(dblMarkLon);
     Clear(strMarkElev);
+    Clear(strMarkVDatum);
     Clear(blnMarkHasPubElev);
     Clear(intMarkVOrder);
     Clear(blnMarkNotFound);
@@ -146,6 +150,21 @@ void NoteObsPoint(int ssn, const std::string& desig, const std::string& pid, con
   }
   if (!pid.empty()) fill.pid = pid;
   if (!pos.empty()) fill.pos = pos;
+}
+
+void FillMarkFromPointRecord(int ssn, std::string_view record) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return;
+  const auto n = static_cast<std::size_t>(ssn);
+  const auto fill = [&](MarkColumn<std::string>& column, int start, int width, bool trim) {
+    const std::string_view field = MidText(record, start, width);
+    if (!IsBlankField(column[n]) || IsBlankField(field)) return std::string();
+    column[n] = trim ? TrimBlanks(field) : std::string(field);
+    return column[n];
+  };
+  const std::string desig = fill(strMarkDesig, 15, 25, true);
+  const std::string pid = fill(strMarkPid, 62, 6, true);
+  const std::string pos = fill(strMarkPos, 68, 13, false);
+  NoteObsPoint(ssn, desig, pid, pos);
 }
 
 bool MarkDesigFromObs(int ssn) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/disk.h"
 
@@ -116,6 +117,15 @@ void DropMarkAdded(int ssn);
 // range); what it filled into the table, empty for a field it left alone.
 void NoteObsPoint(int ssn, const std::string& desig = {}, const std::string& pid = {},
                   const std::string& pos = {});
+
+// What a point record (*30*) of the observation file gives a mark the
+// description file leaves without: the designation as the record holds it
+// (columns 15-39, trimmed), the PID (62-67) and the packed position
+// (68-80), each only where the table's is blank and the record's is not,
+// noted as the run's (NoteObsPoint). The .hgz reader and new-minus-old
+// both fill the table by it, so a job lists one name and one PID per mark
+// whichever command read the file first.
+void FillMarkFromPointRecord(int ssn, std::string_view record);
 
 // The designation the table holds for `ssn` is one the observation file
 // filled, not one a description file gave: a command that writes the

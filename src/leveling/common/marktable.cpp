@@ -1,4 +1,5 @@
 #include "leveling/common/marktable.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/owntable.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "exchange/dfilereader.h"
 #include "exchange/dfilerecords.h"
 #include "leveling/common/marksource.h"
+#include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
 #include "platform/disk.h"
 #include "platform/lineends.h"
@@ -19,6 +21,8 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/fieldvalidators.h"
+#include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -26,7 +30,7 @@
 
 MarkColumn<std::string> strMarkDesig, strMarkPid, strMarkPos;
 MarkColumn<double> dblMarkLat, dblMarkLon;
-MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev;
+MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev, strMarkVDatum;
 MarkColumn<double> dtmMarkYearSet;
 MarkColumn<std::string> strMarkStability;
 MarkColumn<int16_t> intMarkVOrder;
@@ -60,6 +64,7 @@ struct JobTable {
   MarkColumn<std::string>& strMarkState = ::strMarkState;
   MarkColumn<std::string>& strMarkCounty = ::strMarkCounty;
   MarkColumn<std::string>& strMarkElev = ::strMarkElev;
+  MarkColumn<std::string>& strMarkVDatum = ::strMarkVDatum;
   MarkColumn<double>& dtmMarkYearSet = ::dtmMarkYearSet;
   MarkColumn<std::string>& strMarkStability = ::strMarkStability;
   MarkColumn<int16_t>& intMarkVOrder = ::intMarkVOrder;
@@ -90,6 +95,7 @@ struct OwnTable {
   SsnArray<std::string>& strMarkState = table.strMarkState;
   SsnArray<std::string>& strMarkCounty = table.strMarkCounty;
   SsnArray<std::string>& strMarkElev = table.strMarkElev;
+  SsnArray<std::string>& strMarkVDatum = table.strMarkVDatum;
   SsnArray<double>& dtmMarkYearSet = table.dtmMarkYearSet;
   SsnArray<std::string>& strMarkStability = table.strMarkStability;
   SsnArray<int16_t>& intMarkVOrder = table.intMarkVOrder;
@@ -183,18 +189,46 @@ double ReadAngle(std::string_view text, std::string_view letter, AngleAxis axis,
   return SignedAngle(text, letter, axis, message);
 }
 
-// The packed form of an angle: whole seconds, degrees with leading zeros to
-// `degreeDigits` (2 for latitudes, 3 for longitudes).
+// The packed form of an angle's size: whole seconds cut (the fraction
+// dropped, as a D-file written at precision 0 holds them), degrees with
+// leading zeros to `degreeDigits` (2 for latitudes, 3 for longitudes).
 std::string PackedAngle(double angle, int degreeDigits) {
-  std::string s;
-  RadToDMS(angle, s, 4, 0, false, true);  // DDDMMSS
-  if (degreeDigits == 2 && s.size() == 7 && s[0] == '0') s.erase(0, 1);
+  // A few units of the last place lost on the way through radians do not
+  // take a whole second away.
+  const double seconds = std::fabs(angle) * 180.0 / PI * 3600.0;
+  const long long whole = static_cast<long long>(std::floor(seconds + 1e-6));
+  const long long deg = whole / 3600, min = whole % 3600 / 60, sec = whole % 60;
+  std::string s = FormatNumber(static_cast<double>(deg), degreeDigits == 2 ? "00" : "000");
+  s += FormatNumber(static_cast<double>(min), "00");
+  s += FormatNumber(static_cast<double>(sec), "00");
   return s;
 }
 
 bool FileExists(const std::string& path) { return !path.empty() && disk::IsFile(path); }
 
 }  // namespace
+
+bool MarkElevInOtherDatum(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  const std::string mark = TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]);
+  const std::string job = TrimBlanks(strJobVDatum);
+  return !mark.empty() && !job.empty() && mark != job;
+}
+
+std::string MarkElevOfJob(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize || MarkElevInOtherDatum(ssn)) return {};
+  return strMarkElev[static_cast<std::size_t>(ssn)];
+}
+
+std::string OtherDatumNote(int ssn) {
+  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
+         TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]) + ", not the job's " + TrimBlanks(strJobVDatum) +
+         "; not used.";
+}
+
+std::string PackedPosition(double lat, double lon) {
+  return PackedAngle(lat, 2) + PackedAngle(lon, 3);
+}
 
 std::string MarkSourceNotFoundMessage(const std::string& path) {
   return "File " + path + " not found.";
@@ -223,6 +257,7 @@ void ResetMarkTable() {
   Clear(strMarkState);
   Clear(strMarkCounty);
   Clear(strMarkElev);
+  Clear(strMarkVDatum);
   Clear(dtmMarkYearSet);
   Clear(strMarkStability);
   Clear(intMarkVOrder);
@@ -254,6 +289,7 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
   Clear(t.strMarkPos);
   Clear(t.strMarkDesig);
   Clear(t.strMarkElev);
+  Clear(t.strMarkVDatum);
   Clear(t.dtmMarkYearSet);
   Clear(t.strMarkState);
   ResetSsnRange(t);
@@ -320,11 +356,21 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     t.strMarkCountry[ssn] = BlankNuls(t.rec.Country.view());
     t.strMarkState[ssn] = BlankNuls(t.rec.State.view());
     t.strMarkCounty[ssn] = TrimBlanks(BlankNuls(t.rec.County.view()));
-    t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, message);
-    t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
-    t.strMarkPos[ssn] = PackedAngle(std::fabs(t.dblMarkLat[ssn]), 2) + PackedAngle(std::fabs(t.dblMarkLon[ssn]), 3);
+    // A mark described without a position has none: no angles, no packed
+    // text (a record's own position is then kept by every writer).
+    if (HasPosition(t.rec)) {
+      std::string latMessage;
+      t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, latMessage);
+      t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
+      t.strMarkPos[ssn] = PackedPosition(t.dblMarkLat[ssn], t.dblMarkLon[ssn]);
+    } else {
+      t.dblMarkLat[ssn] = 0;
+      t.dblMarkLon[ssn] = 0;
+    }
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
-    t.strMarkElev[ssn] = BlankNuls(t.rec.OrthoHeight.view());
+    // In metres, as the D-file loader reads the same height.
+    t.strMarkElev[ssn] = HeightMetresText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
+    t.strMarkVDatum[ssn] = TrimBlanks(BlankNuls(t.rec.VDatum.view()));
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
     TakeYearSet(t, ssn, t.rec.DateSet.view());
     const char order = t.rec.VOrder[0];
@@ -380,7 +426,9 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
       current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes);
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      t.strMarkPos[current] = std::string(lat) + std::string(lon);
+      // Blank columns are no position.
+      t.strMarkPos[current] = IsBlankField(lat) && IsBlankField(lon) ? std::string()
+                                                                      : std::string(lat) + std::string(lon);
       t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
       t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
       t.strMarkCountry[current] = strDefCountry;
@@ -491,18 +539,29 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         t.strLonHemi = col("LonHemi");
         if (current < 0) break;
         const std::string lat = col("Latitude"), lon = col("Longitude");
-        t.strMarkPos[current] = lat.substr(0, 6) + lon.substr(0, 7);
         t.strMarkHDatum[current] = col("HDatum");
-        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, message);
+        // Blank angles are no position: nothing to project or write.
+        if (!FieldHasText(lat) || !FieldHasText(lon)) {
+          t.strMarkPos[current].clear();
+          t.dblMarkLat[current] = 0;
+          t.dblMarkLon[current] = 0;
+          break;
+        }
+        std::string latMessage;
+        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, latMessage);
         t.dblMarkLon[current] = ReadAngle(lon, t.strLonHemi, AngleAxis::Longitude, message);
+        // Packed by the one rule of the project loader, so one mark is one
+        // position whichever file described it; an angle that does not
+        // read keeps its text as the record holds it.
+        t.strMarkPos[current] = latMessage.empty() && message.empty()
+                                    ? PackedPosition(t.dblMarkLat[current], t.dblMarkLon[current])
+                                    : lat.substr(0, 6) + lon.substr(0, 7);
         break;
       }
       case 'M': {
         if (current < 0) break;
-        std::string elev = col("OrthoHeight");
-        if (col("OrthoHeightUnits") == "FT")
-          elev = FormatNumber(Val(elev) / kSurveyFeetPerMeter, "###0.000");
-        t.strMarkElev[current] = elev;
+        t.strMarkElev[current] = HeightMetresText(col("OrthoHeight"), col("OrthoHeightUnits"));
+        t.strMarkVDatum[current] = TrimBlanks(col("VDatum"));
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {
           t.blnMarkHasPubElev[current] = true;
@@ -548,7 +607,7 @@ std::string LoadOwnMarkTable(const std::string& kind, const std::string& named, 
   message.clear();
   // Emptied in place (a fresh one is too large for the stack).
   for (auto* a : {&table.strMarkDesig, &table.strMarkPid, &table.strMarkPos, &table.strMarkCountry,
-                  &table.strMarkState, &table.strMarkCounty, &table.strMarkElev, &table.strMarkStability,
+                  &table.strMarkState, &table.strMarkCounty, &table.strMarkElev, &table.strMarkVDatum, &table.strMarkStability,
                   &table.strMarkHDatum})
     Clear(*a);
   for (auto* a : {&table.dblMarkLat, &table.dblMarkLon, &table.dtmMarkYearSet}) Clear(*a);

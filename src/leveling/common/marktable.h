@@ -67,13 +67,18 @@ struct MarkColumn : SsnArray<T> {
 // description file; the 50-character field as stored from a D-file.
 extern MarkColumn<std::string> strMarkDesig;
 extern MarkColumn<std::string> strMarkPid;
-// Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters).
+// Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters,
+// PackedPosition); empty for a mark without a position.
 extern MarkColumn<std::string> strMarkPos;
 // Radians, longitude positive west.
 extern MarkColumn<double> dblMarkLat, dblMarkLon;
 extern MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty;
-// Published elevation text (metres, or as stored in a project file).
+// Published elevation text in metres (a feet height turned into metres by
+// HeightMetresText, whichever loader read it); empty when there is none.
 extern MarkColumn<std::string> strMarkElev;
+// The vertical datum code of that elevation ("88", "29", ...), as the
+// project record or the D-file's "M" record gives it; empty when none.
+extern MarkColumn<std::string> strMarkVDatum;
 // Day number of 1 January of the year the mark was set; 0 when unknown.
 extern MarkColumn<double> dtmMarkYearSet;
 extern MarkColumn<std::string> strMarkStability;
@@ -128,6 +133,25 @@ void LoadMarksFromDescFile(std::string& message);
 // emptied first; "Zero-length .dsc file!" for an empty file. With
 // `toSettings` false (a read again of the same file) no setting is written.
 void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSettings = true);
+
+// The vertical datum of the open job (strJobVDatum, programwide.h) and a
+// mark's published elevation: a product that needs the job's datum takes a
+// mark's elevation only when it is in it. A datum unknown on either side
+// (a blank code, a job file without one) is taken as the job's.
+bool MarkElevInOtherDatum(int ssn);
+// strMarkElev of `ssn` when its height is in the job's datum, else "".
+std::string MarkElevOfJob(int ssn);
+// The note a product gives for a mark whose published elevation it leaves
+// out: "SSN 0014 published elevation is on datum 29, not the job's 88;
+// not used."
+std::string OtherDatumNote(int ssn);
+
+// The packed position of a mark's angles (radians) as the table and the
+// *30* records hold it: latitude DDMMSS then longitude DDDMMSS, the sizes
+// of the angles with whole seconds cut. Both loaders of a position (a
+// project file and a D-file) pack by it, so a mark has one packed
+// position whichever file described it.
+std::string PackedPosition(double lat, double lon);
 
 // The smallest and largest latitude and longitude in degrees (longitude
 // positive west) of the packed positions from intLowSSN to intHighSSN;

@@ -22,7 +22,7 @@
 struct OwnMarkTable {
   SsnArray<std::string> strMarkDesig{}, strMarkPid{}, strMarkPos{};
   SsnArray<double> dblMarkLat{}, dblMarkLon{};
-  SsnArray<std::string> strMarkCountry{}, strMarkState{}, strMarkCounty{}, strMarkElev{};
+  SsnArray<std::string> strMarkCountry{}, strMarkState{}, strMarkCounty{}, strMarkElev{}, strMarkVDatum{};
   SsnArray<double> dtmMarkYearSet{};
   SsnArray<std::string> strMarkStability{};
   SsnArray<int16_t> intMarkVOrder{};

@@ -9,6 +9,7 @@ std::string strRstFileName;
 std::string strRstRptFileName;
 int32_t lngSeqNo = 0;
 std::string Organ;
+std::string strJobVDatum;
 int16_t intRunningCount = 0;
 bool blnCollApplied = false, blnIncludeRodCorr = false;
 bool blnRefractionApplied = false, blnHalperinRejected = false;
@@ -35,7 +36,7 @@ void ResetLumbrateFiles() {
 }  // namespace
 
 void ResetObsFileState() {
-  for (std::string* s : {&Organ, &strAccession, &strLineStartDate, &strLineEndDate})
+  for (std::string* s : {&Organ, &strJobVDatum, &strAccession, &strLineStartDate, &strLineEndDate})
     s->clear();
   intRunningCount = 0;
   blnCollApplied = blnIncludeRodCorr = blnRefractionApplied = blnHalperinRejected = false;

@@ -36,6 +36,10 @@ extern std::string strKmlFileName;       // folder .kml (set by an open only)
 // ---- What the leveling commands share about the open observation file ----
 // Organization name of the open observation file (its identification record).
 extern std::string Organ;
+// The vertical datum code of the open observation file (its identification
+// record's columns 67-68: "29", "88", "LT", "PR", "AS" or "GU"); empty when
+// the record holds no such code. Published elevations are taken in it.
+extern std::string strJobVDatum;
 // Running and crossing records counted by the observation-file reader (a
 // running rejected in the field is not counted: the adjustment input it
 // heads leaves that running out); callers that want the count set it to 0

@@ -10,6 +10,7 @@
 #include "platform/oldtext.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
+#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -400,7 +401,11 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
        at += kDescRecordLength) {
     SetRecordBytes(rec, std::string_view(bytes).substr(at, kDescRecordLength));
     if (TrimBlanks(rec.SSN.view()).empty()) continue;
-    marks.push_back({TrimBlanks(rec.Designation.view()), rec.OrthoHeight.str(), rec.DateSet.str(),
+    // The elevation in metres (a feet height turned into metres).
+    const std::string elevation = HeightUnitsAreFeet(rec.OrthoHeightUnits.view())
+                                      ? HeightMetresText(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view())
+                                      : rec.OrthoHeight.str();
+    marks.push_back({TrimBlanks(rec.Designation.view()), elevation, rec.DateSet.str(),
                      rec.PID.str(), TrimBlanks(rec.SSN.view())});
   }
   return marks;

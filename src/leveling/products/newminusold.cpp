@@ -250,8 +250,6 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.parts.clear();
   obs.places.assign(kMarkTableSize, {});
   if (std::string error = obs.file.open(path); !error.empty()) return error;
-  // Blank: nothing but blanks (character 32), as TrimBlanks leaves nothing.
-  const auto blank = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
   std::vector<bool> inList(kMarkTableSize, false);
   for (const std::string_view line : obs.file.lines()) {
     const std::string_view code = MidText(line, 8, 2);
@@ -284,11 +282,7 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
       // The fills are the run's, kept through a read again of the
       // description file (marksource.h).
-      std::string filledDesig, filledPid, filledPos;
-      if (blank(strMarkDesig[i])) filledDesig = strMarkDesig[i] = TrimBlanks(MidText(line, 15, 16));
-      if (blank(strMarkPid[i])) filledPid = strMarkPid[i] = TrimBlanks(MidText(line, 62, 6));
-      if (blank(strMarkPos[i])) filledPos = strMarkPos[i] = MidText(line, 68, -1);
-      NoteObsPoint(s, filledDesig, filledPid, filledPos);
+      FillMarkFromPointRecord(s, line);
       if (!inList[i]) {
         inList[i] = true;
         obs.listed.push_back(s);

@@ -63,11 +63,13 @@ class PointZeroLoan {
     MarkTableRead();  // the table as its file stands, before it is kept
     desig_ = Raw(strMarkDesig)[0];
     elev_ = Raw(strMarkElev)[0];
+    vDatum_ = Raw(strMarkVDatum)[0];
     pid_ = Raw(strMarkPid)[0];
     stability_ = Raw(strMarkStability)[0];
     hasPubElev_ = Raw(blnMarkHasPubElev)[0];
     strMarkDesig[0] = strMarkDesig[start];
     strMarkElev[0] = strMarkElev[start];
+    strMarkVDatum[0] = strMarkVDatum[start];
     blnMarkHasPubElev[0] = blnMarkHasPubElev[start];
     strMarkPid[0] = strMarkPid[start];
     strMarkStability[0] = strMarkStability[start];
@@ -75,6 +77,7 @@ class PointZeroLoan {
   ~PointZeroLoan() {
     Raw(strMarkDesig)[0] = desig_;
     Raw(strMarkElev)[0] = elev_;
+    Raw(strMarkVDatum)[0] = vDatum_;
     Raw(strMarkPid)[0] = pid_;
     Raw(strMarkStability)[0] = stability_;
     Raw(blnMarkHasPubElev)[0] = hasPubElev_;
@@ -88,7 +91,7 @@ class PointZeroLoan {
   static SsnArray<T>& Raw(MarkColumn<T>& column) {
     return column;
   }
-  std::string desig_, elev_, pid_, stability_;
+  std::string desig_, elev_, vDatum_, pid_, stability_;
   bool hasPubElev_ = false;
 };
 

@@ -74,7 +74,7 @@ struct MarkTableCopy {
   SsnArray<std::string> desig = strMarkDesig, pid = strMarkPid, pos = strMarkPos;
   SsnArray<double> lat = dblMarkLat, lon = dblMarkLon;
   SsnArray<std::string> country = strMarkCountry, state = strMarkState, county = strMarkCounty,
-                        elev = strMarkElev;
+                        elev = strMarkElev, vDatum = strMarkVDatum;
   SsnArray<double> yearSet = dtmMarkYearSet;
   SsnArray<std::string> stability = strMarkStability;
   SsnArray<int16_t> vOrder = intMarkVOrder;
@@ -89,6 +89,7 @@ struct MarkTableCopy {
   MarkSourceRead source = markSourceRead;
   RunMarks runs = runMarks;
   std::string desFile = strDesFileName;
+  std::string jobVDatum = strJobVDatum;
   std::string organ = Organ, accession = strAccession, lineStart = strLineStartDate,
               lineEnd = strLineEndDate;
   int16_t runningCount = intRunningCount;
@@ -107,6 +108,7 @@ struct MarkTableCopy {
     strMarkState = state;
     strMarkCounty = county;
     strMarkElev = elev;
+    strMarkVDatum = vDatum;
     dtmMarkYearSet = yearSet;
     strMarkStability = stability;
     intMarkVOrder = vOrder;
@@ -132,6 +134,7 @@ struct MarkTableCopy {
     runMarks = runs;
     strDesFileName = desFile;
     Organ = organ;
+    strJobVDatum = jobVDatum;
     strAccession = accession;
     strLineStartDate = lineStart;
     strLineEndDate = lineEnd;

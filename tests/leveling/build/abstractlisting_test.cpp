@@ -83,6 +83,25 @@ TEST_F(AbstractListingTest, HeaderTitlesAndStartingLine) {
   EXPECT_EQ(bare[6].substr(43, 8), "STARTING");
 }
 
+// A starting mark whose published elevation is on datum 29 in a datum-88
+// job: its PUB ELEV was listed beside the job's field elevations. It is
+// left out; a datum the job's file does not give leaves it in.
+TEST_F(AbstractListingTest, APublishedElevationOnAnotherDatumIsNotListed) {
+  net_.intStartPoint = 11;
+  net_.dblCumHeight[11] = 101.231;
+  strMarkPid[11] = "AB0002";
+  strMarkDesig[11] = "CHARLIE";
+  strMarkElev[11] = "101.231";
+  strMarkVDatum[11] = "29";
+  blnMarkHasPubElev[11] = true;
+  const std::string field = "0011 AB0002 CHARLIE" + std::string(77, ' ') + " 101.23100";
+  strJobVDatum = "88";
+  EXPECT_EQ(SplitLines(AbsHeaderText(PartRecords{}, net_, 1, 0, 0)).back(), field);
+  strJobVDatum = "29";
+  EXPECT_EQ(SplitLines(AbsHeaderText(PartRecords{}, net_, 1, 0, 0)).back(), field + "  101.2310 ");
+  strJobVDatum.clear();
+}
+
 TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
   strMarkDesig[12] = std::string(40, 'X');
   strMarkPid[12] = "AB12";

@@ -120,7 +120,9 @@ TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
   EXPECT_EQ(sngRodUnitsPerM, 100);
   EXPECT_EQ(intLowSSN, 12);
   EXPECT_EQ(intHighSSN, 12);
-  EXPECT_EQ(strMarkDesig[12], "K 123 RESET 1999");
+  // The designation as the record holds it (25 columns), not cut to 16:
+  // the abstract writes back what the table holds.
+  EXPECT_EQ(strMarkDesig[12], "K 123 RESET 1999 LONG N");
   EXPECT_EQ(strMarkPos[12], "3815120771234");
   EXPECT_EQ(strMarkDesig[13], "KEPT");
   for (int n : {11, 12, 13}) EXPECT_TRUE(blnMarkInObs[n]) << n;

@@ -462,6 +462,22 @@ TEST_F(VertObsCheckTest, SectionRecordRules) {
   EXPECT_TRUE(Contains(f, "E 11 *10* (line information) record missing or record out of order"));
 }
 
+// A designation of 26-30 characters: the *30* record holds its first 25,
+// and that is what it is compared by (every such mark was reported as not
+// matching its description file).
+TEST_F(VertObsCheckTest, ALongDesignationMatchesWhatItsRecordCanHold) {
+  const std::string mismatch = "W 7 Desig in description file (B 2 RESET 1990 ABCDEFGHIJKL) does not match";
+  strMarkDesig[2] = "B 2 RESET 1990 ABCDEFGHIJKL";  // 27 characters
+  std::vector<std::string> lines = CleanLines();
+  lines[6] = Section("000080", "0002", "B 2 RESET 1990 ABCDEFGHIJ", "383100", "0770100");
+  auto f = FindingsOf(lines);
+  EXPECT_FALSE(Contains(f, mismatch)) << Listing();
+  // Another mark's designation still differs.
+  lines[6] = Section("000080", "0002", "B 2 RESET 1990 ABCDEFGHIX", "383100", "0770100");
+  f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, mismatch)) << Listing();
+}
+
 TEST_F(VertObsCheckTest, DesignationRules) {
   const std::string plus = "A plus sign in designation must be preceded and followed by a digit [0-9].";
   const std::string minusDigit = "A minus sign in designation must be followed by a digit [0-9].";

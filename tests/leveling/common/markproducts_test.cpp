@@ -12,6 +12,7 @@
 #include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/marktabletestutil.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -275,6 +276,16 @@ TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
   EXPECT_FALSE(LoadPublishedElevations(msg, *prompts_));
   EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
+
+  // A job on datum 29 takes no NAVD 88 height from the datasheets (it took
+  // them beside its own field elevations).
+  strJobVDatum = "29";
+  prompts_->messageAnswers = {MsgResult::Yes};
+  prompts_->textAnswers = {dat.string()};
+  LoadPublishedElevations(msg, *prompts_);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), "");
+  strJobVDatum.clear();
 }
 
 TEST_F(MarkProductsTest, PublishedElevationsFromTable) {

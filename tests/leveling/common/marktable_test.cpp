@@ -187,8 +187,9 @@ TEST_F(MarkTableTest, ProjectHeaderAndMarks) {
   ProjectDataBoxes form;
   std::string msg = "kept until the first angle";
   LoadMarksFromProject(msg, &form);
-  // The last mark's blank longitude leaves the conversion's message.
-  EXPECT_EQ(msg, "<*** Invalid angle -  ***>");
+  // A mark without a position is no invalid angle: the message is the
+  // last angle read's (the second record's), and the load does not fail.
+  EXPECT_EQ(msg, "");
   EXPECT_EQ(intLowSSN, 12);
   EXPECT_EQ(intHighSSN, 20);
   EXPECT_EQ(strMarkDesig[12], "BM 12 AGAIN");
@@ -198,7 +199,8 @@ TEST_F(MarkTableTest, ProjectHeaderAndMarks) {
   EXPECT_EQ(intMarkVOrder[12], 0);      // the second record has none
   EXPECT_TRUE(blnMarkNotFound[12]);
   EXPECT_EQ(dtmMarkYearSet[12], DateSerial(1987, 1, 1));
-  EXPECT_EQ(strMarkPos[20], "0000000000000");
+  // A blank position is no position (not 0 deg 0 min 0 sec).
+  EXPECT_EQ(strMarkPos[20], "");
   EXPECT_EQ(dblMarkLat[20], 0);
   EXPECT_EQ(dtmMarkYearSet[20], 0.0);
 

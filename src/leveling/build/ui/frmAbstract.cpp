@@ -143,7 +143,8 @@ void frmAbstract::StartMarkElevation(bool sayLoss) {
   // The elevation as the project holds it now (the form stays open while
   // the other program may change it).
   if (inTable && !(sayLoss ? FollowMarkSource() : FollowMarkSourceQuietly())) return;
-  ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
+  // Only an elevation in the job's datum starts the job's field elevations.
+  ShowInBox(txtStartEl, inTable ? MarkElevOfJob(static_cast<int>(n)) : std::string(), {});
   offeredElevation_ = Boxes().txtStartEl;
 }
 
