@@ -66,9 +66,10 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
       const std::string& pos = strMarkPos[ssn];
       if (pos.empty() || (onlyObserved && !blnMarkInObs[ssn])) continue;
       // The table's signed angles (south and east negative); a mark without
-      // them is projected from its packed text.
+      // them (both 0: a position an observation file filled) is projected
+      // from its packed text. A mark on the equator has its longitude.
       double lat = dblMarkLat[ssn], lon = dblMarkLon[ssn];
-      if (lat == 0) {
+      if (lat == 0 && lon == 0) {
         lat = DegToRad(PackedLatitudeDegrees(pos));
         lon = DegToRad(PackedLongitudeDegrees(pos));
       }
