@@ -208,6 +208,25 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
             "     " + town + " INBETWEEN\r\n");
 }
 
+// A southern project's towns lie on its side of the equator, their
+// northings counted down from 10,000,000 m as the marks' are (GeoConvert -u
+// -z 56: 33 52 00 S 151 12 00 E -> 333504.176 6251169.896). The town was
+// plotted at its northern mirror (northing 3,748,830) before.
+TEST_F(PlotFiles, SouthernProjectsTownsBesideItsMarks) {
+  pvtest::WriteBytes(towns_, "SYDNEY                       3352001511200   NS NONE\r\n");
+  std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = "S",
+                                               .lat = "335136.00000", .lonHemi = "E", .lon = "1511240.00000"})));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "TWO", .latHemi = "S",
+                                               .lat = "334500.00000", .lonHemi = "E", .lon = "1511800.00000"})));
+  pvtest::WriteBytes(des_, bytes);
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"), "     06251170 00333504 SYDNEY\r\n");
+  // The first mark (GeoConvert: 334519.190 6251927.150) beside it.
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat").substr(0, 23), "0001 06251927 00334519 ");
+}
+
 // The hemisphere letters read in either case: a mark whose letters were
 // written "s" and "e" was plotted in the mirrored north-west (zone 5 for a
 // mark at E151). Each project's plot files are those of the same marks
