@@ -48,6 +48,12 @@ std::string UtmCoordsZoneLine() {
   return zoneLine;
 }
 
+bool UtmCoordsSouthern() {
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  GetMarkExtent(minLat, minLon, maxLat, maxLon);
+  return minLat + maxLat < 0;
+}
+
 void WriteUtmCoords(std::string& message, bool allMarks) {
   std::string err;
   const std::string text = UtmCoordsText(err, allMarks);
