@@ -384,9 +384,9 @@ TEST_F(Zones, UsngReferences) {
       {"N", 39.0, "18", 399999.4, 4317410.85, 1000, "18SUJ9917"},
       {"S", 33.0, "56", 299999.5, 6299999.7, 100, "56HLJ000000"},
       // A southern band holds its southern edge (GeoConvert -m at 75 W):
-      // exactly 8, 16, 32, 48, 64 and 72 S are the first latitudes of M, L,
-      // J, G, E and D; each was given the band below before. The northern
-      // edges (8, 32 and 72 N) as they were.
+      // exactly 8, 16, 32, 48, 64, 72 and 24 S are the first latitudes of
+      // M, L, J, G, E, D and K; each was given the band below before. The
+      // northern edges (8, 32 and 72 N) as they were.
       {"S", 8.0, "18", 500000, 9115702, 0, "18MWS"},
       {"S", 16.0, "18", 500000, 8231065, 0, "18LWH"},
       {"S", 32.0, "18", 500000, 6459564, 0, "18JWK"},
