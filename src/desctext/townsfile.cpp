@@ -36,6 +36,10 @@ TownLine ReadTownLine(std::string_view line) {
   return t;
 }
 
+TownPlace TownBesideMark(const TownLine& town, double markLat, double markLon) {
+  return {markLat < 0 ? -town.latDeg : town.latDeg, markLon < 0 ? -town.lonDeg : town.lonDeg};
+}
+
 std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns) {
   std::vector<std::string> lines;
   std::string error;

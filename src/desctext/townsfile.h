@@ -55,6 +55,17 @@ struct TownLine {
 };
 
 TownLine ReadTownLine(std::string_view line);
+
+// Towns.txt holds no hemisphere letters: a town is taken on its mark's side
+// of the equator and of Greenwich. The town's signed degrees (latitude
+// north, longitude west positive) beside a mark whose signed latitude and
+// longitude (same convention, any unit) are `markLat` and `markLon`: each
+// negated where the mark's is negative. Every command that measures or
+// plots towns beside marks takes them through this.
+struct TownPlace {
+  double latDeg = 0, lonDeg = 0;
+};
+TownPlace TownBesideMark(const TownLine& town, double markLat, double markLon);
 // Every line of the file (empty lines too, as towns without a name at 0, 0).
 // Returns "" or the failure's description.
 std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns);

@@ -154,12 +154,18 @@ struct HandHeldReport {
   }
 };
 
-double DmsRadians(std::string_view field) {
-  std::string t(field.size() > 1 ? field.substr(1) : std::string_view());
-  double angle = 0;
+// A hemisphere letter and its packed angle ("S391234.5") in signed radians.
+double SignedField(std::string_view field, AngleAxis axis) {
+  const std::string_view letter = field.substr(0, std::min<std::size_t>(1, field.size()));
   std::string error;
-  DMSToRad(t, angle, error);
-  return angle;
+  return SignedAngle(field.size() > 1 ? field.substr(1) : std::string_view(), letter, axis, error);
+}
+
+// How far apart two signed angles are; longitudes the short way round.
+double AngleApart(double a, double b, AngleAxis axis) {
+  double d = std::fabs(a - b);
+  if (axis == AngleAxis::Longitude && d > PI) d = TWO_PI - d;
+  return d;
 }
 
 std::string NullAsEmpty(std::string v) { return v == "NULL" ? std::string() : v; }
@@ -208,7 +214,8 @@ void CompareWithDatabase(const std::vector<std::string>& f, std::string_view rep
       if (dbAsGood && (lat || !report.anyFinding))
         report.Finding("HH quality equal to or less than DB quality.");
       // A database without the position has nothing to compare with.
-      if (!value.empty() && std::fabs(DmsRadians(field) - DmsRadians(value)) > tolerance)
+      const AngleAxis axis = lat ? AngleAxis::Latitude : AngleAxis::Longitude;
+      if (!value.empty() && AngleApart(SignedField(field, axis), SignedField(value, axis), axis) > tolerance)
         report.Finding(std::string(lat ? "HH 83 latitude (" : "HH 83 longitude (") + field +
                        ") is more that 10 seconds different from DB (" + value + ")");
     }

@@ -8,8 +8,11 @@
 // survive. The forms are pattern texts in that alphabet, tried in table order;
 // the first that occurs decides, and the characters are then taken from the
 // text itself at the same place (shape and text have the same length).
-// Only northern latitudes and western longitudes with one or two decimals of
-// the second are recognised.
+// Each form is written with N or W; the same form with an upper-case S or E
+// in that place (a word of its own) gives the other hemisphere. A form
+// without a letter takes the N, S, W or E written just after it, else N or
+// W. Where a longer form of the same kind holds the one found and occurs
+// around it, the longer one is read ("104 59 00.1 W" is never "04 59 00.1 W").
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,9 +38,22 @@ std::span<const CoordPattern> CoordPatterns();
 // slashes, degree signs, tabs) becomes a blank.
 void MatchCoordPattern(std::string_view text, std::string& shape);
 
-// Finds one latitude and one longitude in `text`: "N" + DDMMSS.s... and
-// "W" + DDDMMSS.s... (for example N381234.5 and W0771234.5), each empty when
-// no form occurs. The hemisphere letter is the first character. ErrMsg is
+// One coordinate found in a text: the hemisphere letter ("N" "S", "W" "E")
+// and the packed digits (N381234.5, E1511230.1), empty when no form occurs;
+// `letterWritten` false when the text wrote no letter with it (the letter
+// is then N or W).
+struct WrittenCoordinate {
+  std::string text;
+  bool letterWritten = false;
+};
+struct WrittenPosition {
+  WrittenCoordinate latitude, longitude;
+};
+WrittenPosition FindWrittenPosition(std::string_view text);
+
+// Finds one latitude and one longitude in `text`: "N" or "S" + DDMMSS.s...
+// and "W" or "E" + DDDMMSS.s... (for example N381234.5 and W0771234.5), each
+// empty when no form occurs. The hemisphere letter is the first character. ErrMsg is
 // emptied on entry and stays empty: texts of any length are searched. The
 // caller uses the position only when both are found.
 void ParseLatLonText(std::string_view text, std::string& latitude, std::string& longitude,

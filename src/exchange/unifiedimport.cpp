@@ -196,9 +196,14 @@ std::string UnifiedImporter::StoreMark() {
   text = ReplaceAll(text, "To reach", "\r\n\r\nTo reach");
   text = ReplaceAll(text, "$", "\r\n");
 
-  std::string lat, lon, ignored;
-  ParseLatLonText(text, lat, lon, ignored);
+  // A coordinate written without its letter keeps the side record 10 gave.
+  const WrittenPosition written = FindWrittenPosition(text);
+  std::string lat = written.latitude.text, lon = written.longitude.text;
   if (!lat.empty() && !lon.empty()) {
+    if (!written.latitude.letterWritten && IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude))
+      lat[0] = 'S';
+    if (!written.longitude.letterWritten && IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude))
+      lon[0] = 'E';
     r.LatHemi = lat.substr(0, 1);
     r.Latitude = lat.substr(1);
     r.LonHemi = lon.substr(0, 1);

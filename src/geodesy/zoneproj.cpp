@@ -423,13 +423,23 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
   // the grid (over 84 N, over 80 S) the last band's letter is kept.
   // Values that are no position at all (NaN, infinite, beyond a pole) are
   // held inside the range before they become indexes.
+  // A band holds its southern edge: 32 S is the first latitude of J (32-24
+  // S), not the last of H. South of the equator the band is counted from the
+  // latitude's size rounded to the 1e-6 second, so that an edge read from
+  // its text (32 00 00) is the edge.
   const double degrees = phi * 180 / kPi;
   const int b = std::isfinite(degrees)
                     ? static_cast<int>(std::trunc(std::clamp(degrees, -90.0, 90.0) / 8))
                     : 0;
   char band;
   if (IsNegativeHemisphere(hemisphere, AngleAxis::Latitude)) {
-    const int bs = std::min(b, 9);
+    int bs = b;
+    if (std::isfinite(degrees)) {
+      const double microSeconds = std::round(std::fabs(std::clamp(degrees, -90.0, 90.0)) * 3600e6);
+      bs = static_cast<int>(std::ceil(microSeconds / (8 * 3600e6))) - 1;
+      bs = std::max(bs, 0);
+    }
+    bs = std::min(bs, 9);
     band = static_cast<char>(77 - bs - (bs > 3 ? 1 : 0));
   } else {
     const int bn = std::min(b, 9);

@@ -211,22 +211,42 @@ int TickInterval(long span) {
   return 450;
 }
 
-void AlignTicks(long d, long& s, long& e, long& n, long& w) {
-  if (d <= 1) return;
-  s = (s + d) - ((s + d) % d);
-  e = (e + d) - ((e + d) % d);
-  n = n - (n % d);
-  w = w - (w % d);
+namespace {
+
+// The multiple of d at or below v, for values of either sign (south and
+// east are negative).
+long FloorMultiple(long v, long d) {
+  const long r = v % d;
+  return r < 0 ? v - r - d : v - r;
 }
 
-std::string TickCorners(const std::string& zoneLine, double x1, double y1, double x2, double y2, double hrz,
-                        std::array<TickCorner, 4>& corners) {
+}  // namespace
+
+void AlignTicks(long d, long& s, long& e, long& n, long& w) {
+  if (d <= 1) return;
+  s = FloorMultiple(s, d) + d;
+  e = FloorMultiple(e, d) + d;
+  n = FloorMultiple(n, d);
+  w = FloorMultiple(w, d);
+}
+
+std::string TickCorners(const std::string& zoneLine, bool southern, double x1, double y1, double x2, double y2,
+                        double hrz, std::array<TickCorner, 4>& corners) {
   corners = {};
+  // A southern plot's northings count from the false northing: the corners
+  // are found and placed in signed latitudes (south negative).
+  const double falseNorthing = southern ? 10000000 : 0;
   double gamma = 0, k = 0, s = 0, e = 0, n = 0, w = 0;
-  if (std::string why = TransMercInverse(zoneLine, s, e, y2 + 5 * hrz, x2 - 10 * hrz, gamma, k); !why.empty())
+  if (std::string why = TransMercInverse(zoneLine, s, e, y2 + 5 * hrz - falseNorthing, x2 - 10 * hrz, gamma, k);
+      !why.empty())
     return why;
-  if (std::string why = TransMercInverse(zoneLine, n, w, y1 - 5 * hrz, x1 + 10 * hrz, gamma, k); !why.empty())
+  if (std::string why = TransMercInverse(zoneLine, n, w, y1 - 5 * hrz - falseNorthing, x1 + 10 * hrz, gamma, k);
+      !why.empty())
     return why;
+  // The inverse gives a longitude from 0 to 360 degrees west: an east one
+  // (over 180) is taken as the negative west it is.
+  for (double* lambda : {&e, &w})
+    if (*lambda > PI) *lambda -= TWO_PI;
   auto seconds = [](double radians) { return static_cast<long>(std::nearbyint(RadToDeg(radians) * 3600)); };
   long S = seconds(s), E = seconds(e), N = seconds(n), W = seconds(w);
   AlignTicks(TickInterval(std::min(N - S, W - E)), S, E, N, W);
@@ -238,6 +258,7 @@ std::string TickCorners(const std::string& zoneLine, double x1, double y1, doubl
     if (std::string why = TransMercForward(zoneLine, c.latitude, c.longitude, c.northing, c.easting, gamma, k);
         !why.empty())
       return why;
+    c.northing += falseNorthing;
     c.drawn = c.northing > 0 && c.easting > 0;
   }
   return {};
@@ -245,12 +266,12 @@ std::string TickCorners(const std::string& zoneLine, double x1, double y1, doubl
 
 std::string TickLatitudeText(double radians) {
   std::string text;
-  RadToDMS(radians, text, 5, 0, true, false);
-  return text;
+  RadToDMS(std::fabs(radians), text, 5, 0, true, false);
+  return radians < 0 ? text + "S" : text;
 }
 
 std::string TickLongitudeText(double radians) {
   std::string text;
-  RadToDMS(radians, text, 5, 0, false, true);
-  return text;
+  RadToDMS(std::fabs(radians), text, 5, 0, false, true);
+  return radians < 0 ? text + "E" : text;
 }

@@ -113,25 +113,29 @@ std::string InverseDistanceText(double metres);
 // 60, to 449 -> 150, else 450.
 int TickInterval(long span);
 // Aligns the four inner-corner values to multiples of the interval inside
-// the view (south and east rounded up, north and west down); an interval of
+// the view (south and east up to the next multiple above, north and west
+// down to the multiple at or below; values of either sign); an interval of
 // 1 leaves them.
 void AlignTicks(long interval, long& south, long& east, long& north, long& west);
 
 // The four tick corners of a view (x1, y1 upper left, x2, y2 lower right,
 // hrz the symbol unit) in the zone of `zoneLine`: (north, west), (north,
 // east), (south, west), (south, east), each with its grid position and its
-// latitude and longitude in radians. A corner whose grid northing or easting
-// is not above 0 is not drawn (drawn false). Returns "" or the projection's
-// failure.
+// latitude and longitude in radians. A `southern` plot's northings are
+// counted from the false northing of 10,000,000 m (as its marks' are), its
+// latitudes negative. A corner whose grid northing or easting is not above 0
+// is not drawn (drawn false). Returns "" or the projection's failure.
 struct TickCorner {
   double northing = 0, easting = 0;
-  double latitude = 0, longitude = 0;  // radians, longitude west positive
+  double latitude = 0, longitude = 0;  // radians, south negative, longitude west positive
   bool drawn = false;
 };
-std::string TickCorners(const std::string& zoneLine, double x1, double y1, double x2, double y2, double hrz,
-                        std::array<TickCorner, 4>& corners);
+std::string TickCorners(const std::string& zoneLine, bool southern, double x1, double y1, double x2, double y2,
+                        double hrz, std::array<TickCorner, 4>& corners);
 
 // The tick labels: latitude "DDD°MM'SS\"" with degrees right-aligned in three
-// characters, longitude with three-digit degrees; whole seconds.
+// characters, longitude with three-digit degrees; whole seconds. A negative
+// angle is labelled by its size with the letter of its side after it: "S"
+// for a latitude, "E" for a longitude. North and west carry no letter.
 std::string TickLatitudeText(double radians);
 std::string TickLongitudeText(double radians);

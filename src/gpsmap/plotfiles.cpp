@@ -1,5 +1,7 @@
 #include "gpsmap/plotfiles.h"
 
+#include <algorithm>
+
 #include "desctext/townsfile.h"
 #include "geodesy/zoneproj.h"
 #include "platform/fileops.h"
@@ -68,11 +70,16 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
     return z;
   }
   bool anyLat = false, anyLon = false;
+  double minSigned = 0, maxSigned = 0;
   for (long recNo = 2; recNo <= project.records(); ++recNo) {
     const DescRecord& r = project.record(recNo);
     if (r.SSN.isBlank()) continue;
     const double lat = PlotLatitude(r), lon = PlotLongitude(r);
     if (lat != 0) {
+      const double signedLat = IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude) ? -lat : lat;
+      if (!anyLat) minSigned = maxSigned = signedLat;
+      minSigned = std::min(minSigned, signedLat);
+      maxSigned = std::max(maxSigned, signedLat);
       anyLat = true;
       if (lat < z.minLat) z.minLat = lat;
       if (lat > z.maxLat) z.maxLat = lat;
@@ -86,6 +93,7 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
     }
   }
   z.found = anyLat && anyLon;
+  z.southern = minSigned + maxSigned < 0;
   if (z.found) MakeUTMZoneRecord(z.zoneLine, DegToRad((z.minLon + z.maxLon) / 2), z.zone);
   return z;
 }
@@ -124,17 +132,19 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
 
   std::vector<TownLine> towns;
   if (why = ReadTowns(townsPath, towns); !why.empty()) return why;
-  // The towns file has no hemisphere: its longitudes lie on the marks' side
-  // of Greenwich (east ones negative, as the marks' are above).
+  // The towns file has no hemisphere: its towns lie on the marks' side of
+  // Greenwich (east ones negative, as the marks' are above) and of the
+  // equator (a southern town's northing counted down as a southern mark's).
   const bool eastern = zone.minLon + zone.maxLon < 0;
   std::string cities;
   for (const TownLine& t : towns) {
-    const double lon = eastern ? -t.lonDeg : t.lonDeg;
+    const double lon = TownBesideMark(t, 0, eastern ? -1 : 1).lonDeg;
     if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&
           lon < zone.maxLon + 0.2))
       continue;
     double north = 0, east = 0;
     if (why = Project(zone.zoneLine, t.latDeg, lon, north, east); !why.empty()) return why;
+    if (TownBesideMark(t, zone.southern ? -1 : 1, 0).latDeg < 0) north = 10000000 - north;
     cities += "     " + GridColumns(north, east) + " " + TrimBlanks(MidText(t.name, 1, 28)) + "\r\n";
   }
   const std::filesystem::path dir(folder);

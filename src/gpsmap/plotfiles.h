@@ -34,6 +34,9 @@ inline constexpr const char* kUtmCitiesFile = "UTMCities.dat";
 struct PlotZone {
   double minLat = 90, maxLat = 0, minLon = 360, maxLon = 0;
   bool found = false;    // a mark with a latitude and one with a longitude
+  // The middle of the marks' signed latitudes lies south of the equator:
+  // the towns are plotted there, as the southern marks are.
+  bool southern = false;
   std::string zoneLine;  // the "UT" zones.txt-style line (MakeUTMZoneRecord)
   int zone = 0;
 };

@@ -73,8 +73,11 @@ bool NeighborReplyHasTable(std::string_view reply) {
   return upper.find("<TABLE") != std::string::npos || upper.find("<TR>") != std::string::npos;
 }
 
-std::string NeighborUrl(const std::string& lat, const std::string& lon) {
-  return AgencyUrl("/CORS-Proxy/neighbors41/get_neighbors41", {{"Lat", lat}, {"Lon", lon}});
+std::string NeighborUrl(const std::string& lat, std::string_view latHemi, const std::string& lon,
+                        std::string_view lonHemi) {
+  return AgencyUrl("/CORS-Proxy/neighbors41/get_neighbors41",
+                   {{"Lat", SignedAngleText(lat, latHemi, AngleAxis::Latitude)},
+                    {"Lon", SignedAngleText(lon, lonHemi, AngleAxis::Longitude)}});
 }
 
 std::string NeighborHeader(NeighborLayout layout, NeighborList list) {
@@ -165,7 +168,7 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
         std::string countyCode;
         LookupCountyCode(CurDesc.State.str(), TrimBlanks(CurDesc.County.str()), countyCode);
         std::string reply, err;
-        FetchUrl(NeighborUrl(lat, lon), reply, err);
+        FetchUrl(NeighborUrl(lat, CurDesc.LatHemi.view(), lon, CurDesc.LonHemi.view()), reply, err);
         if (!err.empty()) {
           step.stopped = true;
           step.stop = {err + crlf, MsgIcon::None, "", err};
@@ -228,7 +231,7 @@ NeighborLookUpResult GetNeighbors(const NeighborLookUp& in) {
     return out;
   }
   std::string reply, err;
-  FetchUrl(NeighborUrl(in.lat, in.lon), reply, err);
+  FetchUrl(NeighborUrl(in.lat, in.latHemi, in.lon, in.lonHemi), reply, err);
   if (!err.empty()) {
     out.message = crlf + err;
     return out;

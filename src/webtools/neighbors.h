@@ -15,6 +15,7 @@
 //    their trailing blanks; an empty text never matches.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/anglehelpers.h"
@@ -28,8 +29,13 @@ std::vector<NeighborRow> ReadNeighborRows(std::string_view reply);
 // with or without neighbour rows; a reply without one says nothing about
 // the mark.
 bool NeighborReplyHasTable(std::string_view reply);
-// The request for a packed latitude and longitude (escaped query values).
-std::string NeighborUrl(const std::string& lat, const std::string& lon);
+// The request for a packed latitude and longitude with their hemisphere
+// letters (escaped query values): each sent as its signed text, "-" in front
+// of a southern latitude and of an eastern longitude (SignedAngleText), so
+// the service is asked about the mark's own place, not its north-west
+// mirror. North and west are sent as they stand.
+std::string NeighborUrl(const std::string& lat, std::string_view latHemi, const std::string& lon,
+                        std::string_view lonHemi);
 
 enum class NeighborLayout { Distance, Uid };
 enum class NeighborList { Report, OneMark };

@@ -242,12 +242,15 @@ std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool tri
   return rows;
 }
 
-std::string CountyPositionItem(std::string_view latitude, std::string_view longitude) {
+std::string CountyPositionItem(std::string_view latitude, std::string_view latHemi,
+                               std::string_view longitude, std::string_view lonHemi) {
   const auto mid = [](std::string_view t, std::size_t first, std::size_t n) {
     return first - 1 < t.size() ? std::string(t.substr(first - 1, n)) : std::string();
   };
-  return mid(latitude, 1, 2) + "-" + mid(latitude, 3, 2) + "-" + mid(latitude, 5, 4) + "_" +
-         mid(longitude, 1, 3) + "-" + mid(longitude, 4, 2) + "-" + mid(longitude, 6, 4);
+  const std::string latSign = IsNegativeHemisphere(latHemi, AngleAxis::Latitude) ? "-" : "";
+  const std::string lonSign = IsNegativeHemisphere(lonHemi, AngleAxis::Longitude) ? "-" : "";
+  return latSign + mid(latitude, 1, 2) + "-" + mid(latitude, 3, 2) + "-" + mid(latitude, 5, 4) + "_" +
+         lonSign + mid(longitude, 1, 3) + "-" + mid(longitude, 4, 2) + "-" + mid(longitude, 6, 4);
 }
 
 std::string TownsLine(const std::vector<std::string>& cells, std::string_view state) {
@@ -485,7 +488,8 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
               Trimmed(rec.Longitude.view()).empty())
             return;
           marks.push_back({ssn, SsnText(rec),
-                           CountyPositionItem(BlankNuls(rec.Latitude.view()), BlankNuls(rec.Longitude.view())),
+                           CountyPositionItem(BlankNuls(rec.Latitude.view()), rec.LatHemi.view(),
+                                              BlankNuls(rec.Longitude.view()), rec.LonHemi.view()),
                            Trimmed(rec.Designation.view())});
         }))
       return Outcome(CouldNotReadMessage(desPath, e), MsgIcon::Critical);

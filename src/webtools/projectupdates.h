@@ -62,8 +62,11 @@ bool IsGarbledReply(std::string_view reply);
 
 // The county service's position item of a mark: "38-45-12.3_077-05-30.1"
 // from latitude "384512.34567" and longitude "0770530.12345" (seconds cut to
-// one decimal, no hemisphere letters).
-std::string CountyPositionItem(std::string_view latitude, std::string_view longitude);
+// one decimal). The letters give the sides as a signed text does: "-" in
+// front of a southern latitude and of an eastern longitude
+// ("-33-51-36.0_-151-12-40.0"); north and west have none.
+std::string CountyPositionItem(std::string_view latitude, std::string_view latHemi,
+                               std::string_view longitude, std::string_view lonHemi);
 
 // A Towns.txt line (desctext/townsfile.h) of a reply row (cells 0-3: name,
 // "N385843", "W0762932", county) for `state`: name in columns 1-28, the

@@ -127,18 +127,20 @@ TEST_F(ApproxLocationTest, CountySeat) {
 
 // The mark is measured where its hemisphere letters put it (either case; a
 // blank letter is north and west). One town at 0 01 N 1 00 W, the mark at
-// 0 02 and 1 00 in each quarter of the globe. GeodSolve -i on GRS 80 from
-// the town to each mark: 1842.905 m at 0 (NW), 222646.587 m at 89.53 (NE),
-// 5528.714 m at 180 (SW), 222707.608 m at 91.42 (SE); miles are metres x
-// 3.28083333333333 / 5280, kilometres miles x 1.61. The north-west row is
-// what every mark got while the letters went unread.
+// 0 02 and 1 00 in each quarter of the globe, the town (0 01, 1 00: the
+// file holds no letters) on the mark's side of the equator and of
+// Greenwich. GeodSolve -i on GRS 80 from the town to each mark: 1842.905 m
+// at 0 (north) or 180 (south); miles are metres x 3.28083333333333 / 5280,
+// kilometres miles x 1.61. The rows but the north-west ones measured the
+// town in the north-west before (222.7 km EAST, 5.5 km SOUTH, 222.8 km
+// EAST).
 TEST_F(ApproxLocationTest, TheMarksHemispheres) {
   const std::vector<TownLine> towns = Towns({TownText("TOWN", "000100", "0010000", ' ', "XX", "NOWHERE")});
   struct Case {
     const char *latHemi, *lonHemi, *entry;
   } cases[] = {{"N", "W", "1.1 MI (1.8 KM) NORTH"},      {" ", " ", "1.1 MI (1.8 KM) NORTH"},
-               {"N", "E", "138.3 MI (222.7 KM) EAST"},   {"S", "W", "3.4 MI (5.5 KM) SOUTH"},
-               {"S", "E", "138.4 MI (222.8 KM) EAST"},   {"s", "e", "138.4 MI (222.8 KM) EAST"}};
+               {"N", "E", "1.1 MI (1.8 KM) NORTH"},      {"S", "W", "1.1 MI (1.8 KM) SOUTH"},
+               {"S", "E", "1.1 MI (1.8 KM) SOUTH"},      {"s", "e", "1.1 MI (1.8 KM) SOUTH"}};
   for (const Case& c : cases) {
     const MarkPlace mark{c.latHemi, "000200.00000", c.lonHemi, "0010000.00000"};
     const std::string want = std::string("THE MARK IS LOCATED ABOUT ") + c.entry + " OF TOWN.  ";
@@ -153,6 +155,27 @@ TEST_F(ApproxLocationTest, TheMarksHemispheres) {
   rec.Longitude = "1511240.00000";
   const MarkPlace place = PlaceOfMark(rec);
   EXPECT_EQ(place.latHemi + place.lat + place.lonHemi + place.lon, "S335135.90000E1511240.00000");
+}
+
+// Marks beside towns of the other quarters (GeodSolve -i on GRS 80): 14 17
+// 00 S 170 42 08 W is 522.475 m due south of PAGO PAGO (14 16 43, 170 42
+// 08); 13 29 00 N 144 45 00 E is 921.955 m due north of HAGATNA (13 28 30,
+// 144 45 00). Both named a town thousands of miles away before.
+TEST_F(ApproxLocationTest, TownsOnTheMarksSide) {
+  const std::vector<TownLine> towns = Towns({TownText("OAKDALE", "385212", "0770123", ' ', "MD", "MONTGOMERY"),
+                                             TownText("PAGO PAGO", "141643", "1704208", ' ', "AS", "EASTERN"),
+                                             TownText("HAGATNA", "132830", "1444500", ' ', "GU", "GUAM")});
+  struct Case {
+    MarkPlace mark;
+    const char* entry;
+  } cases[] = {{{"S", "141700.00000", "W", "1704208.00000"}, "0.3 MI (0.5 KM) SOUTH OF PAGO PAGO"},
+               {{"N", "132900.00000", "E", "1444500.00000"}, "0.6 MI (0.9 KM) NORTH OF HAGATNA"},
+               {{"N", "385300.00000", "W", "0770123.00000"}, "0.9 MI (1.5 KM) NORTH OF OAKDALE"}};
+  for (const Case& c : cases) {
+    const std::string want = std::string("THE MARK IS LOCATED ABOUT ") + c.entry + ".  ";
+    EXPECT_EQ(ComposeApproxLocation(towns, c.mark, 1, "", "", options_), want) << c.entry;
+    EXPECT_EQ(ComposeApproxLocationByFullSearch(towns, c.mark, 1, "", "", options_), want) << c.entry;
+  }
 }
 
 // Which sentence the commands that insert it leave out: one naming no place,

@@ -150,6 +150,35 @@ TEST_F(HandHeldCheckTest, DatabaseComparison) {
             "AB0004 HH quality equal to or less than DB quality.\r\n");
 }
 
+// Positions compared as signed values: the other hemisphere is far away,
+// the equator and the 180th meridian are crossed the short way. AB0011,
+// AB0012 and AB0015 failed before (no finding, no finding, a finding).
+TEST_F(HandHeldCheckTest, TheFourQuartersAreComparedSigned) {
+  auto db = [](const char* uid, const char* lat, const char* lon) {
+    return Row("UID", uid) + Row("DESIGNATION", "M") + Row("NAD 83 LAT", lat) + Row("NAD 83 LON", lon);
+  };
+  replies["AB0011"] = db("11", "N391234.5", "W0771234.5");
+  replies["AB0012"] = db("12", "N391234.5", "W0771234.5");
+  replies["AB0013"] = db("13", "S391234.6", "E0771234.6");
+  replies["AB0014"] = db("14", "S000000.1", "E0000000.1");
+  replies["AB0015"] = db("15", "S000000.1", "E1795959.9");
+  replies["AB0016"] = db("16", "N381234.6", "W0771234.6");
+  const std::string text =
+      "AB0011|M|S391234.55|W0771234.55|HH1\r\n"
+      "AB0012|M|N391234.55|E0771234.55|HH1\r\n"
+      "AB0013|M|S391234.55|E0771234.55|HH1\r\n"
+      "AB0014|M|N000000.05|W0000000.05|HH1\r\n"
+      "AB0015|M|S000000.05|W1795959.95|HH1\r\n"
+      "AB0016|M|N381234.55|W0771234.55|HH1\r\n";
+  const HandHeldCheck c = CheckHandHeldText(text, Fetch());
+  EXPECT_EQ(c.report,
+            "PID              PROBLEM\r\n\r\n"
+            "AB0011 HH 83 latitude (S391234.55) is more that 10 seconds different from DB "
+            "(N391234.5)\r\n"
+            "AB0012 HH 83 longitude (E0771234.55) is more that 10 seconds different from DB "
+            "(W0771234.5)\r\n");
+}
+
 TEST_F(HandHeldCheckTest, FetchErrorStopsTheCheck) {
   replies["AB0001"] = "";
   const HandHeldCheck c = CheckHandHeldText(

@@ -12,6 +12,7 @@
 #include "exchange/unifiedimport.h"
 #include "projectforms/unifiedheader.h"
 #include "platform/lineends.h"
+#include "platform/oldtext.h"
 #include "store/headerrecord.h"
 #include "store/texthelpers.h"
 #include "unifiedtestdata.h"
@@ -188,6 +189,46 @@ TEST_F(UnifiedImportTest, MarkRecordsIntoTheirFields) {
   EXPECT_EQ(r.HTech.str(), "5");
   EXPECT_EQ(TrimTrailingBlanks(r.NewText.view()),
             "MARK NOT RECOVERED. \r\n\r\nTo reach the mark\r\ngo north. LAT. 38 12 34.5 LONG. 077 12 34.5");
+}
+
+// The position written in a mark's text, in every quarter, as the import
+// stores it over record 10's. Rows 1, 2 and 4-6 failed before: the last two
+// digits of a three-digit longitude were read, and S and E were stored as N
+// and W (or the text's position was left out).
+TEST_F(UnifiedImportTest, ThePositionInTheTextOfEveryQuarter) {
+  struct Row {
+    const char* record10;  // record 10's letters and position
+    const char* text;
+    const char* latitude;  // stored letter and text
+    const char* longitude;
+  };
+  const Row rows[] = {
+      {"N391234W0771234", "39 44 00.1 N 104 59 00.1 W", "N394400.1", "W1045900.1"},
+      {"N391234W0771234", "LAT. 21 18 00.1 N LONG. 157 51 00.1 W", "N211800.1", "W1575100.1"},
+      // North-west as before.
+      {"N391234W0771234", "LAT. 38 12 34.5 LONG. 077 12 34.5", "N381234.5", "W0771234.5"},
+      {"S335210E1511230", "LAT. 33 52 10.1 S LONG. 151 12 30.1 E", "S335210.1", "E1511230.1"},
+      // No letter written: record 10's sides are kept.
+      {"S335210E1511230", "LAT. 33 52 10.1 LONG. 151 12 30.1", "S335210.1", "E1511230.1"},
+      {"N354000E1394500", "N35-40-00.5 E139-45-00.5", "N354000.5", "E1394500.5"},
+      // A letter written wins over record 10's.
+      {"S000000E0000000", "N00-00-00.1 W000-00-00.1", "N000000.1", "W0000000.1"},
+  };
+  std::vector<std::string> lines;
+  int ssn = 1;
+  for (const Row& row : rows) {
+    std::vector<std::string> mark = UdfMark(FormatNumber(ssn++, "0000"), "D", {row.text});
+    mark[0].replace(mark[0].find("N391234W0771234"), 15, row.record10);
+    lines.insert(lines.end(), mark.begin(), mark.end());
+  }
+  lines.push_back("009900*01*");
+  ASSERT_EQ(Import(UdfText(lines)), "");
+  ssn = 1;
+  for (const Row& row : rows) {
+    ASSERT_TRUE(Mark(ssn++)) << row.text;
+    EXPECT_EQ(CurDesc.LatHemi.str() + CurDesc.Latitude.trimmed(), row.latitude) << row.text;
+    EXPECT_EQ(CurDesc.LonHemi.str() + CurDesc.Longitude.trimmed(), row.longitude) << row.text;
+  }
 }
 
 TEST_F(UnifiedImportTest, TheCodesOfRecord10) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -206,6 +207,25 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
   const std::string town = FormatNumber(c.enu.n, "00000000") + " " + FormatNumber(c.enu.e, "00000000");
   EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"),
             "     " + town + " INBETWEEN\r\n");
+}
+
+// A southern project's towns lie on its side of the equator, their
+// northings counted down from 10,000,000 m as the marks' are (GeoConvert -u
+// -z 56: 33 52 00 S 151 12 00 E -> 333504.176 6251169.896). The town was
+// plotted at its northern mirror (northing 3,748,830) before.
+TEST_F(PlotFiles, SouthernProjectsTownsBesideItsMarks) {
+  pvtest::WriteBytes(towns_, "SYDNEY                       3352001511200   NS NONE\r\n");
+  std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = "S",
+                                               .lat = "335136.00000", .lonHemi = "E", .lon = "1511240.00000"})));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "TWO", .latHemi = "S",
+                                               .lat = "334500.00000", .lonHemi = "E", .lon = "1511800.00000"})));
+  pvtest::WriteBytes(des_, bytes);
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"), "     06251170 00333504 SYDNEY\r\n");
+  // The first mark (GeoConvert: 334519.190 6251927.150) beside it.
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat").substr(0, 23), "0001 06251927 00334519 ");
 }
 
 // The hemisphere letters read in either case: a mark whose letters were
@@ -446,6 +466,71 @@ TEST(PlotView, InverseTexts) {
 TEST(PlotView, TickLabels) {
   EXPECT_EQ(TickLatitudeText(DegToRad(Deg(38, 45, 0))), " 38\xB0" "45'00\"");
   EXPECT_EQ(TickLongitudeText(DegToRad(Deg(77, 5, 30))), "077\xB0" "05'30\"");
+  // South and east by their size and letter (before: "-33..." and "-151...").
+  EXPECT_EQ(TickLatitudeText(-DegToRad(Deg(33, 51, 0))), " 33\xB0" "51'00\"S");
+  EXPECT_EQ(TickLongitudeText(-DegToRad(Deg(151, 12, 0))), "151\xB0" "12'00\"E");
+  // Aligned inside the view on either side of zero.
+  long s = -131, e = -299, n = -100, w = -200;
+  AlignTicks(15, s, e, n, w);
+  EXPECT_EQ(s, -120);
+  EXPECT_EQ(e, -285);
+  EXPECT_EQ(n, -105);
+  EXPECT_EQ(w, -210);
+}
+
+// The ticks of a 4 km view around a mark in each quarter (grid centre from
+// GeoConvert -u; the plot's zone is the mark's own): every corner lies in
+// the view, on the grid where PROJ puts its latitude and longitude, and is
+// labelled in the mark's quarter. The southern rows failed before (the
+// northing inverted without the false northing: 57 15 00 and corners 5,000
+// km off the view), the eastern labels were written as west.
+TEST(PlotView, TickCornersInEveryQuarter) {
+  UseGrs80();
+  PJ_CONTEXT* ctx = proj_context_create();
+  struct Case {
+    const char* name;
+    double lat, lonWest;    // the mark, degrees (south and east negative)
+    double north, east;     // GeoConvert -u
+    bool southern;
+    const char *latLabel, *lonLabel;  // the first corner's labels
+  } cases[] = {
+      {"north west", 39, 77, 4318679.292, 326809.100, false, " 39\xB0" "00'00\"", "077\xB0" "01'00\""},
+      {"north east", 48.858333, -2.294444, 5411947.500, 448247.825, false, " 48\xB0" "52'00\"",
+       "002\xB0" "17'00\"E"},
+      {"south west", -12.5, 77, 8617335.045, 282651.042, true, " 12\xB0" "30'00\"S", "077\xB0" "00'00\""},
+      {"south east", -33.86, -151.211111, 6251927.150, 334519.190, true, " 33\xB0" "51'00\"S",
+       "151\xB0" "12'00\"E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string zoneLine;
+    int zone = 0;
+    MakeUTMZoneRecord(zoneLine, DegToRad(c.lonWest), zone);
+    const double x1 = c.east - 2000, y1 = c.north + 2000, x2 = c.east + 2000, y2 = c.north - 2000;
+    std::array<TickCorner, 4> corners;
+    ASSERT_EQ(TickCorners(zoneLine, c.southern, x1, y1, x2, y2, 40, corners), "");
+    const std::string utm = "+proj=utm +zone=" + std::to_string(zone) + (c.southern ? " +south" : "") +
+                            " +ellps=GRS80";
+    PJ* p = proj_create(ctx, utm.c_str());
+    for (const TickCorner& k : corners) {
+      EXPECT_TRUE(k.drawn);
+      EXPECT_GT(k.easting, x1);
+      EXPECT_LT(k.easting, x2);
+      EXPECT_GT(k.northing, y2);
+      EXPECT_LT(k.northing, y1);
+      const PJ_COORD g = proj_trans(p, PJ_FWD, proj_coord(-k.longitude, k.latitude, 0, 0));
+      EXPECT_NEAR(k.easting, g.enu.e, 0.001);
+      EXPECT_NEAR(k.northing, g.enu.n, 0.001);
+    }
+    proj_destroy(p);
+    // The north-west corner: not south of the south-west one, not east of
+    // the north-east one (one line of ticks where the view holds one).
+    EXPECT_GE(corners[0].northing, corners[2].northing);
+    EXPECT_LE(corners[0].easting, corners[1].easting);
+    EXPECT_EQ(TickLatitudeText(corners[0].latitude), c.latLabel);
+    EXPECT_EQ(TickLongitudeText(corners[0].longitude), c.lonLabel);
+  }
+  proj_context_destroy(ctx);
 }
 
 }  // namespace plotfiles_test

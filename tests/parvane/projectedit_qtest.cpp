@@ -298,19 +298,20 @@ class ProjectEditTest : public QObject {
   }
 
   // A mark is measured where its hemisphere letters put it (longitudes
-  // stored west positive). One town at 0 01 N 1 00 W, a mark at 0 02 and
-  // 1 00 in each quarter of the globe. GeodSolve -i on GRS 80 from the town
-  // to each mark: 1842.905 m at 0 (NW), 222646.587 m at 89.53 (NE),
-  // 5528.714 m at 180 (SW), 222707.608 m at 91.42 (SE); miles are metres x
-  // 3.28083333333333 / 5280, kilometres miles x 1.61. The north-west row is
-  // what every mark got while the letters went unread.
+  // stored west positive), and the town (Towns.txt holds no letters) on the
+  // mark's side of the equator and of Greenwich. One town at 0 01, 1 00, a
+  // mark at 0 02 and 1 00 in each quarter of the globe. GeodSolve -i on GRS
+  // 80 from the town to each mark: 1842.905 m at 0 (north) or 180 (south);
+  // miles are metres x 3.28083333333333 / 5280, kilometres miles x 1.61. The
+  // NE, SW and SE rows measured the town in the north-west before (222.7 km
+  // EAST, 5.5 km SOUTH, 222.8 km EAST).
   void approxLocationsInEveryQuarter() {
     struct Quarter {
       const char *ssn, *latHemi, *lonHemi, *feet, *metres;
     } quarters[] = {{"0001", "N", "W", "1.1 MI (1.8 KM) NORTH", "1.8 KM (1.1 MI) NORTH"},
-                    {"0002", "N", "E", "138.3 MI (222.7 KM) EAST", "222.7 KM (138.3 MI) EAST"},
-                    {"0003", "S", "W", "3.4 MI (5.5 KM) SOUTH", "5.5 KM (3.4 MI) SOUTH"},
-                    {"0004", "S", "E", "138.4 MI (222.8 KM) EAST", "222.8 KM (138.4 MI) EAST"}};
+                    {"0002", "N", "E", "1.1 MI (1.8 KM) NORTH", "1.8 KM (1.1 MI) NORTH"},
+                    {"0003", "S", "W", "1.1 MI (1.8 KM) SOUTH", "1.8 KM (1.1 MI) SOUTH"},
+                    {"0004", "S", "E", "1.1 MI (1.8 KM) SOUTH", "1.8 KM (1.1 MI) SOUTH"}};
     std::vector<DescRecord> marks;
     for (const Quarter& q : quarters) {
       DescRecord r = Mark(q.ssn, "R", "F");

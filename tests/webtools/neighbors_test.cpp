@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "webtools/neighbors.h"
 #include "webtoolsfixture.h"
@@ -340,6 +341,51 @@ TEST_F(NeighborReport, OneMarkListPutsTheMarkItselfFirst) {
   EXPECT_EQ(none.message, "No marks found!");
   EXPECT_EQ(none.result, "");
   EXPECT_TRUE(none.fetched);
+}
+
+// The position is sent signed ("-" for south and for east), so a mark is
+// never answered for its north-west mirror; north-west as before. Every row
+// but the first and the blank-lettered one failed before (sent unsigned).
+TEST_F(NeighborReport, EachQuarterIsSentOnItsOwnSide) {
+  struct Row {
+    const char *latHemi, *lat, *lonHemi, *lon, *query;
+  };
+  const Row rows[] = {
+      {"N", "385843.00000", "W", "0770530.00000", "Lat=385843.00000&Lon=0770530.00000"},
+      {"S", "335136.00000", "E", "1511240.00000", "Lat=-335136.00000&Lon=-1511240.00000"},
+      {"N", "485130.00000", "e", "0021740.00000", "Lat=485130.00000&Lon=-0021740.00000"},
+      {"s", "123000.00000", "W", "0770000.00000", "Lat=-123000.00000&Lon=0770000.00000"},
+      {" ", "000000.00000", " ", "0000000.00000", "Lat=000000.00000&Lon=0000000.00000"},
+  };
+  std::vector<DescRecord> marks;
+  int ssn = 1;
+  for (const Row& r : rows) {
+    DescRecord m = Mark(FormatNumber(ssn++, "0000"), "", "Q");
+    m.LatHemi = r.latHemi;
+    m.Latitude = r.lat;
+    m.LonHemi = r.lonHemi;
+    m.Longitude = r.lon;
+    marks.push_back(m);
+  }
+  WriteProject(marks);
+  // One reply for each mark and one for the one-mark list.
+  std::vector<pvtest::StubReply> replies(std::size(rows) + 1, {.body = Reply(RowOf({}))});
+  stub.route(kNeighborPath, replies);
+  Start();
+  ASSERT_TRUE(RunNeighborForAll(project, false, NeighborLayout::Distance, {}).completed);
+  ASSERT_EQ(stub.requests().size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(stub.requests()[i].query, rows[i].query);
+
+  // The one-mark list of the description window sends its boxes the same way.
+  NeighborLookUp in;
+  in.lat = "335136.00000";
+  in.latHemi = "S";
+  in.lon = "1511240.00000";
+  in.lonHemi = "E";
+  in.ssnText = "0001";
+  in.designation50 = std::string(50, ' ');
+  EXPECT_TRUE(GetNeighbors(in).fetched);
+  EXPECT_EQ(stub.requests().back().query, "Lat=-335136.00000&Lon=-1511240.00000");
 }
 
 TEST(NeighborOneMark, BadPositionsAreRefusedBeforeAnyRequest) {

@@ -322,9 +322,12 @@ TEST_F(WebUpdatesTest, PositionsRefuseWithoutRequestOrChange) {
 }
 
 TEST_F(WebUpdatesTest, CountyItemsCutTheSecondsToOneDecimal) {
-  EXPECT_EQ(CountyPositionItem("384512.34567", "0770530.12345"), "38-45-12.3_077-05-30.1");
-  EXPECT_EQ(CountyPositionItem("384512", "0770530"), "38-45-12_077-05-30");
-  EXPECT_EQ(CountyPositionItem("", ""), "--_--");
+  EXPECT_EQ(CountyPositionItem("384512.34567", "N", "0770530.12345", "W"), "38-45-12.3_077-05-30.1");
+  EXPECT_EQ(CountyPositionItem("384512", " ", "0770530", " "), "38-45-12_077-05-30");
+  EXPECT_EQ(CountyPositionItem("", "", "", ""), "--_--");
+  // South and east carry their sign (sent unsigned before, by reading).
+  EXPECT_EQ(CountyPositionItem("335136.00000", "S", "1511240.00000", "e"), "-33-51-36.0_-151-12-40.0");
+  EXPECT_EQ(CountyPositionItem("000000.00000", "s", "0771234.5", "W"), "-00-00-00.0_077-12-34.5");
 }
 
 TEST_F(WebUpdatesTest, CountiesGoEachToItsOwnMark) {

@@ -184,6 +184,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   d.options = Options();
   d.title = strProjTitle;
   d.zoneLine = zoneLine_;
+  d.southern = southern_;
   // Vectors are drawn only while their file is there.
   if (strGflFileName.empty() || !disk::IsFile(FileOnDisk(strGflFileName))) d.options.vectors = false;
   d.fontPoints = PlotFontPoints();
@@ -207,7 +208,9 @@ bool frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     project_ = strDesFileName;
     labelTexts_.Clear();
     std::string ignored;
-    zoneLine_ = PlotZoneOfProject(strDesFileName, ignored).zoneLine;
+    const PlotZone zone = PlotZoneOfProject(strDesFileName, ignored);
+    zoneLine_ = zone.zoneLine;
+    southern_ = zone.southern;
     tables_.vectors = ReadPlotVectors(strGflFileName);
     PlotView fit = view_;
     if (!PlotExtentView(tables_, fit)) fit = PlotView{};

@@ -259,9 +259,9 @@ void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTow
 }
 
 std::string PlotLatLonTicks(QPainter& painter, const PlotScale& s, double x1, double y1, double x2, double y2,
-                            double hrz, double northDim, const std::string& zoneLine) {
+                            double hrz, double northDim, const std::string& zoneLine, bool southern) {
   std::array<TickCorner, 4> corners;
-  if (std::string why = TickCorners(zoneLine, x1, y1, x2, y2, hrz, corners); !why.empty()) return why;
+  if (std::string why = TickCorners(zoneLine, southern, x1, y1, x2, y2, hrz, corners); !why.empty()) return why;
   painter.setPen(PlotPen(painter, Qt::black));
   for (const TickCorner& c : corners) {
     if (!c.drawn) continue;
@@ -300,7 +300,8 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
   }
   std::string why;
   if (d.options.ticks && !d.zoneLine.empty())
-    why = PlotLatLonTicks(painter, s, v.left(), v.top(), v.right(), v.bottom(), u, v.northDim, d.zoneLine);
+    why = PlotLatLonTicks(painter, s, v.left(), v.top(), v.right(), v.bottom(), u, v.northDim, d.zoneLine,
+                          d.southern);
   bool anyDrawn = false;
   const PlotTables& t = *d.tables;
   // Marks whose symbol and labels lie wholly outside the target are passed

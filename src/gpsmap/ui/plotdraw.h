@@ -87,12 +87,14 @@ void DrawPlotTown(QPainter& painter, const PlotScale& scale, double u, const Plo
 
 // Latitude/longitude ticks at the corners of the view (x1, y1 upper left,
 // x2, y2 lower right, hrz the symbol unit, northDim the view's north-south
-// extent) in the UTM zone of `zoneLine`: a black cross of length hrz at each
+// extent) in the UTM zone of `zoneLine` (a `southern` plot's northings from
+// the false northing, TickCorners): a black cross of length hrz at each
 // corner that lies on the grid, its latitude at the corner and its longitude
 // northDim/70 (and at least a line of text) below. Returns "" or the
 // projection's failure (nothing more drawn then).
 std::string PlotLatLonTicks(QPainter& painter, const PlotScale& scale, double x1, double y1, double x2,
-                            double y2, double hrz, double northDim, const std::string& zoneLine);
+                            double y2, double hrz, double northDim, const std::string& zoneLine,
+                            bool southern = false);
 
 // One whole drawing of the plot (everything but clearing the target).
 struct PlotDrawing {
@@ -101,6 +103,7 @@ struct PlotDrawing {
   PlotOptions options;
   std::string title;     // the project title (Windows-1252)
   std::string zoneLine;  // the zone the plot files were written in
+  bool southern = false;  // its marks' northings count from the false northing
   std::string vectorFile;
   double fontPoints = 8;  // labels (the title is drawn in the painter's font)
   bool labelSizeAfterTitleOnly = false;  // no title: labels in the painter's font too

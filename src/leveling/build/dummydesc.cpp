@@ -1,6 +1,7 @@
 #include "leveling/build/dummydesc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -112,10 +113,11 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
     double lat = 0, lon = 0;
     // A position that does not read as an angle pair would pull the mean
     // towards zero: such a neighbour does not count.
+    // Each neighbour on its own sides (south and east negative).
     if (!pos.empty() && PackedToRad(pos, 2, lat) &&
         PackedToRad(pos.substr(std::min<std::size_t>(6, pos.size())), 3, lon)) {
-      latSum += lat;
-      lonSum += lon;
+      latSum += OnSideOf(lat, t.dblMarkLat[n]);
+      lonSum += OnSideOf(lon, t.dblMarkLon[n]);
       ++k;
     }
     if (const std::string country = TrimBlanks(t.strMarkCountry[n]); !country.empty())
@@ -125,7 +127,19 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
     const std::string datum = TrimBlanks(t.strMarkHDatum[n]);
     t.strMarkHDatum[s] = datum.empty() ? "83" : datum;
   }
-  if (t.strMarkPos[s].empty() && k > 0) t.strMarkPos[s] = MeanPackedPosition(latSum, lonSum, k);
+  // The mean is written without its sign; its sides give the point its
+  // letters (and its angles, for a later point that counts it). A point
+  // without neighbours placed keeps the letters the D-file gave last.
+  std::string latHemi = t.strLatHemi, lonHemi = t.strLonHemi;
+  if (k > 0) {
+    if (t.strMarkPos[s].empty()) t.strMarkPos[s] = MeanPackedPosition(std::fabs(latSum), std::fabs(lonSum), k);
+    latHemi = HemisphereLetter(latSum < 0, latHemi, AngleAxis::Latitude);
+    lonHemi = HemisphereLetter(lonSum < 0, lonHemi, AngleAxis::Longitude);
+    if (t.dblMarkLat[s] == 0 && t.dblMarkLon[s] == 0) {
+      t.dblMarkLat[s] = latSum / k;
+      t.dblMarkLon[s] = lonSum / k;
+    }
+  }
   ++t.intMaxDescSeq;
 
   DummyPoint p;
@@ -139,8 +153,8 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
   p.agency = g.agency;
   p.dateSet = g.dateSet;
   p.sequence = t.intMaxDescSeq;
-  p.latHemi = t.strLatHemi;
-  p.lonHemi = t.strLonHemi;
+  p.latHemi = latHemi;
+  p.lonHemi = lonHemi;
   return p;
 }
 

@@ -104,11 +104,16 @@ SectionDistanceCheck CheckSectionDistance(int fromSSN, int toSSN, float SectionD
   // Each conversion's failure is kept (the first one), not only the last.
   double angles[4] = {};
   int k = 0;
+  // Each end on its own side of the equator and of Greenwich.
   for (int ssn : {fromSSN, toSSN}) {
     const std::string& pos = strMarkPos[ssn];
+    const double sides[2] = {dblMarkLat[ssn], dblMarkLon[ssn]};
+    int axis = 0;
     for (std::string text : {pos.substr(0, 6), pos.size() > 6 ? pos.substr(6) : std::string()}) {
       std::string error;
-      DMSToRad(text, angles[k++], error);
+      DMSToRad(text, angles[k], error);
+      angles[k] = OnSideOf(angles[k], sides[axis++]);
+      ++k;
       if (check.ErrMsg.empty()) check.ErrMsg = error;
     }
   }

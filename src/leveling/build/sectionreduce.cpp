@@ -53,14 +53,15 @@ int FieldInt(const std::string& record, int start, int width) {
 
 double Fahrenheit(double t) { return (t - 32) * 5 / 9; }
 
-// The latitude of a mark in radians from its packed position; 0 without one.
+// The latitude of a mark in radians from its packed position, on the
+// mark's side of the equator; 0 without one.
 double MarkLatitude(int ssn) {
   if (ssn < 0 || ssn >= kMarkTableSize || TrimBlanks(strMarkPos[ssn]).empty()) return 0;
   std::string text = strMarkPos[ssn].substr(0, 6);
   double angle = 0;
   std::string error;
   DMSToRad(text, angle, error);
-  return angle;
+  return OnSideOf(angle, dblMarkLat[ssn]);
 }
 
 // What the walk keeps from one *40* record to the runnings under it.

@@ -505,8 +505,8 @@ const VertObsChecker::PointPosition& VertObsChecker::PositionOf(std::size_t poin
   PointPosition& p = positions_[nextPosition_++ % positions_.size()];
   const std::string& pos = strMarkPos[point];
   p.point = point;
-  p.lat = DegToRad(PackedLatitudeDegrees(pos));
-  p.lon = DegToRad(PackedLongitudeDegrees(pos));
+  p.lat = DegToRad(OnSideOf(PackedLatitudeDegrees(pos), dblMarkLat[point]));
+  p.lon = DegToRad(OnSideOf(PackedLongitudeDegrees(pos), dblMarkLon[point]));
   return p;
 }
 

@@ -50,6 +50,12 @@ std::string UtmCoordsZoneLine() {
   return zoneLine;
 }
 
+bool UtmCoordsSouthern() {
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  GetMarkExtent(minLat, minLon, maxLat, maxLon);
+  return minLat + maxLat < 0;
+}
+
 void WriteUtmCoords(std::string& message, bool allMarks) {
   std::string err;
   const std::string text = UtmCoordsText(err, allMarks);
@@ -70,11 +76,10 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
       if (IsBlankField(pos) || (onlyObserved && !blnMarkInObs[ssn])) continue;
       // The packed position, the one value of the mark whichever file
       // described it (a D-file holds whole seconds only), on the sides of
-      // the table's signed angles (south and east negative).
-      double lat = DegToRad(PackedLatitudeDegrees(pos));
-      double lon = DegToRad(PackedLongitudeDegrees(pos));
-      if (dblMarkLat[ssn] < 0) lat = -lat;
-      if (dblMarkLon[ssn] < 0) lon = -lon;
+      // the table's signed angles (south and east negative). A mark on the
+      // equator keeps its longitude's side.
+      double lat = DegToRad(OnSideOf(PackedLatitudeDegrees(pos), dblMarkLat[ssn]));
+      double lon = DegToRad(OnSideOf(PackedLongitudeDegrees(pos), dblMarkLon[ssn]));
       double north = 0, east = 0, gamma = 0, k = 0;
       if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;

@@ -46,6 +46,10 @@ void WriteUtmCoords(std::string& message, bool allMarks);
 std::string UtmCoordsText(std::string& message, bool allMarks);
 // The zone record WriteUtmCoords projects in (for the plot's ticks).
 std::string UtmCoordsZoneLine();
+// True when the middle of the table's signed latitude extent lies south of
+// the equator: the plot's ticks count northings from the false northing,
+// as WriteUtmCoords does for a southern mark.
+bool UtmCoordsSouthern();
 
 // Called with "Extracting Elevation Data" before the datasheet file is read
 // and with "" when done (the window shows and hides its processing dialog).

@@ -651,6 +651,10 @@ double PackedDegrees(std::string_view packed, int degreeStart, int degreeDigits)
 double PackedLatitudeDegrees(std::string_view packed) { return PackedDegrees(packed, 1, 2); }
 double PackedLongitudeDegrees(std::string_view packed) { return PackedDegrees(packed, 7, 3); }
 
+double OnSideOf(double packedValue, double signedAngle) {
+  return signedAngle < 0 ? -packedValue : packedValue;
+}
+
 void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLon) {
   minLat = 90;
   minLon = 360;
@@ -663,9 +667,8 @@ void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLo
   for (int ssn = low; ssn <= high; ++ssn) {
     const std::string& pos = strMarkPos[ssn];
     if (pos.empty()) continue;
-    double lat = PackedLatitudeDegrees(pos), lon = PackedLongitudeDegrees(pos);
-    if (dblMarkLat[ssn] < 0) lat = -lat;
-    if (dblMarkLon[ssn] < 0) lon = -lon;
+    const double lat = OnSideOf(PackedLatitudeDegrees(pos), dblMarkLat[ssn]);
+    const double lon = OnSideOf(PackedLongitudeDegrees(pos), dblMarkLon[ssn]);
     if (lat != 0) {
       if (!anyLat) minLat = maxLat = lat;
       anyLat = true;

@@ -162,6 +162,12 @@ void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLo
 // (characters 7-13, DDDMMSS) of a packed position; missing characters read 0.
 double PackedLatitudeDegrees(std::string_view packed);
 double PackedLongitudeDegrees(std::string_view packed);
+// A packed position holds no letters: a value read from it takes the side
+// of the mark's signed angle (dblMarkLat, dblMarkLon), negated where that
+// angle is negative (south, east). Every distance, extent or mean made from
+// a packed position goes through this. A mark whose angles are 0 (a
+// position an observation file filled) stays north and west.
+double OnSideOf(double packedValue, double signedAngle);
 
 // The message for a source file that does not exist.
 std::string MarkSourceNotFoundMessage(const std::string& path);

@@ -132,7 +132,8 @@ struct Run {
 
   void List(std::string line) { listing.push_back(std::move(line)); }
 
-  // One end's position in radians; a text that does not read is listed.
+  // One end's position in radians, on the mark's sides as the refraction
+  // recompute reads them; a text that does not read is listed.
   void Convert(const std::string& pos, long ssn, double& lat, double& lon) {
     std::string latText = std::string(MidText(pos, 1, 6));
     std::string lonText = std::string(MidText(pos, 7, 7));
@@ -142,6 +143,10 @@ struct Run {
     why.clear();
     DMSToRad(lonText, lon, why);
     if (!why.empty()) List("Position of" + ListingNumber(ssn) + "longitude: " + why);
+    if (ssn >= 0 && ssn < kMarkTableSize) {
+      lat = OnSideOf(lat, dblMarkLat[static_cast<std::size_t>(ssn)]);
+      lon = OnSideOf(lon, dblMarkLon[static_cast<std::size_t>(ssn)]);
+    }
   }
 
   void Evaluate(double& lower, double& upper) {

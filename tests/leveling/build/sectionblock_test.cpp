@@ -161,4 +161,43 @@ TEST(SectionBlockTest, DistanceComparison) {
   dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
 }
 
+// Sections across Greenwich, across the equator, in the south-east and
+// across both, measured from the marks' sides (GeodSolve -i on GRS 80 gives
+// the distance beside each row). The first, second and fourth rows failed
+// before (0.000, 0.000 and 0.000 km computed: "Does not check measured").
+TEST(SectionBlockTest, DistanceComparisonOnEverySide) {
+  ResetMarkTable();
+  dblEllipsoidA = 6378137.0;
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = 0.00673949677548;
+  struct End {
+    const char* packed;
+    int latSign, lonSign;  // -1 south, -1 east
+  };
+  struct Row {
+    End from, to;
+    double km;  // GeodSolve
+  };
+  const Row rows[] = {
+      {{"5128400000019", 1, 1}, {"5128400000019", 1, -1}, 0.733340},    // 51 28 40 N, 19" W to 19" E
+      {{"0000190783000", 1, 1}, {"0000190783000", -1, 1}, 1.167173},    // 19" N to 19" S, 78 30 W
+      {{"3352101511230", -1, -1}, {"3352591511230", -1, -1}, 1.509747},  // 33 52 10 S to 33 52 59 S, 151 12 30 E
+      {{"0000360000036", 1, 1}, {"0000360000036", -1, -1}, 3.138069},    // 36" N 36" W to 36" S 36" E
+  };
+  for (const Row& r : rows) {
+    for (const auto& [ssn, end] : {std::pair{12, r.from}, std::pair{13, r.to}}) {
+      strMarkPos[ssn] = end.packed;
+      dblMarkLat[ssn] = end.latSign * DegToRad(PackedLatitudeDegrees(end.packed));
+      dblMarkLon[ssn] = end.lonSign * DegToRad(PackedLongitudeDegrees(end.packed));
+    }
+    const SectionDistanceCheck c = CheckSectionDistance(12, 13, static_cast<float>(r.km));
+    EXPECT_EQ(c.ErrMsg, "") << r.from.packed;
+    EXPECT_EQ(c.errLine, "") << r.from.packed;
+    EXPECT_EQ(c.distancesLine.substr(c.distancesLine.size() - 5), PadFormat(r.km, "#0.00"))
+        << r.from.packed;
+  }
+  ResetMarkTable();
+  dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
+}
+
 }  // namespace

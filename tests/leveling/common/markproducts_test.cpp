@@ -105,6 +105,12 @@ TEST_F(MarkProductsTest, UtmCoordsInEveryQuarterOfTheGlobe) {
       {"south east", "des", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
       {"south east, D-file", "dsc", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
       {"south east, description file", "lst", "S", "335136", "E", "1511240", "0001 06251927 00334519 "},
+      // On the equator (GeoConvert -u: 0 10 -> 32n 611280.651 0.000; 0 -10
+      // -> 29n 388719.349 0.000). The eastern one was projected from its
+      // packed text as west before (easting -1,654,354).
+      {"equator east", "des", "N", "000000", "E", "0100000", "0001 00000000 00611281 "},
+      {"equator east, S", "des", "S", "000000", "E", "0100000", "0001 00000000 00611281 "},
+      {"equator west", "des", "N", "000000", "W", "0100000", "0001 00000000 00388719 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "leveling/refraction/tempmodel.h"
 #include "leveling/translate/predicttemps.h"
 #include "leveling/common/marktable.h"
+#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
@@ -66,9 +67,12 @@ class PredictTempsTest : public ProgramStateTest {
   }
 
   // The model's pair for the fixture's section at a mean temperature (C).
-  void Expected(double meanC, double& lower, double& upper, int year = 2009) {
+  // `latSign` -1 south, `lonSign` -1 east.
+  void Expected(double meanC, double& lower, double& upper, int year = 2009, int latSign = 1,
+                int lonSign = 1) {
     const std::string why = PredictTempDifference(
-        DegToRad(39), DegToRad(77), DegToRad(39 + 1.0 / 60), DegToRad(77),
+        latSign * DegToRad(39), lonSign * DegToRad(77), latSign * DegToRad(39 + 1.0 / 60),
+        lonSign * DegToRad(77),
         DateSerial(year, 6, 15), "R", 10, 11, meanC, 0, 1, 1, upper, lower);
     ASSERT_EQ(why, "");
   }
@@ -108,6 +112,33 @@ TEST_F(PredictTempsTest, WritesTheSectionsPairIntoItsRecordsAndAgainGivesTheSame
   // None of the columns written is read: a second run changes nothing.
   EXPECT_EQ(Run(count, msg, missing), want);
   EXPECT_EQ(count, 0);
+}
+
+// The section's marks in each quarter: the pair predicted from the marks'
+// signed angles, as the refraction recompute predicts it. The southern rows
+// failed before (the north-west pair was written for every quarter).
+TEST_F(PredictTempsTest, EachQuarterIsPredictedOnItsOwnSide) {
+  const std::string pd = Padded(kD, 85);
+  std::string northWest;
+  for (const auto& [latSign, lonSign] : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
+    for (long ssn : {12L, 345L}) {
+      dblMarkLat[ssn] = latSign * DegToRad(PackedLatitudeDegrees(strMarkPos[ssn]));
+      dblMarkLon[ssn] = lonSign * DegToRad(PackedLongitudeDegrees(strMarkPos[ssn]));
+    }
+    pvtest::WriteBytes(lvl, kI + "\r\n" + BRec(" 20.0") + "\r\n" + kD + "\r\n" + ERec(" 22.0") + "\r\n");
+    double lo = 0, up = 0;
+    Expected(21.0, lo, up, 2009, latSign, lonSign);
+    int count = 0;
+    std::string msg;
+    bool missing = true;
+    const std::vector<std::string> lines = SplitLines(Run(count, msg, missing));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(40, 11), PadFormat(lo, "##0.0") + " " + PadFormat(up, "##0.0"))
+        << latSign << " " << lonSign;
+    if (latSign == 1 && lonSign == 1) northWest = lines[2];
+    // June in the south is winter: the southern pair is not the northern one.
+    if (latSign == -1) EXPECT_NE(lines[2], northWest);
+  }
 }
 
 TEST_F(PredictTempsTest, FahrenheitFilesAreComputedInCelsiusAndWrittenInFahrenheit) {

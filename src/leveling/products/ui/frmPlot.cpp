@@ -177,6 +177,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool reload
   d.options.title = action("mnuPltTitle")->isChecked();
   d.title = titleText ? titleText() : std::string();
   d.zoneLine = zoneLine_;
+  d.southern = southern_;
   d.fontPoints = PlotFontPoints();
   d.labelSizeAfterTitleOnly = true;
   d.filledSquares.assign(kPlotPointCount, false);
@@ -201,6 +202,7 @@ bool frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       return false;
     }
     zoneLine_ = UtmCoordsZoneLine();
+    southern_ = UtmCoordsSouthern();
     LevelPlotExtent(tables_, fit);
     std::optional<double> aspect = PlotTargetAspect(obj, fit);
     if (!aspect) {

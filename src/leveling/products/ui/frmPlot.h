@@ -109,6 +109,7 @@ class frmPlot : public QMainWindow {
   PlotTables tables_;
   PlotView view_;
   std::string zoneLine_;
+  bool southern_ = false;  // UtmCoordsSouthern()
   int zoom_ = 14, fitted_ = 14;
   double aspect_ = 0.75;
   PlotCanvas* canvas_ = nullptr;
