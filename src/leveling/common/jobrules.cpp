@@ -6,6 +6,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/pathhelpers.h"
+#include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 
@@ -80,6 +81,40 @@ double StadiaLengthOf(std::string_view runningRecord, float stadiaSum) {
 double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre) {
   if (rodUnitsPerMetre == 0) return 0;
   return stadiaLength * stadiaFactor / rodUnitsPerMetre;
+}
+
+double LengthKmInUnits(double number, std::string_view units) {
+  if (units == "MT" || units == "FT" || units == "KF" || units == "YD" || units == "SM")
+    return ToMeters(number, units) / 1000;
+  return number;
+}
+
+RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup) {
+  RunningLength out;
+  if (const double stadiaLength = StadiaLengthOf(record, StadiaSumOf(record)); stadiaLength > 0) {
+    if (!setup.missing.empty()) {
+      out.missing = setup.missing;
+    } else if (setup.rodUnitsPerMetre == 0) {
+      out.missing = "No rod units per metre for the stadia sums!";
+    } else {
+      out.km = StadiaLengthMetres(stadiaLength, setup.stadiaFactor, setup.rodUnitsPerMetre) / 1000;
+    }
+    return out;
+  }
+  std::string number(Field(record, 61, 5));
+  number.resize(5, ' ');
+  std::string units(Field(record, 59, 2));
+  units.resize(2, ' ');
+  out.km = LengthKmInUnits(Val(number), units);
+  return out;
+}
+
+double ElevationDifferenceMetres(std::string_view record) {
+  std::string number(Field(record, 68, 10));
+  const std::string_view units = Field(record, 66, 2);
+  const double value = Val(number);
+  if (units == "FT" || units == "YD") return ToMeters(value, units);
+  return value;
 }
 
 bool RejectedInField(std::string_view correctionRecord) { return Field(correctionRecord, 36, 1) == "F"; }

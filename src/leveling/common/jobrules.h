@@ -77,6 +77,51 @@ double StadiaLengthOf(std::string_view runningRecord, float stadiaSum);
 // kilometres). 0 when `rodUnitsPerMetre` is 0.
 double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre);
 
+// ---- A running's length ----------------------------------------------------
+
+// What a running's length needs of the setup (*40* record) above it: the
+// stadia factor of its own instrument (inst.dat columns 78-80) and the rod
+// units per metre of its own rod 1 (a mixed pair of rods reads its stadia in
+// rod 1's units, as the abstract's corrections take rod 1 first). `missing`
+// is "" or the look-up's message for an instrument or rod 1 the tables lack
+// ("Instrument X9 not found in Inst.dat file!", "Calibration data for rod
+// serial number 12345 not found!"): a length from stadia sums then has no
+// value, whatever an earlier setup held.
+struct SetupEquipment {
+  double stadiaFactor = 0;
+  double rodUnitsPerMetre = 0;
+  std::string missing;
+};
+
+// The length of a running (*41*) or crossing (*42*) in km, the one rule of
+// every command that shows it (the abstract, its segment table, the
+// observation-file check, Statistics, the adjustment input, new-minus-old,
+// the refraction recompute):
+//  - with a stadia length (StadiaLengthOf of StadiaSumOf above 0: code "F"
+//    or "H" and sums written to their last column), that length x the
+//    setup's stadia factor / its rod units per metre / 1000, twice the sums
+//    with the half interval;
+//  - otherwise the number of columns 61-65 in the units of columns 59-60:
+//    "MT" metres, "FT" US survey feet, "KF" thousands of them, "YD" yards,
+//    "SM" statute miles, "KM" or anything else kilometres (the field's own
+//    unit).
+// `missing` is set (and km is 0) when the length is from stadia sums and
+// the setup's equipment is missing, or its rod units are 0.
+struct RunningLength {
+  double km = 0;
+  std::string missing;
+};
+RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup);
+
+// A length of `number` in the distance units `units` (columns 59-60) in km,
+// by the rule above.
+double LengthKmInUnits(double number, std::string_view units);
+
+// The elevation difference of a running or crossing in metres: columns
+// 68-77 in the units of columns 66-67 ("FT" US survey feet, "YD" yards,
+// "MT", blank or anything else metres).
+double ElevationDifferenceMetres(std::string_view record);
+
 // ---- Runnings ------------------------------------------------------------
 
 // True for a correction record (*43*) whose FieldOfficeRejection (column

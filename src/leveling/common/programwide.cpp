@@ -10,6 +10,7 @@ std::string strRstRptFileName;
 int32_t lngSeqNo = 0;
 std::string Organ;
 int16_t intRunningCount = 0;
+std::string strRunningLengthMissing;
 bool blnCollApplied = false, blnIncludeRodCorr = false;
 bool blnRefractionApplied = false, blnHalperinRejected = false;
 std::array<bool, kPartNumbers> blnPartInObs{};
@@ -38,6 +39,7 @@ void ResetObsFileState() {
   for (std::string* s : {&Organ, &strAccession, &strLineStartDate, &strLineEndDate})
     s->clear();
   intRunningCount = 0;
+  strRunningLengthMissing.clear();
   blnCollApplied = blnIncludeRodCorr = blnRefractionApplied = blnHalperinRejected = false;
   blnPartInObs.fill(false);
   lngPartLastSeq.fill(0);

@@ -192,17 +192,68 @@ std::string LoadRods(bool reread) {
   return {};
 }
 
-// The cached Rods.dat line of the rod `wanted` (trimmed), or nullptr.
-const std::string* FindRodLine(const std::string& wanted) {
-  const std::vector<std::string>& lines = equipmentCache.strRodLines;
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    if (TrimBlanks(Cols(lines[i], 14, 8)) == wanted) return &lines[i];
+// The line of the item `wanted` (trimmed serial) in a cached table
+// (element 0 unused). One item is its code and serial together:
+//  - a line with the code `code` gives (when the code is not blank);
+//  - else the one line of the serial, whatever its code (a record whose code
+//    differs from the table's is then told so by its checks);
+//  - else, of several lines of the serial, the one of the kind `kind`
+//    when exactly one is of it.
+// Several lines of the serial that none of these tells apart give nullptr
+// and `several` their number (0 when the serial is not there at all).
+const std::string* FindItemLine(const std::vector<std::string>& lines, const std::string& wanted,
+                                const std::string& code, EquipmentKind kind, int& several) {
+  several = 0;
+  const std::string wantedCode = TrimBlanks(code);
+  const std::string* only = nullptr;
+  const std::string* ofKind = nullptr;
+  int ofKindCount = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (TrimBlanks(Cols(lines[i], 14, 8)) != wanted) continue;
+    const std::string lineCode = Cols(lines[i], 11, 3);
+    if (!wantedCode.empty() && TrimBlanks(lineCode) == wantedCode) return &lines[i];
+    ++several;
+    if (!only) only = &lines[i];
+    if (kind != EquipmentKind::Any && (DigitalEquipmentCode(lineCode) == (kind == EquipmentKind::Digital))) {
+      ++ofKindCount;
+      if (!ofKind) ofKind = &lines[i];
+    }
+  }
+  if (several == 1) {
+    several = 0;
+    return only;
+  }
+  if (ofKindCount == 1) {
+    several = 0;
+    return ofKind;
+  }
   return nullptr;
+}
+
+// The message of a serial that several items of a table share.
+std::string SeveralItems(const char* what, const std::string& wanted, int several, const char* table) {
+  return std::string(what) + " serial number " + wanted + " names " + std::to_string(several) + " items in " +
+         table + ": the record's code tells none of them apart!";
+}
+
+// The cached Rods.dat line of the rod `wanted` (trimmed) of code `code`, or
+// nullptr (`several` as FindItemLine).
+const std::string* FindRodLine(const std::string& wanted, const std::string& code, EquipmentKind kind,
+                               int& several) {
+  return FindItemLine(equipmentCache.strRodLines, wanted, code, kind, several);
 }
 
 }  // namespace
 
-void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg) {
+bool DigitalEquipmentCode(std::string_view code) {
+  const std::string trimmed = TrimBlanks(code);
+  if (trimmed.size() != 3 || !IsNumericText(trimmed)) return false;
+  const int n = static_cast<int>(Val(trimmed));
+  return n == 238 || (n >= 242 && n <= 249) || (n >= 395 && n <= 398);
+}
+
+void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg,
+               const std::string& code, EquipmentKind kind) {
   if (rodNo < 0 || rodNo > 2) {
     errMsg = "Invalid rod number " + std::to_string(rodNo) + "!";
     return;
@@ -215,7 +266,10 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Calibration data for rod serial number " + wanted + " not found!";
   const std::size_t slot = static_cast<std::size_t>(rodNo);
-  if (const std::string* found = FindRodLine(wanted)) {
+  int several = 0;
+  const std::string* found = FindRodLine(wanted, code, kind, several);
+  if (several > 1) errMsg = SeveralItems("Rod", wanted, several, "Rods.dat");
+  if (found) {
     const std::string& line = *found;
     rodLine = line;
     strRodCode[slot] = Cols(line, 11, 3);
@@ -228,14 +282,16 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
   sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[slot]);
 }
 
-float JobRodUnitsPerMetre(const std::string& serial) {
+float JobRodUnitsPerMetre(const std::string& serial, const std::string& code) {
   const std::string wanted = TrimBlanks(serial);
   if (wanted.empty() || wanted == "0" || !LoadRods(false).empty()) return 0;
-  const std::string* line = FindRodLine(wanted);
+  int several = 0;
+  const std::string* line = FindRodLine(wanted, code, EquipmentKind::Any, several);
   return line ? RodUnitsPerMetre(Cols(*line, 70, 2)) : 0.0f;
 }
 
-void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg) {
+void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
+                      const std::string& code, EquipmentKind kind) {
   if (serial.empty()) {
     errMsg = "No instrument serial number specified!";
     return;
@@ -251,21 +307,53 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
   if (serial == "0") return;
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Instrument " + wanted + " not found in Inst.dat file!";
-  for (std::size_t i = 1; i < cache.strInstLines.size(); ++i) {
-    if (TrimBlanks(Cols(cache.strInstLines[i], 14, 8)) == wanted) {
-      instLine = cache.strInstLines[i];
-      errMsg.clear();
-      return;
-    }
+  int several = 0;
+  if (const std::string* found = FindItemLine(cache.strInstLines, wanted, code, kind, several)) {
+    instLine = *found;
+    errMsg.clear();
+    return;
   }
+  if (several > 1) errMsg = SeveralItems("Instrument", wanted, several, "Inst.dat");
 }
 
-float JobStadiaFactor(const std::string& serial) {
+float JobStadiaFactor(const std::string& serial, const std::string& code) {
   const std::string wanted = TrimBlanks(serial);
   if (wanted.empty() || wanted == "0") return 0;
   std::string line, why;
-  LookupInstrument(wanted, line, why);
+  LookupInstrument(wanted, line, why, code);
   return why.empty() ? static_cast<float>(Val(Cols(line, 78, 3))) : 0.0f;
+}
+
+SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord) {
+  SetupEquipment setup;
+  const std::string inst = TrimBlanks(Cols(equipmentRecord, 20, 8));
+  const std::string rod1 = TrimBlanks(Cols(equipmentRecord, 32, 8));
+  std::string line, why;
+  if (inst.empty()) {
+    why = "No instrument serial number specified!";
+  } else {
+    LookupInstrument(inst, line, why, Cols(equipmentRecord, 17, 3));
+    if (why.empty()) setup.stadiaFactor = Val(Cols(line, 78, 3));
+  }
+  if (!why.empty()) {
+    setup.missing = why;
+    return setup;
+  }
+  // Read without touching the rod slots, as JobRodUnitsPerMetre.
+  if (rod1.empty()) {
+    setup.missing = "Rod serial number not found!";
+  } else if (std::string error = LoadRods(false); !error.empty()) {
+    setup.missing = error;
+  } else {
+    int several = 0;
+    const std::string* rodLine = FindRodLine(rod1, Cols(equipmentRecord, 29, 3), EquipmentKind::Any, several);
+    if (rodLine)
+      setup.rodUnitsPerMetre = RodUnitsPerMetre(Cols(*rodLine, 70, 2));
+    else
+      setup.missing = several > 1 ? SeveralItems("Rod", rod1, several, "Rods.dat")
+                                  : "Calibration data for rod serial number " + rod1 + " not found!";
+  }
+  return setup;
 }
 
 std::string RodCalibrationFileName(const std::string& serial) {
