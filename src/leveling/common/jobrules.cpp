@@ -58,11 +58,6 @@ std::optional<float> MeanOverTaken(float sum, int taken) {
 
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
-double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre) {
-  if (rodUnitsPerMetre == 0) return 0;
-  return tenths * stadiaFactor * (halfInterval ? 2 : 1) / (rodUnitsPerMetre * 10000.0);
-}
-
 float StadiaSumOf(std::string_view runningRecord) {
   const auto number = [&](int start, int width) {
     std::string field(Field(runningRecord, start, width));

@@ -13,6 +13,7 @@
 //  - Rod units per metre follow each setup's own rods (half-centimetre
 //    rods "HC" are read in 200 units to the metre, every other kind in
 //    100), as the stadia factor follows each setup's instrument.
+//  - A running's length is one value in every command: RunningLengthOf.
 //  - A running whose correction record has "F" in column 36 was rejected in
 //    the field: no product takes its difference or its length.
 //  - A part's order and class are those of its own *10* record, and its
@@ -48,22 +49,14 @@ std::optional<float> MeanOverTaken(float sum, int taken);
 // 70-71, the field file's rod units): 200 for "HC", else 100.
 float RodUnitsPerMetre(std::string_view rodUnits);
 
-// The length in km of a running's stadia: `tenths` (the back and fore sums
-// of columns 49-53 and 54-58 of a running record added, in tenths of rod
-// units) x `stadiaFactor` / `rodUnitsPerMetre` / 10000, twice that with
-// the half interval (code "H" in column 48). 0 when `rodUnitsPerMetre` is
-// 0. The stadia factor is that of the setup's instrument, the rod units
-// those of its rods.
-double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre);
-
-// The same length as the abstract and the observation-file check read it
-// from a running record (*41*). They take each stadia field as four digits
-// of rod units and a digit of tenths, and the sum in single precision:
-// number(cols 49-52) + number(col 53) / 10 + number(cols 54-57) +
-// number(col 58) / 10. (The reader of the adjustment input and Statistics
-// read each field whole, in tenths: StadiaDistanceKm.) The two readings agree
-// on every field written as digits to its last column; they part on a field
-// that is not (a blank last digit, a sign or point).
+// The stadia sum of a running record (*41*) in rod units, as the abstract
+// reads it: each stadia field as four digits of rod units and a digit of
+// tenths, the sum in single precision: number(cols 49-52) + number(col 53)
+// / 10 + number(cols 54-57) + number(col 58) / 10. (Reading each field whole
+// in tenths, once the adjustment input's and Statistics' rule, agrees on
+// every field written as digits to its last column and parts on a field
+// that is not: a blank last digit, a sign or point. Every command now reads
+// it this one way, through RunningLengthOf.)
 float StadiaSumOf(std::string_view runningRecord);
 
 // The stadia length in rod units of a running record whose stadia sum is

@@ -282,14 +282,6 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
   sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[slot]);
 }
 
-float JobRodUnitsPerMetre(const std::string& serial, const std::string& code) {
-  const std::string wanted = TrimBlanks(serial);
-  if (wanted.empty() || wanted == "0" || !LoadRods(false).empty()) return 0;
-  int several = 0;
-  const std::string* line = FindRodLine(wanted, code, EquipmentKind::Any, several);
-  return line ? RodUnitsPerMetre(Cols(*line, 70, 2)) : 0.0f;
-}
-
 void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
                       const std::string& code, EquipmentKind kind) {
   if (serial.empty()) {
@@ -316,14 +308,6 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
   if (several > 1) errMsg = SeveralItems("Instrument", wanted, several, "Inst.dat");
 }
 
-float JobStadiaFactor(const std::string& serial, const std::string& code) {
-  const std::string wanted = TrimBlanks(serial);
-  if (wanted.empty() || wanted == "0") return 0;
-  std::string line, why;
-  LookupInstrument(wanted, line, why, code);
-  return why.empty() ? static_cast<float>(Val(Cols(line, 78, 3))) : 0.0f;
-}
-
 SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord) {
   SetupEquipment setup;
   const std::string inst = TrimBlanks(Cols(equipmentRecord, 20, 8));
@@ -339,7 +323,7 @@ SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord) {
     setup.missing = why;
     return setup;
   }
-  // Read without touching the rod slots, as JobRodUnitsPerMetre.
+  // Read without touching the rod slots.
   if (rod1.empty()) {
     setup.missing = "Rod serial number not found!";
   } else if (std::string error = LoadRods(false); !error.empty()) {

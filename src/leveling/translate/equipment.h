@@ -124,18 +124,6 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
 void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
                       const std::string& code = {}, EquipmentKind kind = EquipmentKind::Any);
 
-// The stadia factor (columns 78-80) of the instrument `serial` in the job's
-// inst.dat; 0 when the table has no such instrument. Every product that
-// turns stadia sums into distances takes the job's factor from here.
-float JobStadiaFactor(const std::string& serial, const std::string& code = {});
-
-// The rod units per metre (RodUnitsPerMetre of columns 70-71) of the rod
-// `serial` in the job's Rods.dat; 0 when the table has no such rod. Read
-// without touching the rod slots: every product that turns a setup's stadia
-// sums into distances takes its rods' units from here, as the abstract
-// takes them from rod 1 of each *40* record.
-float JobRodUnitsPerMetre(const std::string& serial, const std::string& code = {});
-
 // The setup's own equipment as its runnings' lengths need it (jobrules.h),
 // from an equipment record (*40*): the stadia factor of its instrument (code
 // columns 17-19, serial 20-27) in the job's inst.dat and the rod units per

@@ -149,11 +149,7 @@ class GsiTranslation {
         probesObserved_ = true;
         Preview* p = At(section);
         if (!p) break;
-        if (p->startTemp == kMissingTemp) {
-          const double value = Val(Col(line, 39, 47));
-          p->startTemp = static_cast<float>(
-              Col(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
-        }
+        if (p->startTemp == kMissingTemp) p->startTemp = ProbeTemperature(Col(line, 39, 47));
       } else if (Col(line, 12, 15) == "0099") {
         Preview* p = At(section);
         if (!p) break;
@@ -221,6 +217,13 @@ class GsiTranslation {
     return false;
   }
   static float Tenths(std::string_view text) { return static_cast<float>(Val(text) / 10); }
+  // A probe temperature of a temperature block (code 33): the word's number
+  // in tenths of a degree, or in degrees when it is written with a point
+  // ("+0021.500" is 21.5). Every pass reads a probe word by this one rule.
+  static float ProbeTemperature(std::string_view word) {
+    const double value = Val(word);
+    return static_cast<float>(word.find('.') != std::string_view::npos ? value : value / 10);
+  }
 
   // A point ID as the raw file gives it (the data of its word), with its
   // line.
@@ -381,8 +384,8 @@ class GsiTranslation {
     const std::string_view next = Next(1);
     const bool block = Col(next, 1, 2) == "41";
     if (block && Col(next, 14, 15) == "33") {
-      lowerProbe_ = Tenths(Col(next, 23, 31));
-      upperProbe_ = Tenths(Col(next, 39, 47));
+      lowerProbe_ = ProbeTemperature(Col(next, 23, 31));
+      upperProbe_ = ProbeTemperature(Col(next, 39, 47));
       lowerSum_ += lowerProbe_;
       upperSum_ += upperProbe_;
       ++lowerCount_;
@@ -417,8 +420,8 @@ class GsiTranslation {
     else if (code == "2") Equipment(line);
     else if (code == "11") Start(line, rodOnMark_);
     else if (code == "33") {
-      lowerProbe_ = Tenths(Col(line, 23, 31));
-      upperProbe_ = Tenths(Col(line, 39, 47));
+      lowerProbe_ = ProbeTemperature(Col(line, 23, 31));
+      upperProbe_ = ProbeTemperature(Col(line, 39, 47));
       lastTemp_ = upperProbe_;
     } else if (code == "99") End(line);
     else if (code == "9999") {
@@ -451,7 +454,7 @@ class GsiTranslation {
     LevelingDefaults& d = LvlDefaults();
     strInstSerial[0] = serial;
     std::string found;
-    LookupInstrument(serial, found, lookupText_);
+    LookupInstrument(serial, found, lookupText_, {}, EquipmentKind::Digital);
     d.txtInstSerial = serial;
     if (!lookupText_.empty()) found.clear();
     d.txtInstCode = Col(found, 11, 13);
@@ -461,7 +464,7 @@ class GsiTranslation {
   void Rod(const std::string& serial, int rodNo, std::string& serialBox, std::string& codeBox) {
     (rodNo == 1 ? strRod1Serial : strRod2Serial)[0] = serial;
     std::string found;
-    LookupRod(serial, rodNo, found, lookupText_);
+    LookupRod(serial, rodNo, found, lookupText_, {}, EquipmentKind::Digital);
     serialBox = serial;
     codeBox = lookupText_.empty() ? Col(found, 11, 13) : "";
     if (!lookupText_.empty()) List(lookupText_);
