@@ -1,5 +1,6 @@
 #include "leveling/translate/equipment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -193,40 +194,54 @@ std::string LoadRods(bool reread) {
 }
 
 // The line of the item `wanted` (trimmed serial) in a cached table
-// (element 0 unused). One item is its code and serial together:
-//  - a line with the code `code` gives (when the code is not blank);
-//  - else the one line of the serial, whatever its code (a record whose code
-//    differs from the table's is then told so by its checks);
-//  - else, of several lines of the serial, the one of the kind `kind`
-//    when exactly one is of it.
-// Several lines of the serial that none of these tells apart give nullptr
-// and `several` their number (0 when the serial is not there at all).
+// (element 0 unused). One item is its code and serial together; a table
+// written before its update kept one record per item may hold an item twice,
+// and then its newest line is the item's (by the yymmdd date at
+// `dateColumn`, Rods.dat's standardization; the first line where the table
+// has no date, `dateColumn` 0). Of the items of the serial:
+//  - the one of code `code` (when the code is not blank);
+//  - else the only one, whatever its code (a record whose code differs from
+//    the table's is then told so by its checks);
+//  - else the only one of the kind `kind`.
+// Items that none of these tells apart give nullptr and `several` their
+// number (0 when the serial is not there at all).
 const std::string* FindItemLine(const std::vector<std::string>& lines, const std::string& wanted,
-                                const std::string& code, EquipmentKind kind, int& several) {
+                                const std::string& code, EquipmentKind kind, int dateColumn, int& several) {
   several = 0;
-  const std::string wantedCode = TrimBlanks(code);
-  const std::string* only = nullptr;
-  const std::string* ofKind = nullptr;
-  int ofKindCount = 0;
+  const auto dated = [dateColumn](const std::string& line) {
+    if (dateColumn == 0) return std::string();
+    const std::string date = Cols(line, dateColumn, 6);
+    if (!IsNumericText(date)) return std::string();
+    return std::string(Val(date.substr(0, 2)) > 30 ? "19" : "20") + date;
+  };
+  struct Item {
+    std::string code;
+    const std::string* line;
+  };
+  std::vector<Item> items;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (TrimBlanks(Cols(lines[i], 14, 8)) != wanted) continue;
-    const std::string lineCode = Cols(lines[i], 11, 3);
-    if (!wantedCode.empty() && TrimBlanks(lineCode) == wantedCode) return &lines[i];
-    ++several;
-    if (!only) only = &lines[i];
-    if (kind != EquipmentKind::Any && (DigitalEquipmentCode(lineCode) == (kind == EquipmentKind::Digital))) {
-      ++ofKindCount;
-      if (!ofKind) ofKind = &lines[i];
-    }
+    const std::string lineCode = TrimBlanks(Cols(lines[i], 11, 3));
+    auto held = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.code == lineCode; });
+    if (held == items.end())
+      items.push_back({lineCode, &lines[i]});
+    else if (dated(lines[i]) > dated(*held->line))
+      held->line = &lines[i];
   }
-  if (several == 1) {
-    several = 0;
-    return only;
-  }
-  if (ofKindCount == 1) {
-    several = 0;
-    return ofKind;
-  }
+  const std::string wantedCode = TrimBlanks(code);
+  for (const Item& it : items)
+    if (!wantedCode.empty() && it.code == wantedCode) return it.line;
+  if (items.size() == 1) return items.front().line;
+  const std::string* ofKind = nullptr;
+  int ofKindCount = 0;
+  if (kind != EquipmentKind::Any)
+    for (const Item& it : items)
+      if (DigitalEquipmentCode(it.code) == (kind == EquipmentKind::Digital)) {
+        ++ofKindCount;
+        ofKind = it.line;
+      }
+  if (ofKindCount == 1) return ofKind;
+  several = static_cast<int>(items.size());
   return nullptr;
 }
 
@@ -240,7 +255,7 @@ std::string SeveralItems(const char* what, const std::string& wanted, int severa
 // nullptr (`several` as FindItemLine).
 const std::string* FindRodLine(const std::string& wanted, const std::string& code, EquipmentKind kind,
                                int& several) {
-  return FindItemLine(equipmentCache.strRodLines, wanted, code, kind, several);
+  return FindItemLine(equipmentCache.strRodLines, wanted, code, kind, 28, several);
 }
 
 }  // namespace
@@ -300,7 +315,7 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Instrument " + wanted + " not found in Inst.dat file!";
   int several = 0;
-  if (const std::string* found = FindItemLine(cache.strInstLines, wanted, code, kind, several)) {
+  if (const std::string* found = FindItemLine(cache.strInstLines, wanted, code, kind, 0, several)) {
     instLine = *found;
     errMsg.clear();
     return;

@@ -236,6 +236,24 @@ TEST_F(EquipmentTest, ItemsOfOneSerial) {
   LookupInstrument("X9", line, err);
   EXPECT_EQ(err, "Instrument serial number X9 names 2 items in Inst.dat: the record's code tells none of them apart!");
 
+  // A table written before the update kept one record per item holds the
+  // digital rod twice: its newest standardization is the item (once the
+  // first line, whatever its date), and two lines of one item are no two
+  // items.
+  std::string newer = digitalRod;
+  newer.replace(27, 6, "240304");
+  newer.replace(45, 6, "-0.002");
+  pvtest::WriteBytes(support_ / "Rods.dat", digitalRod + "\r\n" + newer + "\r\n" + digitalRod + "\r\n");
+  NoteUserTurn();
+  LookupRod("12345", 1, line, err, "395");
+  EXPECT_EQ(err, "");
+  EXPECT_FLOAT_EQ(sngRodExcess[1], -0.002f);
+  LookupRod("12345", 2, line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_FLOAT_EQ(sngRodExcess[2], -0.002f);
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("311", "12345", "CM") + "\r\n" + digitalRod + "\r\n");
+  NoteUserTurn();
+
   // A setup's own equipment for its runnings' lengths.
   const std::string setup = "000050*40*260612244X9      M395" + std::string("12345   ");
   const SetupEquipment own = SetupEquipmentOf(setup);
