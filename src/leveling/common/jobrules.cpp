@@ -59,10 +59,19 @@ std::optional<float> MeanOverTaken(float sum, int taken) {
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
 float StadiaSumOf(std::string_view runningRecord) {
+  // A field cut short by the record's end reads as the blanks it stands
+  // for. The usual field (blanks, then digits to its end) is read here
+  // directly, every other as Val reads it: the same number either way.
   const auto number = [&](int start, int width) {
-    std::string field(Field(runningRecord, start, width));
-    field.resize(static_cast<std::size_t>(width), ' ');
-    return Val(field);
+    const std::string_view field = Field(runningRecord, start, width);
+    std::size_t at = 0;
+    while (at < field.size() && field[at] == ' ') ++at;
+    double value = 0;
+    for (std::size_t k = at; k < field.size(); ++k) {
+      if (field[k] < '0' || field[k] > '9') return Val(field);
+      value = value * 10 + (field[k] - '0');
+    }
+    return value;
   };
   return static_cast<float>(number(49, 4) + number(53, 1) / 10 + number(54, 4) + number(58, 1) / 10);
 }
@@ -96,18 +105,13 @@ RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& set
     }
     return out;
   }
-  std::string number(Field(record, 61, 5));
-  number.resize(5, ' ');
-  std::string units(Field(record, 59, 2));
-  units.resize(2, ' ');
-  out.km = LengthKmInUnits(Val(number), units);
+  out.km = LengthKmInUnits(Val(Field(record, 61, 5)), Field(record, 59, 2));
   return out;
 }
 
 double ElevationDifferenceMetres(std::string_view record) {
-  std::string number(Field(record, 68, 10));
   const std::string_view units = Field(record, 66, 2);
-  const double value = Val(number);
+  const double value = Val(Field(record, 68, 10));
   if (units == "FT" || units == "YD") return ToMeters(value, units);
   return value;
 }

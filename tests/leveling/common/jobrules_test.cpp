@@ -142,6 +142,17 @@ TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
   EXPECT_FALSE(RunningLengthOf(stadia, {100, 0, {}}).missing.empty());
 }
 
+// The stadia sum reads each field as Val does, whatever it holds.
+TEST(RodUnits, TheStadiaSumReadsEveryFieldAsValDoes) {
+  for (const char* field : {" 1000", "01000", "  21 ", " 1 00", "+1000", "-1000", " 10.5", "     ", "12345", "1E2  "}) {
+    const std::string running =
+        pvtest::Columns({{1, "000050*41*09030500110012"}, {48, "F"}, {49, field}, {54, field}, {59, "  "}});
+    const std::string f(field);
+    const double expected = 2 * (Val(f.substr(0, 4)) + Val(f.substr(4, 1)) / 10);
+    EXPECT_FLOAT_EQ(StadiaSumOf(running), static_cast<float>(expected)) << "[" << field << "]";
+  }
+}
+
 // A running's elevation difference in metres, whatever its units.
 TEST(RodUnits, AnElevationDifferenceInMetres) {
   const auto running = [](const char* units, const char* difference) {
