@@ -77,10 +77,6 @@ void ResetPathNetwork() {
 }
 PV_PROGRAM_STATE(ResetPathNetwork);
 
-std::string Mid(std::string_view s, long long start, long long length) {
-  return std::string(MidText(s, start, length));
-}
-
 // Columns `start`..`start+length-1` of `line` replaced by at most `length`
 // characters of `text` (the line is padded first when it is shorter).
 void PutColumns(std::string& line, std::size_t start, std::size_t length, const std::string& text) {

@@ -119,7 +119,9 @@ TEST_F(OneLengthTest, TheNetworkOfNewMinusOld) {
   for (const Leg& leg : legs) {
     float km = 0;
     EXPECT_EQ(ShortestDistance(leg.from, leg.to, km), leg.found) << leg.from << "-" << leg.to;
-    if (leg.found) EXPECT_NEAR(km, leg.km, 1e-5) << leg.from << "-" << leg.to;
+    if (leg.found) {
+      EXPECT_NEAR(km, leg.km, 1e-5) << leg.from << "-" << leg.to;
+    }
   }
 }
 
