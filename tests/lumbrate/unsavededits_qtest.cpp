@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/columns.h"
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
@@ -276,6 +277,15 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
                                 pvtest::kTvl43 + "\r\n");
     pvtest::WriteBytes(lvl, pvtest::kLvlI + "\r\n" + pvtest::kLvlB + "\r\n" + pvtest::kLvlE + "\r\n");
     pvtest::WriteBytes(text, "TEXT\r\n");
+    // Statistics gives no length to stadia sums of equipment the tables
+    // lack (it says so and writes nothing): its job's tables hold them.
+    if (command == "mnuStats") {
+      pvtest::WriteBytes(job / "inst.dat", pvtest::EquipmentLine("222", "123456", "100"));
+      pvtest::WriteBytes(job / "Rods.dat", pvtest::EquipmentLine("335", "R1001"));
+    } else {
+      fs::remove(job / "inst.dat");
+      fs::remove(job / "Rods.dat");
+    }
     strVertObsFileName = obs.string();
     strSttFileName = (job / "LINE1.stt").string();
     const std::map<QString, std::pair<fs::path, fs::path>> rows = {  // the listing, the file picked

@@ -231,8 +231,9 @@ TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
 // re-coded (listed under 335, now under 396) lost its old record too. Only
 // a reply's record of the same code and serial takes an old one's place.
 TEST_F(LevelingWebTest, AnItemIsItsCodeAndSerialTogether) {
-  const auto rodRow = [](const std::string& code, const std::string& serial, const std::string& maker) {
-    return LevWebRow({code, serial, maker, "TYPE", "M ", "1", "2024-03-04", "AGY", "LAB", "", "-0.0123",
+  const auto rodRow = [](const std::string& code, const std::string& serial, const std::string& maker,
+                          const std::string& date = "2024-03-04") {
+    return LevWebRow({code, serial, maker, "TYPE", "M ", "1", date, "AGY", "LAB", "", "-0.0123",
                       "0.5000  A", "20.0C"});
   };
   const auto rodLine = [](const std::string& codeSerial, const std::string& maker) {
@@ -271,6 +272,16 @@ TEST_F(LevelingWebTest, AnItemIsItsCodeAndSerialTogether) {
        rodRow("396", "NEW1", "NEW"), {"311 K1 KEPT", "396 NEW1 NEW"}},
       {"the same code and serial once, the reply's", true, {rodLine("31112345", "OLDMAKER")},
        rodRow("311", "12345", "NEWMAKER"), {"311 12345 NEWMAKER"}},
+      // Failed before: a reply listing one rod twice (the rod list names
+      // 396 twice) gave two records, of which the look-ups took the older.
+      // One record per code and serial, the newest standardization, in
+      // whichever order the reply lists them.
+      {"a rod the reply lists twice, the older first", true, {},
+       rodRow("396", "EXAMPLE1", "OLDER", "2019-03-15") + "\r\n" + rodRow("396", "EXAMPLE1", "NEWER"),
+       {"396 EXAMPLE1 NEWER"}},
+      {"a rod the reply lists twice, the newer first", true, {},
+       rodRow("396", "EXAMPLE1", "NEWER") + "\r\n" + rodRow("396", "EXAMPLE1", "OLDER", "2019-03-15"),
+       {"396 EXAMPLE1 NEWER"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "leveling/build/vertobsrecord.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/programwide.h"
+#include "leveling/translate/equipment.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -145,21 +147,27 @@ std::string FourDigits(int n) {
 
 }  // namespace
 
-double StadiaLengthKm(const VertObsRecord& running) {
-  return (running.Number(54, 5) + running.Number(49, 5)) / 2500.0;
-}
-
 void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intLowPoint,
                        int& intHighPoint, std::vector<std::string>& strRunningEdges,
                        int& intEdgeCount, const std::vector<std::string>& ObsRecords) {
   intHighPoint = 1;
   bool inLine = false;
   std::vector<std::string> edges;
+  // The equipment of the setup above the runnings (SetupEquipmentOf).
+  SetupEquipment setup;
+  const std::string* setupRecord = nullptr;
   for (const std::string& line : ObsRecords) {
-    // Only the line, running and crossing records (*10*, *41*, *42*) count.
+    // Only the line, equipment, running and crossing records (*10*, *40*,
+    // *41*, *42*) count.
     if (line.size() < 10 || line[6] != '*' || line[9] != '*' ||
-        !((line[7] == '1' && line[8] == '0') || (line[7] == '4' && (line[8] == '1' || line[8] == '2'))))
+        !((line[7] == '1' && line[8] == '0') ||
+          (line[7] == '4' && (line[8] == '0' || line[8] == '1' || line[8] == '2'))))
       continue;
+    if (line[8] == '0' && line[7] == '4') {
+      if (!setupRecord || *setupRecord != line) setup = SetupEquipmentOf(line);
+      setupRecord = &line;
+      continue;
+    }
     const VertObsRecord rec(line);
     const std::string kind = rec.Kind();
     if (kind == "*10*") {
@@ -168,17 +176,10 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
       continue;
     }
     if (!inLine || (kind != "*41*" && kind != "*42*")) continue;
-    double km = 0;
-    if (kind == "*41*" && rec.Cols(61, 5) == "     ") {
-      km = StadiaLengthKm(rec);
-    } else {
-      const std::string units = rec.Cols(59, 2);
-      km = rec.Number(61, 5);
-      if (units == "MT")
-        km /= 1000.0;
-      else if (units == "FT")
-        km /= 3280.83333333333;
-    }
+    // The one length of a running (RunningLengthOf); a running whose
+    // setup's equipment the tables lack has none here (the abstract stops
+    // at its setup with the look-up's message).
+    const double km = RunningLengthOf(line, setup).km;
     const long pa = PointNumber(rec, 17), pb = PointNumber(rec, 21);
     // A point field read as an exponent ("7E12") names no point: such a
     // record joins nothing, and its span would size the table past memory.

@@ -61,9 +61,6 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
 std::string FindUnreadableLine(const std::vector<std::string>& ObsRecords,
                                const std::string& fileName);
 
-// The length in kilometres of a running that carries stadia sums instead of
-// a length: (SumOfBSStadia + SumOfFSStadia) / 2500.
-double StadiaLengthKm(const VertObsRecord& running);
 
 // Builds the running edges and the neighbour table of level line
 // `intPartNumber` from the *41* and *42* records after its *10* record (a
@@ -73,7 +70,9 @@ double StadiaLengthKm(const VertObsRecord& running);
 // table and the edge count are left as they were. Otherwise kept edges go to
 // strRunningEdges[intEdgeCount + 1 ...] (element 0 empty) and intEdgeCount
 // counts them; of several runnings between two points the one whose length
-// text sorts first is kept.
+// text sorts first is kept. An edge's length is the running's one length
+// (RunningLengthOf) with the equipment of its own setup (the *40* record
+// above it); 0 when the tables lack that equipment.
 void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intLowPoint,
                        int& intHighPoint, std::vector<std::string>& strRunningEdges,
                        int& intEdgeCount, const std::vector<std::string>& ObsRecords);

@@ -50,6 +50,9 @@ struct ReadState {
   std::string connection, adj;
   int part = 0;
   std::string lastInstCode;
+  // The equipment of the *40* record above the runnings (SetupEquipmentOf).
+  SetupEquipment setup;
+  bool setupSeen = false;
   // The values as the file holds them, to the decimals written (a single
   // precision value loses the fifth decimal of a difference over 100 m).
   double distance = 0, elevDiff = 0;
@@ -113,11 +116,14 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
     }
     case 40: {
       st.lastInstCode = r.Cols(17, 3);
-      // The runnings after it take the stadia factor of the job's equipment
-      // (its inst.dat), as the check and the abstract do, and the units of
-      // its rods (rod 1 in the job's Rods.dat), as the abstract does.
-      if (const float factor = JobStadiaFactor(r.Cols(20, 8)); factor > 0) sngStadiaFactor[0] = factor;
-      if (const float units = JobRodUnitsPerMetre(r.Cols(32, 8)); units > 0) sngRodUnitsPerM = units;
+      // The runnings after it take the stadia factor of its own instrument
+      // and the units of its own rod 1, as every command does.
+      st.setup = SetupEquipmentOf(line);
+      st.setupSeen = true;
+      if (st.setup.missing.empty()) {
+        sngStadiaFactor[0] = static_cast<float>(st.setup.stadiaFactor);
+        sngRodUnitsPerM = static_cast<float>(st.setup.rodUnitsPerMetre);
+      }
       break;
     }
     case 41:
@@ -132,12 +138,15 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
         blnMarkInObs[n] = true;
         st.adj += FormatNumber(n, "0000") + " ";
       }
-      if (r.Cols(59, 2) == "KM")
-        st.distance = Val(r.Cols(61, 5));
-      else if (sngRodUnitsPerM != 0)
-        st.distance = StadiaDistanceKm(Val(r.Cols(49, 5)) + Val(r.Cols(54, 5)), r.Cols(48, 1) == "H",
-                                     sngStadiaFactor[0], sngRodUnitsPerM);
-      st.elevDiff = Val(r.Cols(68, 10));
+      // The one length of a running (RunningLengthOf); a file of the
+      // earlier equipment records (*20*, *21*) and no *40* record reads its
+      // stadia with their values.
+      const SetupEquipment setup =
+          st.setupSeen ? st.setup : SetupEquipment{sngStadiaFactor[0], sngRodUnitsPerM, {}};
+      const RunningLength length = RunningLengthOf(line, setup);
+      if (!length.missing.empty() && strRunningLengthMissing.empty()) strRunningLengthMissing = length.missing;
+      st.distance = length.km;
+      st.elevDiff = ElevationDifferenceMetres(line);
       break;
     }
     case 43:
@@ -206,6 +215,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
     return fail(why, kReadTvlObsTitle);
   const std::vector<std::string> lines = SplitLines(bytes);
+  strRunningLengthMissing.clear();
   try {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const VertObsRecord r(lines[i]);

@@ -17,11 +17,14 @@
 //    in the scratch folder, written anew by every read (empty after a
 //    failure).
 //
-// The stadia factor of the runnings is that of the instrument of the *40*
-// record before them in the job's inst.dat; a *20* record's factor, and after
-// the read the instrument code's default, stand only where the table has
-// none. Their rod units per metre are those of the *40* record's rod 1 in
-// the job's Rods.dat, a *21* record's where the table has none. The adj.tmp
+// A running's adj.tmp length is its one length (RunningLengthOf) with the
+// equipment of the *40* record before it (SetupEquipmentOf: the factor of
+// its instrument in the job's inst.dat, the units of its rod 1 in the job's
+// Rods.dat); a *20* / *21* record's values stand only for runnings before
+// any *40* record. A running whose setup's equipment the tables lack gets
+// length 0, and the look-up's message goes to strRunningLengthMissing (the
+// adjustment input stops with it; the read itself goes on). Its difference
+// is in metres whatever its units (ElevationDifferenceMetres). The adj.tmp
 // values keep the file's decimals (double precision). A running whose
 // correction record rejects it in the field ("F" in column 36) has no
 // adj.tmp line and is not counted in intRunningCount (Connection.tmp keeps

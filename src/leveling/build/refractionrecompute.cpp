@@ -7,6 +7,7 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/refraction/refraction.h"
 #include "leveling/refraction/tempmodel.h"
+#include "leveling/translate/equipment.h"
 #include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -53,7 +54,7 @@ struct Running {
 
 double Hours(const VertObsRecord& r, int start) { return r.Number(start, 2) + r.Number(start + 2, 2) / 60; }
 
-Running ReadRunning(const VertObsRecord& r, std::size_t index) {
+Running ReadRunning(const VertObsRecord& r, const SetupEquipment& setup, std::size_t index) {
   Running v;
   v.seq = static_cast<int32_t>(r.Number(1, 6));
   v.date = RunningDateValue(r.Cols(11, 6));
@@ -71,11 +72,13 @@ Running ReadRunning(const VertObsRecord& r, std::size_t index) {
   v.wind = static_cast<int>(r.Number(43, 1));
   v.sun = static_cast<int>(r.Number(44, 1));
   v.setups = static_cast<int>(r.Number(45, 3));
-  // A running with stadia sums carries no length of its own.
-  v.length = TrimBlanks(r.Cols(61, 5)).empty() ? StadiaLengthKm(r) * 1000
-                                                : ToMeters(r.Number(61, 5), r.Cols(59, 2));
+  // The one length of a running (RunningLengthOf), with its setup's
+  // equipment.
+  const RunningLength length = RunningLengthOf(r.text(), setup);
+  if (!length.missing.empty()) Stop(index, length.missing);
+  v.length = length.km * 1000;
   if (v.length == 0) Stop(index, "the running has neither a length nor stadia sums.");
-  v.dH = static_cast<float>(r.Number(68, 10));
+  v.dH = static_cast<float>(ElevationDifferenceMetres(r.text()));
   return v;
 }
 
@@ -142,15 +145,20 @@ std::string RecomputeRefractionLines(std::vector<std::string>& lines, const Poin
   std::vector<std::string> out;
   out.reserve(lines.size() + lines.size() / 8);
   double h = 0;
+  SetupEquipment setup;
+  setup.missing = "the running has no equipment record above it.";
   try {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const VertObsRecord rec(lines[k]);
       const std::string code = rec.Cols(8, 2);
       out.push_back(lines[k]);
-      if (code == "40") h = rec.Number(51, 3) / 100;
+      if (code == "40") {
+        h = rec.Number(51, 3) / 100;
+        setup = SetupEquipmentOf(lines[k]);
+      }
       // A running on the last line has no record after it to work on.
       if (code != "41" || k + 1 == lines.size()) continue;
-      const Running v = ReadRunning(rec, k);
+      const Running v = ReadRunning(rec, setup, k);
       const bool has43 = VertObsRecord(lines[k + 1]).Cols(8, 2) == "43";
       std::string rec43 = has43 ? lines[k + 1] : NewCorrectionRecord(rec, v, height, k);
       PutPartialRefraction(rec43, v, h, has43 ? k + 1 : k);

@@ -13,8 +13,9 @@
 //  - Everything is worked out on the lines in memory; the file is replaced
 //    whole (its old version to the recycle bin) only after the whole pass
 //    went through, so any stop leaves it as it was.
-//  - A running that carries stadia sums instead of a length gets its length
-//    from the sums, as the running edges do (obsfileutils.h).
+//  - A running's length is its one length (RunningLengthOf) with its own
+//    setup's equipment, as every command takes it; a running whose setup's
+//    equipment the tables lack stops the pass with the look-up's message.
 //  - Nothing is shown here: messages come back with their titles.
 #include <functional>
 #include <string>

@@ -129,7 +129,7 @@ class Deriver {
     if (inst != lastInst_) {
       changed_ = true;
       std::string instLine, why;
-      LookupInstrument(TrimBlanks(inst), instLine, why);
+      LookupInstrument(TrimBlanks(inst), instLine, why, Col(line, 3, 3));
       if (!why.empty())
         throw RunningStop{"Instrument data for " + TrimBlanks(inst) + " not found in inst.dat file!"};
       lastInst_ = inst;
@@ -142,7 +142,7 @@ class Deriver {
     if (rod1 != lastRod1_) {
       changed_ = true;
       std::string rodLine, why;
-      LookupRod(rod1, 1, rodLine, why);
+      LookupRod(rod1, 1, rodLine, why, Col(line, 22, 3));
       if (!why.empty()) throw RunningStop{why};
       lastRod1_ = rod1;
     }
@@ -151,7 +151,7 @@ class Deriver {
       changed_ = true;
       if (!rod2.empty()) {
         std::string rodLine, why;
-        LookupRod(rod2, 2, rodLine, why);
+        LookupRod(rod2, 2, rodLine, why, Col(line, 42, 3));
         if (!why.empty()) throw RunningStop{why};
       }
       lastRod2_ = rod2;

@@ -100,9 +100,9 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
     out.errList += "Rod serial number not found!\r\n" + Quoted(rec);
   } else {
     std::string rodLine, ErrMsg;
-    LookupRod(strRod1Serial[set], 1, rodLine, ErrMsg);
+    LookupRod(strRod1Serial[set], 1, rodLine, ErrMsg, strRod1Code[set]);
     if (!ErrMsg.empty()) return ErrMsg;
-    LookupRod(strRod2Serial[set], 2, rodLine, ErrMsg);
+    LookupRod(strRod2Serial[set], 2, rodLine, ErrMsg, strRod2Code[set]);
     if (!ErrMsg.empty()) return ErrMsg;
   }
   sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[1]);
@@ -110,7 +110,7 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
   call.upperProbeHt = Val(Cols(rec, 54, 3)) / 100;
   if (sngStadiaFactor[set] == 0) {
     std::string instLine, ErrMsg;
-    LookupInstrument(strInstSerial[set], instLine, ErrMsg);
+    LookupInstrument(strInstSerial[set], instLine, ErrMsg, strInstCode[set]);
     sngStadiaFactor[set] = static_cast<float>(Val(Cols(instLine, 78, 3)));
     if (!ErrMsg.empty()) return ErrMsg;
   }
@@ -224,21 +224,19 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       double temperature = taken.value_or(0);
       if (thermal && MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
 
-      // 5. Distance.
-      // The stadia length as the observation-file check reads it; without
-      // one (no sum, another code) the length of columns 61-65, in km.
+      // 5. Distance: the one length of a running (RunningLengthOf), with
+      // the setup's stadia factor and rod 1's units.
       const auto set = static_cast<std::size_t>(call.set);
-      const double stadiaLength = StadiaLengthOf(rec, StadiaSumOf(rec));
       if (sngStadiaFactor[set] == 0 && Val(Cols(rec, 49, 10)) > 0)
         sngStadiaFactor[set] = AskNumber(ctx.prompts, "Stadia factor of inst?");
       if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
-      double distance = Val(Cols(rec, 61, 5));
-      if (stadiaLength > 0 && sngRodUnitsPerM != 0)
-        distance = StadiaLengthMetres(stadiaLength, sngStadiaFactor[set], sngRodUnitsPerM) / 1000;
+      const RunningLength length = RunningLengthOf(rec, {sngStadiaFactor[set], sngRodUnitsPerM, {}});
+      if (!length.missing.empty()) return fail(length.missing);
+      const double distance = length.km;
       lastRunningKm = distance;
 
-      // 6. Rod corrections from the uncorrected difference.
-      const double elevDiff = Val(Cols(rec, 68, 10));
+      // 6. Rod corrections from the uncorrected difference (metres).
+      const double elevDiff = ElevationDifferenceMetres(rec);
       const double scaleCorr = (sngRodExcess[1] + sngRodExcess[2]) / 2000.0 * elevDiff;
       const double tempCorr =
           thermal ? (temperature - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * elevDiff *

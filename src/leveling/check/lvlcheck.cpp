@@ -252,25 +252,20 @@ class LvlRun {
       return;
     }
     std::string line;
-    LookupRod(TrimBlanks(serial), rodNo, line, lookupMsg_);
+    LookupRod(TrimBlanks(serial), rodNo, line, lookupMsg_, std::string(code));
     // A rod missing from the table has no code to compare.
     if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != code)
       Finding(Span(codeCol, serialCol + 7),
               "Error-Rod " + n + " code does not match rod serial number");
   }
 
-  // Whether the support folder's inst.dat has the serial in columns 14-21.
-  bool SupportInstHas(const std::string& serial) {
-    if (!supportInst_) {
-      supportInst_.emplace();
-      const std::filesystem::path file =
-          ResolveSupportFile(std::filesystem::path(strSupportPath), "inst.dat");
-      std::string bytes;
-      if (!file.empty() && ReadWholeFile(file.string(), bytes).empty()) *supportInst_ = SplitLines(bytes);
-    }
-    for (const std::string& line : *supportInst_)
-      if (TrimBlanks(MidText(line, 14, 8)) == serial) return true;
-    return false;
+  // Whether the job's instrument table has the instrument: the one look-up
+  // the translator that wrote the file made (the field file's folder's
+  // inst.dat, else the support folder's), by its code and serial.
+  static bool InstrumentTableHas(const std::string& serial, const std::string& code) {
+    std::string line, why;
+    LookupInstrument(serial, line, why, code);
+    return why.empty();
   }
 
   void IRecord(std::string_view rec) {
@@ -282,7 +277,7 @@ class LvlRun {
       Finding(Span(7, 14), "Error-Instrument serial number blank");
     } else {
       std::string line;
-      LookupInstrument(TrimBlanks(instSerial), line, lookupMsg_);
+      LookupInstrument(TrimBlanks(instSerial), line, lookupMsg_, std::string(instCode));
       // An instrument missing from the table has no code to compare.
       if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != instCode)
         Finding(Span(3, 14), "Error-Instrument code does not match instrument serial number");
@@ -316,20 +311,20 @@ class LvlRun {
       strLastInstSerial = instSerial;
       const std::string serial = TrimBlanks(instSerial);
       lookupMsg_ = "Error-Instrument data for " + serial + " not found in Inst.dat file";
-      if (SupportInstHas(serial)) lookupMsg_.clear();
+      if (InstrumentTableHas(serial, std::string(instCode))) lookupMsg_.clear();
     }
     if (!lookupMsg_.empty()) Finding(kWholeRecord, lookupMsg_);
     std::string line;
     if (Cols(rec, 26, 33) != strLastRod1Serial) {
       strLastRod1Serial = Cols(rec, 26, 33);
-      LookupRod(strLastRod1Serial, 1, line, lookupMsg_);
+      LookupRod(strLastRod1Serial, 1, line, lookupMsg_, std::string(Cols(rec, 22, 24)));
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
     dblRod1Const = Val(Cols(rec, 35, 40)) / 200;
     dblRod2Const = Val(Cols(rec, 55, 60)) / 200;
     if (TrimBlanks(Cols(rec, 46, 53)) != TrimBlanks(strLastRod2Serial)) {
       strLastRod2Serial = Cols(rec, 46, 53);
-      LookupRod(strLastRod2Serial, 2, line, lookupMsg_);
+      LookupRod(strLastRod2Serial, 2, line, lookupMsg_, std::string(Cols(rec, 42, 44)));
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
   }
@@ -779,7 +774,6 @@ class LvlRun {
   std::string failure_;
   std::string lookupMsg_;  // the equipment look-ups' message, kept from record to record
   std::string_view prevKey_;  // the previous record's first 92 characters, trimmed
-  std::optional<std::vector<std::string>> supportInst_;
 
   long lngLineNo = 0;
   bool blnFinding = false;

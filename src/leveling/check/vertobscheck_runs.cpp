@@ -113,8 +113,9 @@ void VertObsChecker::CheckSetupRecord() {
     Error(20, 8, "Instrument serial number blank");
   } else {
     std::string line, message;
-    LookupInstrument(Trimmed(20, 8), line, message);
+    LookupInstrument(Trimmed(20, 8), line, message, Cols(17, 3));
     if (!message.empty()) {
+      // Its runnings' stadia sums have no length (RunningLengthOf).
       Error(20, 8, message);
       sngStadiaFactor[0] = 100;
     } else {
@@ -152,7 +153,7 @@ void VertObsChecker::CheckSetupRecord() {
       continue;
     }
     std::string line, message;
-    LookupRod(Trimmed(serialCol, 8), rod, line, message);
+    LookupRod(Trimmed(serialCol, 8), rod, line, message, Cols(codeCol, 3));
     if (!message.empty()) {
       Error(serialCol, 8, message);
       continue;
@@ -167,6 +168,10 @@ void VertObsChecker::CheckSetupRecord() {
     if (!blnNotDigital && Maker(std::string(MidText(line, 73, 16))) != strInstMaker)
       Error(codeCol, 3, "Rod " + n + " manufacturer does not match instrument manufacturer");
   }
+
+  // The runnings below take the stadia factor of this instrument and the
+  // units of rod 1, whichever rod was looked up last.
+  setup_ = SetupEquipmentOf(strRecord);
 
   // Heights (centimetres).
   const double hi = Val(Cols(51, 3));
@@ -413,17 +418,20 @@ void VertObsChecker::CheckRunningRecord() {
   const bool stadiaBlank = Blank(49, 5), lengthBlank = Blank(61, 5);
   if ((stadiaBlank && lengthBlank) || (!stadiaBlank && !lengthBlank && !blnNotDigital))
     Error(49, 17, "Either stadia intercepts or distance must be shown");
-  // Without a length and without a stadia length the running has no
-  // distance: 0, and the rules that compare distances are left out.
+  // The one length of a running (RunningLengthOf). Without a length and
+  // without a stadia length the running has no distance: 0, and the rules
+  // that compare distances are left out; so too when its setup's equipment
+  // is missing (told at the *40* record).
   const double stadiaLength = StadiaLengthOf(strRecord, stadiaSum);
+  const RunningLength length = RunningLengthOf(strRecord, setup_);
   bool haveDistance = true;
-  if (!lengthBlank)
-    dblRunDistance = ToMeters(rec.Number(61, 5), units);
-  else if (stadiaLength > 0)
-    dblRunDistance = StadiaLengthMetres(stadiaLength, sngStadiaFactor[0], sngRodUnitsPerM);
+  if (!length.missing.empty())
+    dblRunDistance = 0, haveDistance = false;
+  else if (!lengthBlank || stadiaLength > 0)
+    dblRunDistance = length.km * 1000;
   else
     dblRunDistance = 0, haveDistance = false;
-  if (dblRunDistance == 0) Error(49, 17, "Running distance cannot be zero");
+  if (dblRunDistance == 0 && length.missing.empty()) Error(49, 17, "Running distance cannot be zero");
   if (!lengthBlank && !IsNumericText(TrimmedView(61, 5))) Error(61, 5, "Invalid length of running");
   if (haveDistance) {
     if (dblRunDistance > 5000) Warning(49, 17, "Running distance exceeds 5 km");
@@ -549,13 +557,14 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const long n = ++runningsIndexedTo_;
     const std::string& line = strRecords[static_cast<std::size_t>(n)];
     const RecordView r(line);
+    if (r.In(7, 4) == "*40*") indexedSetup_ = SetupEquipmentOf(line);
     if (r.In(7, 4) != "*41*") continue;
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
     const auto index = static_cast<long>(earlierRunnings_.size());
-    // The stadia length counts only where the running has no length.
-    const double metres = ToMeters(r.Number(61, 5), r.Cols(59, 2));
-    earlierRunnings_.push_back({a, b, metres, metres != 0 ? 0 : StadiaLengthOf(line, StadiaSumOf(line)), -1});
+    // Each running's own length, with its own setup's equipment.
+    const RunningLength length = RunningLengthOf(line, indexedSetup_);
+    earlierRunnings_.push_back({a, b, length.km * 1000, length.missing.empty(), -1});
     const auto [chain, added] = runningsByPair_.try_emplace(PairKey(static_cast<int>(a), static_cast<int>(b)), index, index);
     if (!added) {
       earlierRunnings_[static_cast<std::size_t>(chain->second.second)].next = index;
@@ -569,9 +578,8 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     // Earlier values read exactly as written (a fraction is no such pair).
     const double a = r.from, b = r.to;
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
-    double distance = r.metres;
-    if (distance == 0) distance = StadiaLengthMetres(r.stadiaLength, sngStadiaFactor[0], sngRodUnitsPerM);
-    if (std::fabs(dblRunDistance - distance) / 1000 > 0.1) return true;
+    if (!r.hasLength) continue;
+    if (std::fabs(dblRunDistance - r.metres) / 1000 > 0.1) return true;
   }
   return false;
 }
@@ -595,7 +603,8 @@ void VertObsChecker::CheckCrossingRecord() {
   else if (!IsDistanceUnit(units))
     Error(59, 2, "Invalid distance units");
   const std::string length = Trimmed(61, 5);
-  dblRunDistance = length.empty() ? 0 : ToMeters(rec.Number(61, 5), Cols(59, 2));
+  // The one length of a crossing (RunningLengthOf): its number in its units.
+  dblRunDistance = length.empty() ? 0 : RunningLengthOf(strRecord, setup_).km * 1000;
   if (length.empty()) {
     Error(61, 5, "Distance blank");
   } else if (!IsNumericText(length)) {

@@ -181,10 +181,14 @@ class VertObsChecker {
   // line numbers in file order. Filled up to the line a rule asks about.
   struct EarlierRunning {
     double from, to;      // columns 17-20 and 21-24 as numbers
-    double metres;        // the length (columns 59-65) in metres
-    double stadiaLength;  // the stadia length in rod units
+    double metres;        // its length (RunningLengthOf) in metres
+    bool hasLength;       // false when its setup's equipment is missing
     long next;            // the next between the same points, or -1
   };
+  // The equipment of the *40* record in force (SetupEquipmentOf), and of
+  // the one above the last line indexed for the earlier runnings.
+  SetupEquipment setup_;
+  SetupEquipment indexedSetup_;
   std::vector<EarlierRunning> earlierRunnings_;
   // Per pair of points: the first and the last of its runnings.
   std::unordered_map<int64_t, std::pair<long, long>> runningsByPair_;

@@ -8,6 +8,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/pathhelpers.h"
+#include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 
@@ -63,16 +64,20 @@ std::optional<float> MeanOverTaken(float sum, int taken) {
 
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
-double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre) {
-  if (rodUnitsPerMetre == 0) return 0;
-  return tenths * stadiaFactor * (halfInterval ? 2 : 1) / (rodUnitsPerMetre * 10000.0);
-}
-
 float StadiaSumOf(std::string_view runningRecord) {
+  // A field cut short by the record's end reads as the blanks it stands
+  // for. The usual field (blanks, then digits to its end) is read here
+  // directly, every other as Val reads it: the same number either way.
   const auto number = [&](int start, int width) {
-    std::string field(Field(runningRecord, start, width));
-    field.resize(static_cast<std::size_t>(width), ' ');
-    return Val(field);
+    const std::string_view field = Field(runningRecord, start, width);
+    std::size_t at = 0;
+    while (at < field.size() && field[at] == ' ') ++at;
+    double value = 0;
+    for (std::size_t k = at; k < field.size(); ++k) {
+      if (field[k] < '0' || field[k] > '9') return Val(field);
+      value = value * 10 + (field[k] - '0');
+    }
+    return value;
   };
   return static_cast<float>(number(49, 4) + number(53, 1) / 10 + number(54, 4) + number(58, 1) / 10);
 }
@@ -86,6 +91,35 @@ double StadiaLengthOf(std::string_view runningRecord, float stadiaSum) {
 double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre) {
   if (rodUnitsPerMetre == 0) return 0;
   return stadiaLength * stadiaFactor / rodUnitsPerMetre;
+}
+
+double LengthKmInUnits(double number, std::string_view units) {
+  if (units == "MT" || units == "FT" || units == "KF" || units == "YD" || units == "SM")
+    return ToMeters(number, units) / 1000;
+  return number;
+}
+
+RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup) {
+  RunningLength out;
+  if (const double stadiaLength = StadiaLengthOf(record, StadiaSumOf(record)); stadiaLength > 0) {
+    if (!setup.missing.empty()) {
+      out.missing = setup.missing;
+    } else if (setup.rodUnitsPerMetre == 0) {
+      out.missing = "No rod units per metre for the stadia sums!";
+    } else {
+      out.km = StadiaLengthMetres(stadiaLength, setup.stadiaFactor, setup.rodUnitsPerMetre) / 1000;
+    }
+    return out;
+  }
+  out.km = LengthKmInUnits(Val(Field(record, 61, 5)), Field(record, 59, 2));
+  return out;
+}
+
+double ElevationDifferenceMetres(std::string_view record) {
+  const std::string_view units = Field(record, 66, 2);
+  const double value = Val(Field(record, 68, 10));
+  if (units == "FT" || units == "YD") return ToMeters(value, units);
+  return value;
 }
 
 bool RejectedInField(std::string_view correctionRecord) { return Field(correctionRecord, 36, 1) == "F"; }

@@ -13,6 +13,7 @@
 //  - Rod units per metre follow each setup's own rods (half-centimetre
 //    rods "HC" are read in 200 units to the metre, every other kind in
 //    100), as the stadia factor follows each setup's instrument.
+//  - A running's length is one value in every command: RunningLengthOf.
 //  - A running whose correction record has "F" in column 36 was rejected in
 //    the field: no product takes its difference or its length.
 //  - A part's order and class are those of its own *10* record, and its
@@ -55,22 +56,14 @@ std::string DesigAsPointRecordHolds(std::string_view designation);
 // 70-71, the field file's rod units): 200 for "HC", else 100.
 float RodUnitsPerMetre(std::string_view rodUnits);
 
-// The length in km of a running's stadia: `tenths` (the back and fore sums
-// of columns 49-53 and 54-58 of a running record added, in tenths of rod
-// units) x `stadiaFactor` / `rodUnitsPerMetre` / 10000, twice that with
-// the half interval (code "H" in column 48). 0 when `rodUnitsPerMetre` is
-// 0. The stadia factor is that of the setup's instrument, the rod units
-// those of its rods.
-double StadiaDistanceKm(double tenths, bool halfInterval, double stadiaFactor, double rodUnitsPerMetre);
-
-// The same length as the abstract and the observation-file check read it
-// from a running record (*41*). They take each stadia field as four digits
-// of rod units and a digit of tenths, and the sum in single precision:
-// number(cols 49-52) + number(col 53) / 10 + number(cols 54-57) +
-// number(col 58) / 10. (The reader of the adjustment input and Statistics
-// read each field whole, in tenths: StadiaDistanceKm.) The two readings agree
-// on every field written as digits to its last column; they part on a field
-// that is not (a blank last digit, a sign or point).
+// The stadia sum of a running record (*41*) in rod units, as the abstract
+// reads it: each stadia field as four digits of rod units and a digit of
+// tenths, the sum in single precision: number(cols 49-52) + number(col 53)
+// / 10 + number(cols 54-57) + number(col 58) / 10. (Reading each field whole
+// in tenths, once the adjustment input's and Statistics' rule, agrees on
+// every field written as digits to its last column and parts on a field
+// that is not: a blank last digit, a sign or point. Every command now reads
+// it this one way, through RunningLengthOf.)
 float StadiaSumOf(std::string_view runningRecord);
 
 // The stadia length in rod units of a running record whose stadia sum is
@@ -83,6 +76,51 @@ double StadiaLengthOf(std::string_view runningRecord, float stadiaSum);
 // factor / rod units per metre (the abstract divides it by 1000 for its
 // kilometres). 0 when `rodUnitsPerMetre` is 0.
 double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre);
+
+// ---- A running's length ----------------------------------------------------
+
+// What a running's length needs of the setup (*40* record) above it: the
+// stadia factor of its own instrument (inst.dat columns 78-80) and the rod
+// units per metre of its own rod 1 (a mixed pair of rods reads its stadia in
+// rod 1's units, as the abstract's corrections take rod 1 first). `missing`
+// is "" or the look-up's message for an instrument or rod 1 the tables lack
+// ("Instrument X9 not found in Inst.dat file!", "Calibration data for rod
+// serial number 12345 not found!"): a length from stadia sums then has no
+// value, whatever an earlier setup held.
+struct SetupEquipment {
+  double stadiaFactor = 0;
+  double rodUnitsPerMetre = 0;
+  std::string missing;
+};
+
+// The length of a running (*41*) or crossing (*42*) in km, the one rule of
+// every command that shows it (the abstract, its segment table, the
+// observation-file check, Statistics, the adjustment input, new-minus-old,
+// the refraction recompute):
+//  - with a stadia length (StadiaLengthOf of StadiaSumOf above 0: code "F"
+//    or "H" and sums written to their last column), that length x the
+//    setup's stadia factor / its rod units per metre / 1000, twice the sums
+//    with the half interval;
+//  - otherwise the number of columns 61-65 in the units of columns 59-60:
+//    "MT" metres, "FT" US survey feet, "KF" thousands of them, "YD" yards,
+//    "SM" statute miles, "KM" or anything else kilometres (the field's own
+//    unit).
+// `missing` is set (and km is 0) when the length is from stadia sums and
+// the setup's equipment is missing, or its rod units are 0.
+struct RunningLength {
+  double km = 0;
+  std::string missing;
+};
+RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup);
+
+// A length of `number` in the distance units `units` (columns 59-60) in km,
+// by the rule above.
+double LengthKmInUnits(double number, std::string_view units);
+
+// The elevation difference of a running or crossing in metres: columns
+// 68-77 in the units of columns 66-67 ("FT" US survey feet, "YD" yards,
+// "MT", blank or anything else metres).
+double ElevationDifferenceMetres(std::string_view record);
 
 // ---- Runnings ------------------------------------------------------------
 

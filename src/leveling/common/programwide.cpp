@@ -11,6 +11,7 @@ int32_t lngSeqNo = 0;
 std::string Organ;
 std::string strJobVDatum;
 int16_t intRunningCount = 0;
+std::string strRunningLengthMissing;
 bool blnCollApplied = false, blnIncludeRodCorr = false;
 bool blnRefractionApplied = false, blnHalperinRejected = false;
 std::array<bool, kPartNumbers> blnPartInObs{};
@@ -39,6 +40,7 @@ void ResetObsFileState() {
   for (std::string* s : {&Organ, &strJobVDatum, &strAccession, &strLineStartDate, &strLineEndDate})
     s->clear();
   intRunningCount = 0;
+  strRunningLengthMissing.clear();
   blnCollApplied = blnIncludeRodCorr = blnRefractionApplied = blnHalperinRejected = false;
   blnPartInObs.fill(false);
   lngPartLastSeq.fill(0);

@@ -45,6 +45,10 @@ extern std::string strJobVDatum;
 // heads leaves that running out); callers that want the count set it to 0
 // first.
 extern int16_t intRunningCount;
+// The first running the observation-file reader could give no length (its
+// setup's instrument or rod 1 missing from the tables): the look-up's message,
+// "" when every running has one. The adjustment input stops with it.
+extern std::string strRunningLengthMissing;
 // The collimation correction was applied in the instrument (from the field
 // file's C records and the observation file's collimation comments).
 extern bool blnCollApplied;

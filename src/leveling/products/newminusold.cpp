@@ -333,9 +333,12 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   }
 
   InitPathNetwork();
-  const std::string buildError = BuildPathNetwork(obs.file.lines());
-  if (!buildError.empty())
-    prompts.message(buildError, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  // A running of no length (its setup's equipment missing from the tables)
+  // would make every distance wrong: nothing is written.
+  if (std::string buildError = BuildPathNetwork(obs.file.lines()); !buildError.empty()) {
+    ErrMsg = buildError;
+    return;
+  }
   std::string loadError;
   if (!LoadPublishedElevations(loadError, prompts, steps.processing)) {
     ErrMsg = kPilvorCancelled;

@@ -28,8 +28,6 @@ void (*pathWaitEnded)() = nullptr;
 
 namespace {
 
-constexpr double kFeetPerKm = 3280.8333333333;
-
 // The start node of the search whose tree stands (valid while
 // blnPathTreeBuilt is set): a later search from the same node reads it.
 const PathSNode* g_treeStart = nullptr;
@@ -78,10 +76,6 @@ void ResetPathNetwork() {
   g_treeStart = nullptr;
 }
 PV_PROGRAM_STATE(ResetPathNetwork);
-
-std::string Mid(std::string_view s, long long start, long long length) {
-  return std::string(MidText(s, start, length));
-}
 
 // Columns `start`..`start+length-1` of `line` replaced by at most `length`
 // characters of `text` (the line is padded first when it is shorter).
@@ -286,23 +280,18 @@ void EndPathWait() {
   if (pathWaitEnded) pathWaitEnded();
 }
 
-float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsPerM) {
+RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup) {
   if (record.size() < 65) record.resize(65, ' ');
-  const std::string length = record.substr(60, 5);
-  if (length == "     ") {
-    const double bs = Val(Mid(record, 49, 5));
-    const double fs = Val(Mid(record, 54, 5));
-    const double halves = record[47] == 'H' ? 2.0 : 1.0;
-    const double km = halves * (bs + fs) * stadiaFactor / (rodUnitsPerM * 1000.0);
-    PutColumns(record, 61, 5, FormatNumber(km, "0.000"));
-  } else {
-    const std::string units = record.substr(58, 2);
-    if (units == "MT")
-      PutColumns(record, 61, 5, FormatNumber(Val(length) / 1000.0, "0.000"));
-    else if (units == "FT")
-      PutColumns(record, 61, 5, FormatNumber(Val(length) / kFeetPerKm, "0.000"));
-  }
-  return static_cast<float>(Val(record.substr(60, 5)));
+  const RunningLength length = RunningLengthOf(record, setup);
+  if (!length.missing.empty()) return length;
+  // The key holds the length in km: a length computed from stadia sums or
+  // converted from other units is written "0.000" (its first five
+  // characters); one in km stays as written.
+  const std::string units = record.substr(58, 2);
+  if (StadiaLengthOf(record, StadiaSumOf(record)) > 0 || units == "MT" || units == "FT" || units == "KF" ||
+      units == "YD" || units == "SM")
+    PutColumns(record, 61, 5, FormatNumber(length.km, "0.000"));
+  return {Val(record.substr(60, 5)), {}};
 }
 
 std::string BuildPathNetwork() {
@@ -345,29 +334,36 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
     return key;
   };
   std::vector<Running> runnings;
-  std::string instSerial, rodSerial, instLine, rodLine;
-  double stadiaFactor = 0, unitsPerM = 100;
+  // The equipment of the setup above the runnings (SetupEquipmentOf); a
+  // running before any *40* record has none for its stadia sums.
+  SetupEquipment setup;
+  setup.missing = "No equipment record above the running!";
+  std::string setupRecord;
   std::string work;  // columns 1-65 of the record, as the rules rewrite them
   std::string dayText = "?", shortDay;
   double day = 0;
-  for (const std::string_view line : lines) {
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string_view line = lines[at];
     const std::string_view code = MidText(line, 7, 4);
     if (code == "*40*") {
-      const std::string newRod = Mid(line, 32, 8);
-      const std::string newInst = Mid(line, 20, 8);
-      if (newRod != rodSerial || newInst != instSerial) {
-        rodSerial = newRod;
-        instSerial = newInst;
-        // A look-up that finds nothing keeps the last line found.
-        std::string message;
-        LookupInstrument(instSerial, instLine, message);
-        LookupRod(rodSerial, 1, rodLine, message);
-        stadiaFactor = Val(MidText(instLine, 78, 3));
-        unitsPerM = RodUnitsPerMetre(MidText(rodLine, 70, 2));
+      if (line != setupRecord) {
+        setupRecord.assign(line);
+        setup = SetupEquipmentOf(line);
       }
     } else if (code == "*41*" || code == "*42*") {
+      // A running rejected in the field joins nothing, as the abstract and
+      // the adjustment input leave it out.
+      if (at + 1 < lines.size() && MidText(lines[at + 1], 7, 4) == "*43*" && RejectedInField(lines[at + 1]))
+        continue;
       work.assign(line.substr(0, 65));
-      RunningLengthKm(work, stadiaFactor, unitsPerM);
+      if (const RunningLength length = RunningLengthKm(work, setup); !length.missing.empty()) {
+        // Nothing of a network with a running of no length stands.
+        colPathNodes.clear();
+        colPathLinks.clear();
+        strNodeSSN.assign(1, std::string());
+        intNodeOfSSN.fill(0);
+        return length.missing;
+      }
       const std::string_view from = std::string_view(work).substr(16, 4);
       const std::string_view to = std::string_view(work).substr(20, 4);
       const double fromValue = Val(from), toValue = Val(to);

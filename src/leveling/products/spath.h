@@ -13,7 +13,12 @@
 //    Init releases it (the nodes and links pointed to die with it).
 //  - intNodeOfSSN is emptied before every build: an SSN of an earlier
 //    network never routes through a node of this one.
-//  - A running whose two SSNs are equal (a loop at one mark) makes no link.
+//  - A running whose two SSNs are equal (a loop at one mark) makes no link;
+//    a running rejected in the field ("F" in column 36 of the correction
+//    record after it) makes none either.
+//  - A link's cost is the running's one length (RunningLengthOf) with the
+//    equipment of its own setup; a running whose setup's equipment the
+//    tables lack stops the build with the look-up's message.
 //  - Searches settle candidates in order of distance (single precision
 //    sums); on equal distances the candidate reached first wins and a
 //    neighbour keeps the link by which it was first reached, so the route
@@ -29,6 +34,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "leveling/common/jobrules.h"
 
 struct PathSLink;
 
@@ -99,9 +106,9 @@ bool ShortestDistance(int16_t from, int16_t to, float& distance);
 // keeps its own state: the nodes, and a tree that stands, are left as they are.
 void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector<float>& distances);
 
-// The length in km that a running or crossing record stands for, with the
-// stadia factor and the rod units per metre of its equipment; the working
-// copy's columns 61-65 get the computed or converted length ("0.000") where
-// the rules rewrite them. A blank length with a stadia code other than "F"
-// or "H" is taken as full stadia.
-float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsPerM);
+// The length in km that a running or crossing record stands for: the one
+// length of a running (RunningLengthOf) with its setup's equipment, as its
+// link's cost holds it; the working copy's columns 61-65 get a length
+// computed from stadia sums or converted from other units ("0.000", its
+// first five characters). `missing` is set when the setup's equipment is.
+RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup);

@@ -429,7 +429,7 @@ RowEntry* SortByFirstWords(RowEntry* entries, RowEntry* spare, std::size_t n) {
 class StatisticsTable {
  public:
   StatisticsTable(double stadiaFactor, double rodUnitsPerM, std::size_t expectedBytes)
-      : stadiaFactor_(stadiaFactor), rodUnitsPerM_(rodUnitsPerM), codes_(KeyCodes()) {
+      : setup_{stadiaFactor, rodUnitsPerM, {}}, codes_(KeyCodes()) {
     rows_.reserve(expectedBytes + 4096);  // a row is about as long as its record
     // The entries and, after them, the sort's second room.
     entries_.reserve(2 * (expectedBytes / 64 + 64) * sizeof(RowEntry));
@@ -441,6 +441,10 @@ class StatisticsTable {
   template <class Put>
   void finish(Put&& put);
 
+  // "" or the message of the first running without a length (its setup's
+  // equipment missing from the tables).
+  const std::string& missing() const { return missing_; }
+
  private:
   std::string_view rowKey(const RowEntry& e) const { return std::string_view(rows_.data() + e.at() + 1, rowSize(e) - 3); }
   std::size_t rowSize(const RowEntry& e) const {
@@ -449,13 +453,11 @@ class StatisticsTable {
     return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
-  double StadiaFactorOfRunning() const { return runFactor_ > 0 ? runFactor_ : stadiaFactor_; }
-  double RodUnitsOfRunning() const { return runUnits_ > 0 ? runUnits_ : rodUnitsPerM_; }
-
-  double stadiaFactor_, rodUnitsPerM_;
-  double runFactor_ = 0;  // of the instrument of the last *40* record
-  double runUnits_ = 0;   // of its rod 1
+  // The equipment of the last *40* record (before the first: the values
+  // given).
+  SetupEquipment setup_;
   const std::array<KeyCode, 256>& codes_;
+  std::string missing_;
   std::string titles_;
   long runnings_ = 0, days_ = 0, setups_ = 0, timedSetups_ = 0;
   double distance_ = 0, hours_ = 0, timedDistance_ = 0;
@@ -473,11 +475,9 @@ void StatisticsTable::add(std::string_view line) {
     return;
   }
   if (code == "40") {
-    // The runnings after an equipment record take its instrument's factor
-    // from the job's inst.dat and its rods' units from the job's Rods.dat
-    // (the values given when a table lacks them).
-    runFactor_ = JobStadiaFactor(std::string(StatsText(line, 20, 27)));
-    runUnits_ = JobRodUnitsPerMetre(std::string(StatsText(line, 32, 39)));
+    // The runnings after an equipment record take its own instrument's
+    // factor and its own rod 1's units (SetupEquipmentOf).
+    setup_ = SetupEquipmentOf(line);
     return;
   }
   if (code != "41") return;
@@ -499,16 +499,13 @@ void StatisticsTable::add(std::string_view line) {
   t.hasEnd = !IsBlankField(StatsText(line, 30, 33));
   t.start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
   t.end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
-  double runDistance = 0;
-  // Every running's distance counts, timed or not; the rates per hour are
-  // those of the timed runnings alone.
-  const char sight = line.size() >= 48 ? line[47] : ' ';
-  if (StatsText(line, 59, 60) == "KM") {
-    runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
-  } else if ((sight == 'F' || sight == 'H') && RodUnitsOfRunning() > 0) {
-    runDistance = 1000 * StadiaDistanceKm(StatsValue(line, 49, 53) + StatsValue(line, 54, 58), sight == 'H',
-                                        StadiaFactorOfRunning(), RodUnitsOfRunning());
-  }
+  // Every running's distance counts, timed or not (a running rejected in
+  // the field too: the statistics count the leveling done); the rates per
+  // hour are those of the timed runnings alone. The distance is the one
+  // length of a running (RunningLengthOf).
+  const RunningLength length = RunningLengthOf(line, setup_);
+  if (!length.missing.empty() && missing_.empty()) missing_ = length.missing;
+  const double runDistance = length.km * 1000;
   distance_ += runDistance;
   if (t.timed()) {
     t.run = t.end - t.start;
@@ -613,11 +610,12 @@ std::size_t ExpectedSize(const std::string& path) {
 }  // namespace
 
 std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
-                            double rodUnitsPerM) {
+                            double rodUnitsPerM, std::string* missing) {
   std::size_t bytes = 0;
   for (const std::string& line : obsLines) bytes += line.size() + 2;
   StatisticsTable table(stadiaFactor, rodUnitsPerM, bytes);
   for (const std::string& line : obsLines) table.add(line);
+  if (missing) *missing = table.missing();
   std::string out;
   out.reserve(bytes + 4096);
   table.finish([&out](std::string_view piece) { out += piece; });
@@ -631,6 +629,8 @@ std::string WriteStatisticsFile(const std::string& obsPath, const std::string& s
   if (std::string error = FileLines::scan(obsPath, [&table](std::string_view line) { table.add(line); });
       !error.empty())
     return error + "\r\n" + obsPath;
+  // A running without a length would be counted short: nothing is written.
+  if (!table.missing().empty()) return table.missing();
   // Straight into the new file, row by row in the table's order, under its
   // lock: the statistics are made whole from the observation file.
   FileChange whole;

@@ -11,15 +11,17 @@
 //  - A blank field is no value: a blank start or end time, and the run time
 //    of a running without both, show five blanks, as does a blank start or
 //    end temperature (never 0:00 or 0.0).
-//  - A running's distance is computed, timed or not, when "KM" gives its
-//    length or the sight code is "F" or "H" with rod units per metre above
-//    0 (otherwise it shows 0.00 and adds nothing); every running's distance
-//    is in the totals, while Setups/Hour and Kilometers/Hour take the setups
-//    and distance of the runnings with both times over their time.
-//  - Stadia sums are turned into metres with the factor of the instrument of
-//    the *40* record before them, from the job's inst.dat, and the units per
-//    metre of its rod 1, from the job's Rods.dat (StadiaDistanceKm); the
-//    factor and units passed in stand for equipment the tables lack.
+//  - A running's distance is the one length of a running (RunningLengthOf),
+//    timed or not; every running's distance is in the totals (a running
+//    rejected in the field too: the statistics count the leveling done,
+//    where the abstract, the adjustment input and new-minus-old leave it
+//    out), while Setups/Hour and Kilometers/Hour take the setups and
+//    distance of the runnings with both times over their time.
+//  - Stadia sums are turned into metres with the equipment of the *40*
+//    record before them (SetupEquipmentOf); the factor and units passed in
+//    stand for runnings before any *40* record. A running whose setup's
+//    equipment the tables lack has no length: the file is not written and
+//    the look-up's message is the failure.
 //  - An average without a divisor (no runnings, no setups, no timed
 //    running) shows "n/a": the file is always complete.
 //  - Lines end in CR LF. Nothing shows a message.
@@ -30,7 +32,7 @@
 // ends). `stadiaFactor` is that of equipment set 0, `rodUnitsPerM` the rod
 // units per metre, as the last reading of the observation file left them.
 std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
-                            double rodUnitsPerM);
+                            double rodUnitsPerM, std::string* missing = nullptr);
 
 // Reads `obsPath` and replaces `sttPath` with its statistics (the old file
 // stays whole on any failure). "" on success, else the failure's text.

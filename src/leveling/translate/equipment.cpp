@@ -1,5 +1,6 @@
 #include "leveling/translate/equipment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -192,17 +193,82 @@ std::string LoadRods(bool reread) {
   return {};
 }
 
-// The cached Rods.dat line of the rod `wanted` (trimmed), or nullptr.
-const std::string* FindRodLine(const std::string& wanted) {
-  const std::vector<std::string>& lines = equipmentCache.strRodLines;
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    if (TrimBlanks(Cols(lines[i], 14, 8)) == wanted) return &lines[i];
+// The line of the item `wanted` (trimmed serial) in a cached table
+// (element 0 unused). One item is its code and serial together; a table
+// written before its update kept one record per item may hold an item twice,
+// and then its newest line is the item's (by the yymmdd date at
+// `dateColumn`, Rods.dat's standardization; the first line where the table
+// has no date, `dateColumn` 0). Of the items of the serial:
+//  - the one of code `code` (when the code is not blank);
+//  - else the only one, whatever its code (a record whose code differs from
+//    the table's is then told so by its checks);
+//  - else the only one of the kind `kind`.
+// Items that none of these tells apart give nullptr and `several` their
+// number (0 when the serial is not there at all).
+const std::string* FindItemLine(const std::vector<std::string>& lines, const std::string& wanted,
+                                const std::string& code, EquipmentKind kind, int dateColumn, int& several) {
+  several = 0;
+  const auto dated = [dateColumn](const std::string& line) {
+    if (dateColumn == 0) return std::string();
+    const std::string date = Cols(line, dateColumn, 6);
+    if (!IsNumericText(date)) return std::string();
+    return std::string(Val(date.substr(0, 2)) > 30 ? "19" : "20") + date;
+  };
+  struct Item {
+    std::string code;
+    const std::string* line;
+  };
+  std::vector<Item> items;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (TrimBlanks(Cols(lines[i], 14, 8)) != wanted) continue;
+    const std::string lineCode = TrimBlanks(Cols(lines[i], 11, 3));
+    auto held = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.code == lineCode; });
+    if (held == items.end())
+      items.push_back({lineCode, &lines[i]});
+    else if (dated(lines[i]) > dated(*held->line))
+      held->line = &lines[i];
+  }
+  const std::string wantedCode = TrimBlanks(code);
+  for (const Item& it : items)
+    if (!wantedCode.empty() && it.code == wantedCode) return it.line;
+  if (items.size() == 1) return items.front().line;
+  const std::string* ofKind = nullptr;
+  int ofKindCount = 0;
+  if (kind != EquipmentKind::Any)
+    for (const Item& it : items)
+      if (DigitalEquipmentCode(it.code) == (kind == EquipmentKind::Digital)) {
+        ++ofKindCount;
+        ofKind = it.line;
+      }
+  if (ofKindCount == 1) return ofKind;
+  several = static_cast<int>(items.size());
   return nullptr;
+}
+
+// The message of a serial that several items of a table share.
+std::string SeveralItems(const char* what, const std::string& wanted, int several, const char* table) {
+  return std::string(what) + " serial number " + wanted + " names " + std::to_string(several) + " items in " +
+         table + ": the record's code tells none of them apart!";
+}
+
+// The cached Rods.dat line of the rod `wanted` (trimmed) of code `code`, or
+// nullptr (`several` as FindItemLine).
+const std::string* FindRodLine(const std::string& wanted, const std::string& code, EquipmentKind kind,
+                               int& several) {
+  return FindItemLine(equipmentCache.strRodLines, wanted, code, kind, 28, several);
 }
 
 }  // namespace
 
-void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg) {
+bool DigitalEquipmentCode(std::string_view code) {
+  const std::string trimmed = TrimBlanks(code);
+  if (trimmed.size() != 3 || !IsNumericText(trimmed)) return false;
+  const int n = static_cast<int>(Val(trimmed));
+  return n == 238 || (n >= 242 && n <= 249) || (n >= 395 && n <= 398);
+}
+
+void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg,
+               const std::string& code, EquipmentKind kind) {
   if (rodNo < 0 || rodNo > 2) {
     errMsg = "Invalid rod number " + std::to_string(rodNo) + "!";
     return;
@@ -215,7 +281,10 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Calibration data for rod serial number " + wanted + " not found!";
   const std::size_t slot = static_cast<std::size_t>(rodNo);
-  if (const std::string* found = FindRodLine(wanted)) {
+  int several = 0;
+  const std::string* found = FindRodLine(wanted, code, kind, several);
+  if (several > 1) errMsg = SeveralItems("Rod", wanted, several, "Rods.dat");
+  if (found) {
     const std::string& line = *found;
     rodLine = line;
     strRodCode[slot] = Cols(line, 11, 3);
@@ -228,14 +297,8 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
   sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[slot]);
 }
 
-float JobRodUnitsPerMetre(const std::string& serial) {
-  const std::string wanted = TrimBlanks(serial);
-  if (wanted.empty() || wanted == "0" || !LoadRods(false).empty()) return 0;
-  const std::string* line = FindRodLine(wanted);
-  return line ? RodUnitsPerMetre(Cols(*line, 70, 2)) : 0.0f;
-}
-
-void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg) {
+void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
+                      const std::string& code, EquipmentKind kind) {
   if (serial.empty()) {
     errMsg = "No instrument serial number specified!";
     return;
@@ -251,21 +314,45 @@ void LookupInstrument(const std::string& serial, std::string& instLine, std::str
   if (serial == "0") return;
   const std::string wanted = TrimBlanks(serial);
   errMsg = "Instrument " + wanted + " not found in Inst.dat file!";
-  for (std::size_t i = 1; i < cache.strInstLines.size(); ++i) {
-    if (TrimBlanks(Cols(cache.strInstLines[i], 14, 8)) == wanted) {
-      instLine = cache.strInstLines[i];
-      errMsg.clear();
-      return;
-    }
+  int several = 0;
+  if (const std::string* found = FindItemLine(cache.strInstLines, wanted, code, kind, 0, several)) {
+    instLine = *found;
+    errMsg.clear();
+    return;
   }
+  if (several > 1) errMsg = SeveralItems("Instrument", wanted, several, "Inst.dat");
 }
 
-float JobStadiaFactor(const std::string& serial) {
-  const std::string wanted = TrimBlanks(serial);
-  if (wanted.empty() || wanted == "0") return 0;
+SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord) {
+  SetupEquipment setup;
+  const std::string inst = TrimBlanks(Cols(equipmentRecord, 20, 8));
+  const std::string rod1 = TrimBlanks(Cols(equipmentRecord, 32, 8));
   std::string line, why;
-  LookupInstrument(wanted, line, why);
-  return why.empty() ? static_cast<float>(Val(Cols(line, 78, 3))) : 0.0f;
+  if (inst.empty()) {
+    why = "No instrument serial number specified!";
+  } else {
+    LookupInstrument(inst, line, why, Cols(equipmentRecord, 17, 3));
+    if (why.empty()) setup.stadiaFactor = Val(Cols(line, 78, 3));
+  }
+  if (!why.empty()) {
+    setup.missing = why;
+    return setup;
+  }
+  // Read without touching the rod slots.
+  if (rod1.empty()) {
+    setup.missing = "Rod serial number not found!";
+  } else if (std::string error = LoadRods(false); !error.empty()) {
+    setup.missing = error;
+  } else {
+    int several = 0;
+    const std::string* rodLine = FindRodLine(rod1, Cols(equipmentRecord, 29, 3), EquipmentKind::Any, several);
+    if (rodLine)
+      setup.rodUnitsPerMetre = RodUnitsPerMetre(Cols(*rodLine, 70, 2));
+    else
+      setup.missing = several > 1 ? SeveralItems("Rod", rod1, several, "Rods.dat")
+                                  : "Calibration data for rod serial number " + rod1 + " not found!";
+  }
+  return setup;
 }
 
 std::string RodCalibrationFileName(const std::string& serial) {

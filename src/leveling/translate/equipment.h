@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "leveling/common/jobrules.h"
 #include "platform/disk.h"
 
 // ---- Tolerances in force (set by LoadDefaultTolerances) ----
@@ -100,24 +101,38 @@ std::string LoadDefaultTolerances(const std::string& order, const std::string& c
 // "0" only (re)reads it. errMsg is "" when found, else "Calibration data for
 // rod serial number <serial> not found!" (or the table's read failure).
 // sngRodUnitsPerM follows the slot's units, found or not.
-void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg);
+// The kind of equipment a look-up by serial alone prefers where two items
+// share the serial: that of the file being read (a digital level's raw file:
+// Digital).
+enum class EquipmentKind { Any, Digital, Optical };
+
+// True for the codes of digital equipment: levels 238 and 242-249, rods
+// 395-398.
+bool DigitalEquipmentCode(std::string_view code);
+
+// An item of a table is its code and serial together: a look-up given the
+// record's code takes the line of that code and serial; one given no code
+// (or a code the table lacks for the serial) takes the only line of the
+// serial, and of several the one of `kind`. Several lines that neither tells
+// apart are no line: the message names how many share the serial.
+void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg,
+               const std::string& code = {}, EquipmentKind kind = EquipmentKind::Any);
 
 // Finds `serial` in columns 14-21 of inst.dat. "" serial: "No instrument
 // serial number specified!"; serial "0" only (re)reads the table; not found
 // (or no table): "Instrument <serial> not found in Inst.dat file!".
-void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg);
+void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
+                      const std::string& code = {}, EquipmentKind kind = EquipmentKind::Any);
 
-// The stadia factor (columns 78-80) of the instrument `serial` in the job's
-// inst.dat; 0 when the table has no such instrument. Every product that
-// turns stadia sums into distances takes the job's factor from here.
-float JobStadiaFactor(const std::string& serial);
-
-// The rod units per metre (RodUnitsPerMetre of columns 70-71) of the rod
-// `serial` in the job's Rods.dat; 0 when the table has no such rod. Read
-// without touching the rod slots: every product that turns a setup's stadia
-// sums into distances takes its rods' units from here, as the abstract
-// takes them from rod 1 of each *40* record.
-float JobRodUnitsPerMetre(const std::string& serial);
+// The setup's own equipment as its runnings' lengths need it (jobrules.h),
+// from an equipment record (*40*): the stadia factor of its instrument (code
+// columns 17-19, serial 20-27) in the job's inst.dat and the rod units per
+// metre of its rod 1 (code 29-31, serial 32-39) in the job's Rods.dat,
+// read without touching the rod slots. An instrument or rod 1 the tables
+// lack gives the look-up's own message in `missing`, the same words the
+// abstract stops with. Every command that turns a setup's stadia sums into
+// a length takes the setup's equipment from here.
+SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord);
 
 // The calibration list name of a rod: the trimmed serial, "X" up to 8
 // characters, ".LST" (12345 -> 12345XXX.LST).

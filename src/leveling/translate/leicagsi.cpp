@@ -97,12 +97,16 @@ bool TempWordGiven(std::string_view line) {
   return Col(line, 55, 63) != kNotZero && !IsBlankField(Col(line, 56, 63));
 }
 
-// A probe temperature word's value (sign column `sign`, data in the eight
-// columns after it) / 10; -99 (not read) when the word is missing or its
-// data blank.
+// A probe temperature word of a temperature block (code 33; sign column
+// `sign`, data in the eight columns after it): its number in tenths of a
+// degree, or in degrees when it is written with a point ("+0021.500" is
+// 21.5); -99 (not read) when the word is missing or its data blank. Every
+// pass reads a probe word by this one rule.
 float ProbeWord(std::string_view line, long sign) {
   if (IsBlankField(Col(line, sign + 1, sign + 8))) return kMissingTemp;
-  return static_cast<float>(Val(Col(line, sign, sign + 8)) / 10);
+  const std::string_view word = Col(line, sign, sign + 8);
+  const double value = Val(word);
+  return static_cast<float>(word.find('.') != std::string_view::npos ? value : value / 10);
 }
 
 // Wind and sun codes not read (or blank) are -1: none is written.
@@ -171,11 +175,7 @@ class GsiTranslation {
         probesObserved_ = true;
         Preview* p = At(section);
         if (!p) break;
-        if (p->startTemp == kMissingTemp && !IsBlankField(Col(line, 40, 47))) {
-          const double value = Val(Col(line, 39, 47));
-          p->startTemp = static_cast<float>(
-              Col(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
-        }
+        if (p->startTemp == kMissingTemp) p->startTemp = ProbeWord(line, 39);
       } else if (Col(line, 12, 15) == "0099") {
         Preview* p = At(section);
         if (!p) break;
@@ -494,7 +494,7 @@ class GsiTranslation {
     LevelingDefaults& d = LvlDefaults();
     strInstSerial[0] = serial;
     std::string found;
-    LookupInstrument(serial, found, lookupText_);
+    LookupInstrument(serial, found, lookupText_, {}, EquipmentKind::Digital);
     d.txtInstSerial = serial;
     if (!lookupText_.empty()) found.clear();
     d.txtInstCode = Col(found, 11, 13);
@@ -504,7 +504,7 @@ class GsiTranslation {
   void Rod(const std::string& serial, int rodNo, std::string& serialBox, std::string& codeBox) {
     (rodNo == 1 ? strRod1Serial : strRod2Serial)[0] = serial;
     std::string found;
-    LookupRod(serial, rodNo, found, lookupText_);
+    LookupRod(serial, rodNo, found, lookupText_, {}, EquipmentKind::Digital);
     serialBox = serial;
     codeBox = lookupText_.empty() ? Col(found, 11, 13) : "";
     if (!lookupText_.empty()) List(lookupText_);

@@ -116,8 +116,33 @@ std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::stri
   const auto item = [](const std::string& line) {
     return std::string(MidText(line, 11, 3)) + "|" + TrimBlanks(MidText(line, 14, 8));
   };
+  // A reply that lists one rod twice (the rod list names 396 twice) gives
+  // one record of it: the newest standardization (columns 28-33, yymmdd);
+  // on the same date the later row.
+  std::vector<std::string> replies;
+  if (recordCode == "*22*") {
+    const auto standardized = [](const std::string& line) {
+      const std::string date(MidText(line, 28, 6));
+      if (date.size() != 6 || !IsNumericText(date)) return std::string();
+      return std::string(Val(date.substr(0, 2)) > 30 ? "19" : "20") + date;
+    };
+    std::vector<std::string> keys;
+    for (const std::string& line : fresh) {
+      const std::string key = item(line);
+      const auto at = std::find(keys.begin(), keys.end(), key);
+      if (at == keys.end()) {
+        keys.push_back(key);
+        replies.push_back(line);
+      } else {
+        std::string& held = replies[static_cast<std::size_t>(at - keys.begin())];
+        if (standardized(line) >= standardized(held)) held = line;
+      }
+    }
+  } else {
+    replies = fresh;
+  }
   std::unordered_set<std::string> replied;
-  for (const std::string& line : fresh) replied.insert(item(line));
+  for (const std::string& line : replies) replied.insert(item(line));
   std::vector<std::string> all;
   for (const std::string& line : ReplyLines(oldText)) {
     if (line.size() < 13 || line.compare(6, 4, recordCode) != 0) continue;
@@ -125,7 +150,7 @@ std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::stri
     if (replied.count(item(line))) continue;
     all.push_back(line);
   }
-  all.insert(all.end(), fresh.begin(), fresh.end());
+  all.insert(all.end(), replies.begin(), replies.end());
   std::stable_sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
     return a.compare(10, 3, b, 10, 3) < 0;
   });

@@ -10,6 +10,8 @@
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/common/programwide.h"
+#include "support/columns.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -146,22 +148,52 @@ TEST(BuildRunningEdgesTest, ForwardAndBackwardRunningsMakeOneEdge) {
   EXPECT_EQ(r.table(13, 1), 12);
 }
 
-TEST(BuildRunningEdgesTest, LengthsFromUnitsAndStadia) {
+// An edge's length is the running's one length (RunningLengthOf): stadia
+// sums with the factor and rod units of the running's own setup, a length in
+// its units.
+class BuildRunningEdgesLengthTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    const std::filesystem::path dir = pvtest::MakeTempDir("edges");
+    strVertObsFileName = (dir / "LINE.hgz").string();
+    pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("201", "I100", "100"));
+    pvtest::WriteBytes(dir / "Rods.dat", pvtest::EquipmentLine("335", "R1"));
+  }
+};
+
+TEST_F(BuildRunningEdgesLengthTest, LengthsFromUnitsAndStadia) {
+  const std::string setup = BuildVertObsRecord(
+      EquipmentRecord, 30, {{"DateOfRunning", "940612"}, {"InstrumentCode", "201"}, {"InstrumentSerialNumber", "I100"},
+                            {"Rod1Code", "335"}, {"Rod1SerialNumber", "R1"}});
   struct Case { const char* name; std::string record; const char* edge; } cases[] = {
-      {"stadia sums when the length is blank", Rec41(40, "940612", "0012", "0013", "", "", " 1250", " 1250"),
-       "001200131.000"},
+      // (125.0 + 125.0) rod units x 100 / 100 units = 250 m (the edges once
+      // divided the sums by 2,500: 1.000).
+      {"stadia sums when the length is blank",
+       BuildVertObsRecord(RunningRecord, 40,
+                          {{"DateOfRunning", "940612"}, {"StartingPtNumber", "0012"}, {"EndingPtNumber", "0013"},
+                           {"StadiaIntervalCode", "F"}, {"SumOfBSStadia", " 1250"}, {"SumOfFSStadia", " 1250"},
+                           {"ElevationUnits", "MT"}}),
+       "001200130.250"},
       {"metres", Rec41(40, "940612", "0012", "0013", "MT", "1500", "", ""), "001200131.500"},
       {"feet", Rec41(40, "940612", "0012", "0013", "FT", "3281", "", ""), "001200131.000"},
       {"crossing in feet", Rec42(40, "940612", "0012", "0013", "FT", "3281"), "001200131.000"},
-      {"unknown units are kilometres", Rec41(40, "940612", "0013", "0012", "YD", "2.5", "", ""),
+      {"crossing in metres", Rec42(40, "940612", "0012", "0013", "MT", " 850"), "001200130.850"},
+      // 2500 yards = 2286 m.
+      {"yards", Rec41(40, "940612", "0013", "0012", "YD", "2500", "", ""), "001200132.286"},
+      {"blank units are kilometres", Rec41(40, "940612", "0013", "0012", "  ", "2.5", "", ""),
        "001200132.500"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EdgeResult r = Edges({kHeader, Line10(20, ""), Rec40(30, "940612"), c.record});
+    EdgeResult r = Edges({kHeader, Line10(20, ""), setup, c.record});
     ASSERT_EQ(r.count, 1);
     EXPECT_EQ(r.edges[1], c.edge);
   }
+  // A setup whose instrument the tables lack gives its stadia no length.
+  EdgeResult r = Edges({kHeader, Line10(20, ""), Rec40(30, "940612"), cases[0].record});
+  ASSERT_EQ(r.count, 1);
+  EXPECT_EQ(r.edges[1], "001200130.000");
 }
 
 TEST(BuildRunningEdgesTest, OnlyTheRequestedLineAndNothingBelowPointTwo) {

@@ -87,16 +87,21 @@ std::string WholeFile() {
          Rec(RodInformationRecord, 80, {{"EquipmentCode", "301"}, {"RodUnits", "CM"}}) +
          Rec(SectionRecord, 90, {{"SurveyPtNumber", "0012"}, {"Designation", "  K 123 RESET 1999 LONG NAME"},
                                  {"Lat", "381512"}, {"Lon", "0771234"}}) +
-         Rec(EquipmentRecord, 100, {{"DateOfRunning", "150612"}, {"InstrumentCode", "232"}}) +
+         Rec(EquipmentRecord, 100, {{"DateOfRunning", "150612"}, {"InstrumentCode", "232"},
+                                    {"InstrumentSerialNumber", "L232"}, {"Rod1Code", "301"},
+                                    {"Rod1SerialNumber", "R301"}}) +
          Running(110, "0011", "0012", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.234"},
                                        {"SumOfBSStadia", "9999"}, {"ElevationDifference", "1.5"}}) +
          Correction(120, "", "") +
-         Running(130, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", "1000"},
-                                       {"SumOfFSStadia", "1100"}, {"ElevationDifference", "2.0"}}) +
+         Running(130, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", " 1000"},
+                                       {"SumOfFSStadia", " 1100"}, {"ElevationDifference", "2.0"}}) +
          Correction(140, "-0.5", "1.2") + "000150*L1*\r\n";
 }
 
 TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
+  // The setup's own equipment, from the job's tables.
+  pvtest::WriteBytes(dir_ / "inst.dat", pvtest::EquipmentLine("232", "L232", "100"));
+  pvtest::WriteBytes(dir_ / "Rods.dat", pvtest::EquipmentLine("301", "R301"));
   strMarkDesig[13] = "KEPT";
   ASSERT_EQ(Read(WholeFile()), 0) << result_.message;
   EXPECT_EQ(result_.message, "");
@@ -143,8 +148,10 @@ TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
 // factor 100 once got the code's default 200 after the read, or 0 in it).
 TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
   pvtest::WriteBytes(dir_ / "inst.dat", pvtest::EquipmentLine("244", "ST244", "100"));
+  pvtest::WriteBytes(dir_ / "Rods.dat", pvtest::EquipmentLine("345", "R244"));
   const std::string equipment =
-      Rec(EquipmentRecord, 20, {{"InstrumentCode", "244"}, {"InstrumentSerialNumber", "ST244"}});
+      Rec(EquipmentRecord, 20, {{"InstrumentCode", "244"}, {"InstrumentSerialNumber", "ST244"},
+                                {"Rod1Code", "345"}, {"Rod1SerialNumber", "R244"}});
   struct Case {
     const char* name;
     std::string records;
@@ -152,8 +159,8 @@ TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
     float factorAfter;
   } cases[] = {
       {"half stadia, the reader's own case",
-       Running(30, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", "1000"},
-                                    {"SumOfFSStadia", "1100"}, {"ElevationDifference", "2.0"}}) +
+       Running(30, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", " 1000"},
+                                    {"SumOfFSStadia", " 1100"}, {"ElevationDifference", "2.0"}}) +
            Correction(40, "-0.5", "1.2"),
        "0012 0013 2.00070 0.420\r\n", 100},
       {"differences to the fifth decimal",
@@ -165,8 +172,8 @@ TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
            Correction(60, "", ""),
        "0021 0022 123.45678 1.000\r\n0022 0021 -123.45677 1.000\r\n", 100},
       {"full stadia of an instrument 244 of factor 100",
-       Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", "1650"},
-                                    {"SumOfFSStadia", "1660"}, {"ElevationDifference", "3.73997"}}) +
+       Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", " 1650"},
+                                    {"SumOfFSStadia", " 1660"}, {"ElevationDifference", "3.73997"}}) +
            Correction(40, "", ""),
        "0021 0022 3.73997 0.331\r\n", 100},
   };
@@ -183,8 +190,8 @@ TEST_F(ObsReaderTest, AdjustmentObservationsByHand) {
   sngStadiaFactor[0] = 200;
   ASSERT_EQ(Read(kId + Rec(InstrumentRecord, 5, {{"EquipmentCode", "244"}, {"StadiaFactor", "200"}}) +
                  Rec(RodInformationRecord, 10, {{"RodUnits", "CM"}}) + equipment +
-                 Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", "1650"},
-                                              {"SumOfFSStadia", "1660"}, {"ElevationDifference", "3.73997"}}) +
+                 Running(30, "0021", "0022", {{"StadiaIntervalCode", "F"}, {"SumOfBSStadia", " 1650"},
+                                              {"SumOfFSStadia", " 1660"}, {"ElevationDifference", "3.73997"}}) +
                  Correction(40, "", "")),
             0);
   EXPECT_EQ(Adj(), "0021 0022 3.73997 0.331\r\n");
@@ -285,7 +292,7 @@ TEST_F(ObsReaderTest, CollimationFlagFollowsTheLastComment) {
 TEST_F(ObsReaderTest, DefaultStadiaFactorFromTheLastInstrumentCodeAfterTheRead) {
   const std::string file = kId + Rec(RodInformationRecord, 20, {{"RodUnits", "HC"}}) +
                            Rec(EquipmentRecord, 30, {{"InstrumentCode", "244"}}) +
-                           Running(40, "0001", "0002", {{"SumOfBSStadia", "1000"}}) + Correction(50, "", "");
+                           Running(40, "0001", "0002", {{"SumOfBSStadia", " 1000"}}) + Correction(50, "", "");
   ASSERT_EQ(Read(file), 0);
   EXPECT_EQ(sngStadiaFactor[0], 200);
   EXPECT_EQ(sngRodUnitsPerM, 200);

@@ -180,12 +180,18 @@ TEST_F(RecomputeRefractionTest, PredictedFromTheAirTemperaturesTaken) {
 
 // Regression: a running that carries stadia sums instead of a length
 // (collimation not applied) stopped the whole recomputation; its length now
-// comes from the sums, (1250 + 1250) / 2500 = 1 km, as the running edges
-// take it.
+// comes from the sums as every command takes it (RunningLengthOf): half
+// interval, 2 x (125.0 + 125.0) rod units x factor 200 / 100 units = 1 km.
+// Without the setup's instrument in the tables it has no length.
 TEST_F(RecomputeRefractionTest, StadiaOnlyRunningIsRecomputed) {
   std::vector<std::string> lines = {kEquipment,
                                     Run41(40, "0012", "0013", " 10H 1250 1250", "", "2.00000"), kOld43,
                                     "000060*A *"};
+  const std::vector<std::string> before = lines;
+  EXPECT_EQ(Recompute(lines), "Line 2: Instrument 123456 not found in Inst.dat file!");
+  EXPECT_EQ(lines, before);
+  pvtest::WriteBytes(dir_ / "inst.dat", pvtest::EquipmentLine("221", "123456", "200"));
+  pvtest::WriteBytes(dir_ / "Rods.dat", pvtest::EquipmentLine("335", "R1001"));
   ASSERT_EQ(Recompute(lines), "");
   EXPECT_EQ(lines[2].substr(71), "   14.405");
 }
@@ -227,7 +233,7 @@ TEST_F(RecomputeRefractionTest, Stops) {
   } cases[] = {
       {"no length and no stadia sums", {kEquipment, Run41(40, "0012", "0013", " 10", "", "2.00000"), kOld43},
        "Line 2: the running has neither a length nor stadia sums."},
-      {"unknown unit", {kEquipment, Run41(40, "0012", "0013", " 10", "QQ1.000", "2.00000"), kOld43},
+      {"a length of 0 in metres", {kEquipment, Run41(40, "0012", "0013", " 10", "MT    0", "2.00000"), kOld43},
        "Line 2: the running has neither a length nor stadia sums."},
       {"zone letter unknown",
        {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(24, 1, "J"),

@@ -246,6 +246,53 @@ TEST_F(SectionReduceTest, StadiaInTheUnitsOfTheSetupsRods) {
   EXPECT_EQ(sngRodUnitsPerM, 200);
 }
 
+// The one-job fixture of a running's length (tests/fixtures/leveling/
+// onelength): each section's distance is the running's one length, as every
+// other product shows it (OneLengthTest). Failed before (by reading, as
+// the issue ran it): the crossing "MT  850" was 850 km, the difference
+// typed in feet (32.80833) was taken as metres, and the running of the
+// level and rod whose serials two items share took the optical ones' factor
+// and units (0.666 km).
+TEST_F(SectionReduceTest, OneJobOneLengthPerRunning) {
+  const fs::path fixture = pvtest::FixturesDir() / "leveling" / "onelength";
+  const fs::path dir = pvtest::MakeTempDir("reduceone");
+  for (const char* name : {"LINE1.hgz", "inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, dir / name);
+  strVertObsFileName = (dir / "LINE1.hgz").string();
+  for (int p = 11; p <= 17; ++p) {
+    strMarkDesig[static_cast<std::size_t>(p)] = "MARK " + std::to_string(p);
+    strMarkPos[static_cast<std::size_t>(p)] = "3800000770000";
+    net_.dblCumHeight[static_cast<std::size_t>(p)] = 100.0;
+  }
+  for (const std::string& line : SplitLines(pvtest::ReadBytes(fixture / "LINE1.hgz")))
+    if (line.size() > 10 && line[7] == '4') obs_.push_back(line);
+  struct Section {
+    int from, to;
+    float km;
+    const char* column;  // the running line's distance
+    float elevDiff;
+  } const sections[] = {
+      {11, 12, 0.2f, " 0.200 ", 1.0f},
+      {12, 13, 0.6f, " 0.600 ", 1.0f},
+      {13, 14, 0.85f, " 0.850 ", 1.0f},
+      {14, 15, 1.0f, " 1.000 ", 10.0f},  // the section takes its lines' kilometres
+      {16, 17, 0.1f, " 0.100 ", 1.0f},
+  };
+  int number = 1;
+  for (const Section& c : sections) {
+    out_ = AbstractOutput{};
+    ASSERT_EQ(Reduce(c.from, c.to, number++), "") << c.from;
+    EXPECT_NEAR(distance_, c.km, 1e-5) << c.from;
+    EXPECT_NEAR(elevDiff_, c.elevDiff, 1e-4) << c.from;
+    const std::vector<std::string> abs = AbsLines();
+    ASSERT_GE(abs.size(), 2u) << c.from;
+    EXPECT_EQ(abs[1].substr(66, 7), c.column) << abs[1];
+  }
+  // The running rejected in the field is no running of its section.
+  out_ = AbstractOutput{};
+  Reduce(15, 16, number);
+  EXPECT_EQ(out_.abs.find(" 0.200 "), std::string::npos) << out_.abs;
+}
+
 TEST_F(SectionReduceTest, BlankAirTemperaturesMakeNoThermalCorrection) {
   Equip();
   ReduceRunning standard{11, 12};

@@ -447,6 +447,15 @@ TEST_F(LvlCheckTest, EquipmentTablesAreFindingsNotFailures) {
   Lines other = kClean;
   other[kI] = Put(other[kI], 22, "332");
   EXPECT_EQ(Check(JoinCrLf(other)), Listing({"    4 22-33 Error-Rod 1 code does not match rod serial number"}));
+
+  // The instrument in the job folder's inst.dat, where the translator that
+  // wrote the file looked it up, and not in the support folder's: found, as
+  // the rods are (failed before: "Error-Instrument data for INST1 not found
+  // in Inst.dat file" for a file the program had just written).
+  fs::remove(support_ / "inst.dat");
+  pvtest::WriteBytes(job_ / "inst.dat", "000010*20*244INST1   MAKER\r\n");
+  ResetEquipment();
+  EXPECT_EQ(Check(JoinCrLf(kClean)), Listing({}));
 }
 
 TEST_F(LvlCheckTest, OrderAndClassOfTheIRecordPickTheTolerances) {

@@ -53,82 +53,115 @@ TEST(RodUnits, HalfCentimetreRodsReadTwoHundredToTheMetre) {
   for (const char* units : {"CM", "MM", "CF", "  ", "", "hc", "HC "}) EXPECT_EQ(RodUnitsPerMetre(units), 100.0f) << units;
 }
 
-// Length = tenths x factor x (2 for half stadia) / (units per metre x 10000).
-TEST(RodUnits, StadiaLengthOfASetupsOwnRods) {
-  struct Case {
-    const char* name;
-    double tenths;
-    bool half;
-    double factor, units, km;
-  } cases[] = {
-      // The half-centimetre fixture's running: 2000 x 333 / (200 x 10000).
-      {"HC rods, factor 333", 2000, false, 333, 200, 0.333},
-      // The same sums read as centimetres: twice as long.
-      {"CM rods, factor 333", 2000, false, 333, 100, 0.666},
-      // 2100 x 100 x 2 / (100 x 10000), the reader's own worked case.
-      {"half stadia", 2100, true, 100, 100, 0.42},
-      {"no units", 2000, false, 100, 0, 0},
-  };
-  for (const Case& c : cases) EXPECT_NEAR(StadiaDistanceKm(c.tenths, c.half, c.factor, c.units), c.km, 1e-12) << c.name;
-}
-
-// One running's stadia distance as each command computes it. The abstract
-// and the observation-file check read the stadia fields as four digits and a
-// tenth, summed in single precision (StadiaSumOf), the length x factor /
-// units per metre (StadiaLengthMetres; the abstract's "#0.000 " km, the
-// check's metres). The adjustment input ("####0.000" km) and Statistics
-// ("0.00" km) read each field whole, in tenths (StadiaDistanceKm). Computed
-// by hand: metres = (back + fore) rod units x (2 for "H") x factor / units.
+// One running's length as every command shows it, from the one rule
+// (RunningLengthOf): the abstract ("#0.000 " km) and its segment table, the
+// observation-file check (metres), the adjustment input ("####0.000" km),
+// Statistics ("0.00" km), new-minus-old's network ("0.000" km). Computed by
+// hand: metres = (back + fore) rod units x (2 for "H") x factor / units, or
+// the length typed in its units. The adjustment input and Statistics once
+// read the stadia fields whole in tenths (they parted from the abstract on a
+// field not written to its last column), read only "KM" lengths and took
+// another setup's equipment; new-minus-old divided the tenths by 1000 (ten
+// times the length) and the segment table the sums by 2,500.
 TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
   struct Case {
     const char* name;
-    std::string code, back, fore;  // columns 48, 49-53, 54-58
-    double factor, units;
-    double checkMetres;  // the check's distance
+    std::string code, back, fore, units, length;  // columns 48, 49-53, 54-58, 59-60, 61-65
+    double factor, rodUnits;
+    double metres;  // by hand
     const char* abstract;
     const char* adjust;
     const char* stt;
   } cases[] = {
-      // (100.0 + 100.0) x 100 / 100 = 200 m.
-      {"ordinary", "F", " 1000", " 1000", 100, 100, 200, " 0.200 ", "0.200", "0.20"},
+      // (100.0 + 100.0) x 100 / 100 = 200 m (new-minus-old once: 2.000).
+      {"ordinary", "F", " 1000", " 1000", "  ", "     ", 100, 100, 200, " 0.200 ", "0.200", "0.20"},
       // The half-centimetre fixture: (100.0 + 100.0) x 333 / 200 = 333 m.
-      {"HC rods, factor 333", "F", " 1000", " 1000", 333, 200, 333, " 0.333 ", "0.333", "0.33"},
+      {"HC rods, factor 333", "F", " 1000", " 1000", "  ", "     ", 333, 200, 333, " 0.333 ", "0.333", "0.33"},
       // The same sums on centimetre rods: 200.0 x 333 / 100 = 666 m.
-      {"CM rods, factor 333", "F", " 1000", " 1000", 333, 100, 666, " 0.666 ", "0.666", "0.67"},
+      {"CM rods, factor 333", "F", " 1000", " 1000", "  ", "     ", 333, 100, 666, " 0.666 ", "0.666", "0.67"},
+      // Half interval: 2 x (150.0 + 150.0) x 100 / 100 = 600 m (new-minus-old
+      // once: 6.000).
+      {"half interval", "H", " 1500", " 1500", "  ", "     ", 100, 100, 600, " 0.600 ", "0.600", "0.60"},
       // Half interval: (210.3 + 205.2) x 2 x 100 / 100 = 831 m.
-      {"half stadia with tenths", "H", " 2103", " 2052", 100, 100, 831, " 0.831 ", "0.831", "0.83"},
+      {"half stadia with tenths", "H", " 2103", " 2052", "  ", "     ", 100, 100, 831, " 0.831 ", "0.831", "0.83"},
       // (123.7 + 118.9) x 2 x 333 / 200 = 807.858 m.
-      {"half stadia, HC rods, factor 333", "H", " 1237", " 1189", 333, 200, 807.858, " 0.808 ", "0.808", "0.81"},
+      {"half stadia, HC rods, factor 333", "H", " 1237", " 1189", "  ", "     ", 333, 200, 807.858, " 0.808 ",
+       "0.808", "0.81"},
       // 415.5 m: half a metre on the last place of the km.
-      {"a half on the last place", "F", " 2103", " 2052", 100, 100, 415.5, " 0.416 ", "0.416", "0.42"},
+      {"a half on the last place", "F", " 2103", " 2052", "  ", "     ", 100, 100, 415.5, " 0.416 ", "0.416", "0.42"},
+      // A field not written to its last column: four digits and a tenth,
+      // 21 + 0 / 10 + 100.0 = 121.0 rod units (read whole once: 0.102 km in
+      // the adjustment input).
+      {"a stadia field short of its last column", "F", "  21 ", " 1000", "  ", "     ", 100, 100, 121, " 0.121 ",
+       "0.121", "0.12"},
+      // Lengths in their units (the abstract once took "MT  850" as 850 km,
+      // the adjustment input and Statistics read only "KM").
+      {"metres", " ", "     ", "     ", "MT", "  850", 100, 100, 850, " 0.850 ", "0.850", "0.85"},
+      {"kilometres", " ", "     ", "     ", "KM", "1.234", 100, 100, 1234, " 1.234 ", "1.234", "1.23"},
+      {"US survey feet", " ", "     ", "     ", "FT", " 3281", 100, 100, 1000.05, " 1.000 ", "1.000", "1.00"},
+      {"thousands of feet", " ", "     ", "     ", "KF", "3.281", 100, 100, 1000.05, " 1.000 ", "1.000", "1.00"},
+      {"yards", " ", "     ", "     ", "YD", " 1000", 100, 100, 914.4018, " 0.914 ", "0.914", "0.91"},
+      {"statute miles", " ", "     ", "     ", "SM", "    1", 100, 100, 1609.3472, " 1.609 ", "1.609", "1.61"},
+      // The length field's own unit, as the abstract reads it.
+      {"blank units", " ", "     ", "     ", "  ", "0.500", 100, 100, 500, " 0.500 ", "0.500", "0.50"},
+      // Stadia sums and a length: the stadia length, as the abstract takes it.
+      {"stadia and a length", "F", " 1000", " 1000", "KM", "9.999", 100, 100, 200, " 0.200 ", "0.200", "0.20"},
+      // No interval code: no stadia length; the length typed (blank: none).
+      {"no interval code", " ", " 1000", " 1000", "KM", "0.300", 100, 100, 300, " 0.300 ", "0.300", "0.30"},
   };
   for (const Case& c : cases) {
-    const std::string running = pvtest::Columns(
-        {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, c.code}, {49, c.back}, {54, c.fore}, {59, "  "}});
-    const double metres = StadiaLengthMetres(StadiaLengthOf(running, StadiaSumOf(running)), c.factor, c.units);
-    // The sum in single precision: 242.6 is 242.600006 there.
-    EXPECT_NEAR(metres, c.checkMetres, 1e-4) << c.name;
-    EXPECT_EQ(PadFormat(metres / 1000, "#0.000 "), c.abstract) << c.name;
-    const double km = StadiaDistanceKm(Val(c.back) + Val(c.fore), c.code == "H", c.factor, c.units);
-    EXPECT_EQ(FormatNumber(km, "####0.000"), c.adjust) << c.name;
-    EXPECT_EQ(FormatNumber(km, "0.00"), c.stt) << c.name;
+    const std::string running = pvtest::Columns({{1, "000050*41*09030500110012 09001000C20.022.0    2"},
+                                                 {48, c.code},
+                                                 {49, c.back},
+                                                 {54, c.fore},
+                                                 {59, c.units},
+                                                 {61, c.length},
+                                                 {66, "MT"}});
+    const RunningLength length = RunningLengthOf(running, {c.factor, c.rodUnits, {}});
+    EXPECT_EQ(length.missing, "") << c.name;
+    // The check's metres; the sum in single precision: 242.6 is 242.600006.
+    EXPECT_NEAR(length.km * 1000, c.metres, 1e-3) << c.name;
+    EXPECT_EQ(PadFormat(length.km, "#0.000 "), c.abstract) << c.name;
+    EXPECT_EQ(FormatNumber(length.km, "####0.000"), c.adjust) << c.name;
+    EXPECT_EQ(FormatNumber(length.km, "0.00"), c.stt) << c.name;
   }
 
-  // Where the Parts' readings part: a field not written to its last column.
-  // Four digits and a tenth: 21 + 0 / 10 + 100.0 = 121.0 rod units, 121 m;
-  // whole: (21 + 1000) tenths = 102.1 rod units, 0.102 km.
-  const std::string odd = pvtest::Columns(
-      {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, "F"}, {49, "  21 "}, {54, " 1000"}});
-  EXPECT_DOUBLE_EQ(StadiaLengthMetres(StadiaLengthOf(odd, StadiaSumOf(odd)), 100, 100), 121);
-  EXPECT_EQ(FormatNumber(StadiaDistanceKm(21 + 1000, false, 100, 100), "####0.000"), "0.102");
-  // No interval code: no stadia length for the abstract and the check (they
-  // take the length of columns 61-65); the reader takes the full interval.
-  const std::string uncoded = pvtest::Columns(
-      {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, " "}, {49, " 1000"}, {54, " 1000"}});
-  EXPECT_EQ(StadiaLengthOf(uncoded, StadiaSumOf(uncoded)), 0);
-  EXPECT_FLOAT_EQ(StadiaSumOf(uncoded), 200);
-  // No units per metre: no distance.
-  EXPECT_EQ(StadiaLengthMetres(200, 100, 0), 0);
+  // A crossing: its number in its units.
+  const std::string crossing = pvtest::Columns({{1, "000090*42*09030500130014R09001000"}, {59, "MT  850"}, {66, "MT"}});
+  EXPECT_NEAR(RunningLengthOf(crossing, {}).km, 0.85, 1e-12);
+
+  // Stadia sums under a setup whose equipment the tables lack: no length,
+  // the look-up's message (whatever an earlier setup held); a length typed
+  // needs no equipment.
+  const std::string stadia = pvtest::Columns(
+      {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, "F"}, {49, " 1000"}, {54, " 1000"}});
+  const SetupEquipment lacking{100, 100, "Instrument X9 not found in Inst.dat file!"};
+  EXPECT_EQ(RunningLengthOf(stadia, lacking).missing, "Instrument X9 not found in Inst.dat file!");
+  EXPECT_EQ(RunningLengthOf(stadia, lacking).km, 0);
+  EXPECT_EQ(RunningLengthOf(crossing, lacking).missing, "");
+  EXPECT_FALSE(RunningLengthOf(stadia, {100, 0, {}}).missing.empty());
+}
+
+// The stadia sum reads each field as Val does, whatever it holds.
+TEST(RodUnits, TheStadiaSumReadsEveryFieldAsValDoes) {
+  for (const char* field : {" 1000", "01000", "  21 ", " 1 00", "+1000", "-1000", " 10.5", "     ", "12345", "1E2  "}) {
+    const std::string running =
+        pvtest::Columns({{1, "000050*41*09030500110012"}, {48, "F"}, {49, field}, {54, field}, {59, "  "}});
+    const std::string f(field);
+    const double expected = 2 * (Val(f.substr(0, 4)) + Val(f.substr(4, 1)) / 10);
+    EXPECT_FLOAT_EQ(StadiaSumOf(running), static_cast<float>(expected)) << "[" << field << "]";
+  }
+}
+
+// A running's elevation difference in metres, whatever its units.
+TEST(RodUnits, AnElevationDifferenceInMetres) {
+  const auto running = [](const char* units, const char* difference) {
+    return pvtest::Columns({{1, "000050*41*09030500110012"}, {66, units}, {68, difference}});
+  };
+  EXPECT_EQ(ElevationDifferenceMetres(running("MT", "   1.23456")), 1.23456);
+  EXPECT_NEAR(ElevationDifferenceMetres(running("FT", "  32.80833")), 10.0, 1e-5);
+  EXPECT_NEAR(ElevationDifferenceMetres(running("YD", "  -1.00000")), -0.9144018, 1e-6);
+  EXPECT_EQ(ElevationDifferenceMetres(running("  ", "-2.00000")), -2.0);
 }
 
 TEST(RejectedInField, OnlyAnFInColumn36) {

@@ -95,7 +95,9 @@ TEST_F(SpathTest, RepeatedRunningsKeepTheShortest) {
   EXPECT_FLOAT_EQ(Link(0).Cost, 1.100f);
 }
 
-// Lengths from stadia sums, metres and feet.
+// Lengths from stadia sums, metres and feet: the one length of a running
+// (RunningLengthOf). Stadia sums are in tenths of rod units: 500 + 500 is
+// 100.0 rod units, 100 m with factor 100 and 100 units to the metre.
 TEST_F(SpathTest, RunningLengthsFromStadiaAndUnits) {
   struct Case {
     std::string record;
@@ -103,31 +105,33 @@ TEST_F(SpathTest, RunningLengthsFromStadiaAndUnits) {
     float km;
     std::string columns61to65;
   } cases[] = {
-      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500"), 100, 100, 1.0f,
-       "1.000"},
-      {SpathRunning("250601", "0001", "0002", "", "KM", "H", "  500", "  500"), 100, 100, 2.0f,
-       "2.000"},
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500"), 100, 100, 0.1f,
+       "0.100"},
+      {SpathRunning("250601", "0001", "0002", "", "KM", "H", "  500", "  500"), 100, 100, 0.2f,
+       "0.200"},
       // Half-centimetre rods count 200 units a metre.
-      {SpathRunning("250601", "0001", "0002", "", "KM", "F", " 1000", " 1000"), 100, 200, 1.0f,
-       "1.000"},
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", " 1000", " 1000"), 100, 200, 0.1f,
+       "0.100"},
       {SpathCrossing("0001", "0002", "  950", "MT"), 0, 100, 0.95f, "0.950"},
       {SpathCrossing("0001", "0002", " 3281", "FT"), 0, 100, 1.0f, "1.000"},
-      // Any other unit is taken as kilometres and left as written.
+      // Kilometres are left as written.
       {SpathRunning("250601", "0001", "0002", "2.5  ", "KM"), 0, 100, 2.5f, "2.5  "},
       // A computed length of 10 km or more keeps its first five characters.
-      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "99999", "99999"), 100, 100, 199.9f,
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "99999", "99999"), 1000, 100, 199.9f,
        "199.9"},
   };
   for (Case& c : cases) {
     std::string work = c.record.substr(0, c.record.size() - 2);
-    EXPECT_FLOAT_EQ(RunningLengthKm(work, c.stadiaFactor, c.unitsPerM), c.km) << c.record;
+    const RunningLength length = RunningLengthKm(work, {c.stadiaFactor, c.unitsPerM, {}});
+    EXPECT_EQ(length.missing, "") << c.record;
+    EXPECT_FLOAT_EQ(static_cast<float>(length.km), c.km) << c.record;
     EXPECT_EQ(work.substr(60, 5), c.columns61to65) << c.record;
   }
 }
 
-// The *40* record chooses the stadia factor (inst.dat) and the rod's units
-// (Rods.dat) for the runnings that follow; an unknown instrument keeps the
-// last one found.
+// Each running takes its own setup's equipment: the *40* record's instrument
+// (inst.dat) and rod 1 (Rods.dat); an instrument the tables lack stops the
+// build with the look-up's message and leaves no network.
 TEST_F(SpathTest, EquipmentRecordsChooseStadiaFactorAndRodUnits) {
   pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("221", "111", "100") +
                                            pvtest::EquipmentLine("221", "222", "050"));
@@ -140,12 +144,21 @@ TEST_F(SpathTest, EquipmentRecordsChooseStadiaFactorAndRodUnits) {
         SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500") +
         SpathEquipment("222", "R100") +
         SpathRunning("250601", "0002", "0003", "", "KM", "F", "  500", "  500") +
-        SpathEquipment("999", "R200") +
+        SpathEquipment("222", "R200") +
         SpathRunning("250601", "0003", "0004", "", "KM", "H", "  500", "  500"));
   ASSERT_EQ(colPathLinks.size(), 3u);
-  EXPECT_FLOAT_EQ(Link(0).Cost, 1.0f);    // 1000 x 100 / (100 x 1000)
-  EXPECT_FLOAT_EQ(Link(1).Cost, 0.25f);   // 1000 x 50 / (200 x 1000)
-  EXPECT_FLOAT_EQ(Link(2).Cost, 1.0f);    // 2 x 1000 x 50 / (100 x 1000)
+  EXPECT_FLOAT_EQ(Link(0).Cost, 0.1f);    // 100.0 x 100 / 100 m
+  EXPECT_FLOAT_EQ(Link(1).Cost, 0.025f);  // 100.0 x 50 / 200 m
+  EXPECT_FLOAT_EQ(Link(2).Cost, 0.1f);    // 2 x 100.0 x 50 / 100 m
+
+  InitPathNetwork();
+  const std::string lines = SpathEquipment("111", "R200") +
+                            SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500") +
+                            SpathEquipment("999", "R200") +
+                            SpathRunning("250601", "0002", "0003", "", "KM", "F", "  500", "  500");
+  pvtest::WriteBytes(strVertObsFileName, lines);
+  EXPECT_EQ(BuildPathNetwork(), "Instrument 999 not found in Inst.dat file!");
+  EXPECT_TRUE(colPathLinks.empty());
 }
 
 TEST_F(SpathTest, ShortestPathThroughTheChain) {

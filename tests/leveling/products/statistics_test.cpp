@@ -270,16 +270,20 @@ TEST(StatisticsFile, WrittenWholeOrNotAtAll) {
 // Stadia sums become metres with the stadia factor of the job's equipment:
 // the instrument of the *40* record before the running, from the job's
 // inst.dat, whatever factor the last reading or check left (200, the
-// default of an instrument 244, or 0 on a fresh start); the factor given
-// stands for an instrument the table lacks.
+// default of an instrument 244, or 0 on a fresh start); an instrument the
+// table lacks gives no length: the file is not written and the look-up's
+// message is the failure, as the abstract stops with it (the factor given
+// once stood in for it: 0.66).
 class StatisticsJobTest : public ProgramStateTest {};
 
 TEST_F(StatisticsJobTest, StadiaFactorOfTheJobsInstrument) {
   const auto dir = pvtest::MakeTempDir("sttjob");
   pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("244", "ST244", "100"));
+  pvtest::WriteBytes(dir / "Rods.dat", pvtest::EquipmentLine("345", "R244"));
   const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
   strVertObsFileName = obs;
-  const std::string equipment = StatsPut(std::string(74, ' '), 1, "000090*40*150612244ST244");
+  const std::string equipment =
+      StatsPut(StatsPut(StatsPut(std::string(74, ' '), 1, "000090*40*150612244ST244"), 29, "345"), 32, "R244");
   const std::string running = StatsRecord({"150612", "  21", "  22", "0900", "1000", "", "", "", "", " 30",
                                            "F", " 1650", " 1660", "", "", "3.73997", ""});
   struct Case {
@@ -291,11 +295,17 @@ TEST_F(StatisticsJobTest, StadiaFactorOfTheJobsInstrument) {
       {"after a read: the code's default", "ST244", 200, "0.33"},
       {"fresh start", "ST244", 0, "0.33"},
       {"after a check", "ST244", 100, "0.33"},
-      {"not in the table", "OTHER", 200, "0.66"},
+      {"not in the table", "OTHER", 200, nullptr},
   };
   for (const Case& c : cases) {
     const std::string eq = StatsPut(equipment, 20, (c.serial + "        ").substr(0, 8));
     pvtest::WriteBytes(obs, eq + "\r\n" + running + "\r\n");
+    if (!c.total) {
+      pvtest::WriteBytes(stt, "OLD\r\n");
+      EXPECT_EQ(WriteStatisticsFile(obs, stt, c.factorGiven, 100), "Instrument OTHER not found in Inst.dat file!");
+      EXPECT_EQ(pvtest::ReadBytes(stt), "OLD\r\n");
+      continue;
+    }
     ASSERT_EQ(WriteStatisticsFile(obs, stt, c.factorGiven, 100), "") << c.name;
     const std::string out = pvtest::ReadBytes(stt);
     EXPECT_NE(out.find(std::string("Total Distance (km):   ") + c.total + "\r\n"), std::string::npos)
@@ -348,9 +358,10 @@ TEST_F(StatisticsJobTest, RodUnitsOfEachSetupsOwnRods) {
   EXPECT_NE(out.find(" 090305  9:00 10:00 1:00 0011 0012  20.0  22.0      2 0.33    1.23456 JQP\r\n"),
             std::string::npos)
       << out;
-  // A rod the job's table lacks reads in the units passed in.
+  // A rod the job's table lacks gives no length (it once read in the units
+  // passed in: 0.67): the look-up's message, the file as it was.
   pvtest::WriteBytes(dir / "Rods.dat", "");
   NoteUserTurn();  // the table is looked at again at the user's next turn
-  ASSERT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "");
-  EXPECT_NE(pvtest::ReadBytes(stt).find("Total Distance (km):   0.67\r\n"), std::string::npos);
+  EXPECT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "Calibration data for rod serial number HCROD1 not found!");
+  EXPECT_EQ(pvtest::ReadBytes(stt), out);
 }

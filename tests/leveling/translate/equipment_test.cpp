@@ -187,6 +187,85 @@ TEST_F(EquipmentTest, InstrumentLookups) {
   EXPECT_EQ(err, "Instrument 12345 not found in Inst.dat file!");
 }
 
+// Equipment is one item by its code and serial together. Two rods share the
+// serial 12345 (the optical 311, sorted first, and the digital 395), two
+// levels the serial X9 (the optical 231 of factor 50, the digital 244 of
+// 100). Every look-up once took the first line by serial: the digital rod
+// read as the optical one (CM, excess +.012, 100 units to the metre
+// instead of HC and 200), the digital level's setup got factor 50. Now the
+// record's code picks the item; a look-up that knows only the serial takes
+// the one of the kind of the file being read (a digital level's raw file),
+// and with no kind it names the items it cannot tell apart.
+TEST_F(EquipmentTest, ItemsOfOneSerial) {
+  std::string digitalRod = RodLine("395", "12345", "HC");
+  digitalRod.replace(45, 6, "-0.001");
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("311", "12345", "CM") + "\r\n" + digitalRod + "\r\n");
+  std::string optical = InstLine("231", "X9"), digital = InstLine("244", "X9");
+  optical.resize(77, ' ');
+  digital.resize(77, ' ');
+  pvtest::WriteBytes(support_ / "inst.dat", optical + "050\r\n" + digital + "100\r\n");
+  std::string line, err;
+
+  // By code and serial, as a *40* record or an I record gives them.
+  LookupRod("12345", 1, line, err, "395");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(strRodCode[1], "395");
+  EXPECT_EQ(strRodUnits[1], "HC");
+  EXPECT_FLOAT_EQ(sngRodExcess[1], -0.001f);
+  EXPECT_EQ(sngRodUnitsPerM, 200.0f);
+  LookupRod("12345", 2, line, err, "311");
+  EXPECT_EQ(strRodCode[2], "311");
+  LookupInstrument("X9", line, err, "244");
+  EXPECT_EQ(line.substr(10, 3) + line.substr(77, 3), "244100");
+  LookupInstrument("X9", line, err, "231");
+  EXPECT_EQ(line.substr(10, 3) + line.substr(77, 3), "231050");
+
+  // Only the serial: the kind of the file read.
+  LookupRod("12345", 1, line, err, {}, EquipmentKind::Digital);
+  EXPECT_EQ(strRodCode[1], "395");
+  LookupInstrument("X9", line, err, {}, EquipmentKind::Digital);
+  EXPECT_EQ(line.substr(10, 3), "244");
+  LookupInstrument("X9", line, err, {}, EquipmentKind::Optical);
+  EXPECT_EQ(line.substr(10, 3), "231");
+
+  // Neither: never silently the first line.
+  line = "kept";
+  LookupRod("12345", 1, line, err);
+  EXPECT_EQ(err, "Rod serial number 12345 names 2 items in Rods.dat: the record's code tells none of them apart!");
+  EXPECT_EQ(line, "kept");
+  LookupInstrument("X9", line, err);
+  EXPECT_EQ(err, "Instrument serial number X9 names 2 items in Inst.dat: the record's code tells none of them apart!");
+
+  // A table written before the update kept one record per item holds the
+  // digital rod twice: its newest standardization is the item (once the
+  // first line, whatever its date), and two lines of one item are no two
+  // items.
+  std::string newer = digitalRod;
+  newer.replace(27, 6, "240304");
+  newer.replace(45, 6, "-0.002");
+  pvtest::WriteBytes(support_ / "Rods.dat", digitalRod + "\r\n" + newer + "\r\n" + digitalRod + "\r\n");
+  NoteUserTurn();
+  LookupRod("12345", 1, line, err, "395");
+  EXPECT_EQ(err, "");
+  EXPECT_FLOAT_EQ(sngRodExcess[1], -0.002f);
+  LookupRod("12345", 2, line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_FLOAT_EQ(sngRodExcess[2], -0.002f);
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("311", "12345", "CM") + "\r\n" + digitalRod + "\r\n");
+  NoteUserTurn();
+
+  // A setup's own equipment for its runnings' lengths.
+  const std::string setup = "000050*40*260612244X9      M395" + std::string("12345   ");
+  const SetupEquipment own = SetupEquipmentOf(setup);
+  EXPECT_EQ(own.missing, "");
+  EXPECT_EQ(own.stadiaFactor, 100);
+  EXPECT_EQ(own.rodUnitsPerMetre, 200);
+  const SetupEquipment lacking = SetupEquipmentOf("000050*40*260612244Z1      M39512345   ");
+  EXPECT_EQ(lacking.missing, "Instrument Z1 not found in Inst.dat file!");
+  const SetupEquipment noRod = SetupEquipmentOf("000050*40*260612244X9      M395NOROD   ");
+  EXPECT_EQ(noRod.missing, "Calibration data for rod serial number NOROD not found!");
+}
+
 // A calibration list: first line names the serial in columns 6-13; value
 // lines "RCL"/other, index in 4-7, seven 7-character values at a pitch of 11.
 std::string CalLine(const std::string& scale, int n, const std::vector<long>& micro) {

@@ -145,6 +145,31 @@ TEST_F(LeicaGsiTest, RunningByteForByte) {
   EXPECT_EQ(GetSetting("Lumbrate", "Defaults", "InstSerial", ""), "");
 }
 
+// A temperature block whose probe words carry a point ("+0018.500",
+// "+0021.500") is in degrees in every pass: the start temperature of the C
+// and B records (taken from the block when code 11 gives none) and the S and
+// E records' probes all read 18.5 and 21.5 (the S and E records once read
+// them as tenths: 1.9 and 2.2).
+TEST_F(LeicaGsiTest, ProbeWordsWithAPointAreDegreesInEveryRecord) {
+  std::vector<std::string> lines = RunningTwelveToFourteen();
+  lines[3] = Code(11, {W("42....", 815), W("43....", 1), W("44....", 0)});
+  const std::string dotted = Code(33) + "42....+0018.500 43....+0021.500 ";
+  for (std::string& line : lines)
+    if (line == Probes(235, 187)) line = dotted;
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string lvl = Lvl();
+  const auto record = [&lvl](char kind) {
+    const std::size_t at = lvl.find(std::string("\r\n") + kind);
+    return at == std::string::npos ? std::string() : lvl.substr(at + 2, lvl.find("\r\n", at + 2) - at - 2);
+  };
+  EXPECT_EQ(record('C').substr(36, 5), " 21.5") << lvl;
+  EXPECT_EQ(record('B').substr(41, 5), " 21.5") << lvl;
+  EXPECT_EQ(record('S').substr(49, 11), " 18.5  21.5") << lvl;
+  EXPECT_EQ(record('E').substr(76, 11), " 18.5  21.5") << lvl;
+}
+
 // The marks' designations come from a description file whose description
 // headers are cut short and closed by their NUL, which falls in the
 // designation's columns. It once reached every B and E record (the file
