@@ -486,6 +486,11 @@ StoredAngle StoredAngleOfBox(std::string_view boxText, std::string_view storedLe
   return {PackedAngleText(body, axis), HemisphereLetter(negative, storedLetter, axis)};
 }
 
+double SignedFromFileDegrees(double degrees, AngleAxis axis) {
+  const double angle = DegToRad(degrees);
+  return axis == AngleAxis::Latitude ? angle : -angle;
+}
+
 StoredAngle StoredAngleOf(double signedAngle, AngleAxis axis, int decimals) {
   StoredAngle out;
   const double limit = axis == AngleAxis::Latitude ? HALF_PI : TWO_PI;

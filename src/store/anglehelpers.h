@@ -149,6 +149,12 @@ std::string WrittenLetter(std::string_view letter, AngleAxis axis);
 // beyond 90 degrees of latitude or a full turn of longitude).
 StoredAngle StoredAngleOf(double signedAngle, AngleAxis axis, int decimals);
 
+// A coordinate a file gives in signed decimal degrees (map files, delimited
+// text) as a signed angle of the computations: radians, the latitude as it
+// stands (a minus is south), the longitude negated (files count it east
+// positive: a minus is WEST).
+double SignedFromFileDegrees(double degrees, AngleAxis axis);
+
 // A packed text given by the user or a file, unsigned, as it is stored: the
 // text trimmed (blanks and NULs) and its degrees padded with zeros
 // ("90102.1" gives "090102.1"). A text that is not packed digits (at most
