@@ -479,6 +479,10 @@ std::string PackedAngleText(std::string_view text, AngleAxis axis) {
   return PaddedAngleText(pieces[0] + two(pieces[1]) + seconds, axis);
 }
 
+StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis) {
+  return {PaddedAngleText(packedText, axis), HemisphereLetter(IsNegativeHemisphere(letter, axis), letter, axis)};
+}
+
 StoredAngle StoredAngleOfBox(std::string_view boxText, std::string_view storedLetter, AngleAxis axis) {
   bool negative = false;
   const std::string body = UnsignedAngleText(NulsAsBlanks(boxText), negative);

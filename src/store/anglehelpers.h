@@ -169,6 +169,11 @@ std::string PaddedAngleText(std::string_view packedText, AngleAxis axis);
 // as PaddedAngleText leaves it.
 std::string PackedAngleText(std::string_view text, AngleAxis axis);
 
+// A file's unsigned packed text and its letter as stored: PaddedAngleText,
+// and the letter by HemisphereLetter's rule (upper-case; a blank stays
+// blank; any other letter gives "N" or "W").
+StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis);
+
 // A window's signed box text (see SignedAngleText) as stored: the packed
 // text (PackedAngleText) and the letter of its sign's side, changed from
 // `storedLetter` only where the side does (HemisphereLetter). An empty box
