@@ -144,6 +144,7 @@ bool IsDecimalDegrees(const std::string& text, AngleAxis axis) {
 // padded). `text` is unsigned here: its side is in the hemisphere already.
 void NormaliseCoordinate(std::string& text, AngleAxis axis) {
   const bool latitude = axis == AngleAxis::Latitude;
+  text = TrimBlanks(text);
   if (IsDecimalDegrees(text, axis) || (latitude ? CharAt(text, 3) == '.' : CharAt(text, 4) == '.' || CharAt(text, 3) == '.')) {
     text = StoredAngleOf(DegToRad(Val(text)), axis, 5).text;
     return;
@@ -268,10 +269,14 @@ class DelimImporter {
     l.ortho = field(roles_.ortho);
     l.lat = field(roles_.lat);
     l.lon = field(roles_.lon);
-    if (roles_.latHemi >= 0) l.latHemi = field(roles_.latHemi);
-    if (roles_.lonHemi >= 0) l.lonHemi = field(roles_.lonHemi);
-    const bool latLetter = roles_.latHemi >= 0 && !IsBlankField(l.latHemi);
-    const bool lonLetter = roles_.lonHemi >= 0 && !IsBlankField(l.lonHemi);
+    // A hemisphere field left blank gives no letter: the column's own side
+    // (N, W) stands, as without the column.
+    if (roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi)))
+      l.latHemi = TrimBlanks(field(roles_.latHemi));
+    if (roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi)))
+      l.lonHemi = TrimBlanks(field(roles_.lonHemi));
+    const bool latLetter = roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi));
+    const bool lonLetter = roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi));
     l.designationGiven = roles_.designation >= 0 && !IsBlankField(l.designation);
     const std::string techniqueField = field(roles_.tech);
 

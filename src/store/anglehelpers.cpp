@@ -480,7 +480,12 @@ std::string PackedAngleText(std::string_view text, AngleAxis axis) {
 }
 
 StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis) {
-  return {PaddedAngleText(packedText, axis), HemisphereLetter(IsNegativeHemisphere(letter, axis), letter, axis)};
+  std::string kept(letter);
+  if (kept.size() == 1) {
+    const char upper = static_cast<char>(kept[0] & ~0x20);
+    if (upper == StoredLetter(false, axis)[0] || upper == StoredLetter(true, axis)[0]) kept[0] = upper;
+  }
+  return {PaddedAngleText(packedText, axis), kept};
 }
 
 StoredAngle StoredAngleOfBox(std::string_view boxText, std::string_view storedLetter, AngleAxis axis) {

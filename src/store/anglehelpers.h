@@ -170,8 +170,8 @@ std::string PaddedAngleText(std::string_view packedText, AngleAxis axis);
 std::string PackedAngleText(std::string_view text, AngleAxis axis);
 
 // A file's unsigned packed text and its letter as stored: PaddedAngleText,
-// and the letter by HemisphereLetter's rule (upper-case; a blank stays
-// blank; any other letter gives "N" or "W").
+// and the letter upper-case when it is one of its axis ("s" gives "S"); a
+// blank or any other text stays as it stands, for the checks to name.
 StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis);
 
 // A window's signed box text (see SignedAngleText) as stored: the packed

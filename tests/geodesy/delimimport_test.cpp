@@ -239,6 +239,36 @@ TEST_F(DelimImport, CoordinateLayouts) {
   }
 }
 
+// The hemisphere columns beside signed and one-digit decimal degrees: a
+// letter wins over a sign, a minus with no letter is south or west, a bare
+// longitude keeps the column's W (GeoConvert -d -p 4 beside each row).
+TEST_F(DelimImport, HemisphereColumnsBesideSigns) {
+  struct Case {
+    const char* line;
+    const char *lat, *lon;
+  } cases[] = {
+      // 05d15'00.00000"S 009d30'00.00000"E
+      {"A|S|5.25|E|9.5", "S051500.00000", "E0093000.00000"},
+      // 01d21'07.56000"N 077d30'00.00000"W
+      {"B|N|1.3521| |77.5", "N012107.56000", "W0773000.00000"},
+      // A letter wins: 38d30'00.00000"S 077d30'00.00000"E
+      {"C|S|38.5|E|-77.5", "S383000.00000", "E0773000.00000"},
+      // No letters: 12d30'00.00000"S 002d17'40.00000"W
+      {"D| |-12.5| |-2.2944444444", "S123000.00000", "W0021740.00000"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Project({});
+    Columns({"Designation", "N/S", "Lat (DD.ddddddddd)", "E/W", "Lon (DDD.ddddddddd)"});
+    const PosImportReport r = Import(std::string(c.line) + "\r\n");
+    ASSERT_TRUE(r.completed) << c.line << ": " << r.message;
+    EXPECT_EQ(r.message, "\r\n1 Points created.") << c.line;
+    const DescRecord m = Mark(1);
+    EXPECT_EQ(m.LatHemi.str() + m.Latitude.str(), c.lat) << c.line;
+    EXPECT_EQ(m.LonHemi.str() + m.Longitude.str(), c.lon) << c.line;
+  }
+}
+
 // Matching by PID, then designation; the 10-second and adjusted-position
 // rules; a line without a position.
 TEST_F(DelimImport, MatchingAndUpdateRules) {

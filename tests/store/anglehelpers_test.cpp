@@ -391,6 +391,14 @@ TEST(StoredAngle, GivenTextsPaddedLettersByTheOneRule) {
                           {"X", lat, "N"}, {"W", lon, "W"}, {"e", lon, "E"}, {" ", lon, "W"},
                           {std::string(1, '\0'), lon, "W"}};
   for (const auto& c : letters) EXPECT_EQ(WrittenLetter(c.in, c.axis), c.out) << "[" << c.in << "]";
+  // A file's pair: padded, its letter upper-case; a blank or another text
+  // kept for the checks to name.
+  const StoredAngle fromFile = StoredAngleOfText(" 90102.1", "s", lat);
+  EXPECT_EQ(fromFile.text + fromFile.letter, "090102.1S");
+  EXPECT_EQ(StoredAngleOfText("771500.1", "e", lon).letter, "E");
+  EXPECT_EQ(StoredAngleOfText("771500.1", " ", lon).letter, " ");
+  EXPECT_EQ(StoredAngleOfText("771500.1", "X", lon).letter, "X");
+  EXPECT_EQ(StoredAngleOfText("383000.1", "E", lat).letter, "E");
 }
 
 TEST(Hemisphere, BoxTextsCarryTheSideAsASign) {
