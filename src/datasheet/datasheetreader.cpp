@@ -226,10 +226,14 @@ void Walk::Position(std::string_view line) {
   // Seconds written with a point and no decimals are stored without the point.
   if (lat.compare(6, 6, ".     ") == 0) lat.replace(6, 6, "      ");
   if (lon.compare(7, 6, ".     ") == 0) lon.replace(7, 6, "      ");
-  r.Latitude = lat;
-  r.LatHemi = col("LatHemi");
-  r.Longitude = lon;
-  r.LonHemi = col("LonHemi");
+  // Stored by the one writer: degrees padded (a datasheet's " 9" degrees),
+  // the letters upper-case.
+  const StoredAngle latitude = StoredAngleOfText(lat, col("LatHemi"), AngleAxis::Latitude);
+  const StoredAngle longitude = StoredAngleOfText(lon, col("LonHemi"), AngleAxis::Longitude);
+  r.Latitude = latitude.text;
+  r.LatHemi = latitude.letter;
+  r.Longitude = longitude.text;
+  r.LonHemi = longitude.letter;
 
   if (DsColumnIs(line, 69, "ADJUSTED")) {
     r.HSource = "A";

@@ -201,7 +201,21 @@ void Writer::Heading() {
 }
 
 void Writer::Position() {
-  const std::string lat = F(r_.Latitude), lon = F(r_.Longitude);
+  // The stored texts by their columns once their degrees are padded; the
+  // letters by the one rule (blank is N and W), upper-case.
+  const auto padded = [](const std::string& field, AngleAxis axis) {
+    std::string text = PaddedAngleText(field, axis);
+    if (text.empty()) return field;  // no position: the field's blanks
+    if (text.size() < field.size()) text.append(field.size() - text.size(), ' ');
+    return text;
+  };
+  const std::string lat = padded(F(r_.Latitude), AngleAxis::Latitude);
+  const std::string lon = padded(F(r_.Longitude), AngleAxis::Longitude);
+  // A mark without a position keeps its letters' blanks.
+  const bool hasPosition = !TrimBlanks(lat).empty() || !TrimBlanks(lon).empty();
+  const auto letter = [hasPosition](const std::string& stored, AngleAxis axis) {
+    return hasPosition ? WrittenLetter(stored, axis) : stored;
+  };
   const std::string latText = lat.substr(0, 2) + " " + lat.substr(2, 2) + " " + lat.substr(4, 8);
   const std::string lonText = lon.substr(0, 3) + " " + lon.substr(3, 2) + " " + lon.substr(5, 8);
   const char order = r_.HOrder[0];
@@ -218,9 +232,9 @@ void Writer::Position() {
       .At(DsCol(kDsPositionLine, "Close"))
       .At(DsCol(kDsPositionLine, "Dash"))
       .At(DsCol(kDsPositionLine, "Latitude"), latText)
-      .At(DsCol(kDsPositionLine, "LatHemi"), "(" + F(r_.LatHemi) + ")")
+      .At(DsCol(kDsPositionLine, "LatHemi"), "(" + letter(F(r_.LatHemi), AngleAxis::Latitude) + ")")
       .At(DsCol(kDsPositionLine, "Longitude"), lonText)
-      .At(DsCol(kDsPositionLine, "LonHemi"), "(" + F(r_.LonHemi) + ")");
+      .At(DsCol(kDsPositionLine, "LonHemi"), "(" + letter(F(r_.LonHemi), AngleAxis::Longitude) + ")");
   if (!word.empty()) out_.At(DsCol(kDsPositionLine, "Source"), word);
   out_.End();
 }

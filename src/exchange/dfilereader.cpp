@@ -19,6 +19,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/writelock.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/pathhelpers.h"
@@ -464,6 +465,15 @@ bool Importer::MarkRecord(const DFileLayout& layout) {
   CheckNul(layout, record);
   if (!inDescription_ || skipping_) return true;
   ApplyDFileColumns(layout, record, CurDesc);
+  if (layout.code == DFilePosition.code) {
+    // The position stored by the one writer: degrees padded, letters upper-case.
+    const StoredAngle lat = StoredAngleOfText(CurDesc.Latitude.view(), CurDesc.LatHemi.view(), AngleAxis::Latitude);
+    const StoredAngle lon = StoredAngleOfText(CurDesc.Longitude.view(), CurDesc.LonHemi.view(), AngleAxis::Longitude);
+    if (!lat.text.empty()) CurDesc.Latitude = lat.text;
+    if (!lon.text.empty()) CurDesc.Longitude = lon.text;
+    CurDesc.LatHemi = lat.letter;
+    CurDesc.LonHemi = lon.letter;
+  }
   return WriteMark();
 }
 

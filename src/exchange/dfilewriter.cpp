@@ -21,6 +21,7 @@
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -360,6 +361,16 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                        {"COP", Chars(slot, 16, 3)}});
     if (j == 0) AppendCleanText(out, TrimBlanksAndNuls(rec.HistText.view()));
     out += '\0';
+  }
+
+  // The position as every reader of the file takes it: degrees padded and
+  // the letters by the one rule (blank is N and W), upper-case. A mark
+  // without a position keeps its blanks.
+  if (FieldHasText(rec.Latitude.view()) || FieldHasText(rec.Longitude.view())) {
+    rec.Latitude = PaddedAngleText(rec.Latitude.view(), AngleAxis::Latitude);
+    rec.Longitude = PaddedAngleText(rec.Longitude.view(), AngleAxis::Longitude);
+    rec.LatHemi = WrittenLetter(rec.LatHemi.view(), AngleAxis::Latitude);
+    rec.LonHemi = WrittenLetter(rec.LonHemi.view(), AngleAxis::Longitude);
   }
 
   // Position precision.

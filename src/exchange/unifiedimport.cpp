@@ -204,10 +204,12 @@ std::string UnifiedImporter::StoreMark() {
       lat[0] = 'S';
     if (!written.longitude.letterWritten && IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude))
       lon[0] = 'E';
-    r.LatHemi = lat.substr(0, 1);
-    r.Latitude = lat.substr(1);
-    r.LonHemi = lon.substr(0, 1);
-    r.Longitude = lon.substr(1);
+    const StoredAngle latitude = StoredAngleOfText(lat.substr(1), lat.substr(0, 1), AngleAxis::Latitude);
+    const StoredAngle longitude = StoredAngleOfText(lon.substr(1), lon.substr(0, 1), AngleAxis::Longitude);
+    r.LatHemi = latitude.letter;
+    r.Latitude = latitude.text;
+    r.LonHemi = longitude.letter;
+    r.Longitude = longitude.text;
     if (r.HSource.isBlank()) r.HSource = "S";
     if (r.HOrder.isBlank()) r.HOrder = "4";
     if (r.HTech.isBlank()) r.HTech = "5";

@@ -86,24 +86,11 @@ std::string Without(const std::string& text, char c) {
   return out;
 }
 
-// An angle as a packed DDMMSS.sssss text with five decimals; `pad3` writes
-// the degrees with three digits. Empty when the angle cannot be written.
-std::string PackedDms(double angle, bool pad3) {
-  std::string out;
-  RadToDMS(angle, out, 4, 5, false, pad3);
-  return out;
-}
-
 bool IsBlankField(std::string_view text) { return TrimBlanks(BlankNuls(text)).empty(); }
 
 // 1-based character of a text, or NUL past its end.
 char CharAt(const std::string& text, std::size_t position) {
   return position - 1 < text.size() ? text[position - 1] : '\0';
-}
-
-void PutZeroBeforeShortDegrees(std::string& text, std::size_t pointPosition) {
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos && point + 1 == pointPosition) text.insert(0, "0");
 }
 
 // A whole number at least `digits` long: zeros put in front.
@@ -140,33 +127,52 @@ char SeparatorOf(const std::string& text, std::initializer_list<std::size_t> pla
   return c == ' ' || c == '-' || c == ',' ? c : 0;
 }
 
-// The latitude as stored, from decimal degrees or a separated text.
-void NormaliseLatitude(std::string& lat) {
-  if (CharAt(lat, 3) == '.') lat = PackedDms(DegToRad(Val(lat)), false);
-  else if (const char separator = SeparatorOf(lat, {3})) lat = JoinSeparated(lat, separator, 2);
-  PutZeroBeforeShortDegrees(lat, 6);
+// True for decimal degrees: digits with the point after the first, second
+// or (a longitude) third of them. A packed angle has at least five digits
+// before its point.
+bool IsDecimalDegrees(const std::string& text, AngleAxis axis) {
+  const std::size_t point = text.find('.');
+  const std::size_t most = axis == AngleAxis::Latitude ? 2 : 3;
+  if (point == std::string::npos || point == 0 || point > most) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != point && (text[i] < '0' || text[i] > '9')) return false;
+  return true;
 }
 
-void NormaliseLongitude(std::string& lon) {
-  if (CharAt(lon, 4) == '.' || CharAt(lon, 3) == '.') lon = PackedDms(DegToRad(Val(lon)), true);
-  else if (const char separator = SeparatorOf(lon, {4, 3})) lon = JoinSeparated(lon, separator, 3);
-  PutZeroBeforeShortDegrees(lon, 7);
+// A coordinate as stored, from decimal degrees (the packed form with five
+// decimals, by the one writer) or a separated or packed text (its degrees
+// padded). `text` is unsigned here: its side is in the hemisphere already.
+void NormaliseCoordinate(std::string& text, AngleAxis axis) {
+  const bool latitude = axis == AngleAxis::Latitude;
+  text = TrimBlanks(text);
+  if (IsDecimalDegrees(text, axis) || (latitude ? CharAt(text, 3) == '.' : CharAt(text, 4) == '.' || CharAt(text, 3) == '.')) {
+    text = StoredAngleOf(DegToRad(Val(text)), axis, 5).text;
+    return;
+  }
+  if (const char separator = latitude ? SeparatorOf(text, {3}) : SeparatorOf(text, {4, 3}))
+    text = JoinSeparated(text, separator, latitude ? 2 : 3);
+  text = PaddedAngleText(text, axis);
 }
 
-// Hemisphere letters inside a coordinate text set the hemisphere and go;
-// then a minus sign in front gives the other hemisphere.
-void TakeHemisphere(std::string& text, std::string& hemisphere, char first, char second, AngleAxis axis) {
+// The side of a coordinate of the file, as every signed file is read: a
+// hemisphere letter inside the text (which goes from it) or in the line's
+// hemisphere column wins; else a minus sign in front is south on a latitude
+// and west on a longitude; a bare value keeps the column's own side (N, W).
+// The text loses its sign.
+void TakeHemisphere(std::string& text, std::string& hemisphere, bool letterGiven, char first,
+                    char second, AngleAxis axis) {
   for (char letter : {first, second}) {
     if (text.find(letter) == std::string::npos) continue;
     hemisphere = std::string(1, letter);
     text = Without(text, letter);
+    letterGiven = true;
     break;
   }
   bool minus = false;
   const std::string unsigned_ = UnsignedAngleText(text, minus);
   if (!minus) return;
   text = unsigned_;
-  hemisphere = HemisphereLetter(!IsNegativeHemisphere(hemisphere, axis), hemisphere, axis);
+  if (!letterGiven) hemisphere = StoredLetter(SignedFromFileDegrees(-1, axis) < 0, axis);
 }
 
 // True when a latitude and longitude text as stored is a position a mark
@@ -188,6 +194,8 @@ struct DelimLine {
   std::string pid, designation, description, satUse, date, setAgency, recAgency, ortho;
   std::string lat, lon, latHemi = "N", lonHemi = "W", technique;
   bool inRange = true;  // the position is one a mark can hold (or none)
+  bool designationGiven = false;  // by the line's own Designation column
+  bool noPlanePosition = false;   // plane coordinate columns left blank, no latitude or longitude
 };
 
 class DelimImporter {
@@ -215,9 +223,14 @@ class DelimImporter {
   bool ImportLine(const std::string& text, std::size_t lineNumber) {
     DelimLine l;
     if (!Read(text, lineNumber, l)) return false;
+    const std::string name = TrimBlanks(l.designation);
+    where_ = "line " + std::to_string(lineNumber) + (name.empty() ? "" : " (" + name + ")");
     if (!l.inRange) {
-      const std::string name = TrimBlanks(l.designation);
-      r_.leftOut.push_back("line " + std::to_string(lineNumber) + (name.empty() ? "" : " (" + name + ")"));
+      LeaveOut(r_, where_);
+      return true;
+    }
+    if (l.noPlanePosition) {
+      NotTaken(r_, where_, "no plane coordinates");
       return true;
     }
     return Store(l);
@@ -256,17 +269,29 @@ class DelimImporter {
     l.ortho = field(roles_.ortho);
     l.lat = field(roles_.lat);
     l.lon = field(roles_.lon);
-    if (roles_.latHemi >= 0) l.latHemi = field(roles_.latHemi);
-    if (roles_.lonHemi >= 0) l.lonHemi = field(roles_.lonHemi);
+    // A hemisphere field left blank gives no letter: the column's own side
+    // (N, W) stands, as without the column.
+    if (roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi)))
+      l.latHemi = TrimBlanks(field(roles_.latHemi));
+    if (roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi)))
+      l.lonHemi = TrimBlanks(field(roles_.lonHemi));
+    const bool latLetter = roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi));
+    const bool lonLetter = roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi));
+    l.designationGiven = roles_.designation >= 0 && !IsBlankField(l.designation);
     const std::string techniqueField = field(roles_.tech);
 
     if (roles_.designation < 0) {
       if (l.pid.empty()) l.designation = std::to_string(l.point);
       else if (!l.description.empty()) l.designation = l.description;
     }
+    // A plane coordinate left blank is no coordinate (never the zone's
+    // origin): the line then holds no plane position.
     const std::string north = field(roles_.north), east = field(roles_.east);
-    if (!north.empty() && !east.empty() && !PlaneToGeographic(north, east, lineNumber, l))
-      return false;
+    if (!IsBlankField(north) && !IsBlankField(east)) {
+      if (!PlaneToGeographic(north, east, lineNumber, l)) return false;
+    } else if ((roles_.north >= 0 || roles_.east >= 0) && IsBlankField(l.lat) && IsBlankField(l.lon)) {
+      l.noPlanePosition = true;
+    }
     if (l.point < 1 || l.point > kMaxSsn) l.point = 0;
     l.designation = UpperCase1252(l.designation);
     if (roles_.date >= 0)
@@ -279,15 +304,15 @@ class DelimImporter {
         l.lon = both.substr(w);
       }
     }
-    TakeHemisphere(l.lat, l.latHemi, 'N', 'S', AngleAxis::Latitude);
-    TakeHemisphere(l.lon, l.lonHemi, 'E', 'W', AngleAxis::Longitude);
+    TakeHemisphere(l.lat, l.latHemi, latLetter, 'N', 'S', AngleAxis::Latitude);
+    TakeHemisphere(l.lon, l.lonHemi, lonLetter, 'E', 'W', AngleAxis::Longitude);
     // Every line starts from the dialog's technique: an unknown code in the
     // technique field never keeps the one of the line before.
     if (techniqueField == "X" || techniqueField == "HH1") l.technique = "X";
     else if (techniqueField == "W" || techniqueField == "HH2") l.technique = "W";
     else l.technique = setup_.hTech;
-    NormaliseLatitude(l.lat);
-    NormaliseLongitude(l.lon);
+    NormaliseCoordinate(l.lat, AngleAxis::Latitude);
+    NormaliseCoordinate(l.lon, AngleAxis::Longitude);
     // Hand-held precision: seconds cut (not rounded) to two or one decimal.
     if (l.technique == "X") {
       l.lat = l.lat.substr(0, 9) + "   ";
@@ -316,13 +341,15 @@ class DelimImporter {
                   "\" in zones.txt.");
     double phi = 0, lambda = 0, gamma = 0, k = 0;
     if (!Fail(ZoneInverse(zoneLine_, phi, lambda, north, east, gamma, k))) return false;
-    std::string lat = PackedDms(phi, true), lon = PackedDms(lambda, true);
-    if (lat.empty() || lon.empty())
+    const StoredAngle lat = StoredAngleOf(phi, AngleAxis::Latitude, 5);
+    const StoredAngle lon = StoredAngleOf(lambda, AngleAxis::Longitude, 5);
+    if (lat.text.empty() || lon.text.empty())
       return Fail("The plane coordinates of line " + std::to_string(lineNumber) +
                   " give no position.");
-    if (CharAt(lat, 8) == '.') lat.erase(0, 1);
-    l.lat = lat;
-    l.lon = lon.substr(0, 13);
+    l.lat = lat.text;
+    l.latHemi = lat.letter;
+    l.lon = lon.text;
+    l.lonHemi = lon.letter;
     return true;
   }
 
@@ -356,18 +383,30 @@ class DelimImporter {
       int16_t flag = 1;
       project_.ReadDescRecord(flag, ssn);
       if (flag != 0) return Fail(kMsgRecordNotFound + FormatNumber(ssn, "0000"));
+    } else if (!haveRecord) {
+      // Matched by its point number alone on an SSN with no mark: a new
+      // mark there, named by the line's own designation when it gives one.
+      return Update(l, ssn, true);
     }
-    if (ssn >= 1 && ssn <= kMaxSsn) return Update(l, ssn);
+    if (ssn >= 1 && ssn <= kMaxSsn) return Update(l, ssn, false);
     return Create(l);
   }
 
-  bool Update(const DelimLine& l, int ssn) {
+  bool Update(const DelimLine& l, int ssn, bool isNew) {
     if (Val(CurDesc.SSN.view()) == 0) CurDesc.SSN = FormatNumber(ssn, "0000");
+    if (isNew && l.designationGiven) CurDesc.Designation = l.designation;
     if (IsBlankField(CurDesc.Designation.view())) CurDesc.Designation = FormatNumber(ssn, "0000");
     if (IsBlankField(CurDesc.DRCode.view())) CurDesc.DRCode = "D";
     if (IsBlankField(CurDesc.SetAgency.view())) CurDesc.SetAgency = l.setAgency;
     if (IsBlankField(CurDesc.RecAgency.view())) CurDesc.RecAgency = l.recAgency;
-    if (!PositionCloseEnough(l) || CurDesc.HSource.str() == "A") return true;
+    if (CurDesc.HSource.str() == "A") {
+      NotTaken(r_, where_, "the mark's position is adjusted");
+      return true;
+    }
+    if (!PositionCloseEnough(l)) {
+      NotTaken(r_, where_, IsBlankField(l.lat) || IsBlankField(l.lon) ? "no position" : "Difference > 10 seconds");
+      return true;
+    }
 
     if (IsBlankField(CurDesc.PID.view())) CurDesc.PID = l.pid;
     if (IsBlankField(CurDesc.SatUse.view())) CurDesc.SatUse = l.satUse;
@@ -375,7 +414,7 @@ class DelimImporter {
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
     if (!Write()) return false;
-    ++updated;
+    ++(isNew ? created : updated);
     return true;
   }
 
@@ -401,7 +440,8 @@ class DelimImporter {
     return true;
   }
 
-  // The fields an imported position sets on every written mark.
+  // The fields an imported position sets on every written mark (the
+  // position texts as NormaliseCoordinate wrote them).
   void SetPosition(const DelimLine& l) {
     CurDesc.LatHemi = l.latHemi;
     CurDesc.Latitude = l.lat;
@@ -450,6 +490,7 @@ class DelimImporter {
   PosImportReport& r_;
   StagedProject project_;
   std::string zoneLine_, zoneName_, unit_;
+  std::string where_;  // the line now read, as the report names it
 };
 
 std::string FirstCharacters(const std::string& file, std::size_t count,

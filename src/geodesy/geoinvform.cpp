@@ -189,16 +189,17 @@ std::string SaveGeoPosition(const std::string& path, const std::string& toSsnTex
   const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
     rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
     if (!TrimBlanks(designation).empty()) rec.Designation = designation;
-    // The boxes' signs become the hemisphere letters; a letter changes only
-    // where the side does.
-    bool negative = false;
-    if (!TrimBlanks(lat).empty()) {
-      rec.Latitude = UnsignedAngleText(lat, negative);
-      rec.LatHemi = HemisphereLetter(negative, rec.LatHemi.view(), AngleAxis::Latitude);
+    // The boxes' signs become the hemisphere letters (a letter changes only
+    // where the side does); the texts are stored packed and padded.
+    const StoredAngle latitude = StoredAngleOfBox(lat, rec.LatHemi.view(), AngleAxis::Latitude);
+    const StoredAngle longitude = StoredAngleOfBox(lon, rec.LonHemi.view(), AngleAxis::Longitude);
+    if (!latitude.text.empty()) {
+      rec.Latitude = latitude.text;
+      rec.LatHemi = latitude.letter;
     }
-    if (!TrimBlanks(lon).empty()) {
-      rec.Longitude = UnsignedAngleText(lon, negative);
-      rec.LonHemi = HemisphereLetter(negative, rec.LonHemi.view(), AngleAxis::Longitude);
+    if (!longitude.text.empty()) {
+      rec.Longitude = longitude.text;
+      rec.LonHemi = longitude.letter;
     }
   });
   if (w.outcome != MarkWriteOutcome::Written)

@@ -92,6 +92,8 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
 
   double north = 0, east = 0, gamma = 0, k = 0;
   std::string line, fault;
+  bool southern = false;
+  b.southNorth.clear();
   if (mode == GPPCMode::Utm) {
     int zone = 0;
     MakeUTMZoneRecord(line, lambda, zone);
@@ -101,6 +103,7 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
     // already has the southern sign (the mirrored northern point's, turned
     // round); only the false northing is added.
     if (fault.empty() && phi < 0) north += kUtmSouthOffset;
+    southern = fault.empty() && phi < 0;
   } else {
     line = LineForZoneBox(b.zone);
     const std::string_view type = TypeOf(line);
@@ -115,6 +118,7 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   b.east = FormatNumber(east, pattern);
   b.theta = Dms(gamma, 2, 1, false);
   b.scale = FormatNumber(k, kScalePattern);
+  if (southern) b.southNorth = b.north;
   const bool international = InternationalFeet(line);
   const bool feet = mode == GPPCMode::SpcFeet;
   b.units = !feet ? "Meters" : international ? "International Feet" : "US Survey Feet";
@@ -159,9 +163,9 @@ std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
     }
   }
   // A UTM northing of the southern hemisphere counts from the false northing
-  // of 10,000,000 m: the position is southern when the latitude box says so.
-  bool south = false;
-  UnsignedAngleText(b.latitude, south);
+  // of 10,000,000 m: it is southern when the forward computation wrote it
+  // for a southern latitude (never by a "-" the latitude box still holds).
+  const bool south = !b.southNorth.empty() && TrimBlanks(b.north) == TrimBlanks(b.southNorth);
   if (mode == GPPCMode::Utm && south) north -= kUtmSouthOffset;
   double phi = 0, lambda = 0, gamma = 0, k = 0;
   if (std::string fault = ZoneInverse(line, phi, lambda, north, east, gamma, k); !fault.empty())
@@ -213,7 +217,9 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   b.elM = rec.OrthoHeight.trimmed();
   // A mark with no ellipsoid height either has no height to show: the box
   // stays empty (Save then writes none) rather than claiming 0 m.
-  if (b.elM.empty() && !rec.EllipHeight.trimmed().empty())
+  // A blank geoid height is no value: no orthometric height is derived
+  // from the ellipsoid height alone.
+  if (b.elM.empty() && !rec.EllipHeight.trimmed().empty() && !rec.GeoidHeight.trimmed().empty())
     b.elM = FormatNumber(Val(rec.EllipHeight.str()) - Val(rec.GeoidHeight.str()), "###0.0");
   b.geoid = rec.GeoidHeight.trimmed();
 
@@ -254,15 +260,6 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const long ssn = CLngRound(Val(destination));
   if (ssn == 0) return {};
   if (std::string fault = PositionBoxesFault(b); !fault.empty()) return fault;
-  // The sign of a box is its hemisphere; the text is stored without it.
-  bool south = false, east = false;
-  auto packed = [](const std::string& text, bool& negative) {
-    std::string out;
-    for (char c : UnsignedAngleText(text, negative))
-      if (c != '-' && c != ',' && c != ' ') out += c;
-    return out;
-  };
-  const std::string lat = packed(b.latitude, south), lon = packed(b.longitude, east);
   const std::string elM = TrimBlanks(b.elM), geoid = TrimBlanks(b.geoid);
   const std::string desig = UpperCase1252(TrimBlanks(b.staName));
   const std::string zone = UpperCase1252(TrimBlanks(b.zone));
@@ -274,15 +271,18 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
     rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
     if (!desig.empty()) rec.Designation = desig;
-    // A letter changes only where the side does (a blank stays blank for
-    // a northern or western position).
-    if (!lat.empty()) {
-      rec.Latitude = lat;
-      rec.LatHemi = HemisphereLetter(south, rec.LatHemi.view(), AngleAxis::Latitude);
+    // The sign of a box is its hemisphere; the text is stored packed and
+    // padded, without it. A letter changes only where the side does (a
+    // blank stays blank for a northern or western position).
+    const StoredAngle lat = StoredAngleOfBox(b.latitude, rec.LatHemi.view(), AngleAxis::Latitude);
+    const StoredAngle lon = StoredAngleOfBox(b.longitude, rec.LonHemi.view(), AngleAxis::Longitude);
+    if (!lat.text.empty()) {
+      rec.Latitude = lat.text;
+      rec.LatHemi = lat.letter;
     }
-    if (!lon.empty()) {
-      rec.Longitude = lon;
-      rec.LonHemi = HemisphereLetter(east, rec.LonHemi.view(), AngleAxis::Longitude);
+    if (!lon.text.empty()) {
+      rec.Longitude = lon.text;
+      rec.LonHemi = lon.letter;
     }
     if (!elM.empty()) rec.OrthoHeight = elM;
     if (!geoid.empty()) rec.GeoidHeight = geoid;

@@ -30,6 +30,10 @@ struct GPPCBoxes {
   std::string zone;     // the state plane zone box ("MD    1900")
   std::string utmZone;  // the UTM zone label's caption
   std::string staName;  // designation of the point
+  // The north the last geographic-to-plane UTM computation wrote for a
+  // southern latitude (its 10,000,000 m false northing added); empty when it
+  // wrote none. Held by the window, shown in no box.
+  std::string southNorth;
 };
 
 // Geographic to plane. Returns "" (also when the latitude or longitude box is
@@ -38,10 +42,10 @@ struct GPPCBoxes {
 // before anything is computed, and the grid values are emptied.
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);
 // Plane to geographic (north and east read without their commas). For UTM
-// the zone is the integer value of b.utmZone, and a latitude box beginning
-// with "-" (a southern position, as the forward shows it) takes the
-// 10,000,000 m false northing off first; with an empty or northern latitude
-// box the northing is a northern one. Longitudes come back between 180
+// the zone is the integer value of b.utmZone, and the north the forward
+// computation wrote for a southern latitude (b.southNorth, unchanged since)
+// has its 10,000,000 m false northing taken off first; any other northing is
+// a northern one, whatever the latitude box still shows. Longitudes come back between 180
 // degrees west and 180 east ("-" for east). Returns "" or a message; a
 // northing or easting that is no number is refused and nothing changes.
 std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode);

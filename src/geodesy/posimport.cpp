@@ -47,24 +47,19 @@ bool BeginsNumber(std::string_view text) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
-std::string Packed(double angle, int decimals, bool longitude) {
-  std::string out;
-  RadToDMS(angle, out, 4, decimals, false, longitude);
-  return out;
-}
-
-// A position of a map file (radians, latitude north and longitude east
-// positive) as stored: hemisphere letters from the signs, unsigned packed
-// texts. False for a value no mark can hold.
+// A position as stored: hemisphere letters and unsigned packed texts, by
+// the one writer.
 struct StoredPosition {
   std::string latHemi, lat, lonHemi, lon;
 };
+// From signed radians (latitude north, longitude WEST positive; a map file's
+// degrees go through SignedFromFileDegrees). False for a value no mark can
+// hold.
 bool PositionOf(double lat, double lon, int decimals, StoredPosition& p) {
   if (!PositionInRange(lat, lon)) return false;
-  p.latHemi = HemisphereLetter(lat < 0, "N", AngleAxis::Latitude);
-  p.lonHemi = HemisphereLetter(!(lon < 0), "W", AngleAxis::Longitude);
-  p.lat = Packed(std::fabs(lat), decimals, false);
-  p.lon = Packed(std::fabs(lon), decimals, true);
+  const StoredAngle latitude = StoredAngleOf(lat, AngleAxis::Latitude, decimals);
+  const StoredAngle longitude = StoredAngleOf(lon, AngleAxis::Longitude, decimals);
+  p = {latitude.letter, latitude.text, longitude.letter, longitude.text};
   return !p.lat.empty() && !p.lon.empty();
 }
 
@@ -163,12 +158,17 @@ bool PositionInRange(double latitude, double longitude) {
          std::fabs(longitude) <= TWO_PI;
 }
 
-std::string LeftOutLines(const PosImportReport& r) {
-  std::vector<std::string> lines;
-  lines.reserve(r.leftOut.size());
-  for (const std::string& where : r.leftOut) lines.push_back("Invalid position in " + where + ": left out.");
-  return FirstNamedLines(lines);
+void LeaveOut(PosImportReport& r, const std::string& where) {
+  r.leftOut.push_back("Invalid position in " + where + ": left out.");
 }
+
+void NotTaken(PosImportReport& r, const std::string& where, const std::string& why) {
+  std::string text = where;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  r.leftOut.push_back(text + " not taken: " + why + ".");
+}
+
+std::string LeftOutLines(const PosImportReport& r) { return FirstNamedLines(r.leftOut); }
 
 int ImportedMarkSsn() {
   const long ssn = CLngRound(Val(CurDesc.SSN.str()));
@@ -198,13 +198,14 @@ PosImportReport ImportGpxPositions(const std::string& file) {
   FileWriteLock lock;
   if (std::string why = LockProjectForImport(lock); !why.empty()) return Stopped(r, why);
   double lat = 0, lon = 0;
-  bool haveWaypoint = false;
+  bool waypointOpen = false, haveWaypoint = false;
   std::string pid;
   for (const std::string& raw : lines) {
     if (raw.empty()) continue;
     const std::string line = Lower(TrimBlanks(raw));  // tabs are not trimmed
     if (StartsWith(line, "<wpt ")) {
       pid.clear();  // a waypoint without a name has no PID of its own
+      waypointOpen = true;
       haveWaypoint = GpxCoordinate(line, "lat=", 10, true, lat) &&
                      GpxCoordinate(line, "lon=", 12, false, lon);
     } else if (StartsWith(line, "<name>")) {
@@ -214,11 +215,12 @@ PosImportReport ImportGpxPositions(const std::string& file) {
       const std::string_view rest = std::string_view(line).substr(5);
       const std::string_view cut = BeforeTag(rest);
       const std::string designation = cut.size() < rest.size() ? UpperCase1252(cut) : std::string(rest);
-      if (!haveWaypoint) continue;  // no coordinates read for it
-      haveWaypoint = false;
+      if (!waypointOpen) continue;  // no waypoint line before it
+      waypointOpen = false;
       StoredPosition p;
-      if (!PositionOf(DegToRad(lat), DegToRad(lon), 1, p)) {
-        r.leftOut.push_back("the waypoint of " + designation);
+      if (!haveWaypoint || !PositionOf(SignedFromFileDegrees(lat, AngleAxis::Latitude),
+                                       SignedFromFileDegrees(lon, AngleAxis::Longitude), 1, p)) {
+        LeaveOut(r, "the waypoint of " + designation);
         continue;
       }
       int16_t flag = 1;
@@ -292,7 +294,10 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       const long anchor = anchorSsn;
       name.clear();
       anchorSsn = 0;
-      if (!BeginsNumber(lonText) || !BeginsNumber(latText)) continue;
+      if (!BeginsNumber(lonText) || !BeginsNumber(latText)) {
+        LeaveOut(r, "the placemark of " + placemark);
+        continue;
+      }
 
       // The aerial view put the shift on each coordinate's distance from
       // the equator or the meridian, before its sign: it comes off there.
@@ -302,11 +307,10 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       const bool east = !(lon < 0);
       lon = std::fabs(lon) - Val(shiftLon) / kSecondsPerRadian;
       StoredPosition p;
-      if (!PositionOf(lat, lon, vesk ? 2 : 1, p)) {
-        r.leftOut.push_back("the placemark of " + placemark);
+      if (!PositionOf(lat, east ? -lon : lon, vesk ? 2 : 1, p)) {
+        LeaveOut(r, "the placemark of " + placemark);
         continue;
       }
-      p.lonHemi = HemisphereLetter(east, "W", AngleAxis::Longitude);
       bool usable = true;
       if (anchor != 0) {
         int16_t notFound = 1;
@@ -361,7 +365,44 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-std::string WithoutBlanks(std::string_view text) { return ReplaceAll(text, " ", ""); }
+// One coordinate of a Garmin position ("N38 12 34.5", "w077 12 34.5"): its
+// hemisphere letter, of the coordinate's own pair in either case, and
+// degrees, minutes and seconds that make an angle a mark can hold, as
+// stored. False for anything else.
+bool GarminCoordinate(std::string_view part, AngleAxis axis, StoredAngle& out) {
+  const std::string t = TrimBlanks(part);
+  if (t.size() < 2) return false;
+  const char letter = static_cast<char>(t[0] & ~0x20);
+  const bool latitude = axis == AngleAxis::Latitude;
+  if (letter != (latitude ? 'N' : 'E') && letter != (latitude ? 'S' : 'W')) return false;
+  const std::string packed = PackedAngleText(std::string_view(t).substr(1), axis);
+  if (!IsValidDMS(packed, latitude ? 90 : 360) || packed.find_first_not_of("0123456789.") != std::string::npos)
+    return false;
+  std::string work = packed, error;
+  double angle = 0;
+  DMSToRad(work, angle, error);
+  if (!error.empty() || !(latitude ? PositionInRange(angle, 0) : PositionInRange(0, angle))) return false;
+  out.text = packed;
+  out.letter = std::string(1, letter);
+  return true;
+}
+
+// A Garmin position: the latitude up to the longitude's letter (the first
+// letter after the latitude's own), the longitude from it. False when
+// either is no coordinate a mark can hold.
+bool GarminPosition(const std::string& position, StoredAngle& lat, StoredAngle& lon) {
+  std::size_t split = std::string::npos;
+  for (std::size_t i = 1; i < position.size(); ++i) {
+    const char c = static_cast<char>(position[i] & ~0x20);
+    if (c >= 'A' && c <= 'Z') {
+      split = i;
+      break;
+    }
+  }
+  if (split == std::string::npos) return false;
+  return GarminCoordinate(std::string_view(position).substr(0, split), AngleAxis::Latitude, lat) &&
+         GarminCoordinate(std::string_view(position).substr(split), AngleAxis::Longitude, lon);
+}
 
 }  // namespace
 
@@ -405,12 +446,14 @@ PosImportReport ImportGarminPositions(const std::string& file) {
       const bool isDate = GarminDescriptionIsDate(f[2]);
       if (!isDate) designation = description;
 
-      const std::string& position = f[4];
-      const std::string latText = WithoutBlanks(MidText(position, 1, 11));
-      std::string lonText = WithoutBlanks(MidText(position, 13));
-      if (lonText.size() == 9) lonText.insert(1, "0");
-      if (latText.size() < 2 || lonText.size() < 2)
-        return fail("\r\nInvalid position: " + position, strProgramTitle);
+      // A position no mark can hold (a hemisphere of another letter, 95
+      // degrees of latitude, 72 minutes, none at all) is left out and named.
+      StoredAngle lat, lon;
+      if (!GarminPosition(f[4], lat, lon)) {
+        if (name.size() != 6 && isDate) continue;  // a waypoint the import never takes
+        LeaveOut(r, "the waypoint of " + (isDate || description.empty() ? TrimBlanks(name) : description));
+        continue;
+      }
       const std::string datumCode = datum.substr(datum.size() - 2);
 
       bool isNew = false;
@@ -443,9 +486,7 @@ PosImportReport ImportGarminPositions(const std::string& file) {
       if (CurDesc.HSource.str() == "A") {
         --r.updated;
       } else {
-        StorePosition({latText.substr(0, 1), UpperCase1252(latText.substr(1)), lonText.substr(0, 1),
-                       UpperCase1252(lonText.substr(1))},
-                      datumCode.c_str(), "W");
+        StorePosition({lat.letter, lat.text, lon.letter, lon.text}, datumCode.c_str(), "W");
       }
       if (error = WriteImportedMark(); !error.empty()) return fail(error + "\r\n", strProgramTitle);
     }

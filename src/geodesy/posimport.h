@@ -35,7 +35,8 @@ struct PosImportReport {
   // True when the import ran to the end: the mark lists are rebuilt and
   // `message` holds the counts.
   bool completed = false;
-  // Where a position was left out: "the waypoint of GOLF", "line 4 (A)".
+  // Each position not taken, named in its line of the report, in the
+  // file's order ("Invalid position in the waypoint of GOLF: left out.").
   std::vector<std::string> leftOut;
   std::string message;  // the box to show
   MsgIcon icon = MsgIcon::None;
@@ -62,7 +63,12 @@ std::string WriteImportedMark();
 // True for a position a mark can hold: latitude within 90 degrees of the
 // equator, longitude within a full turn (radians, either sign).
 bool PositionInRange(double latitude, double longitude);
-// The lines that name the positions left out, each after CR LF ("Invalid
-// position in the waypoint of GOLF: left out."); the first 20, then how
-// many more. "" when none was left out.
+// Names a position no mark can hold, left out: `where` is "the waypoint of
+// GOLF", "line 4 (A)"; the report says "Invalid position in WHERE: left out."
+void LeaveOut(PosImportReport& r, const std::string& where);
+// Names a position read but not stored, and why: "Line 4 (A) not taken:
+// WHY." (`where` "line 4 (A)").
+void NotTaken(PosImportReport& r, const std::string& where, const std::string& why);
+// The lines that name the positions not taken, each after CR LF; the first
+// 20, then how many more. "" when every one was taken.
 std::string LeftOutLines(const PosImportReport& r);

@@ -226,6 +226,21 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
     s = 0;
     m += 1;
   }
+  // The seconds are carried once: a value just below the limit in single
+  // precision that its text still rounds up to "60" goes to the next minute
+  // too ("59.95" at one decimal is 00.0 of the next minute, never "60.0").
+  if (s != 0) {
+    char probe[16];
+    const int size = SecondsText(s, decimals, true, probe);
+    const std::string text = size > 0 ? std::string(probe, static_cast<std::size_t>(size))
+                             : decimals == 0
+                                 ? FormatSingle(s, "00")
+                                 : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
+    if (Val(text) >= 60) {
+      s = 0;
+      m += 1;
+    }
+  }
   if (m == 60) {
     m = 0;
     d += 1;
@@ -395,9 +410,106 @@ double SignedAngle(std::string_view angleText, std::string_view letter, AngleAxi
 }
 
 std::string HemisphereLetter(bool negative, std::string_view storedLetter, AngleAxis axis) {
-  if (IsNegativeHemisphere(storedLetter, axis) == negative) return std::string(storedLetter);
+  if (IsNegativeHemisphere(storedLetter, axis) == negative) {
+    const std::string t = TrimBlanks(NulsAsBlanks(storedLetter));
+    if (t.empty()) return std::string(storedLetter);
+    if (t.size() == 1 && (t[0] & ~0x20) == StoredLetter(negative, axis)[0]) return StoredLetter(negative, axis);
+  }
+  return StoredLetter(negative, axis);
+}
+
+std::string StoredLetter(bool negative, AngleAxis axis) {
   if (axis == AngleAxis::Latitude) return negative ? "S" : "N";
   return negative ? "E" : "W";
+}
+
+std::string WrittenLetter(std::string_view letter, AngleAxis axis) {
+  return StoredLetter(IsNegativeHemisphere(letter, axis), axis);
+}
+
+std::string PaddedAngleText(std::string_view packedText, AngleAxis axis) {
+  // Leading blanks (a datasheet's " 9" degrees cut to their columns) go
+  // with the trim; any character but digits and one point leaves the text
+  // as it is.
+  std::string t = TrimBlanks(NulsAsBlanks(packedText));
+  const std::size_t point = t.find('.');
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (!((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && i == point))) return t;
+  const std::size_t whole = point == std::string::npos ? t.size() : point;
+  if (whole < 5) return t;  // no whole degree, minutes and seconds
+  const std::size_t width = axis == AngleAxis::Latitude ? 2 : 3;
+  if (whole - 4 < width) t.insert(0, width - (whole - 4), '0');
+  return t;
+}
+
+std::string PackedAngleText(std::string_view text, AngleAxis axis) {
+  const std::string t = TrimBlanks(NulsAsBlanks(text));
+  char separator = 0;
+  for (char candidate : {'-', ' ', ',', ':'}) {
+    if (t.size() > 1 && t.find(candidate, 1) != std::string::npos) {
+      separator = candidate;
+      break;
+    }
+  }
+  if (separator == 0) return PaddedAngleText(t, axis);
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t hit = t.find(separator, from);
+    const std::string piece = t.substr(from, hit == std::string::npos ? std::string::npos : hit - from);
+    if (!piece.empty()) pieces.push_back(piece);
+    if (hit == std::string::npos) break;
+    from = hit + 1;
+  }
+  if (pieces.empty() || pieces.size() > 3) return t;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string& p = pieces[i];
+    const std::size_t point = p.find('.');
+    // Only the seconds may carry a fraction.
+    if (point != std::string::npos && i + 1 != 3) return t;
+    for (std::size_t j = 0; j < p.size(); ++j)
+      if (!((p[j] >= '0' && p[j] <= '9') || j == point)) return t;
+  }
+  pieces.resize(3, "00");
+  const auto two = [](const std::string& whole) { return whole.size() < 2 ? std::string(2 - whole.size(), '0') + whole : whole; };
+  const std::size_t point = pieces[2].find('.');
+  const std::string seconds = point == std::string::npos
+                                  ? two(pieces[2])
+                                  : two(pieces[2].substr(0, point)) + pieces[2].substr(point);
+  return PaddedAngleText(pieces[0] + two(pieces[1]) + seconds, axis);
+}
+
+StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis) {
+  std::string kept(letter);
+  if (kept.size() == 1) {
+    const char upper = static_cast<char>(kept[0] & ~0x20);
+    if (upper == StoredLetter(false, axis)[0] || upper == StoredLetter(true, axis)[0]) kept[0] = upper;
+  }
+  return {PaddedAngleText(packedText, axis), kept};
+}
+
+StoredAngle StoredAngleOfBox(std::string_view boxText, std::string_view storedLetter, AngleAxis axis) {
+  bool negative = false;
+  const std::string body = UnsignedAngleText(NulsAsBlanks(boxText), negative);
+  if (body.empty()) return {std::string(), std::string(storedLetter)};
+  return {PackedAngleText(body, axis), HemisphereLetter(negative, storedLetter, axis)};
+}
+
+double SignedFromFileDegrees(double degrees, AngleAxis axis) {
+  const double angle = DegToRad(degrees);
+  return axis == AngleAxis::Latitude ? angle : -angle;
+}
+
+StoredAngle StoredAngleOf(double signedAngle, AngleAxis axis, int decimals) {
+  StoredAngle out;
+  const double limit = axis == AngleAxis::Latitude ? HALF_PI : TWO_PI;
+  if (!std::isfinite(signedAngle) || std::fabs(signedAngle) > limit) return out;
+  std::string text;
+  RadToDMS(std::fabs(signedAngle), text, 4, decimals, false, false);
+  if (text.empty()) return out;
+  out.text = PaddedAngleText(text, axis);
+  out.letter = StoredLetter(signedAngle < 0, axis);
+  return out;
 }
 
 std::string SignedAngleText(std::string_view angleText, std::string_view letter, AngleAxis axis) {

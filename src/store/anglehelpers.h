@@ -102,8 +102,9 @@ double SignedAngle(std::string_view angleText, std::string_view letter, AngleAxi
                    std::string& errorText);
 
 // The letter to store for a position on the negative side (`negative`) or
-// not: the stored letter itself when it already says that side (a blank or
-// "N" stays as it stands for a northern result), else "S" / "N" for a
+// not: the stored letter itself, upper-case, when it already says that side
+// (a blank stays blank for a northern or western result, so a mark whose
+// letters were never written keeps its bytes), else "S" / "N" for a
 // latitude, "E" / "W" for a longitude.
 std::string HemisphereLetter(bool negative, std::string_view storedLetter, AngleAxis axis);
 
@@ -115,6 +116,69 @@ std::string SignedAngleText(std::string_view angleText, std::string_view letter,
 // A box's (or an imported field's) signed text split: the trimmed text
 // without its leading "-", and in `negative` whether it had one.
 std::string UnsignedAngleText(std::string_view signedText, bool& negative);
+
+// --- The one writer of a stored position ---
+//
+// Every command that stores a position (or writes the stored pair into a
+// product) writes it through these, so every fixed-column reader finds the
+// same text:
+//  - The packed text DDMMSS.sssss / DDDMMSS.sssss: the degrees padded with
+//    zeros to 2 digits for a latitude and 3 for a longitude ("053000.1",
+//    "0771500.12345"), no sign.
+//  - The seconds carried once: a value whose seconds round to 60 at the
+//    decimals written goes to the next minute (-77.99998611 degrees at one
+//    decimal is "0780000.0", never "0775960.0").
+//  - The letter upper-case, "N" or "S", "W" or "E"; a blank or any other
+//    letter reads as N and W (IsNegativeHemisphere).
+
+// The stored pair of one coordinate: the packed text and its letter.
+struct StoredAngle {
+  std::string text;
+  std::string letter;
+};
+
+// "S" / "N" for a latitude, "E" / "W" for a longitude.
+std::string StoredLetter(bool negative, AngleAxis axis);
+// A stored (or given) letter as it is written into a file or product: the
+// side it reads as, upper-case ("s" gives "S", a blank "N" or "W").
+std::string WrittenLetter(std::string_view letter, AngleAxis axis);
+
+// A signed angle in radians (latitude north, longitude WEST positive, as
+// SignedAngle reads it) as it is stored, with `decimals` decimals of the
+// seconds. Both fields empty when no mark can hold the value (not finite,
+// beyond 90 degrees of latitude or a full turn of longitude).
+StoredAngle StoredAngleOf(double signedAngle, AngleAxis axis, int decimals);
+
+// A coordinate a file gives in signed decimal degrees (map files, delimited
+// text) as a signed angle of the computations: radians, the latitude as it
+// stands (a minus is south), the longitude negated (files count it east
+// positive: a minus is WEST).
+double SignedFromFileDegrees(double degrees, AngleAxis axis);
+
+// A packed text given by the user or a file, unsigned, as it is stored: the
+// text trimmed (blanks and NULs) and its degrees padded with zeros
+// ("90102.1" gives "090102.1"). A text that is not packed digits (at most
+// one point, at least five digits before it) is returned trimmed, as it
+// stands; an empty text stays empty.
+std::string PaddedAngleText(std::string_view packedText, AngleAxis axis);
+
+// An unsigned angle text of any form a box or a file gives, as stored:
+// degrees, minutes and seconds separated ("38-30-00.12345", "5 30 0.5",
+// "38,30,00", "38:30:00": the separator DMSToRad takes) run together with
+// two-digit minutes and whole seconds, then PaddedAngleText. Any other text
+// as PaddedAngleText leaves it.
+std::string PackedAngleText(std::string_view text, AngleAxis axis);
+
+// A file's unsigned packed text and its letter as stored: PaddedAngleText,
+// and the letter upper-case when it is one of its axis ("s" gives "S"); a
+// blank or any other text stays as it stands, for the checks to name.
+StoredAngle StoredAngleOfText(std::string_view packedText, std::string_view letter, AngleAxis axis);
+
+// A window's signed box text (see SignedAngleText) as stored: the packed
+// text (PackedAngleText) and the letter of its sign's side, changed from
+// `storedLetter` only where the side does (HemisphereLetter). An empty box
+// gives an empty text and the stored letter.
+StoredAngle StoredAngleOfBox(std::string_view boxText, std::string_view storedLetter, AngleAxis axis);
 
 // The 16-point compass abbreviation of an azimuth in radians ("N", "NNE" ..).
 // An azimuth below 0 or at or above 360 degrees leaves `point` unchanged.

@@ -204,6 +204,45 @@ TEST_F(WriterTest, PositionAndHeightLines) {
   EXPECT_EQ(Find(lines, "* NAVD"), " AB1234* NAVD 88     -       123.456  (meters)     405.039  (feet)  ADJUSTED");
 }
 
+// A position in each quarter, with blank and small letters and with degrees
+// stored without their padding: printed by the stored texts' columns once
+// the degrees are padded ("771500.12345" printed "771 50 0.12345"), the
+// letters by the one rule, upper-case ("(s)" was printed); read back by the
+// datasheet import as the one writer stores it. The north-west row as before.
+TEST_F(WriterTest, PositionLineInEveryQuarterAndReadBack) {
+  struct Case {
+    const char *latHemi, *lat, *lonHemi, *lon;
+    std::string printed, backLat, backLon;
+  };
+  const Case cases[] = {
+      {"N", "384512.34567", "W", "0770530.12345", "38 45 12.34567(N)    077 05 30.12345(W)",
+       "N384512.34567", "W0770530.12345"},
+      {"s", "335136.00000", "e", "1511240.00000", "33 51 36.00000(S)    151 12 40.00000(E)",
+       "S335136.00000", "E1511240.00000"},
+      {" ", "53000.12345", " ", "771500.12345", "05 30 00.12345(N)    077 15 00.12345(W)",
+       "N053000.12345", "W0771500.12345"},
+      {"S", "000000.00000", "E", "0000000.00000", "00 00 00.00000(S)    000 00 00.00000(E)",
+       "S000000.00000", "E0000000.00000"},
+  };
+  for (const Case& c : cases) {
+    SampleMark();
+    CurDesc.LatHemi = c.latHemi;
+    CurDesc.Latitude = c.lat;
+    CurDesc.LonHemi = c.lonHemi;
+    CurDesc.Longitude = c.lon;
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+    const std::string line = Find(lines, "* NAD");
+    EXPECT_NE(line.find(c.printed), std::string::npos) << line;
+    ClearDescRecord();
+    std::string err;
+    ParseDatasheet("AB1234", lines, 0, true, true, true, err);
+    ASSERT_EQ(err, "");
+    EXPECT_EQ(CurDesc.LatHemi.str() + CurDesc.Latitude.str(), c.backLat) << c.lat;
+    EXPECT_EQ(CurDesc.LonHemi.str() + CurDesc.Longitude.str(), c.backLon) << c.lon;
+  }
+}
+
 TEST_F(WriterTest, HeightLineVariants) {
   struct Case { const char* vsource; const char* vtech; const char* vdatum; const char* height; std::string line; } cases[] = {
       // Two-decimal pictures end in columns 35 and 56, the scaled ones in 33 and 55.

@@ -206,6 +206,60 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
              std::string("Changes have been made to the file.\r\nWould you like to export the .dsc file?"));
   }
 
+  // The position window's Close changes nothing of a mark nobody touched: a
+  // stored east longitude stays east (it was turned into 360 - lambda west,
+  // Exit then asked and Yes stored "2084720.0 W" for "1511240.0 E"), and
+  // blank letters, shown as the N and W they read as, are no change. Beside
+  // them the north-west mark, as before.
+  void anUntouchedPositionIsNoChange() {
+    const DescRecord header = HeaderRecord();
+    const auto marked = [](const char* ssn, const char* desig, const char* latHemi, const char* lat,
+                           const char* lonHemi, const char* lon) {
+      DescRecord r = pvtest::SavedRecovery(ssn, desig);
+      r.LatHemi = latHemi;
+      r.Latitude = lat;
+      r.LonHemi = lonHemi;
+      r.Longitude = lon;
+      r.HDatum = "83";
+      r.HSource = "O";
+      r.HOrder = "4";
+      r.HTech = "W";
+      return r;
+    };
+    const std::string bytes = Bytes(header) + Bytes(marked("0012", "SYDNEY", "S", "335136.0", "E", "1511240.0")) +
+                              Bytes(marked("0013", "BLANK", " ", "383000.0", " ", "0773000.0")) +
+                              Bytes(marked("0014", "SMITH", "N", "383000.0", "W", "0773000.0"));
+    OpenProject(bytes);
+    OpenWindow();
+    for (const char* ssn : {"12", "13", "14"}) {
+      Type(f->cboSSN, ssn);
+      frmPosition* p = f->Position();
+      pvtest::WhenModal([&](QWidget*) {
+        p->cmdClose->click();
+        if (p->isVisible()) p->done(QDialog::Rejected);
+      });
+      f->cmdPos->click();
+      QCOMPARE(Messages(), std::vector<std::string>());
+      if (std::string(ssn) == "12") {
+        QCOMPARE(p->txtLongitude->text(), QString("1511240.0"));
+        QCOMPARE(p->txtHemi2->text(), QString("E"));
+      }
+      f->cmdCancel->click();
+      QCOMPARE(Messages(), std::vector<std::string>());
+      QCOMPARE(f->txtDesignation->text(), QString());
+    }
+    // (Opening the project fills a field of its own; the positions are as stored.)
+    const std::string after = pvtest::ReadBytes(Des());
+    QCOMPARE(after.size(), bytes.size());
+    for (std::size_t rec = 1; rec < 4; ++rec) {
+      DescRecord was, now;
+      SetRecordBytes(was, std::string_view(bytes).substr(rec * kDescRecordLength, kDescRecordLength));
+      SetRecordBytes(now, std::string_view(after).substr(rec * kDescRecordLength, kDescRecordLength));
+      QCOMPARE(now.LatHemi.str() + now.Latitude.str() + now.LonHemi.str() + now.Longitude.str(),
+               was.LatHemi.str() + was.Latitude.str() + was.LonHemi.str() + was.Longitude.str());
+    }
+  }
+
   // Through the window as a user does: a mark changed, Exit > No discards the
   // change, and the main window's File > Exit still offers the D-file export
   // (it once ended without asking).

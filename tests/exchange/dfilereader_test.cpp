@@ -182,6 +182,42 @@ TEST_F(DFileTest, RoundTripExportImportExport) {
   EXPECT_EQ(hdr.Latitude.str() + hdr.LonHemi.str(), "391234      W");
 }
 
+// A mark in each quarter, with small and blank letters and degrees stored
+// without their padding, out to a D-file and back: each comes back as the
+// one writer stores it (the export once wrote "[ ]" letters and "53000.1",
+// which the check refuses). The north-west mark byte for byte.
+TEST_F(DFileTest, PositionsInEveryQuarterRoundTrip) {
+  const fs::path des = dir / "quarters.des", dsc = dir / "quarters.dsc";
+  const auto mark = [](const char* ssn, const char* latHemi, const char* lat, const char* lonHemi,
+                       const char* lon) {
+    DescRecord m = OneMark();
+    m.SSN = ssn;
+    m.LatHemi = latHemi;
+    m.Latitude = lat;
+    m.LonHemi = lonHemi;
+    m.Longitude = lon;
+    return m;
+  };
+  const DescRecord nw = OneMark();
+  WriteProject(des, HeaderRecord(),
+               {nw, mark("0002", "s", "335136.00000", "e", "1511240.00000"),
+                mark("0003", " ", "53000.12345", " ", "771500.12345"),
+                mark("0004", "S", "000000.00000", "E", "0000000.00000")});
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, {"0001", "0002", "0003", "0004"}, dsc.string(), AskUser()).written);
+  const fs::path imported = dir / "quarters-in.des";
+  std::string ipath = imported.string(), err = "x";
+  ImportDFile(dsc.string(), ipath, err);
+  ASSERT_EQ(err, "");
+  const auto pair = [](const DescRecord& r) {
+    return r.LatHemi.str() + r.Latitude.str() + " " + r.LonHemi.str() + r.Longitude.str();
+  };
+  EXPECT_EQ(pair(ReadRecord(imported, 2)), pair(nw));
+  EXPECT_EQ(pair(ReadRecord(imported, 3)), "S335136.00000 E1511240.00000");
+  EXPECT_EQ(pair(ReadRecord(imported, 4)), "N053000.12345 W0771500.12345");
+  EXPECT_EQ(pair(ReadRecord(imported, 5)), "S000000.00000 E0000000.00000");
+}
+
 TEST_F(DFileTest, DerivedCodes) {
   struct Case {
     std::string drCode, recCode, pid, condition, dateRecovered, text;

@@ -396,6 +396,39 @@ TEST_F(DFileTest, PositionPrecision) {
   EXPECT_EQ(BuildDFileMark(m, 2, 5, err).substr(585 + 43, 1), "0");
 }
 
+// The position record as every reader of the file takes it: the degrees
+// padded to 2 and 3 digits (GPPC saved "771500.12345", a waypoint at 5.5 N
+// "53000.0": the check refused them, the precision cut the wrong digits),
+// the letters by the one rule (blank is N and W) and upper-case. The
+// north-west mark of PositionPrecision is unchanged.
+TEST_F(DFileTest, PositionWrittenPaddedWithItsLetters) {
+  struct Case {
+    const char *latHemi, *lat, *lonHemi, *lon;
+    int prec;
+    const char* tech;
+    std::string expected;  // the L record's hemispheres and texts
+  };
+  const Case cases[] = {
+      {" ", "383000.12345", " ", "771500.12345", 5, "G", "LN383000.12345W0771500.12345"},
+      {"s", "335136.00000", "e", "1511240.00000", 5, "G", "LS335136.00000E1511240.00000"},
+      {"n", "53000.1", "w", "21740.1", 2, "W", "LN053000.1    W0021740.1    "},
+      {"", "53000.12345", "", "771500.12345", 0, "G", "LN053000      W0771500      "},
+      {"S", "000000.0", "E", "0000000.0", 2, "W", "LS000000.0    E0000000.0    "},
+  };
+  for (const Case& c : cases) {
+    DescRecord m = OneMark();
+    m.LatHemi = c.latHemi;
+    m.Latitude = c.lat;
+    m.LonHemi = c.lonHemi;
+    m.Longitude = c.lon;
+    m.HTech = c.tech;
+    std::string err;
+    const std::string mark = BuildDFileMark(m, 2, c.prec, err);
+    ASSERT_EQ(err, "");
+    EXPECT_EQ(mark.substr(585, 28), c.expected) << c.lat << " " << c.lon;
+  }
+}
+
 TEST_F(DFileTest, ConditionAndNewMarkBlanking) {
   // Not recovered: monument, setting and depths blank; the logo code stays
   // with a blank category and name; the setting agency is blank.

@@ -122,20 +122,23 @@ class DelimImportMenu : public QObject {
     QVERIFY(HasSetting("Parvane", "dlgDelimAndType", "Top"));
   }
 
-  // The Sydney mark of a file in signed decimal degrees: the minus signs
-  // give the south and the east; a line whose minutes are out of range is
-  // left out and named, and the line after it is imported and listed.
-  // By hand: 0.8599722 x 60 = 51.598332', 0.598332 x 60 = 35.89992";
-  // 0.2111111 x 60 = 12.666666', 0.666666 x 60 = 39.99996".
+  // A file in signed decimal degrees: a minus is south on a latitude and
+  // west on a longitude, a letter says east; one digit before the point is
+  // decimal degrees too. A line whose minutes are out of range is left out
+  // and named, and the line after it is imported and listed. GeoConvert -d
+  // -p 4: -33.8599722 151.2111111 is 33d51'35.89992"S 151d12'39.99996"E;
+  // 48.8583333333 -2.2944444444 is 48d51'30.00000"N 002d17'40.00000"W;
+  // -5.5 -0.75 is 05d30'00.00000"S 000d45'00.00000"W.
   void signedPositionsAndOneOutOfRange() {
     fx.prompts->textAnswers.push_back(PointsFile(
-        "SYDNEY 1|-33.8599722|-151.2111111\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|77 30 0.5\r\n"));
+        "SYDNEY 1|-33.8599722|151.2111111E\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|77 30 0.5\r\n"
+        "PARIS|48.8583333333|-2.2944444444\r\nLIMA|-5.5|-0.75\r\n"));
     ImportDecimalPipes();
-    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n2 Points created.\r\n"
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n4 Points created.\r\n"
                                                               "Invalid position in line 2 (BAD ONE): left out."});
     fx.prompts->asked.clear();
     const std::string bytes = fx.ProjectBytes();
-    QCOMPARE(bytes.size(), 5 * kDescRecordLength);
+    QCOMPARE(bytes.size(), 7 * kDescRecordLength);
     const DescRecord sydney = DelimRecordAt(bytes, 4);
     QCOMPARE(sydney.LatHemi.str() + sydney.Latitude.str(), std::string("S335135.89992"));
     QCOMPARE(sydney.LonHemi.str() + sydney.Longitude.str(), std::string("E1511239.99996"));
@@ -143,6 +146,12 @@ class DelimImportMenu : public QObject {
     QCOMPARE(after.LatHemi.str() + after.Latitude.str(), std::string("N383000.5    "));
     QCOMPARE(after.LonHemi.str() + after.Longitude.str(), std::string("W0773000.5    "));
     QVERIFY(DescriptionForm()->cboSSN->findText("0015 AFTER", Qt::MatchStartsWith) >= 0);
+    const DescRecord paris = DelimRecordAt(bytes, 6);
+    QCOMPARE(paris.LatHemi.str() + paris.Latitude.str(), std::string("N485130.00000"));
+    QCOMPARE(paris.LonHemi.str() + paris.Longitude.str(), std::string("W0021740.00000"));
+    const DescRecord lima = DelimRecordAt(bytes, 7);
+    QCOMPARE(lima.LatHemi.str() + lima.Latitude.str(), std::string("S053000.00000"));
+    QCOMPARE(lima.LonHemi.str() + lima.Longitude.str(), std::string("W0004500.00000"));
   }
 
   // A file that only adds marks, with one line naming a mark of the project
@@ -155,7 +164,9 @@ class DelimImportMenu : public QObject {
     const std::string before = fx.ProjectBytes();
     fx.prompts->textAnswers.push_back(PointsFile("BUNINYONG|38.5|77.5\r\nNEW ONE|38.6|77.6\r\n"));
     ImportDecimalPipes();
-    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n1 Points created."});
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"\r\n1 Points created.\r\n"
+                                      "Line 1 (BUNINYONG) not taken: the mark's position is adjusted."});
     fx.prompts->asked.clear();
     QStringList found;
     for (const WriteAuditViolation& v : WriteAuditViolations()) found << QString::fromStdString(v.text());

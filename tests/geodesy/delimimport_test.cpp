@@ -178,8 +178,20 @@ TEST_F(DelimImport, CoordinateLayouts) {
       {"LL", "N38 30 00.00000 W077 30 00.00000", "", "", "N", "383000.00000", "W", "0773000.00000", "G"},
       {"Lat", "38.5", "77.5", "", "N", "383000.00000", "W", "0773000.00000", "G"},
       {"Lat", "05.5", "077.5", "", "N", "053000.00000", "W", "0773000.00000", "G"},
-      // One digit before the point is no decimal-degree latitude: kept as it is.
-      {"Lat", "5.5", "77.5", "", "N", "5.5", "W", "0773000.00000", "W"},
+      // One digit before the point is decimal degrees too, stored packed
+      // (GeoConvert -d -p 4 beside each row): 05d30'00.00000"N.
+      {"Lat", "5.5", "77.5", "", "N", "053000.00000", "W", "0773000.00000", "G"},
+      // 00d15'00.00000"N 000d45'00.00000"W
+      {"Lat", "0.25", "-0.75", "", "N", "001500.00000", "W", "0004500.00000", "G"},
+      // 05d15'00.00000"S 009d30'00.00000"E; 01d21'07.56000"N
+      {"Lat", "S5.25", "E9.5", "", "S", "051500.00000", "E", "0093000.00000", "G"},
+      {"Lat", "N1.3521", "77.5", "", "N", "012107.56000", "W", "0773000.00000", "G"},
+      // 48d51'30.00000"N 002d17'40.00000"W; 05d30'00.00000"S
+      {"Lat", "48.8583333333", "-2.2944444444", "", "N", "485130.00000", "W", "0021740.00000", "G"},
+      {"Lat", "-5.5", "-002.2944444444", "", "S", "053000.00000", "W", "0021740.00000", "G"},
+      // Seconds that round to 60 are carried once: 39d00'00.00000"N
+      // 078d00'00.00000"W.
+      {"Lat", "38.9999999999", "77.9999999999", "", "N", "390000.00000", "W", "0780000.00000", "G"},
       {"Lat", "38 30 00.12345 N", "77 30 00.12345 W", "", "N", "383000.12345", "W", "0773000.12345", "G"},
       {"Lat", "38-30-00.5", "077-30-00.5", "", "N", "383000.5", "W", "0773000.5", "W"},
       {"Lat", "38,30,00.5", "77,30,00.5", "", "N", "383000.5", "W", "0773000.5", "W"},
@@ -191,16 +203,18 @@ TEST_F(DelimImport, CoordinateLayouts) {
       {"Lat", "383000.12945", "0773000.12945", "X", "N", "383000.12   ", "W", "0773000.12   ", "X"},
       // A technique the import does not know gives the dialog's.
       {"Lat", "383000.12945", "0773000.12945", "Q", "N", "383000.12945", "W", "0773000.12945", "G"},
-      // A minus sign gives the other hemisphere (the columns' own are N and
-      // W), in each quarter of the globe. By hand: 0.8599722 x 60 = 51.598332',
-      // 0.598332 x 60 = 35.89992"; 0.2111111 x 60 = 12.666666',
-      // 0.666666 x 60 = 39.99996"; GeoConvert -d agrees to its 0.001".
-      {"Lat", "-33.8599722", "-151.2111111", "", "S", "335135.89992", "E", "1511239.99996", "G"},
+      // A minus sign is south on a latitude and west on a longitude, as in
+      // every signed file; a bare longitude keeps the column's W, a letter
+      // says E. 33d51'35.89992"S 151d12'39.99996"E (GeoConvert -d -p 4).
+      {"Lat", "-33.8599722", "151.2111111E", "", "S", "335135.89992", "E", "1511239.99996", "G"},
+      {"Lat", "-33.8599722", "-151.2111111", "", "S", "335135.89992", "W", "1511239.99996", "G"},
       {"Lat", "-12.5", "77.25", "", "S", "123000.00000", "W", "0771500.00000", "G"},
-      {"Lat", "48.85", "-02.295", "", "N", "485100.00000", "E", "0021742.00000", "G"},
-      {"Lat", "-12 30 00.5", "- 77-15-00.5", "", "S", "123000.5", "E", "0771500.5", "W"},
-      // A minus sign beside a letter: the other side of what the letter says.
-      {"Lat", "S-12.5", "-77.25E", "", "N", "123000.00000", "W", "0771500.00000", "G"},
+      {"Lat", "38.5", "-77.5", "", "N", "383000.00000", "W", "0773000.00000", "G"},
+      {"Lat", "48.85", "-02.295", "", "N", "485100.00000", "W", "0021742.00000", "G"},
+      {"Lat", "-12 30 00.5", "- 77-15-00.5", "", "S", "123000.5", "W", "0771500.5", "W"},
+      // A letter wins over a sign.
+      {"Lat", "S-12.5", "-77.25E", "", "S", "123000.00000", "E", "0771500.00000", "G"},
+      {"Lat", "N-12.5", "-77.25W", "", "N", "123000.00000", "W", "0771500.00000", "G"},
       // Separated degrees, minutes and seconds each take their own digits:
       // 0.5" is 00.5", 5' is 05' (3 30 0.5 is no 3 degrees 83 minutes).
       {"Lat", "38 30 0.5", "77 30 0.5", "", "N", "383000.5", "W", "0773000.5", "W"},
@@ -225,6 +239,36 @@ TEST_F(DelimImport, CoordinateLayouts) {
   }
 }
 
+// The hemisphere columns beside signed and one-digit decimal degrees: a
+// letter wins over a sign, a minus with no letter is south or west, a bare
+// longitude keeps the column's W (GeoConvert -d -p 4 beside each row).
+TEST_F(DelimImport, HemisphereColumnsBesideSigns) {
+  struct Case {
+    const char* line;
+    const char *lat, *lon;
+  } cases[] = {
+      // 05d15'00.00000"S 009d30'00.00000"E
+      {"A|S|5.25|E|9.5", "S051500.00000", "E0093000.00000"},
+      // 01d21'07.56000"N 077d30'00.00000"W
+      {"B|N|1.3521| |77.5", "N012107.56000", "W0773000.00000"},
+      // A letter wins: 38d30'00.00000"S 077d30'00.00000"E
+      {"C|S|38.5|E|-77.5", "S383000.00000", "E0773000.00000"},
+      // No letters: 12d30'00.00000"S 002d17'40.00000"W
+      {"D| |-12.5| |-2.2944444444", "S123000.00000", "W0021740.00000"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Project({});
+    Columns({"Designation", "N/S", "Lat (DD.ddddddddd)", "E/W", "Lon (DDD.ddddddddd)"});
+    const PosImportReport r = Import(std::string(c.line) + "\r\n");
+    ASSERT_TRUE(r.completed) << c.line << ": " << r.message;
+    EXPECT_EQ(r.message, "\r\n1 Points created.") << c.line;
+    const DescRecord m = Mark(1);
+    EXPECT_EQ(m.LatHemi.str() + m.Latitude.str(), c.lat) << c.line;
+    EXPECT_EQ(m.LonHemi.str() + m.Longitude.str(), c.lon) << c.line;
+  }
+}
+
 // Matching by PID, then designation; the 10-second and adjusted-position
 // rules; a line without a position.
 TEST_F(DelimImport, MatchingAndUpdateRules) {
@@ -245,7 +289,12 @@ TEST_F(DelimImport, MatchingAndUpdateRules) {
       "|FAR|383011.00000|0773000.00000|\r\n"        // 11 seconds away: kept
       "GH2222|NOPOS2|||99.9\r\n");                   // no position: kept, height too
   ASSERT_TRUE(r.completed) << r.message;
-  EXPECT_EQ(r.message, "2 Points updated.\r\n1 Points created.");
+  // Every line not taken is named.
+  EXPECT_EQ(r.message,
+            "2 Points updated.\r\n1 Points created.\r\n"
+            "Line 4 (ADJ) not taken: the mark's position is adjusted.\r\n"
+            "Line 5 (FAR) not taken: Difference > 10 seconds.\r\n"
+            "Line 6 (NOPOS2) not taken: no position.");
 
   const DescRecord smith = Mark(12);
   EXPECT_EQ(smith.Designation.trimmed(), "SMITH");
@@ -289,7 +338,10 @@ TEST_F(DelimImport, PointNumberMatches) {
       "13|39.0|77.0|QZV\r\n"  // far from JONES's position: kept
       "0|38.7|77.7|\r\n");    // no point number: designation "0", a new mark
   ASSERT_TRUE(r.completed) << r.message;
-  EXPECT_EQ(r.message, "2 Points updated.\r\n1 Points created.");
+  // Mark 20 is new: counted as created; line 3 is named.
+  EXPECT_EQ(r.message,
+            "1 Points updated.\r\n2 Points created.\r\n"
+            "Line 3 (13) not taken: Difference > 10 seconds.");
 
   const DescRecord smith = Mark(12);
   EXPECT_EQ(smith.Designation.trimmed(), "SMITH");
@@ -308,6 +360,15 @@ TEST_F(DelimImport, PointNumberMatches) {
 
   EXPECT_EQ(MarkBytes(13), jones);
   EXPECT_EQ(Mark(21).Designation.trimmed(), "0");
+
+  // With a Designation column a new mark at its point number keeps the
+  // line's designation; a blank one gives the four-digit SSN.
+  Columns({"Point number", "Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport named = Import("30|TOWER|38.5|77.5\r\n31| |38.6|77.6\r\n");
+  ASSERT_TRUE(named.completed) << named.message;
+  EXPECT_EQ(named.message, "\r\n2 Points created.");
+  EXPECT_EQ(Mark(30).Designation.trimmed(), "TOWER");
+  EXPECT_EQ(Mark(31).Designation.trimmed(), "0031");
 }
 
 TEST_F(DelimImport, FieldsOfANewMark) {
@@ -439,10 +500,12 @@ TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {
   Columns({"PID", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
   const PosImportReport far = Import("AB1234|12.5|77.25\r\nCD5678|38.5|151.2\r\n");
   ASSERT_TRUE(far.completed) << far.message;
-  EXPECT_EQ(far.message, "");
+  EXPECT_EQ(far.message,
+            "\r\nLine 1 not taken: Difference > 10 seconds.\r\n"
+            "Line 2 not taken: Difference > 10 seconds.");
   EXPECT_EQ(MarkBytes(12), south);
   EXPECT_EQ(MarkBytes(13), east);
-  const PosImportReport near = Import("AB1234|-12.5001|77.25\r\nCD5678|38.5|-151.2001\r\n");
+  const PosImportReport near = Import("AB1234|-12.5001|77.25\r\nCD5678|38.5|151.2001E\r\n");
   EXPECT_EQ(near.message, "2 Points updated.");
   EXPECT_EQ(Mark(12).LatHemi.str() + Mark(12).Latitude.str(), "S123000.36000");
   EXPECT_EQ(Mark(13).LonHemi.str() + Mark(13).Longitude.str(), "E1511200.36000");
@@ -499,6 +562,21 @@ TEST_F(DelimImport, PlaneCoordinates) {
     EXPECT_NEAR(gotLon, lambda, tolerance) << c.zone << " " << m.Longitude.str();
     EXPECT_EQ(m.Latitude.str().find(' '), std::string::npos) << m.Latitude.str();
     EXPECT_EQ(m.Longitude.str().find('.'), 7u) << "three-digit degrees: " << m.Longitude.str();
+  }
+  // Plane coordinate cells left blank are no coordinates, never the zone's
+  // origin: the line stores nothing and is named; a line beside it is taken.
+  {
+    SetUp();
+    Project({});
+    Columns({"Designation", "SPC (NNNNNNN.nnn)", "SPC (EEEEEEE.eee)"});
+    setup_.zone = "MD";
+    setup_.units = "M";
+    const PosImportReport r = Import("BLANK| | \r\nHALF|123456.789| \r\n");
+    ASSERT_TRUE(r.completed) << r.message;
+    EXPECT_EQ(r.message,
+              "\r\nLine 1 (BLANK) not taken: no plane coordinates.\r\n"
+              "Line 2 (HALF) not taken: no plane coordinates.");
+    EXPECT_EQ(CountDescRecords(strDesFileName), 1);
   }
   for (const char* zone : {"XX", ""}) {
     SetUp();

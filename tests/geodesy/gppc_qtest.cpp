@@ -587,6 +587,20 @@ class GPPCWindow : public QObject {
     QCOMPARE(saved.LatHemi.str(), std::string("S"));
     QVERIFY2(std::fabs(Val(saved.Latitude.str()) - 123000) < 0.0001, saved.Latitude.str().c_str());
     QCOMPARE(saved.LonHemi.str(), std::string(" "));
+
+    // A northing typed now is no southern one, whatever "-" the latitude
+    // box still shows: GeoConvert -d of "19n 243900.352 4432069.057" gives
+    // 40d00'00.0000"N 072d00'00.0000"W.
+    f->txtLatitude->setText("-12-30-00.00000");
+    f->txtNorth->setText("4,432,069.057");
+    f->txtEast->setText("243,900.352");
+    prompts->textAnswers = {"19"};
+    QTest::keyClick(f, Qt::Key_F3);
+    prompts->asked.clear();
+    QVERIFY2(std::fabs(radians(f->txtLatitude->text()) - DegToRad(40)) < 3e-10,
+             qPrintable(f->txtLatitude->text()));
+    QVERIFY2(std::fabs(radians(f->txtLongitude->text()) - DegToRad(72)) < 3e-10,
+             qPrintable(f->txtLongitude->text()));
   }
 
   // A mark at E151 shows UTM zone 56, and F3 took no zone above 30 back

@@ -307,9 +307,18 @@ TEST_F(GPPCForm, SourceMarkFillsTheBoxes) {
   b.elM = "kept?";
   GPPCLoadSource(r, "", b);
   EXPECT_EQ(b.elM, "");
-  r.EllipHeight = "30.1";  // an ellipsoid height without a geoid height still shows
+  // An ellipsoid height without a geoid height gives no orthometric height
+  // (a blank geoid height is no 0 m): none shown, none to save; with the
+  // geoid height given it is derived.
+  r.EllipHeight = "30.12";
   GPPCLoadSource(r, "", b);
-  EXPECT_EQ(b.elM, "30.1");
+  EXPECT_EQ(b.elM, "");
+  r.GeoidHeight = " ";
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.elM, "");
+  r.GeoidHeight = "-32.50";
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.elM, "62.6");
 }
 
 // A stored position of another shape is never shown as another mark's: the

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QtTest>
+#include <iterator>
 
 #include "support/qtestmain.h"
 #include "description/ui/frmDescription.h"
 #include "geodesy/posimport.h"
+#include "store/descrecord.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -59,6 +61,88 @@ class PosImportMenu : public QObject {
     QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
     fx.prompts->asked.clear();
     QVERIFY(DescriptionForm()->cboSSN->findText("0014 HOTEL", Qt::MatchStartsWith) >= 0);
+  }
+
+  // A mark in each quarter of the globe, on the equator and Greenwich, with
+  // one-digit degrees and with seconds that round to 60, through the GPX
+  // import: each stored as the one writer writes it (degrees padded, the
+  // letter upper-case, the seconds carried once). Expected values from
+  // GeoConvert -d -p 0 beside each row; the north-west row as before. A
+  // latitude written "N38.5" is no number: named, not dropped without a word.
+  void gpxTableOfMarksStoredByTheOneWriter() {
+    pvtest::WriteBytes(fx.dir / "table.gpx",
+                       "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>ALPHA</cmt>\n</wpt>\n"
+                       "<wpt lat=\"-33.86\" lon=\"151.2111111\">\n<cmt>BRAVO</cmt>\n</wpt>\n"
+                       "<wpt lat=\"5.5\" lon=\"2.2944444\">\n<cmt>CHARLIE</cmt>\n</wpt>\n"
+                       "<wpt lat=\"0\" lon=\"0\">\n<cmt>DELTA</cmt>\n</wpt>\n"
+                       "<wpt lat=\"38.5\" lon=\"-77.99998611\">\n<cmt>ECHO</cmt>\n</wpt>\n"
+                       "<wpt lat=\"N38.5\" lon=\"-77.25\">\n<cmt>FOXTROT</cmt>\n</wpt>\n"
+                       "<wpt lat=\"-12.5\" lon=\"-7.25\">\n<cmt>GOLF</cmt>\n</wpt>\n");
+    fx.prompts->textAnswers.push_back((fx.dir / "table.gpx").string());
+    fx.main->action("mnuGetgpx")->trigger();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"6 Points added.\r\n0 Points updated.\r\n"
+                                      "Invalid position in the waypoint of FOXTROT: left out."});
+    fx.prompts->asked.clear();
+    const std::string bytes = fx.ProjectBytes();
+    QCOMPARE(bytes.size(), 9 * kDescRecordLength);
+    const char* expected[] = {
+        "N383000.0    W0771500.0    ",  // 38d30'00.0"N 077d15'00.0"W (as before)
+        "S335136.0    E1511240.0    ",  // 33d51'36.0"S 151d12'40.0"E
+        "N053000.0    E0021740.0    ",  // 05d30'00.0"N 002d17'40.0"E (was "53000.0")
+        "N000000.0    W0000000.0    ",  // 00d00'00.0"N 000d00'00.0"E (no side)
+        // 77d59'59.949996" at seven digits 59.95: carried once (was 0775960.0)
+        "N383000.0    W0780000.0    ",
+        "S123000.0    W0071500.0    ",  // 12d30'00.0"S 007d15'00.0"W
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      DescRecord r;
+      SetRecordBytes(r, std::string_view(bytes).substr((i + 3) * kDescRecordLength, kDescRecordLength));
+      QCOMPARE(r.LatHemi.str() + r.Latitude.str() + r.LonHemi.str() + r.Longitude.str(),
+               std::string(expected[i]));
+    }
+  }
+
+  // The Garmin import: a waypoint whose position no mark can hold (N95, 72
+  // minutes, letters Q and Z, none at all) is left out and named, the rest
+  // imported and counted; one-digit degrees and lower-case letters are
+  // read and stored by the one writer. GeoConvert -d -p 0 beside each row.
+  void garminLeavesOutAndNamesWhatNoMarkCanHold() {
+    const std::string head =
+        "Grid\tLat/Lon hddd\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\n"
+        "Header\tName\tDescription\tType\tPosition\tAltitude\r\n\r\n";
+    const auto wpt = [](const char* desc, const char* position) {
+      return std::string("Waypoint\tWP\t") + desc + "\tUser Waypoint\t" + position + "\t12 m\r\n";
+    };
+    pvtest::WriteBytes(fx.dir / "garmin.txt",
+                       head + wpt("ALPHA", "N38 30 00.0 W77 15 00.0") +
+                           wpt("BRAVO", "S33 51 36.0 E151 12 40.0") + wpt("POLE", "N95 12 34.5 W77 12 34.5") +
+                           wpt("CHARLIE", "N5 30 00.0 E2 17 40.0") + wpt("NONE", "") +
+                           wpt("LETTERS", "Q38 30 00.0 Z77 00 00.0") + wpt("MINUTES", "N38 30 00.0 W277 72 00.0") +
+                           wpt("DELTA", "n0 00 00.0 e0 00 00.1"));
+    fx.prompts->textAnswers.push_back((fx.dir / "garmin.txt").string());
+    fx.main->action("mnuGetPosGarmin")->trigger();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"4 Points added.\r\n0 Points updated.\r\n"
+                                      "Invalid position in the waypoint of POLE: left out.\r\n"
+                                      "Invalid position in the waypoint of NONE: left out.\r\n"
+                                      "Invalid position in the waypoint of LETTERS: left out.\r\n"
+                                      "Invalid position in the waypoint of MINUTES: left out."});
+    fx.prompts->asked.clear();
+    const std::string bytes = fx.ProjectBytes();
+    QCOMPARE(bytes.size(), 7 * kDescRecordLength);
+    const char* expected[] = {
+        "N383000.0    W0771500.0    ",  // 38d30'00.0"N 077d15'00.0"W (as before)
+        "S335136.0    E1511240.0    ",  // 33d51'36.0"S 151d12'40.0"E
+        "N053000.0    E0021740.0    ",  // 05d30'00.0"N 002d17'40.0"E
+        "N000000.0    E0000000.1    ",  // 00d00'00.0"N 000d00'00.1"E
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      DescRecord r;
+      SetRecordBytes(r, std::string_view(bytes).substr((i + 3) * kDescRecordLength, kDescRecordLength));
+      QCOMPARE(r.LatHemi.str() + r.Latitude.str() + r.LonHemi.str() + r.Longitude.str(),
+               std::string(expected[i]));
+    }
   }
 
   void kmlKeepsItsFolderAndCancelDoesNothing() {

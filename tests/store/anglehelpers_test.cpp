@@ -303,9 +303,10 @@ TEST(Hemisphere, LetterToStoreChangesOnlyWhenTheSideDoes) {
   struct Case { bool negative; std::string stored; AngleAxis axis; std::string out; };
   const Case cases[] = {
       {false, " ", AngleAxis::Latitude, " "},   {false, "N", AngleAxis::Latitude, "N"},
-      {false, "n", AngleAxis::Latitude, "n"},   {false, "S", AngleAxis::Latitude, "N"},
+      {false, "n", AngleAxis::Latitude, "N"},   {false, "S", AngleAxis::Latitude, "N"},
       {true, " ", AngleAxis::Latitude, "S"},    {true, "N", AngleAxis::Latitude, "S"},
-      {true, "s", AngleAxis::Latitude, "s"},    {false, "", AngleAxis::Longitude, ""},
+      {true, "s", AngleAxis::Latitude, "S"},    {false, "", AngleAxis::Longitude, ""},
+      {true, "e", AngleAxis::Longitude, "E"},   {false, "w", AngleAxis::Longitude, "W"},
       {false, "W", AngleAxis::Longitude, "W"},  {false, "E", AngleAxis::Longitude, "W"},
       {true, "W", AngleAxis::Longitude, "E"},   {true, " ", AngleAxis::Longitude, "E"},
       {true, "E", AngleAxis::Longitude, "E"},
@@ -313,6 +314,91 @@ TEST(Hemisphere, LetterToStoreChangesOnlyWhenTheSideDoes) {
   for (const auto& c : cases)
     EXPECT_EQ(HemisphereLetter(c.negative, c.stored, c.axis), c.out)
         << c.negative << " [" << c.stored << "]";
+}
+
+// The one writer of a stored position. Expected texts from GeoConvert -d
+// (-p 0: one decimal of the seconds; -p 3: four), written beside each row.
+TEST(StoredAngle, PaddedDegreesUpperCaseLetterSecondsCarriedOnce) {
+  struct Case { double degrees; AngleAxis axis; int decimals; std::string text, letter; };
+  const auto lat = AngleAxis::Latitude;
+  const auto lon = AngleAxis::Longitude;
+  const Case cases[] = {
+      // North-west, as every import wrote them before.
+      {38.5, lat, 1, "383000.0", "N"},             // 38d30'00.0"N
+      {77.5, lon, 1, "0773000.0", "W"},            // 077d30'00.0"W
+      {77.25003429167, lon, 5, "0771500.12345", "W"},  // 077d15'00.12345"W
+      // One-digit degrees: padded to 2 and 3 digits.
+      {5.5, lat, 1, "053000.0", "N"},              // 05d30'00.0"N
+      {2.2944444444, lon, 1, "0021740.0", "W"},    // 002d17'40.0"W
+      // South and east.
+      {-33.86, lat, 1, "335136.0", "S"},           // 33d51'36.0"S
+      {-151.2111111, lon, 1, "1511240.0", "E"},    // 151d12'40.0"E
+      // The equator and Greenwich.
+      {0, lat, 1, "000000.0", "N"},                // 00d00'00.0"N
+      {0, lon, 1, "0000000.0", "W"},               // 000d00'00.0"E (no side)
+      {-0.0000138889, lat, 2, "000000.05", "S"},   // 00d00'00.0500"S
+      // Seconds that round to 60: 77d59'59.949996" (-p 3: 59.9500) is
+      // written 59.95 at seven digits, carried once to the next minute.
+      {77.99998611, lon, 1, "0780000.0", "W"},
+      {-77.99998611, lon, 2, "0775959.95", "E"},   // 077d59'59.9500"E
+      {9.99999999, lat, 1, "100000.0", "N"},       // 10d00'00.0"N
+      {-89.99999999, lat, 1, "900000.0", "S"},     // 90d00'00.0"S
+  };
+  for (const auto& c : cases) {
+    const StoredAngle s = StoredAngleOf(DegToRad(c.degrees), c.axis, c.decimals);
+    EXPECT_EQ(s.text, c.text) << c.degrees;
+    EXPECT_EQ(s.letter, c.letter) << c.degrees;
+  }
+  // No mark holds these: nothing is written.
+  for (double bad : {95.0, -90.5})
+    EXPECT_TRUE(StoredAngleOf(DegToRad(bad), lat, 1).text.empty()) << bad;
+  EXPECT_TRUE(StoredAngleOf(DegToRad(361.0), lon, 1).text.empty());
+  EXPECT_TRUE(StoredAngleOf(std::nan(""), lon, 1).letter.empty());
+}
+
+TEST(StoredAngle, GivenTextsPaddedLettersByTheOneRule) {
+  const auto lat = AngleAxis::Latitude;
+  const auto lon = AngleAxis::Longitude;
+  EXPECT_EQ(PaddedAngleText("383000.12345", lat), "383000.12345");
+  EXPECT_EQ(PaddedAngleText("771500.12345", lon), "0771500.12345");
+  EXPECT_EQ(PaddedAngleText("53000.0", lat), "053000.0");
+  EXPECT_EQ(PaddedAngleText("  90102.1 ", lon), "0090102.1");
+  EXPECT_EQ(PaddedAngleText("1511240", lon), "1511240");
+  EXPECT_EQ(PaddedAngleText(std::string("383000\0\0", 8), lat), "383000");
+  // Not a packed text: as it stands.
+  EXPECT_EQ(PaddedAngleText("5.5", lat), "5.5");
+  EXPECT_EQ(PaddedAngleText("38-30-00", lat), "38-30-00");
+  EXPECT_EQ(PaddedAngleText("", lon), "");
+  // Separated texts of the boxes and files, run together.
+  EXPECT_EQ(PackedAngleText("38-30-00.12345", lat), "383000.12345");
+  EXPECT_EQ(PackedAngleText("77-15-00.12345", lon), "0771500.12345");
+  EXPECT_EQ(PackedAngleText("077-15-00.12345", lon), "0771500.12345");
+  EXPECT_EQ(PackedAngleText("5 30 0.5", lat), "053000.5");
+  EXPECT_EQ(PackedAngleText("151,12,40", lon), "1511240");
+  EXPECT_EQ(PackedAngleText("38-30", lat), "383000");
+  EXPECT_EQ(PackedAngleText("38-30.5-00", lat), "38-30.5-00");
+  // A box's sign is its side; the stored letter changes only with the side.
+  const StoredAngle south = StoredAngleOfBox("-33-51-36.0", " ", lat);
+  EXPECT_EQ(south.text, "335136.0");
+  EXPECT_EQ(south.letter, "S");
+  const StoredAngle west = StoredAngleOfBox("77-15-00.12345", " ", lon);
+  EXPECT_EQ(west.text, "0771500.12345");
+  EXPECT_EQ(west.letter, " ");
+  EXPECT_EQ(StoredAngleOfBox("-1511240.0", "w", lon).letter, "E");
+  EXPECT_EQ(StoredAngleOfBox("  ", "e", lon).text, "");
+  struct Case { std::string in; AngleAxis axis; std::string out; };
+  const Case letters[] = {{"N", lat, "N"}, {"s", lat, "S"}, {" ", lat, "N"}, {"", lat, "N"},
+                          {"X", lat, "N"}, {"W", lon, "W"}, {"e", lon, "E"}, {" ", lon, "W"},
+                          {std::string(1, '\0'), lon, "W"}};
+  for (const auto& c : letters) EXPECT_EQ(WrittenLetter(c.in, c.axis), c.out) << "[" << c.in << "]";
+  // A file's pair: padded, its letter upper-case; a blank or another text
+  // kept for the checks to name.
+  const StoredAngle fromFile = StoredAngleOfText(" 90102.1", "s", lat);
+  EXPECT_EQ(fromFile.text + fromFile.letter, "090102.1S");
+  EXPECT_EQ(StoredAngleOfText("771500.1", "e", lon).letter, "E");
+  EXPECT_EQ(StoredAngleOfText("771500.1", " ", lon).letter, " ");
+  EXPECT_EQ(StoredAngleOfText("771500.1", "X", lon).letter, "X");
+  EXPECT_EQ(StoredAngleOfText("383000.1", "E", lat).letter, "E");
 }
 
 TEST(Hemisphere, BoxTextsCarryTheSideAsASign) {

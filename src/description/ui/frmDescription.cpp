@@ -34,6 +34,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/frmPosition.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/maintenance.h"
@@ -1145,6 +1146,11 @@ void frmDescription::CheckForChanges() {
     // leading zeros: the same angle, no change of the user's.
     if (name == QLatin1String("txtLatitude") && shown == PadLatitudeText(stored)) continue;
     if (name == QLatin1String("txtLongitude") && shown == PadLongitudeText(stored)) continue;
+    // A blank letter is shown as the side it reads as: no change.
+    if (stored.empty() && name == QLatin1String("txtHemi1") && shown == WrittenLetter("", AngleAxis::Latitude))
+      continue;
+    if (stored.empty() && name == QLatin1String("txtHemi2") && shown == WrittenLetter("", AngleAxis::Longitude))
+      continue;
     positionDiffers = true;
   }
   model_.CheckForChanges(mark_, positionDiffers);

@@ -298,11 +298,13 @@ void frmGPPC::ShowMarkLines(const std::vector<std::string>& lines) {
 GPPCBoxes frmGPPC::Boxes() const {
   GPPCBoxes b;
   boxes_.Read(b);
+  b.southNorth = southNorth_;
   return b;
 }
 
 void frmGPPC::Show(const GPPCBoxes& b, const std::string& message) {
   boxes_.Load(b);
+  southNorth_ = b.southNorth;
   ShowModeControls();
   if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kCaption);
 }
@@ -420,6 +422,7 @@ void frmGPPC::FollowProject() {
   CurDesc = held;
   ::ComputeGPtoPC(b, Mode());
   boxes_.Load(b);
+  southNorth_ = b.southNorth;
   ShowModeControls();
 }
 
@@ -474,6 +477,7 @@ void frmGPPC::ClearBoxes() {
   sourceShown_.reset();
   destinationRead_ = {};
   derivedElM_.clear();
+  southNorth_.clear();
 }
 
 void frmGPPC::cmdExit_Click() {

@@ -107,6 +107,7 @@ class frmGPPC : public QDialog {
   // height, or none, was shown). It serves the combined factor: Save does
   // not store it back into that mark unless the user typed another.
   std::string derivedElM_;
+  std::string southNorth_;  // GPPCBoxes::southNorth of the boxes shown
   void NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown);
   // The source look-up: at a pick always, at a leave only when the boxes do
   // not show the mark at the box's SSN as stored now.

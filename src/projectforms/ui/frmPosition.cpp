@@ -297,8 +297,10 @@ void frmPosition::BindBoxes() {
 void frmPosition::LoadBoxes(const DescRecord& rec) {
   bindings_.Load(rec);
   windowDefaults_.clear();
-  if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(strDefHemi1));
-  if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(strDefHemi2));
+  // A stored mark's blank letter is shown as the side it reads as (N, W):
+  // never another side, and no change when nobody touches it.
+  if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(WrittenLetter("", AngleAxis::Latitude)));
+  if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(WrittenLetter("", AngleAxis::Longitude)));
   NoteCodesSet();  // the mark's codes go with its longitude
   NoteCheckedBoxesAsLoaded();
 }
@@ -459,7 +461,9 @@ void frmPosition::cmdclose_Click() {
     MsgBox(std::string(kQuadLookupFailure) + "\r\n" + f.description, MsgButtons::Ok,
            MsgIcon::Critical, title);
   };
-  if (Text(txtHemi2) == "E") {
+  // An east longitude typed is turned into its west equivalent; a stored
+  // one nobody touched stays as the mark holds it.
+  if (Text(txtHemi2) == "E" && !(Untouched(txtLongitude) && Untouched(txtHemi2))) {
     std::string error;
     const std::string west = EastToWestLongitude(Text(txtLongitude), error);
     if (!error.empty()) return fail({5, error});
