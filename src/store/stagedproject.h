@@ -18,6 +18,11 @@
 // cost is one read of the project and, at the end, one flushed write of
 // what changed, whatever the number of marks written.
 //
+// The look-ups read the file under its lock, taken at the first and held
+// for those after it (one read under one lock); a command that shows a
+// notice or asks a question after a look-up lets go first (EndReading),
+// and Commit lets go itself.
+//
 // The other program may write the file while a command has it staged (a
 // notice or a question of the command is up): the record numbers are the
 // file's at Commit, which puts each staged record at the record that holds

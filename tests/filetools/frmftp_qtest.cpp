@@ -373,7 +373,7 @@ class FrmFtpTest : public QObject {
   void fixedRecordFilesGoAsTheyAre() {
     Open();
     std::string record(12775, ' ');
-    record.replace(100, 14, "LINE ONE\r\nTWO");
+    record.replace(100, 13, "LINE ONE\r\nTWO");
     record.back() = '@';
     const std::string project = record + record + record;
     WriteBytes(pc / "proj.des", project);
