@@ -281,9 +281,15 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
   // report takes the code. Now it is taken and written "SUN CODE: 1".
   void aSunCodeWithABlankIsTheCode() {
     const Written out = TypedReset("Sun", [](frmRstObs* f) {
+      TypeAndTab(f->txtPlus[0], "1.500");
+      TypeAndTab(f->txtPlus[1], "1.000");
+      TypeAndTab(f->txtMinus[1], "0.774");
+      TypeAndTab(f->txtMinus[2], "0.500");
       f->cboSun->setEditText("1 ");
       f->cboWind->setEditText(" 2");
     });
+    QVERIFY(!out.said.empty());
+    QCOMPARE(QString::fromStdString(out.said.back()), QString("Reset observation and reset report files created."));
     for (const std::string& said : out.said)
       QVERIFY2(said.find("is not one of the entries") == std::string::npos, said.c_str());
     QVERIFY2(out.rpt.find("SUN CODE: 1\r\n") != std::string::npos, out.rpt.c_str());
