@@ -11,6 +11,7 @@
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -173,12 +174,29 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
     std::string parseError;
     ParseDatasheet(pid, lines, static_cast<std::size_t>(start->second), options.position, options.heading,
                    options.text, parseError);
-    CurDesc.SSN = FormatNumber(markSsn, "0000");
     if (options.heading) {
       CurDesc.DRCode = "R";
       CurDesc.RecCode = "M";
     }
     const long recNo = replacing ? intSSNIndex[static_cast<std::size_t>(markSsn)] : records + 1;
+    // A held mark takes the parts chosen and keeps the rest of what it
+    // holds (its text, its condition, what no part chosen covers).
+    if (replacing) {
+      DescRecord held;
+      if (why = project.Read(recNo, held); !why.empty()) {
+        fail(why);
+        break;
+      }
+      TakeDatasheetParts(held, CurDesc, options.position, options.heading, options.text);
+      CurDesc = held;
+    }
+    CurDesc.SSN = FormatNumber(markSsn, "0000");
+    // A datasheet holding "@" is left out and named, as every import
+    // leaves such a record out; it takes no SSN.
+    if (!PlacesOfRecordEnd(CurDesc, false).empty()) {
+      result.skipped.push_back(TrimBlanks(pid));
+      continue;
+    }
     if (why = project.Write(recNo, CurDesc); !why.empty()) {
       fail(why);
       break;

@@ -39,6 +39,7 @@ struct DatasheetImportResult {
   std::string failure;    // "" or kMsgErrorReadingPilvor and the reason
   bool declined = false;  // the held-PID question was cancelled: nothing written
   std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced
+  std::vector<std::string> skipped;      // PIDs whose datasheet holds "@": not imported
 };
 
 // Adds the marks of `pids` (in order; the first datasheet of a PID wins)
@@ -48,12 +49,14 @@ struct DatasheetImportResult {
 // told the number of marks done.
 // A PID the project already holds (its first mark in file order) is put to
 // `confirmHeldPids`, one question for all of them, as the web imports put
-// it: Replace writes each datasheet over that mark, at its SSN, Skip leaves
+// it: Replace puts the parts chosen in `options` of each datasheet over
+// that mark, at its SSN (TakeDatasheetParts: the rest stays), Skip leaves
 // them out (named in heldSkipped), Cancel writes nothing (declined). The
 // question comes from a reading of the project before the write; a mark
 // to be replaced that no longer holds its PID at the write stops the
 // import with nothing written (ChangedSinceReadText). Empty: every
-// datasheet is a new mark.
+// datasheet is a new mark. A datasheet holding "@" is left out and named
+// in `skipped`, as the web imports leave it out.
 DatasheetImportResult ImportDatasheetMarks(
     const std::string& datPath, const std::string& projectPath, const std::vector<std::string>& pids,
     int firstSsn, const DatasheetImportOptions& options, const std::function<void(int)>& progress = {},

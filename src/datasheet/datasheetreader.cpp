@@ -698,6 +698,56 @@ void ParseDatasheet(std::string_view pid, std::span<const std::string> lines, st
   walk.Finish();
 }
 
+namespace {
+
+constexpr std::string_view kAlwaysFields[] = {"PID",     "Designation", "FourCharID", "NetworkCodes",
+                                              "VMNum",   "DateSet",     "SetAgency"};
+constexpr std::string_view kPositionFields[] = {
+    "HDatum",         "DatumTag",        "LatHemi",         "Latitude",        "LonHemi",
+    "Longitude",      "HSource",         "HOrder",          "HClass",          "HTech",
+    "HEpoch",         "HEpochYear",      "HAdjAgency",      "HAdjDate",        "HObsCheck",
+    "VDatum",         "OrthoHeight",     "OrthoHeightUnits", "VSource",        "VTech",
+    "VOrder",         "VClass",          "VEpoch",          "VAdjAgency",      "VAdjDate",
+    "VObsCheck",      "EllipHeight",     "EllipHeightUnits", "EAdjDate",       "ESource",
+    "ETech",          "EDatum",          "EEpoch",          "EOrder",          "EClass",
+    "GeoidModel",     "GeoidHeight",     "GeoidSource",     "DynamicHeight",   "ModeledGravity",
+    "LaplaceCorr",    "DeflecModel",     "SPCZone1",        "SPCZone2",        "SPCZone3",
+    "SPCZone4",       "SPCZone5",        "BoxScore",        "SupersededFlag",  "SpecialStatusFlag",
+    "LocalAccNorth",  "LocalAccEast",    "LocalAccEllip",   "NetworkAccNorth", "NetworkAccEast",
+    "NetworkAccEllip"};
+constexpr std::string_view kHeadingFields[] = {
+    "State",      "County",        "Country",     "QuadName",  "QuadYear",  "SurfCat",    "SurfType",
+    "SurfSetCode", "SetPhrase",    "Stamping",    "FPRCode",   "FPRHeight", "FPRUnits",   "LogoAgency",
+    "SurfMagCode", "SurfStability", "SatUse",     "SatUseDate", "DRCode",   "RecCode",    "DateRecovered",
+    "RecAgency",  "Condition",     "RecCOP"};
+constexpr std::string_view kTextFields[] = {"HistText", "History"};
+
+void TakeFields(DescRecord& held, const DescRecord& parsed, std::span<const std::string_view> names) {
+  auto* to = reinterpret_cast<char*>(&held);
+  const auto* from = reinterpret_cast<const char*>(&parsed);
+  for (std::string_view name : names)
+    if (const RecordField* f = FindDescField(name)) std::memcpy(to + f->offset, from + f->offset, f->width);
+}
+
+}  // namespace
+
+std::span<const std::string_view> DatasheetPartFields(DatasheetPart part) {
+  switch (part) {
+    case DatasheetPart::Always: return kAlwaysFields;
+    case DatasheetPart::Position: return kPositionFields;
+    case DatasheetPart::Heading: return kHeadingFields;
+    case DatasheetPart::Text: return kTextFields;
+  }
+  return {};
+}
+
+void TakeDatasheetParts(DescRecord& held, const DescRecord& parsed, bool position, bool heading, bool text) {
+  TakeFields(held, parsed, kAlwaysFields);
+  if (position) TakeFields(held, parsed, kPositionFields);
+  if (heading) TakeFields(held, parsed, kHeadingFields);
+  if (text) TakeFields(held, parsed, kTextFields);
+}
+
 std::string PickCheckedLines(std::span<const std::string> lines, std::vector<std::int32_t>& firstLines,
                              std::vector<std::string>& pids, int& count) {
   count = 0;

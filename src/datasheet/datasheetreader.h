@@ -58,6 +58,24 @@ BoxScoreEntry BoxScoreSlot(const DescRecord& rec, int n);
 void ParseDatasheet(std::string_view pid, std::span<const std::string> lines, std::size_t firstLine,
                     bool position, bool heading, bool text, std::string& errMsg);
 
+// The parts of a datasheet the user chose (Download Options) put over a
+// mark the project holds: `held` takes from `parsed` (the datasheet read
+// into a cleared record with the same switches, the import's recovery
+// codes set) the fields of each part chosen and the lines no switch
+// governs (PID, designation, CORS ID, networks, tidal note, date and agency
+// set); every other field keeps the held mark's value. Position: position,
+// datum and epoch, heights with their units and sources, orders, classes,
+// accuracies, adjustment notes, deflection, zones, box score, superseded and
+// special-status flags. Heading: state, county and country, quadrangle,
+// monument items, satellite use, and the recovery the import makes of the
+// mark (D/R and recovery codes, date, agency, condition, chief of party).
+// Text: the historical text and the history field.
+void TakeDatasheetParts(DescRecord& held, const DescRecord& parsed, bool position, bool heading, bool text);
+// The fields of TakeDatasheetParts' parts, by name; `always` those taken
+// whatever is chosen.
+enum class DatasheetPart { Always, Position, Heading, Text };
+std::span<const std::string_view> DatasheetPartFields(DatasheetPart part);
+
 // For every page-start line (first character "1"), in order, records the
 // index of the next line and that line's columns 2-7. firstLines and pids
 // are resized to count + 1 as they grow, the entries in 1..count (element 0

@@ -385,7 +385,18 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   // is still written.
   int staged = 0;
   for (std::size_t i = 0; i < parsed.size(); ++i) {
-    CurDesc = parsed[i].record;
+    // A held mark replaced takes the parts chosen in Download Options and
+    // keeps the rest (its text, condition, what no part chosen covers).
+    DescRecord record = parsed[i].record;
+    if (replaceAt.count(i)) {
+      int16_t flag = 1;
+      project.ReadDescRecord(flag, ssnOf[i]);
+      if (flag == 0) {
+        record = CurDesc;
+        TakeDatasheetParts(record, parsed[i].record, choices.position, choices.heading, choices.text);
+      }
+    }
+    CurDesc = record;
     CurDesc.SSN = Four(ssnOf[i]);
     int16_t newSlot = 0;
     project.WriteDescRecord(ssnOf[i], newSlot, out.writeError);

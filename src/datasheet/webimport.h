@@ -151,8 +151,9 @@ std::string HeldPidsQuestion(const std::vector<HeldMark>& held);
 // for is not written, and a PID asked for without a datasheet in the reply
 // is skipped; both are named in the outcome. A datasheet of a PID the
 // project already holds is put to hooks.confirmHeldPid (or
-// confirmHeldPids): it replaces that mark at its SSN, or is skipped and
-// named; the new marks' SSNs pass over the SSNs of those marks. The other
+// confirmHeldPids): it replaces the parts of that mark chosen in `choices`
+// (TakeDatasheetParts: the rest of the mark stays), at its SSN, or is
+// skipped and named; the new marks' SSNs pass over the SSNs of those marks. The other
 // marks the new ones take are put to hooks.confirmReplace. The questions
 // come from one reading of the project (after the "@" notices); the run
 // is written only over the marks as read then, else refused with nothing

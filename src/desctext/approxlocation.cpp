@@ -46,8 +46,12 @@ bool LocationNamesNoPlace(std::string_view phrase) {
   return phrase == "THE MARK IS LOCATED ABOUT" || phrase == "THE STATION IS LOCATED ABOUT";
 }
 
-bool ApproxLocationLeftOut(std::string_view phrase, int numTowns) {
-  return numTowns < 1 && LocationNamesNoPlace(phrase);
+bool ApproxLocationLeftOut(std::string_view phrase) { return LocationNamesNoPlace(phrase); }
+
+const char* NoPlaceMessage(int numTowns) { return numTowns < 1 ? kMsgNoTownsAskedFor : kMsgNoTownFound; }
+
+const char* NoPlaceForMarksHeading(int numTowns) {
+  return numTowns < 1 ? kMsgNoPlaceForMarks : kMsgNoTownFoundForMarks;
 }
 
 MarkPlace PlaceOfMark(const DescRecord& rec) {

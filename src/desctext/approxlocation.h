@@ -25,6 +25,12 @@ inline constexpr const char* kMsgNoTownsAskedFor =
 // (one a line after it).
 inline constexpr const char* kMsgNoPlaceForMarks =
     "Number of Towns is 0 and no county seat was found: no approximate location was inserted for";
+// The same when towns were asked for but the sentence still names no place
+// (Towns.txt lists no town, and no county seat was found).
+inline constexpr const char* kMsgNoTownFound =
+    "No town of Towns.txt and no county seat was found: no approximate location was inserted.";
+inline constexpr const char* kMsgNoTownFoundForMarks =
+    "No town of Towns.txt and no county seat was found: no approximate location was inserted for";
 
 // Whether a sentence ApproxLocation composed names no place at all: its
 // opening words alone ("THE MARK IS LOCATED ABOUT ", or the station's), as
@@ -33,9 +39,15 @@ bool LocationNamesNoPlace(std::string_view phrase);
 
 // Whether the commands that insert the sentence (the text window's Insert
 // and Use Standard, the main window's Insert Approx Locations) leave this
-// one out: no town asked for (Number of Towns 0 or less) and no county seat
-// named, so the sentence names no place. A county seat's entry alone goes in.
-bool ApproxLocationLeftOut(std::string_view phrase, int numTowns);
+// one out: the sentence names no place, whatever the reason (no town asked
+// for, a towns file without a town, no county seat). A county seat's entry
+// alone goes in.
+bool ApproxLocationLeftOut(std::string_view phrase);
+// What those commands say of a sentence left out (kMsgNoTownsAskedFor when
+// Number of Towns asked for none, else kMsgNoTownFound), and the heading
+// of the marks Insert Approx Locations left out.
+const char* NoPlaceMessage(int numTowns);
+const char* NoPlaceForMarksHeading(int numTowns);
 
 // A mark's position as its record stores it: the unsigned packed texts
 // (DDMMSS.sssss, DDDMMSS.sssss) and their hemisphere letters, read by the

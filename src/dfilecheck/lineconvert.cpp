@@ -14,6 +14,7 @@
 #include "platform/lineends.h"
 #include "platform/readonlyfile.h"
 #include "platform/writelock.h"
+#include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/projectfileio.h"
 #include "platform/disk.h"
@@ -31,6 +32,30 @@ std::string FileKind(const std::string& path) {
   if (bytes.find('\r') != std::string::npos) return kFileKindDos;
   if (bytes.find('\n') != std::string::npos) return kFileKindUnix;
   return kFileKindBinary;
+}
+
+bool IsFixedRecordFile(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* known : {"des", "dsc", "hgz", "hgz88", "lvl"})
+      if (ext == known) return true;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes).empty() || bytes.empty()) return false;
+  // A project: whole records, each closed by its "@".
+  if (bytes.size() % kDescRecordLength == 0) {
+    bool closed = true;
+    for (std::size_t end = kDescRecordLength - 1; end < bytes.size() && closed; end += kDescRecordLength)
+      closed = bytes[end] == '@';
+    if (closed) return true;
+  }
+  // Numbered records: six digits, "*", a two-character code, "*".
+  if (bytes.size() >= 10 && bytes[6] == '*' && bytes[9] == '*')
+    return std::all_of(bytes.begin(), bytes.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+  return false;
 }
 
 namespace {

@@ -34,6 +34,15 @@ inline constexpr const char* kFileKindError = "Error checking file!";
 // be read (a missing one too) gives "Error checking file!".
 std::string FileKind(const std::string& path);
 
+// Whether the file at `path` is one of the programs' fixed-record files,
+// which go between machines as they are (the file transfer window converts
+// no line end of one): a project (whole 12,775-byte records, each ending in
+// "@"), a file of numbered records ("000010*10*..." in its first line: an
+// observation file, a unified description file, a B-file), or a file named
+// as the programs name their record files (.des, .dsc, .hgz, .hgz88, .lvl,
+// in any case). A file that cannot be read is none.
+bool IsFixedRecordFile(const std::string& path);
+
 // Which files UnixToDosFile converts.
 enum class LineEndRule {
   // Files with an LF and no CR at all that do not begin like a D-file.

@@ -1,5 +1,6 @@
 #include "exchange/bfileimport.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,10 @@ class BFileImporter {
   // Reads the record of `ssn` into CurDesc when it has one (after clearing).
   std::string ReadSsn(int ssn, bool& found);
   std::string WriteSsn(int ssn);
+  // Writes `r` at `recNo`, unless it holds "@": then it is left out and
+  // named among the lines skipped (RecordEndSkipped).
+  std::string Write(long recNo, const DescRecord& r);
+  bool Skipped(const DescRecord& r, bool header);
   std::string BuildDesignationMap();
 
   ScratchProject& project_;
@@ -89,6 +94,7 @@ std::string BFileImporter::Title(std::string_view line, bool continuation) {
     if (!region.empty()) strDefState = region;
   }
   if (records_ < 1) records_ = 1;
+  if (Skipped(header, true)) return {};
   headerWritten_ = true;
   return project_.Write(1, header);
 }
@@ -108,7 +114,21 @@ std::string BFileImporter::ReadSsn(int ssn, bool& found) {
   return found ? project_.Read(slot, CurDesc) : std::string();
 }
 
+bool BFileImporter::Skipped(const DescRecord& r, bool header) {
+  std::string why = RecordEndSkipped(r, header);
+  if (why.empty()) return false;
+  // Named once: a title of two records, or a mark met twice, is one entry.
+  if (std::find(skipped_.begin(), skipped_.end(), why) == skipped_.end()) skipped_.push_back(std::move(why));
+  return true;
+}
+
+std::string BFileImporter::Write(long recNo, const DescRecord& r) {
+  if (Skipped(r, recNo == 1)) return {};
+  return project_.Write(recNo, r);
+}
+
 std::string BFileImporter::WriteSsn(int ssn) {
+  if (Skipped(CurDesc, false)) return {};
   auto& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
   if (slot <= 1) {
     if (records_ < 1) records_ = 1;  // record 1 stays the header's
@@ -151,7 +171,7 @@ std::string BFileImporter::ByDesignation(std::string_view line, const std::strin
       r.HSource = "A";
       r.HTech = " ";
     }
-    if (std::string why = project_.Write(recNo, r); !why.empty()) return why;
+    if (std::string why = Write(recNo, r); !why.empty()) return why;
   }
   return {};
 }
@@ -258,7 +278,7 @@ std::string BFileImporter::Run(const std::vector<std::string>& lines) {
     ClearRecord(header);
     header.SSN = "0000";
     header.NewText = headerText_ + "A" + std::string(280, ' ') + "B" + std::string(770, ' ');
-    return project_.Write(1, header);
+    return Write(1, header);
   }
   return {};
 }

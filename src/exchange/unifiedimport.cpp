@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "exchange/coordtext.h"
 #include "exchange/scratchproject.h"
@@ -10,6 +11,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -37,6 +39,8 @@ class UnifiedImporter {
   // the failure (a write failure sets writeFailed()).
   std::string Run(const std::vector<std::string>& lines);
   bool writeFailed() const { return writeFailed_; }
+  // The marks left out because they hold "@" (RecordEndSkipped).
+  const std::vector<std::string>& skipped() const { return skipped_; }
   UnifiedProjectValues& values() { return values_; }
   bool WriteHeader(const DescRecord& header, std::string& errorText) {
     return WriteRecord(1, header, errorText);
@@ -58,6 +62,7 @@ class UnifiedImporter {
   bool history_ = false;
   std::size_t markLine_ = 0;  // the line of the current mark's record 10
   bool writeFailed_ = false;
+  std::vector<std::string> skipped_;
   std::map<std::string, std::string> categories_;
 };
 
@@ -226,6 +231,14 @@ std::string UnifiedImporter::StoreMark() {
     if (TrimTrailingBlanks(r.NewText.view()) == "RECOVERED AS DESCRIBED.") r.SpellChecked = "Y";
   }
 
+  // A mark holding "@" is left out and named; the next one goes on.
+  if (std::string why = RecordEndSkipped(r, false); !why.empty()) {
+    skipped_.push_back(std::move(why));
+    ClearDescRecord();
+    text_.clear();
+    history_ = false;
+    return {};
+  }
   auto& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
   if (slot <= 1) slot = static_cast<int16_t>(++records_);
   std::string errorText;
@@ -276,8 +289,10 @@ std::string UnifiedImporter::Run(const std::vector<std::string>& lines) {
 }  // namespace
 
 void ImportUnifiedDescFile(const std::string& haPath, const std::string& projectPath,
-                           const UnifiedHeaderBuilder& buildHeader, std::string& ErrMsg) {
+                           const UnifiedHeaderBuilder& buildHeader, std::string& ErrMsg,
+                           std::vector<std::string>* skipped) {
   ErrMsg.clear();
+  if (skipped) skipped->clear();
   std::string bytes;
   if (std::string why = ReadWholeFile(haPath, bytes); !why.empty()) {
     ErrMsg = why;
@@ -328,9 +343,24 @@ void ImportUnifiedDescFile(const std::string& haPath, const std::string& project
   importer.values() = header;
   std::string failure = importer.Run(lines);
   ClearDescRecord();
+  if (skipped) *skipped = importer.skipped();
   if (importer.writeFailed()) {
     ErrMsg = failure;
     return;
+  }
+  // A project value holding "@" is left out (the project keeps its own)
+  // and named, as a mark holding one is.
+  UnifiedProjectValues& values = importer.values();
+  const std::pair<std::optional<std::string>*, const char*> named[] = {
+      {&values.JobCode, "job code"},   {&values.Agency, "agency"},         {&values.AgcyGrp, "agency group"},
+      {&values.AgcyName, "agency name"}, {&values.AccType, "accession code"}, {&values.Accession, "accession"},
+      {&values.Line, "line"},          {&values.ProjTitle, "project title"}, {&values.Comment, "project comment"},
+      {&values.COPInit, "chief of party"}, {&values.DtStart, "start date"},  {&values.DtComp, "completion date"}};
+  for (const auto& [value, name] : named) {
+    if (!*value || (*value)->find(kRecordEnd) == std::string::npos) continue;
+    value->reset();
+    if (skipped)
+      skipped->push_back(std::string("The project header's ") + name + " was not imported: \"@\" in it.");
   }
   DescRecord head;
   std::string why;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/descrecord.h"
 
@@ -47,6 +48,8 @@ using UnifiedHeaderBuilder =
 // failure's description when the file or the project cannot be read or
 // written; or "Error Reading Tarvel File!" and the reason on its own line
 // (see above). The caller re-indexes the project afterwards. CurDesc is
-// left blank.
+// left blank. A mark or a project value holding "@" is left out and named
+// in `skipped` (RecordEndSkipped), as every import leaves such a record out.
 void ImportUnifiedDescFile(const std::string& haPath, const std::string& projectPath,
-                           const UnifiedHeaderBuilder& buildHeader, std::string& ErrMsg);
+                           const UnifiedHeaderBuilder& buildHeader, std::string& ErrMsg,
+                           std::vector<std::string>* skipped = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/disk.h"
 #include "platform/filecalls.h"
+#include "platform/writedoor.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ std::string MakeFolder(const std::string& folder, const std::string& name) {
 }
 
 std::string RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  const std::string why = disk::RenameWithoutReplacing(from, to);
+  // Through the door: under the lock of the file (of every file inside a
+  // folder), so no file another program is writing is renamed mid-write.
+  const std::string why = RenameThroughDoor(from, to);
   if (why.empty()) return {};
   return why + ": " + (why == fileio::ErrorText(EEXIST) ? to : from);
 }

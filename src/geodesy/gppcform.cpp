@@ -237,8 +237,11 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
 std::string GPPCZoneFault(const std::string& zoneBox) {
   const std::string zone = UpperCase1252(TrimBlanks(zoneBox));
   if (zone.empty()) return {};
+  // Compared as Save stores it: the first five characters, the zone's name
+  // ("MD" typed is the entry "MD    1900").
+  const std::string stored = FitText(zone, 5);
   for (const std::string& entry : ZoneLabels())
-    if (TrimBlanks(entry) == zone) return {};
+    if (FitText(entry, 5) == stored) return {};
   return "Zone \"" + zone + "\" is not in the zone list.\r\n"
          "Pick the zone from the list, or empty the zone box, and save again.";
 }

@@ -67,10 +67,11 @@ inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
 // this mark's name; the message returned says so ("" otherwise).
 std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b);
 
-// "" when the zone box's text (trimmed, in capitals) is empty or an entry of
-// the zone list (ZoneLabels: a line of zones.txt), else the message naming
-// it. Save stores no other zone, and the window keeps no other as the
-// "Zone" setting.
+// "" when the zone box's text (trimmed, in capitals) is empty or, as Save
+// stores it (its first five characters, the zone's name), an entry of the
+// zone list (ZoneLabels: a line of zones.txt), else the message naming it.
+// Save stores no other zone, and the window keeps no other as the "Zone"
+// setting.
 std::string GPPCZoneFault(const std::string& zoneBox);
 
 // The SSN a point box names: its first four characters (after trimming) read

@@ -683,6 +683,42 @@ int FtpSession::Rename(const std::string& oldName, const std::string& newName) {
     Fail(0, "Invalid file name: " + (IsPlainFtpName(oldName) ? newName : oldName));
     return 0;
   }
+  // A name the folder holds already (in any case, as the PC side judges
+  // it; the file itself in another case aside) is refused, as the PC
+  // side's rename refuses it: a server's RNTO replaces that file without a
+  // word. The folder is listed afresh for the question.
+  Request list;
+  list.folder = folder_;
+  list.noBody = false;
+  list.custom = mlsd_ ? "MLSD" : nullptr;
+  bool listed = RunQuietly(list);
+  if (!listed && mlsd_ && (responseCode_ == 500 || responseCode_ == 502 || responseCode_ == 504)) {
+    mlsd_ = false;  // a server without MLSD: its LIST reply is read instead
+    list = Request{};
+    list.folder = folder_;
+    list.noBody = false;
+    listed = RunQuietly(list);
+  }
+  if (!listed) {
+    Fail(responseCode_, responseInfo_);
+    return 0;
+  }
+  const std::string names = mlsd_ ? ListingFromMlsd(list.body) : ListingFromList(list.body);
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return t;
+  };
+  for (std::size_t from = 0; from < names.size();) {
+    std::size_t end = names.find("\r\n", from);
+    if (end == std::string::npos) end = names.size();
+    std::string name = names.substr(from, end - from);
+    from = end + 2;
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    if (name != oldName && lower(name) == lower(newName)) {
+      Fail(0, "Rename refused: the name " + name + " is taken on the server.");
+      return 0;
+    }
+  }
   Request req;
   req.folder = folder_;
   req.quote = {"RNFR " + InFolder(folder_, oldName), "RNTO " + InFolder(folder_, newName)};

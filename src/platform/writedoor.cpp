@@ -75,6 +75,40 @@ std::string RemoveThroughDoor(const fs::path& path) {
   return why;
 }
 
+namespace {
+
+// The locks of the file at `path`, or of every file inside the folder at
+// `path` (its sub-folders too), held while a move or rename stands.
+std::string LockEveryFile(const fs::path& path, std::vector<FileWriteLock>& locks) {
+  if (!disk::IsFolder(path)) {
+    locks.emplace_back();
+    return locks.back().take(path);
+  }
+  std::vector<disk::Entry> entries;
+  if (std::string why = disk::List(path, entries); !why.empty()) return why;
+  for (const disk::Entry& e : entries) {
+    if (!e.isFolder && !e.isFile) continue;
+    if (std::string why = LockEveryFile(path / e.name, locks); !why.empty()) return why;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string RecycleThroughDoor(const fs::path& named) {
+  const fs::path path = disk::Find(named);
+  std::vector<FileWriteLock> locks;
+  if (std::string why = LockEveryFile(path, locks); !why.empty()) return why;
+  return MoveToRecycleBin(path);
+}
+
+std::string RenameThroughDoor(const fs::path& namedFrom, const fs::path& to) {
+  const fs::path from = disk::Find(namedFrom);
+  std::vector<FileWriteLock> locks;
+  if (std::string why = LockEveryFile(from, locks); !why.empty()) return why;
+  return disk::RenameWithoutReplacing(from, to);
+}
+
 std::string SettleLeftovers(const fs::path& named) {
   const fs::path path = disk::Find(named);
   FileWriteLock lock;

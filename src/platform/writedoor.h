@@ -112,6 +112,15 @@ std::string WriteWholeOutput(const std::filesystem::path& path, const std::strin
 // (disk::Remove). "" or why.
 std::string RemoveThroughDoor(const std::filesystem::path& path);
 
+// The FTP window's own side: a file, or a folder with every file inside
+// it, moved to the recycle bin or renamed through the door, under the lock
+// of each file (waited for while another program writes one, else the
+// command is refused naming it and nothing moves), as every removal and
+// rename of a file goes. RenameThroughDoor never replaces an existing name
+// (disk::RenameWithoutReplacing). "" or why.
+std::string RecycleThroughDoor(const std::filesystem::path& path);
+std::string RenameThroughDoor(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // What writers killed part way left beside the file at `path` (found in any
 // case), settled as an opening settles it: under the file's lock (whose
 // taking settles a set's journal, an undo file and a project set aside,

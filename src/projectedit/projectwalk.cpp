@@ -302,11 +302,11 @@ bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
   return true;
 }
 
-std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut) {
+std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut, const char* heading) {
   std::string message = std::to_string(updated) + " Descriptions updated!";
   if (leftOut.empty()) return message;
   message += "\r\n\r\n";
-  message += kMsgNoPlaceForMarks;
+  message += heading;
   return message + FirstNamedLines(leftOut);
 }
 

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "desctext/approxlocation.h"
 #include "store/descrecord.h"
 
 // What a rule tells the walk after looking at one record (which it may have
@@ -117,8 +118,10 @@ bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
 using LocationPhrase = std::function<std::optional<std::string>(const DescRecord& rec)>;
 bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
 // Its closing message: the count, then the marks left out (SSN and
-// designation, the first 20 and how many more) after kMsgNoPlaceForMarks.
-std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut);
+// designation, the first 20 and how many more) after `heading`
+// (NoPlaceForMarksHeading: why they were left out).
+std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut,
+                                   const char* heading = kMsgNoPlaceForMarks);
 
 // --- Spell Check All ----------------------------------------------------------
 

@@ -325,10 +325,11 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
   rec.VDatum = PadField(ds.VDatum, 2);
   rec.HOrder = ds.HOrder;
   rec.HClass = ds.HClass;
-  rec.VOrder = ds.VOrder;
-  rec.VClass = ds.VClass;
-  strProjVOrder = ds.VOrder;
-  strProjVClass = ds.VClass;
+  // The order and class without the blanks around them ("1 " is 1).
+  rec.VOrder = TrimBlanks(ds.VOrder);
+  rec.VClass = TrimBlanks(ds.VClass);
+  strProjVOrder = TrimBlanks(ds.VOrder);
+  strProjVClass = TrimBlanks(ds.VClass);
 
   std::string datum;
   if (!HorizontalDatumCode(hz.HDatum, datum, errorText)) return false;

@@ -836,6 +836,38 @@ struct CharReference {
   std::string bytes;
 };
 
+// The names HTML reads without their ";" too (its legacy references: the
+// Latin-1 letters and signs, and amp, lt, gt, quot, copy, reg in the
+// spellings it lists), in the order of the standard's table.
+constexpr std::string_view kNamesWithoutSemicolon[] = {
+    "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",   "Ccedil",
+    "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",  "Igrave", "Iuml",
+    "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde", "Ouml",   "QUOT",   "REG",
+    "THORN",  "Uacute", "Ucirc",  "Ugrave", "Uuml",   "Yacute", "aacute", "acirc",  "acute",  "aelig",
+    "agrave", "amp",    "aring",  "atilde", "auml",   "brvbar", "ccedil", "cedil",  "cent",   "copy",
+    "curren", "deg",    "divide", "eacute", "ecirc",  "egrave", "eth",    "euml",   "frac12", "frac14",
+    "frac34", "gt",     "iacute", "icirc",  "iexcl",  "igrave", "iquest", "iuml",   "laquo",  "lt",
+    "macr",   "micro",  "middot", "nbsp",   "not",    "ntilde", "oacute", "ocirc",  "ograve", "ordf",
+    "ordm",   "oslash", "otilde", "ouml",   "para",   "plusmn", "pound",  "quot",   "raquo",  "reg",
+    "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute", "ucirc",
+    "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml"};
+
+// A reference written without its ";" ("&eacute" in "CAF&eacute"): HTML
+// reads the longest of the names above that the text after "&" begins with.
+CharReference ReferenceWithoutSemicolon(std::string_view text, std::size_t at) {
+  CharReference ref;
+  std::size_t longest = 0;
+  for (std::string_view name : kNamesWithoutSemicolon)
+    if (name.size() > longest && text.substr(at + 1, name.size()) == name) longest = name.size();
+  if (longest == 0) return ref;
+  const HtmlEntity* entity = FindHtmlEntity(text.substr(at + 1, longest));
+  if (!entity) return ref;
+  ref.held = !entity->bytes.empty();
+  ref.bytes = std::string(entity->bytes);
+  ref.length = longest + 1;
+  return ref;
+}
+
 CharReference ReferenceAt(std::string_view text, std::size_t at) {
   CharReference ref;
   if (at >= text.size() || text[at] != '&') return ref;
@@ -843,7 +875,7 @@ CharReference ReferenceAt(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 32;
   std::size_t semi = at + 1;
   while (semi < text.size() && semi - at <= kLongest + 1 && text[semi] != ';') ++semi;
-  if (semi >= text.size() || text[semi] != ';' || semi == at + 1) return ref;
+  if (semi >= text.size() || text[semi] != ';' || semi == at + 1) return ReferenceWithoutSemicolon(text, at);
   const std::string_view body = text.substr(at + 1, semi - at - 1);
   if (body[0] == '#') {
     const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
@@ -853,14 +885,24 @@ CharReference ReferenceAt(std::string_view text, std::size_t at) {
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || code == 0 ||
         code > 0x10FFFF)
       return ref;
-    const int b = UnicodeToCp1252(static_cast<char32_t>(code));
-    ref.held = b > 0;
-    if (ref.held) ref.bytes.assign(1, static_cast<char>(b));
+    if (code >= 0x80 && code <= 0x9F) {
+      // HTML reads the numbers 128-159 as Windows-1252 ("&#146;" is the
+      // right single quotation mark, 0x92 here); the five the code page
+      // leaves undefined stay control characters, held by no text here.
+      const auto b = static_cast<unsigned char>(code);
+      ref.held = Cp1252ToUnicode(b) != code;
+      if (ref.held) ref.bytes.assign(1, static_cast<char>(b));
+    } else {
+      const int b = UnicodeToCp1252(static_cast<char32_t>(code));
+      ref.held = b > 0;
+      if (ref.held) ref.bytes.assign(1, static_cast<char>(b));
+    }
   } else {
     for (char c : body)
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return ref;
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+        return ReferenceWithoutSemicolon(text, at);
     const HtmlEntity* entity = FindHtmlEntity(body);
-    if (!entity) return ref;
+    if (!entity) return ReferenceWithoutSemicolon(text, at);
     ref.held = !entity->bytes.empty();
     ref.bytes = std::string(entity->bytes);
   }

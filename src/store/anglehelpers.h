@@ -229,9 +229,12 @@ std::string StripHtmlTags(std::string_view text);
 // reference whose character the code page cannot hold ("&alpha;",
 // "&#7885;") cannot be read: it gives '?', or, with `unreadable`, stays as
 // it stands and sets *unreadable (the caller names the text rather than
-// store it). A reference read once is not read again ("&amp;#39;" gives
-// "&#39;"); a name HTML does not know, a NUL code or a piece without its ";"
-// stays as it stands.
+// store it). The numbers 128-159 are read as Windows-1252, as HTML reads
+// them ("&#146;" gives 0x92). A name HTML reads without its ";" ("&eacute"
+// and the other Latin-1 names, "&amp", "&lt" ...) is read so here too, the
+// longest such name the text begins with. A reference read once is not
+// read again ("&amp;#39;" gives "&#39;"); a name HTML does not know, a NUL
+// code, or any other piece without its ";" stays as it stands.
 std::string DecodeHtmlEntities(std::string_view text, bool* unreadable = nullptr);
 // A web reply in upper case (UpperCase1252) for the readers that find its
 // tags in capitals, its character references kept apart: each one that

@@ -1,5 +1,7 @@
 #include "store/headerrecord.h"
 
+#include <cstring>
+
 #include "store/texthelpers.h"
 
 std::string HeaderText(const DescRecord& rec, HeaderSpan span) {
@@ -35,6 +37,9 @@ void AddPlace(std::string& places, std::string_view place) {
 }  // namespace
 
 std::string PlacesOfRecordEnd(const DescRecord& rec, bool header) {
+  // Most records hold none: one scan of the bytes before the EndMark.
+  const char* bytes = reinterpret_cast<const char*>(&rec);
+  if (!std::memchr(bytes, kRecordEnd, kDescRecordLength - 1)) return {};
   std::string places;
   for (const RecordField& f : kDescRecordFields) {
     if (f.name == "EndMark") continue;
@@ -58,6 +63,16 @@ std::string PlacesOfRecordEnd(const DescRecord& rec, bool header) {
     }
   }
   return places;
+}
+
+std::string RecordEndSkipped(const DescRecord& rec, bool header) {
+  const std::string places = PlacesOfRecordEnd(rec, header);
+  if (places.empty()) return {};
+  if (header) return "The project header was not changed: \"@\" in " + places + ".";
+  const std::string ssn = TrimBlanks(BlankNuls(rec.SSN.view()));
+  const std::string designation = TrimBlanks(BlankNuls(rec.Designation.view()));
+  return "Mark " + ssn + (designation.empty() ? std::string() : " " + designation) +
+         " was not imported: \"@\" in " + places + ".";
 }
 
 std::string RecordEndMessage(const DescRecord& rec, bool header) {

@@ -70,3 +70,10 @@ std::string PlacesOfRecordEnd(const DescRecord& rec, bool header);
 // The message of a writer that refuses such a record ("" when the record is
 // clean): it names the record and where the "@" stands, and says what to do.
 std::string RecordEndMessage(const DescRecord& rec, bool header);
+
+// What every import says of a record it leaves out because it holds "@"
+// ("" when the record is clean): the mark (SSN and designation) or the
+// project header, and where the "@" stands. An import skips such a record
+// and names it; it never stores one (the project's writers would refuse
+// the mark later) and never changes the text to fit.
+std::string RecordEndSkipped(const DescRecord& rec, bool header);

@@ -55,6 +55,7 @@ void StagedProject::Index(long recNo, const DescRecord& rec) {
 }
 
 std::string StagedProject::Open(const std::string& path) {
+  EndReading();
   path_ = path;
   keys_.clear();
   byPid_.clear();
@@ -115,20 +116,35 @@ bool StagedProject::ReadRecord(long recNo) const {
   }
   // Under the project's lock, as Open read: a write of the other program's
   // under way ends first, and a Commit built on this reading is not one
-  // built on a reading taken without the lock.
-  FileWriteLock lock;
-  if (std::string why = lock.take(FileOnDisk(std::filesystem::path(path_))); !why.empty()) {
-    error_ = why;
-    return false;
+  // built on a reading taken without the lock. The lock and the open file
+  // are kept for the look-ups that follow (a take and an open for each cost
+  // several file-system calls, most of an import's time per line).
+  if (!reading_) {
+    if (std::string why = readLock_.take(FileOnDisk(std::filesystem::path(path_))); !why.empty()) {
+      error_ = why;
+      return false;
+    }
+    if (!readFile_.open(path_, "rb", kDescRecordLength)) {
+      error_ = readFile_.error();
+      readLock_.release();
+      return false;
+    }
+    reading_ = true;
   }
   DescRecord rec;
-  desio::RecordFile f;
-  if (!f.open(path_, "rb", kDescRecordLength) || !f.read(recNo, reinterpret_cast<char*>(&rec))) {
-    error_ = f.error();
+  if (!readFile_.read(recNo, reinterpret_cast<char*>(&rec))) {
+    error_ = readFile_.error();
     return false;
   }
   CurDesc = rec;
   return true;
+}
+
+void StagedProject::EndReading() const {
+  if (!reading_) return;
+  readFile_.close();
+  readLock_.release();
+  reading_ = false;
 }
 
 void StagedProject::FindRecordByPid(int16_t& flag, const std::string& pid) const {
@@ -252,6 +268,9 @@ std::string StagedProject::ChangedSinceOpen(const std::vector<int16_t>& slots, b
 std::string StagedProject::Commit(const std::function<bool(const std::map<int, std::string>& heldNow)>& replaceMore,
                                   bool* declined) {
   if (declined) *declined = false;
+  // The look-ups' lock is let go: the commit takes its own, and lets it go
+  // while a question is up.
+  EndReading();
   if (staged_.empty()) return {};
   auto ssnOf = [this](long recNo) { return stagedSsn_.at(recNo); };
   auto endStaging = [this] {

@@ -18,6 +18,11 @@
 // cost is one read of the project and, at the end, one flushed write of
 // what changed, whatever the number of marks written.
 //
+// The look-ups read the file under its lock, taken at the first and held
+// for those after it (one read under one lock); a command that shows a
+// notice or asks a question after a look-up lets go first (EndReading),
+// and Commit lets go itself.
+//
 // The other program may write the file while a command has it staged (a
 // notice or a question of the command is up): the record numbers are the
 // file's at Commit, which puts each staged record at the record that holds
@@ -37,8 +42,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 
 class StagedProject {
  public:
@@ -84,6 +91,11 @@ class StagedProject {
                      bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
+  // Lets go of the project's lock the look-ups hold (see ReadRecord). A
+  // command that asks the user something between its look-ups and Commit
+  // calls it first; Commit and the destructor let go themselves.
+  void EndReading() const;
+  ~StagedProject() { EndReading(); }
   const std::string& error() const { return error_; }
 
  private:
@@ -93,6 +105,10 @@ class StagedProject {
   };
   // Record numbers holding each key, ascending: the first is what a scan finds.
   using KeyMap = std::unordered_map<std::string, std::set<long>>;
+  // A record read from the file under the project's lock, as Open read:
+  // the lock is taken, and the file opened, at the first look-up and held
+  // for the ones after it (one take for a run of look-ups, not one each),
+  // until EndReading.
   bool ReadRecord(long recNo) const;
   void Index(long recNo, const DescRecord& rec);
   // The file's SSN index and whole records now (Commit). "" or why not,
@@ -101,6 +117,9 @@ class StagedProject {
   void PutIndexBack() const;
 
   std::string path_;
+  mutable FileWriteLock readLock_;
+  mutable desio::RecordFile readFile_;
+  mutable bool reading_ = false;
   long fileRecords_ = 0;  // whole records in the file at Open
   mutable std::string error_;
   std::vector<Keys> keys_;  // element 0 = record 2

@@ -174,6 +174,13 @@ bool IsCountyAnswer(std::string_view line) {
          line.substr(35, 25).find_first_not_of(' ') != std::string_view::npos;
 }
 
+// Whether a line of a county reply answers a mark: a state and county
+// (IsCountyAnswer), or the service's word that the position has none ("NO
+// COUNTY FOUND"). Heading and footer lines answer none.
+bool IsCountyReplyLine(std::string_view line) {
+  return IsCountyAnswer(line) || line.find("NO COUNTY") != std::string_view::npos;
+}
+
 // Whether a position read from a datasheet's position line is whole: the
 // hemisphere letters, then DDMMSS (DDDMMSS) with an optional point and
 // decimals, within range. A line cut short, or one of another layout,
@@ -215,6 +222,10 @@ bool IsGarbledReply(std::string_view reply) {
     const auto b = static_cast<unsigned char>(c);
     return b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
   });
+}
+
+std::string ReadReplyText(std::string_view text, bool* unreadable) {
+  return DecodeHtmlEntities(UpperCaseHtml(text), unreadable);
 }
 
 std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading,
@@ -506,13 +517,16 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   // Each request's answers belong to that request's marks. A reply line
   // that names a position item of the request (columns 1-32) answers the
   // marks of that item, wherever it stands; a reply whose lines name none
-  // answers in the order sent, from its fourth line (its first three carry
-  // none), and only with one answer line per mark asked: one with more or
-  // fewer is refused whole, nothing of it written (a heading line more, or
-  // one missing, would give each mark the answer of its neighbour).
+  // answers in the order sent, by its answer lines alone (IsCountyReplyLine:
+  // a state and county, or a "NO COUNTY" line; heading and footer lines,
+  // however many, are none), and only with one answer line per mark asked:
+  // one with more or fewer is refused whole, nothing of it written (an
+  // answer more or missing would give each mark the answer of its
+  // neighbour).
   std::size_t answered = 0;  // marks of the requests read so far
   bool replyStopped = false;
   std::vector<std::string> unanswered;  // marks whose line held no state and county
+  std::vector<std::string> unreadable;  // marks whose county holds a letter the record cannot
   const BatchReplyCheck eachReply = [&](std::size_t first, std::size_t n, const std::string& reply) {
     if (reply.empty()) return std::string(kMsgNoData);
     if (IsGarbledReply(reply)) return std::string(kMsgGarbledReply);
@@ -529,10 +543,13 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     const bool byName = !lineOfItem.empty();
     const std::string range =
         "SSN " + marks[first].ssn + (n > 1 ? " to SSN " + marks[first + n - 1].ssn : std::string());
-    if (!byName && lines.size() != n + 3) {
+    std::vector<std::size_t> answerLines;
+    for (std::size_t j = 0; j < lines.size(); ++j)
+      if (IsCountyReplyLine(lines[j])) answerLines.push_back(j);
+    if (!byName && answerLines.size() != n) {
       replyStopped = true;
       return "The county reply does not match the marks asked (" + range + "): " +
-             std::to_string(lines.size() > 3 ? lines.size() - 3 : 0) + " answer lines for " + std::to_string(n) +
+             std::to_string(answerLines.size()) + " answer lines for " + std::to_string(n) +
              " marks. Nothing of it was written.";
     }
     if (byName) {
@@ -554,7 +571,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
         const auto it = lineOfItem.find(m.item);
         if (it != lineOfItem.end()) line = &lines[it->second];
       } else {
-        line = &lines[k + 3];  // one answer line per mark, checked above
+        line = &lines[answerLines[k]];  // one answer line per mark, checked above
       }
       // A mark the reply names no line for, or whose line holds no state
       // and county ("NO COUNTY FOUND"), is no answer: the mark stays as it
@@ -564,7 +581,14 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
         continue;
       }
       const std::string state = line->substr(32, 2);
-      const std::string county = DecodeHtmlEntities(line->substr(35));
+      // Read as the towns' names are: upper case, references read; a name
+      // with a letter the code page cannot hold is named, not stored.
+      bool unread = false;
+      const std::string county = ReadReplyText(line->substr(35), &unread);
+      if (unread) {
+        unreadable.push_back("SSN " + m.ssn);
+        continue;
+      }
       // Into the mark as the project holds it now, one record at a time.
       if (!writes.Write(desPath, m.ssnValue, DesignationAsRead(desPath, m.designation), [&](DescRecord& stored) {
             stored.State = state;
@@ -599,6 +623,10 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   if (!unanswered.empty())
     said += std::string(kCrLf) + kCrLf + "No state and county returned for (left unchanged): " +
             MarkNames(unanswered);
+  if (!unreadable.empty())
+    said += std::string(kCrLf) + kCrLf +
+            "Not stored, a letter of the county name has no place in the project file (left unchanged): " +
+            MarkNames(unreadable);
   UpdateOutcome o = Outcome(writes.With(said));
   o.updated = done;
   return o;

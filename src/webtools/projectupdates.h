@@ -55,6 +55,12 @@ inline constexpr int kMaxWebMarks = 1000;
 std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading,
                                                 std::vector<std::string>* unreadable = nullptr);
 
+// A text of a reply read as the rows' cells are read: upper-cased with its
+// character references read (UpperCaseHtml, then DecodeHtmlEntities). A
+// reference the code page cannot hold sets *unreadable and stays as sent:
+// the caller names the text rather than store it.
+std::string ReadReplyText(std::string_view text, bool* unreadable);
+
 // True when the reply holds a NUL or a byte Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D); a letter of the code page (0xD1, 0xC9, ...)
 // is no garble.

@@ -112,12 +112,13 @@ std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies
   std::size_t from = 0;
   for (;;) {
     const std::size_t lf = reply.find('\n', from);
-    // The empty piece after the reply's last line end is no agency.
-    if (agencies && lf == std::string_view::npos && from > 0 && from == reply.size()) break;
     std::string_view piece = reply.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
     if (lf != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     std::string line = agencies ? AgencyLine(piece) : std::string(piece);
-    if (line.rfind("<", 0) != 0) out.push_back(std::move(line));
+    // A blank line of the reply (the empty piece after its last line end
+    // too) is no agency: neither counted nor written.
+    const bool noAgency = agencies && TrimBlanks(line).empty();
+    if (!noAgency && line.rfind("<", 0) != 0) out.push_back(std::move(line));
     if (lf == std::string_view::npos) break;
     from = lf + 1;
   }

@@ -20,10 +20,9 @@ std::string AgencyLine(std::string_view line);
 
 // The table lines of a reply: split at LF (a CR before the LF dropped),
 // agency lines cut as above when `agencies`, pieces starting with "<"
-// dropped. An empty line inside the reply is a line of the table; of a
-// reply that ends with a line end, the empty piece after it is a last,
-// empty line of the country table and no line of the agency table (it
-// would be counted as an agency).
+// dropped. A blank line (the empty piece after a final line end too) is
+// no line of the agency table (it would be counted as an agency and
+// written empty); in the country table it is kept as it stands.
 std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies);
 
 // Whether a reply holds the table it was asked for: at least one line of

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datasheet/datasheetimport.h"
+#include "datasheet/webimport.h"
 #include "datasheettestdata.h"
 #include "store/projectfile.h"
 
@@ -121,4 +122,60 @@ TEST_F(DatasheetImportTest, NoFreeSsnOrNoDatasheetStopsAndKeepsTheMarksBefore) {
   r = ImportDatasheetMarks(dat.string(), des.string(), {"AB1234"}, 0, DatasheetImportOptions{});
   EXPECT_NE(r.failure, "");
   EXPECT_EQ(CountDescRecords(des.string()), 2);
+}
+
+// Replace with Position alone ticked wrote the blank record the datasheet
+// was read into over the held mark: condition "G" blank, "RECOVERED AS
+// DESCRIBED." erased, the state gone. The parts chosen are the datasheet's,
+// the rest of the mark stays.
+TEST_F(DatasheetImportTest, ReplacingAHeldMarkKeepsWhatWasNotChosen) {
+  DescRecord header, held;
+  ClearRecord(header);
+  header.SSN = "0000";
+  ClearRecord(held);
+  held.SSN = "0001";
+  held.PID = "AB1234";
+  held.Designation = "MY NAME";
+  held.DRCode = "R";
+  held.RecCode = "F";
+  held.Condition = "G";
+  held.State = "VA";
+  held.NewText = "RECOVERED AS DESCRIBED.";
+  pvtest::WriteBytes(des, std::string(RecordBytes(header)) + std::string(RecordBytes(held)));
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "WEB NAME")}));
+  DatasheetImportOptions positionOnly;
+  positionOnly.heading = false;
+  positionOnly.text = false;
+  const DatasheetImportResult r =
+      ImportDatasheetMarks(dat.string(), des.string(), {"AB1234"}, 5, positionOnly,
+                           {}, [](const std::vector<HeldMark>&) { return HeldPidsAnswer::Replace; });
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.ssns, std::vector<int>{1});
+  ASSERT_EQ(CountDescRecords(des.string()), 2);
+  const DescRecord now = DatImportRecord(des, 2);
+  EXPECT_EQ(now.SSN.str(), "0001");
+  EXPECT_EQ(now.Condition.str(), "G");
+  EXPECT_EQ(now.DRCode.str() + now.RecCode.str(), "RF");
+  EXPECT_EQ(now.State.str(), "VA");
+  EXPECT_EQ(now.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+  // Read whatever the parts: the datasheet's own lines.
+  EXPECT_EQ(now.Designation.trimmed(), "WEB NAME");
+}
+
+// A datasheet whose text holds "@" was stored ("Done!"), after which
+// Compress, the exports and the mark's Save refused. It is left out and
+// named, as the web imports leave it out, and takes no SSN.
+TEST_F(DatasheetImportTest, ADatasheetHoldingAnAtSignIsSkippedAndNamed) {
+  pvtest::WriteBytes(des, DatImportProject({}));
+  std::vector<std::string> mail = DatImportSheet("AB1235", "MAIL BOX");
+  mail.push_back(dstest::L("AB1235").At(8, "'WRITE TO FIELD.PARTY@EXAMPLE.ORG."));
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "FIRST"), mail, DatImportSheet("AB1236", "THIRD")}));
+  const DatasheetImportResult r = ImportDatasheetMarks(dat.string(), des.string(), {"AB1234", "AB1235", "AB1236"},
+                                                       1, DatasheetImportOptions{});
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.ssns, (std::vector<int>{1, 2}));
+  EXPECT_EQ(r.skipped, std::vector<std::string>{"AB1235"});
+  ASSERT_EQ(CountDescRecords(des.string()), 3);
+  EXPECT_EQ(DatImportRecord(des, 3).Designation.trimmed(), "THIRD");
+  EXPECT_EQ(pvtest::ReadBytes(des).find("FIELD.PARTY"), std::string::npos);
 }

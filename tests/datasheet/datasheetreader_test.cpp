@@ -708,3 +708,65 @@ TEST_F(ReaderTest, BadInputNeverCrashes) {
   EXPECT_EQ(err, "Not a date in line 22: \"\"");
   EXPECT_EQ(CurDesc.Designation.str().substr(0, 4), std::string("\0\xE9\xFF\x80", 4));
 }
+
+// Every field the reader sets from a whole datasheet belongs to a part of
+// TakeDatasheetParts (or is the SSN the import sets): with every part
+// chosen, a cleared record takes exactly what the reader gives, in both
+// programs. A field the reader came to set without a part would be lost
+// silently from a held mark replaced.
+TEST_F(ReaderTest, EveryFieldTheReaderSetsBelongsToAPart) {
+  strDefCountry = "US";
+  for (const char* program : {"Parvane", "Lumbrate"}) {
+    SCOPED_TRACE(program);
+    strProgramTitle = program;
+    ClearDescRecord();
+    const DescRecord blank = CurDesc;
+    ASSERT_EQ(Parse(Block()), "");
+    const DescRecord parsed = CurDesc;
+    DescRecord taken = blank;
+    TakeDatasheetParts(taken, parsed, true, true, true);
+    for (const RecordField& f : kDescRecordFields)
+      EXPECT_EQ(GetDescField(taken, f), GetDescField(parsed, f)) << f.name;
+  }
+}
+
+// A held mark replaced with Position alone chosen: the blank record the
+// import parsed into was written whole over it (condition "G" blank, "
+// RECOVERED AS DESCRIBED." gone, county and history emptied). The parts not
+// chosen and the fields no part covers keep the held values.
+TEST_F(ReaderTest, APartNotChosenKeepsTheHeldMark) {
+  DescRecord held;
+  ClearRecord(held);
+  held.SSN = "0001";
+  held.PID = "AB1234";
+  held.DRCode = "R";
+  held.RecCode = "F";
+  held.Condition = "G";
+  held.NewText = "RECOVERED AS DESCRIBED.";
+  held.State = "VA";
+  held.County = "FAIRFAX";
+  held.Latitude = "380000.00000";
+  held.OrthoHeight = "1.000";
+  held.HistText = "OLD HISTORY";
+  ClearDescRecord();
+  ASSERT_EQ(Parse(Block(), true, false, false), "");
+  DescRecord merged = held;
+  TakeDatasheetParts(merged, CurDesc, true, false, false);
+  EXPECT_EQ(merged.Condition.str(), "G");
+  EXPECT_EQ(merged.RecCode.str(), "F");
+  EXPECT_EQ(merged.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+  EXPECT_EQ(merged.State.str() + merged.County.trimmed(), "VAFAIRFAX");
+  EXPECT_EQ(merged.HistText.trimmed(), "OLD HISTORY");
+  EXPECT_EQ(merged.Latitude.str(), "384512.34567");
+  EXPECT_EQ(merged.OrthoHeight.trimmed(), "123.456");
+  EXPECT_EQ(merged.SSN.str(), "0001");
+
+  // Heading and Text chosen too: those parts are the datasheet's.
+  ClearDescRecord();
+  ASSERT_EQ(Parse(Block()), "");
+  merged = held;
+  TakeDatasheetParts(merged, CurDesc, true, true, true);
+  EXPECT_EQ(merged.State.str() + merged.County.trimmed(), "MDPRINCE GEORGES");
+  EXPECT_NE(merged.HistText.trimmed(), "OLD HISTORY");
+  EXPECT_EQ(merged.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+}

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+namespace fs = std::filesystem;
+
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
+#include "desctext/approxlocation.h"
 #include "desctext/ui/approxlocationtools.h"
 #include "desctext/ui/frmDescText.h"
 #include "geodesy/grs80.h"
@@ -110,6 +113,36 @@ class ApproxLocationTools : public QObject {
       }
     }
     QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("-1"));
+  }
+
+  // Towns asked for (3) but Towns.txt lists none: the sentence names no
+  // place. Insert put "THE MARK IS LOCATED ABOUT " into the text and Use
+  // Standard the same opening words, without a word; both now leave it out
+  // and say why.
+  void locatedNamingNoPlaceIsLeftOut() {
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt", "");
+    SaveSetting("Parvane", "Settings", "NumTowns", "3");
+    CurDesc.Latitude = "383000.00000";
+    CurDesc.Longitude = "0770000.00000";
+    CurDesc.County = "HOWARD";
+    CurDesc.State = "MD";
+    frmDescText* w = DescTextWindow();
+    if (!w->blnUseMark) w->action("mnuUseMark")->trigger();
+    if (w->IncludeCountySeat()) w->action("mnuIncCoSeat")->trigger();
+    w->show();
+    const std::vector<std::string> told{kMsgNoTownFound};
+    w->SetNewText("SET IN A FIELD.");
+    w->SetSelStart(0);
+    prompts->asked.clear();
+    w->action("mnuLocated")->trigger();
+    QCOMPARE(prompts->messages(), told);
+    QCOMPARE(w->NewText(), std::string("SET IN A FIELD."));
+    w->SetNewText("");
+    prompts->asked.clear();
+    w->action("mnuStandard")->trigger();
+    QCOMPARE(prompts->messages(), told);
+    QCOMPARE(w->NewText(), std::string("OWNERSHIP--ROAD RIGHT-OF-WAY.\r\n\r\nTO REACH FROM THE INTERSECTION OF "
+                                       "\r\n\r\nTO THE MARK ON THE "));
   }
 };
 

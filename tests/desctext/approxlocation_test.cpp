@@ -179,21 +179,25 @@ TEST_F(ApproxLocationTest, TownsOnTheMarksSide) {
 }
 
 // Which sentence the commands that insert it leave out: one naming no place,
-// as no town asked for without a county seat gives.
+// whether no town was asked for or the file lists none (the opening words
+// alone went in with Number of Towns 3 and an empty Towns.txt), and what
+// they say of it.
 TEST_F(ApproxLocationTest, WhatTheCommandsLeaveOut) {
   struct Case {
     const char* phrase;
-    int numTowns;
     bool leftOut;
-  } cases[] = {{"THE MARK IS LOCATED ABOUT ", 0, true},
-               {"THE STATION IS LOCATED ABOUT ", -1, true},
-               {"THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ", 0, false},
-               {"THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ", 1, false},
-               // No town in the file, with towns asked for: what it always gave.
-               {"THE MARK IS LOCATED ABOUT ", 3, false},
+  } cases[] = {{"THE MARK IS LOCATED ABOUT ", true},
+               {"THE STATION IS LOCATED ABOUT ", true},
+               {"THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ", false},
+               {"THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ", false},
                // No position: the empty sentence goes in as it always did.
-               {"", 0, false}};
-  for (const Case& c : cases) EXPECT_EQ(ApproxLocationLeftOut(c.phrase, c.numTowns), c.leftOut) << c.phrase;
+               {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(ApproxLocationLeftOut(c.phrase), c.leftOut) << c.phrase;
+  EXPECT_STREQ(NoPlaceMessage(0), kMsgNoTownsAskedFor);
+  EXPECT_STREQ(NoPlaceMessage(-1), kMsgNoTownsAskedFor);
+  EXPECT_STREQ(NoPlaceMessage(3), kMsgNoTownFound);
+  EXPECT_STREQ(NoPlaceForMarksHeading(0), kMsgNoPlaceForMarks);
+  EXPECT_STREQ(NoPlaceForMarksHeading(3), kMsgNoTownFoundForMarks);
 }
 
 TEST_F(ApproxLocationTest, TheSupportFile) {

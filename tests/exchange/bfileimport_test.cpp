@@ -198,3 +198,22 @@ TEST_F(BFileImportTest, UnixLinesAndReadOnlyFilesAreOnlyRead) {
   EXPECT_EQ(pvtest::ReadBytes(bfile), text);
   EXPECT_EQ(Rec(2).Designation.trimmed(), "UNIX");
 }
+
+// "@" in the title went into the project header and in a designation into
+// a mark ("Import Complete!"); Compress, the exports and the mark's Save
+// then refused. Each record holding one is left out and named, as every
+// import leaves it out; the rest goes in.
+TEST_F(BFileImportTest, ARecordHoldingAnAtSignIsSkippedAndNamed) {
+  WriteProject(project, UnifiedHeader("OLD", ""), {});
+  const std::string headerBefore = pvtest::ReadBytes(project).substr(0, kDescRecordLength);
+  const BFileImportResult r = Import(BFileText({"000030*10*SURVEY BY FIELD@PARTY", BFilePoint("0003", "GOOD POINT", "1", "1"),
+                                                BFilePoint("0004", "MAIL@BOX", "1", "1")}),
+                                     BFileMode::Ssn);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message,
+            "Import Complete!\r\nThe project header was not changed: \"@\" in the project title.\r\n"
+            "Mark 0004 MAIL@BOX was not imported: \"@\" in Designation.");
+  ASSERT_EQ(CountDescRecords(project), 2);
+  EXPECT_EQ(Rec(2).Designation.trimmed(), "GOOD POINT");
+  EXPECT_EQ(pvtest::ReadBytes(project).substr(0, kDescRecordLength), headerBefore);
+}

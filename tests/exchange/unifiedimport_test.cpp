@@ -368,3 +368,27 @@ TEST_F(UnifiedImportTest, ExportImportExportKeepsTheRecords) {
   expected[9] += "      ";
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(again[i], expected[i]) << i;
 }
+
+// A mark whose text holds "@" was stored ("Imported!"), after which
+// Compress, the exports and the mark's Save refused it. It is left out and
+// named, and the marks after it go in; a project title holding one is left
+// out too (the project keeps its own) and named.
+TEST_F(UnifiedImportTest, ARecordHoldingAnAtSignIsSkippedAndNamed) {
+  pvtest::WriteBytes(ha, UdfText(Join({{"000030*01*TITLE@HOME"},
+                                       UdfMark("0001"),
+                                       UdfMark("0020", "D", {"WRITE TO FIELD.PARTY@EXAMPLE.ORG."}, "AB1235"),
+                                       UdfMark("0003", "D", {}, "AB1236"),
+                                       {"000400*01*"}})));
+  std::string err;
+  std::vector<std::string> skipped;
+  ImportUnifiedDescFile(ha, project, UnifiedHeaderFromBoxes(ds, hz), err, &skipped);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Mark 0020 MARK 0020 was not imported: \"@\" in NewText.",
+                                               "The project header's project title was not imported: \"@\" in it."}));
+  EXPECT_TRUE(Mark(1));
+  EXPECT_FALSE(Mark(20));
+  EXPECT_TRUE(Mark(3));
+  EXPECT_EQ(pvtest::ReadBytes(project).find('@', 0) % kDescRecordLength, kDescRecordLength - 1);
+  EXPECT_EQ(pvtest::ReadBytes(project).find("FIELD.PARTY"), std::string::npos);
+  EXPECT_EQ(pvtest::ReadBytes(project).find("TITLE@HOME"), std::string::npos);
+}

@@ -366,6 +366,78 @@ class FrmFtpTest : public QObject {
     QVERIFY(fs::is_empty(ScratchFolder()));
   }
 
+  // A project whose description text holds a CR LF and no NUL was judged
+  // "TEXT - DOS" and went up without its CRs: 38,325 bytes arrived as
+  // 38,323, every later record shifted, no word. A project, an observation
+  // file and any fixed-record file go up as they are, and come down so.
+  void fixedRecordFilesGoAsTheyAre() {
+    Open();
+    std::string record(12775, ' ');
+    record.replace(100, 13, "LINE ONE\r\nTWO");
+    record.back() = '@';
+    const std::string project = record + record + record;
+    WriteBytes(pc / "proj.des", project);
+    WriteBytes(pc / "proj.bak", project);  // a project by its records, whatever its name
+    const std::string obs = "000010*10*VERTOBS\r\n000020*20*238SN123\r\n";
+    WriteBytes(pc / "line.hgz", obs);
+    WriteBytes(pc / "line.obs", obs);
+    WriteBytes(pc / "notes.txt", "a\r\nb\r\n");
+    Connect();
+    w->filFiles->Refresh();
+    Select("../");
+    w->filFiles->selectAll();
+    w->filFiles_Click();
+    w->cmdUpload->click();
+    QVERIFY2(prompts->messages().empty(), prompts->messages().empty() ? "" : prompts->messages()[0].c_str());
+    QCOMPARE(ReadBytes(Srv("home/user/proj.des")).size(), project.size());
+    QVERIFY(ReadBytes(Srv("home/user/proj.des")) == project);
+    QVERIFY(ReadBytes(Srv("home/user/proj.bak")) == project);
+    QCOMPARE(ReadBytes(Srv("home/user/line.hgz")), obs);
+    QCOMPARE(ReadBytes(Srv("home/user/line.obs")), obs);
+    // An ordinary text still goes with Unix line ends.
+    QCOMPARE(ReadBytes(Srv("home/user/notes.txt")), std::string("a\nb\n"));
+
+    // Down again: a project whose text holds a bare LF stays as it is.
+    std::string unixRecord = record;
+    unixRecord.replace(100, 14, "LINE ONE\nTWO  ");
+    WriteBytes(Srv("home/user/unix.des"), unixRecord);
+    w->cmdCD_Click();
+    Select("unix.des");
+    w->cmdDownLoad->click();
+    QVERIFY(ReadBytes(pc / "unix.des") == unixRecord);
+  }
+
+  // The server's Rename replaced an existing file of the new name without
+  // a question (proj.des renamed keep.des: the server's keep.des gone). It
+  // refuses a name taken, as the PC side's Rename does; a free name goes.
+  void serverRenameRefusesAnExistingName() {
+    Open();
+    WriteBytes(Srv("home/user/proj.des"), "project");
+    WriteBytes(Srv("home/user/keep.des"), "keep");
+    Connect();
+    Select("proj.des");
+    prompts->textAnswers = {"keep.des"};
+    w->mnuRenSerFiOrFo_Click();
+    QCOMPARE(ReadBytes(Srv("home/user/keep.des")), std::string("keep"));
+    QCOMPARE(ReadBytes(Srv("home/user/proj.des")), std::string("project"));
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY2(prompts->messages()[0].find("keep.des") != std::string::npos, prompts->messages()[0].c_str());
+    QVERIFY(w->Connected());
+    // In another case the name is taken too, as on the PC side.
+    prompts->asked.clear();
+    Select("proj.des");
+    prompts->textAnswers = {"KEEP.DES"};
+    w->mnuRenSerFiOrFo_Click();
+    QVERIFY(fs::exists(Srv("home/user/proj.des")) && !fs::exists(Srv("home/user/KEEP.DES")));
+    prompts->asked.clear();
+    Select("proj.des");
+    prompts->textAnswers = {"new.des"};
+    w->mnuRenSerFiOrFo_Click();
+    QVERIFY(prompts->messages().empty());
+    QCOMPARE(ReadBytes(Srv("home/user/new.des")), std::string("project"));
+    QVERIFY(!fs::exists(Srv("home/user/proj.des")));
+  }
+
   // A server that refuses the rename of the whole upload to its name: one
   // message, naming where the upload is on the server.
   void anUploadTheServerWillNotRenameIsNamed() {

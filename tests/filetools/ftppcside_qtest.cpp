@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,8 @@
 #include "platform/prompts.h"
 #include "platform/secrets.h"
 #include "servers/ftpserver.h"
+#include "platform/writelock.h"
+#include "support/otherwriter.h"
 #include "store/programwide.h"
 
 namespace fs = std::filesystem;
@@ -339,6 +342,60 @@ class FtpPcSideTest : public QObject {
     QCOMPARE(prompts->asked.size(), std::size_t(1));
     QCOMPARE(ReadBytes(pc / "na\xc3\xafve.txt"), std::string("A"));
     QCOMPARE(PcSideItems(w->filFiles), QStringList({"b.txt", QString::fromUtf8("na\xc3\xafve.txt")}));
+  }
+
+  // Delete File, Delete Folder, Rename and Rename Folder moved or renamed a
+  // file without its lock: a .lvl, .hgz or project the other program was
+  // writing went mid-write. Each goes through the door: a file (or a file
+  // inside the folder) another process writes past the wait is named and
+  // nothing moves; a free one goes as before.
+  void pcSideCommandsWaitForAFileBeingWritten() {
+    SetWriteLockWaits(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+    fs::create_directories(pc / "job");
+    const fs::path inFolder = pc / "job" / "line.hgz";
+    WriteBytes(pc / "proj.des", "P");
+    WriteBytes(inFolder, "H");
+    struct Step {
+      const char* item;
+      fs::path held;
+      std::string answer;  // the new name, for a rename
+      const char* title;
+    };
+    const Step steps[] = {{"mnuDelPCFi", pc / "proj.des", "", "Delete PC File"},
+                          {"mnuRenPCFi", pc / "proj.des", "other.des", "Rename PC File"},
+                          {"mnuDelPCDir", inFolder, "", "Delete PC Directory"},
+                          {"mnuRenPCDir", inFolder, "Moved", "Rename PC Directory"}};
+    for (const Step& step : steps) {
+      prompts->asked.clear();
+      const bool folder = std::string(step.item).find("Dir") != std::string::npos;
+      if (folder) {
+        QVERIFY(w->DirDirectory->SetPath((pc / "job").string()));
+      } else {
+        QVERIFY(w->DirDirectory->SetPath(pc.string()));
+        Pick("proj.des");
+      }
+      pvtest::OtherWriter writing(step.held, [] { return std::string(); }, 1500);
+      QVERIFY(writing.started());
+      prompts->messageAnswers = {MsgResult::Yes};
+      if (*step.answer.c_str()) prompts->textAnswers = {step.answer};
+      Run(step.item);
+      const std::vector<std::string> said = prompts->messages();
+      QVERIFY2(!said.empty() && said.back().find(BeingWrittenText(step.held)) != std::string::npos,
+               (std::string(step.item) + ": " + (said.empty() ? std::string() : said.back())).c_str());
+      QCOMPARE(prompts->asked.back().title, std::string(step.title));
+      QVERIFY2(fs::exists(step.held), step.item);
+      QCOMPARE(writing.Finish(), std::string());
+    }
+    QVERIFY(PcSideTrash().empty());
+    // Free again: the rename goes.
+    prompts->asked.clear();
+    QVERIFY(w->DirDirectory->SetPath(pc.string()));
+    Pick("proj.des");
+    prompts->textAnswers = {"other.des"};
+    Run("mnuRenPCFi");
+    QVERIFY(prompts->messages().empty());
+    QCOMPARE(ReadBytes(pc / "other.des"), std::string("P"));
+    SetWriteLockWaits({}, {});
   }
 
   // Dates are UTC: 23:30 local on the 1st, west of Greenwich, is the 2nd.

@@ -673,6 +673,18 @@ class GPPCWindow : public QObject {
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
     prompts->asked.clear();
     QCOMPARE(pvtest::ReadBackGeoMark(31).SPCZone1.str(), std::string("VA N "));
+
+    // The zone typed by its name, as Save stores it (its first five
+    // characters): refused before ("Zone "MD" is not in the zone list.").
+    Pick(f->cboSource, "0012");
+    f->cboSPCZone->setEditText(QString());
+    pvtest::ClickInAndType(f->cboSPCZone, "md");
+    f->cboDestination->setEditText("32");
+    f->cboDestination_LostFocus();
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(pvtest::ReadBackGeoMark(32).SPCZone1.str(), std::string("MD   "));
   }
 
   void exitEmptiesAndEscUnloadsKeepingTheZone() {

@@ -276,6 +276,26 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(rpt2.find("RESET LEVELING FROM L 5 TO") != std::string::npos);
   }
 
+  // A code typed with a blank after it is the code: "1 " in Sun was
+  // refused ("is not one of the entries of the list "Sun"") though the
+  // report takes the code. Now it is taken and written "SUN CODE: 1".
+  void aSunCodeWithABlankIsTheCode() {
+    const Written out = TypedReset("Sun", [](frmRstObs* f) {
+      TypeAndTab(f->txtPlus[0], "1.500");
+      TypeAndTab(f->txtPlus[1], "1.000");
+      TypeAndTab(f->txtMinus[1], "0.774");
+      TypeAndTab(f->txtMinus[2], "0.500");
+      f->cboSun->setEditText("1 ");
+      f->cboWind->setEditText(" 2");
+    });
+    QVERIFY(!out.said.empty());
+    QCOMPARE(QString::fromStdString(out.said.back()), QString("Reset observation and reset report files created."));
+    for (const std::string& said : out.said)
+      QVERIFY2(said.find("is not one of the entries") == std::string::npos, said.c_str());
+    QVERIFY2(out.rpt.find("SUN CODE: 1\r\n") != std::string::npos, out.rpt.c_str());
+    QVERIFY2(out.rpt.find("WIND CODE: 2\r\n") != std::string::npos, out.rpt.c_str());
+  }
+
   // Esc in General Information and in both running windows is a key the
   // boxes refuse: each window stays with what was typed, and Okay then adds
   // the mark with it. (Esc once ended the command, "Reset mark not added:

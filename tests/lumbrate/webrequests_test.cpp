@@ -248,6 +248,16 @@ TEST_F(LevelingWebTest, AnItemIsItsCodeAndSerialTogether) {
   const auto instLine = [](const std::string& codeSerial, const std::string& maker) {
     return LevWebColumns(80, {{1, "000010*20*" + codeSerial}, {22, maker}, {72, "100101100"}});
   };
+  // Rows the update skips for their blank date cell.
+  const auto undatedInst = [](const std::string& code, const std::string& serial) {
+    std::vector<std::string> c = LevWebInstCells(code, "AGENCY", " ", "100");
+    c[1] = serial;
+    return LevWebRow(c);
+  };
+  const auto undatedRod = [](const std::string& code, const std::string& serial) {
+    return LevWebRow({code, serial, "MAKER", "TYPE", "M ", "1", " ", "AGY", "LAB", "", "-0.0123", "0.5000  A",
+                      "20.0C"});
+  };
   struct Case {
     const char* what;
     bool rods;
@@ -282,6 +292,15 @@ TEST_F(LevelingWebTest, AnItemIsItsCodeAndSerialTogether) {
       {"a rod the reply lists twice, the newer first", true, {},
        rodRow("396", "EXAMPLE1", "NEWER") + "\r\n" + rodRow("396", "EXAMPLE1", "OLDER", "2019-03-15"),
        {"396 EXAMPLE1 NEWER"}},
+      // Failed before: instrument 244 X9, listed by the reply with a blank
+      // date cell, was removed ("Update complete!"). A row skipped keeps
+      // the item's old line; the other old line of a kind asked for goes.
+      {"an instrument row skipped keeps its old line", false,
+       {instLine("244X9", "OLDMAKER"), instLine("238K1", "GONE")},
+       undatedInst("244", "X9") + "\r\n" + instRow("238", "NEW1", "NEW"), {"238 NEW1 NEW", "244 X9 OLDMAKER"}},
+      // Failed before, the same for a rod.
+      {"a rod row skipped keeps its old line", true, {rodLine("396R7", "OLDMAKER")},
+       undatedRod("396", "R7") + "\r\n" + rodRow("395", "K2", "NEWK"), {"395 K2 NEWK", "396 R7 OLDMAKER"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,7 +350,7 @@ TEST_F(LevelingWebTest, AnAccentedLetterIsNoGarble) {
 
 TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   stub.route("/cgi-bin/get_contrib.prl",
-             {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1    ONE\r\n<br>\r\nXB2    TWO\n"}});
+             {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1    ONE\r\n<br>\r\n\r\nXB2    TWO\n"}});
   stub.route("/cgi-bin/get_country.prl", {{.body = "RA*;US UNITED STATES\r\n<p>\r\nRB*;MD MARYLAND\r\n"}});
   Start();
   pvtest::WriteBytes(support / "Contrib.dat", "OLD\r\n");
@@ -341,7 +360,7 @@ TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   EXPECT_EQ(Trashed("Contrib.dat"), "OLD\r\n");
   // A final line end once added a counted empty line ("3 Agencys found."
   // for two agencies): the empty piece after the reply's last line end is
-  // no agency. (The agency lines hold their code in columns 2-7 and the
+  // no agency, and so is a blank line inside it. (The agency lines hold their code in columns 2-7 and the
   // name from column 8, as the table does: a reply without such a line is
   // no table.)
   o = UpdateLevelingContrib(folder);

@@ -279,7 +279,9 @@ class OtherWritersTest : public QObject {
            CurDesc.Latitude = "401234567";
            int16_t slot = 0;
            project.WriteDescRecord(11, slot, why);
-           // While a notice of the import is up.
+           // While a notice of the import is up (the look-ups' lock let go
+           // before it, as a command asking the user does).
+           project.EndReading();
            const std::string said = pvtest::InOtherProcess(OtherChangesProject(des, [] {
              return pvtest::RewriteMark(11, [](DescRecord& m) { m.NewText = "CHANGED BY THE OTHER."; });
            }));

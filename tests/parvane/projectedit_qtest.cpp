@@ -14,6 +14,7 @@
 #include <set>
 
 #include "support/qtestmain.h"
+#include "desctext/approxlocation.h"
 #include "desctext/spellcheck.h"
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmDescText.h"
@@ -294,6 +295,29 @@ class ProjectEditTest : public QObject {
     QCOMPARE(Messages().size(), std::size_t(2));
     QCOMPARE(Messages().back(), std::string("Number of Towns is 0: no approximate location was inserted.\r\n"
                                             "Set Options > Number of Towns in the text window first."));
+    QVERIFY(Bytes() == before);
+  }
+
+  // Number of Towns 3 and an empty Towns.txt: every sentence names no
+  // place. The command wrote "THE STATION IS LOCATED ABOUT " and a blank
+  // line into the mark and said "1 Descriptions updated!" (later runs then
+  // skipped it for good); now the mark is left out and named.
+  void insertApproxLocationsNamingNoPlaceWritesNothing() {
+    DescRecord r = Mark("0001", "D", " ", "SET IN A FIELD.");
+    r.LatHemi = "N";
+    r.Latitude = "385000";
+    r.LonHemi = "W";
+    r.Longitude = "0771500";
+    r.State = "MD";
+    Open({r});
+    if (DescTextWindow()->IncludeCountySeat()) DescTextWindow()->action("mnuIncCoSeat")->trigger();
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt", "");
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", "3");
+    const std::string before = Bytes();
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("0 Descriptions updated!\r\n\r\n") + kMsgNoTownFoundForMarks +
+                                    "\r\n0001 MARK 0001");
     QVERIFY(Bytes() == before);
   }
 

@@ -464,6 +464,70 @@ class ViewsTest : public QObject {
       if (c.answer == MsgResult::Cancel) QCOMPARE(bytes, ViewsProject());
     }
   }
+
+  // Yes to the held PID with Position alone ticked wrote a blank record plus
+  // the position over the mark: its condition, recovery code, text and
+  // state were gone. Yes replaces the parts chosen and keeps the rest. A
+  // datasheet whose text holds "@" was stored ("Done!") and then refused by
+  // every writer; it is left out and named, as the web imports leave it.
+  void importPilvorFileKeepsWhatWasNotChosenAndSkipsAnAtSign() {
+    OpenProject();
+    int16_t flag = 1;
+    ReadDescRecord(strDesFileName, flag, 12);
+    QCOMPARE(flag, int16_t(0));
+    DescRecord held = CurDesc;
+    held.Condition = "G";
+    held.RecCode = "F";
+    held.State = "VA";
+    held.NewText = "RECOVERED AS DESCRIBED.";
+    CurDesc = held;
+    int16_t slot = 0;
+    std::string written;
+    WriteDescRecord(strDesFileName, 12, slot, written);
+    QVERIFY2(written.empty(), written.c_str());
+    const std::string sheets =
+        "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234  PID         -  AB1234\r\n"
+        " AB1234  STATE/COUNTY-  MD/HOWARD\r\n AB1234'A NEW TEXT.\r\n AB1234\r\n"
+        "1\r\n AB9999  DESIGNATION -  MAIL BOX\r\n AB9999  PID         -  AB9999\r\n"
+        " AB9999'WRITE TO FIELD.PARTY@EXAMPLE.ORG.\r\n AB9999\r\n";
+    pvtest::WriteBytes(h.dir / "sheets.dat", sheets);
+    for (const bool positionOnly : {true, false}) {
+      pvtest::WhenModal([positionOnly](QWidget*) {
+        pvtest::WhenModal([](QWidget*) {
+          frmListings* list = ListingsForm();
+          for (int i = 0; i < list->lstChoices->count(); ++i) list->lstChoices->item(i)->setSelected(true);
+          list->cmdOkay->click();
+        });
+        IntOptDialog()->chkHeading->setChecked(!positionOnly);
+        IntOptDialog()->chkText->setChecked(!positionOnly);
+        IntOptDialog()->chkPosition->setChecked(true);
+        IntOptDialog()->cmdOkay->click();
+      });
+      h.prompts->asked.clear();
+      h.prompts->textAnswers.push_back(Path("sheets.dat"));
+      h.prompts->textAnswers.push_back("20");
+      h.prompts->messageAnswers.push_back(MsgResult::Yes);
+      h.w->action("mnuImportDat")->trigger();
+      ReadDescRecord(strDesFileName, flag, 12);
+      QCOMPARE(flag, int16_t(0));
+      QCOMPARE(CurDesc.Designation.trimmed(), std::string("ZEBRA"));
+      if (positionOnly) {
+        QCOMPARE(h.prompts->messages().back(), std::string("Done!"));
+        QCOMPARE(CurDesc.Condition.str() + CurDesc.RecCode.str() + CurDesc.State.str(), std::string("GFVA"));
+        QCOMPARE(CurDesc.NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+        // No text chosen: the mark of the "@" datasheet went in as a new
+        // mark (SSN 20), held by the project for the second run.
+        ReadDescRecord(strDesFileName, flag, 20);
+        QCOMPARE(flag, int16_t(0));
+      } else {
+        QCOMPARE(h.prompts->messages().back(),
+                 std::string("Done!\r\n1 datasheets skipped (\"@\" in their text): AB9999."));
+        QCOMPARE(CurDesc.State.str(), std::string("MD"));
+        QCOMPARE(CurDesc.NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+        QVERIFY(pvtest::ReadBytes(h.dir / "PROJ.des").find("FIELD.PARTY") == std::string::npos);
+      }
+    }
+  }
 };
 
 PV_QTEST_MAIN(ViewsTest)

@@ -725,6 +725,51 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(stub->requests()[0].target, std::string("/cgi-bin/ds_pids.prl?1=AB1001"));
   }
 
+  // Yes to the held PID with Position alone ticked in Download Options
+  // wrote a blank record and the position over the mark: condition "G"
+  // became blank and "RECOVERED AS DESCRIBED." was erased. Yes replaces the
+  // parts chosen and keeps the rest of the mark.
+  void aHeldMarkReplacedKeepsThePartsNotChosen() {
+    DescRecord held;
+    ClearRecord(held);
+    held.SSN = "0001";
+    held.PID = "AB1001";
+    held.Designation = "MY OWN MARK";
+    held.DRCode = "R";
+    held.RecCode = "F";
+    held.Condition = "G";
+    held.State = "VA";
+    held.NewText = "RECOVERED AS DESCRIBED.";
+    held.EndMark = "@";
+    Load({std::string(RecordBytes(held))});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1001", "WEB MARK")}});
+    StartStub();
+    prompts->textAnswers.push_back("2");
+    prompts->messageAnswers = {MsgResult::Yes};
+    pvtest::ModalAnswerer answer([](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) {
+        d->chkPosition->setChecked(true);
+        d->chkHeading->setChecked(false);
+        d->chkText->setChecked(false);
+        d->cmdOkay->click();
+      }
+      if (auto* e = qobject_cast<frmEdit*>(modal)) {
+        e->txtEdit->setPlainText("ab1001");
+        e->cmdOkay->click();
+      }
+    });
+    w->action("mnuImpIntPIDs")->trigger();
+    QCOMPARE(prompts->messages().back(), std::string("Done!"));
+    const std::string bytes = OnDisk();
+    QCOMPARE(bytes.size(), 2 * kDescRecordLength);
+    const DescRecord now = WebRecordAt(bytes, 2);
+    QCOMPARE(now.SSN.str() + now.PID.str(), std::string("0001AB1001"));
+    QCOMPARE(now.Condition.str() + now.DRCode.str() + now.RecCode.str(), std::string("GRF"));
+    QCOMPARE(now.State.str(), std::string("VA"));
+    QCOMPARE(now.NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+    QCOMPARE(now.Designation.trimmed(), std::string("WEB MARK"));
+  }
+
   // The project the By List questions are asked about, and the other
   // program's write (in a process of its own) while one of them is up: the
   // import's Yes writes only over the marks as they were read for the

@@ -33,6 +33,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 
 namespace fs = std::filesystem;
@@ -1352,6 +1353,9 @@ class ProjectDataWindows : public QObject {
     // The order goes whole into the project's vertical order: "12" is no
     // order, though the header keeps its first character.
     QTest::newRow("vertical order 12") << "cboVOrder" << "12" << "" << "Vertical Order";
+    // Refused before: the header keeps them padded and assigned (88, 1).
+    QTest::newRow("vertical order 1 and a blank") << "cboVOrder" << "1 " << "1 " << "";
+    QTest::newRow("vertical datum 88 and a blank") << "cboVDatum" << "88 " << "88 " << "";
     QTest::newRow("vertical class blank") << "cboVClass" << " " << " " << "";
     QTest::newRow("horizontal class 3") << "cboHClass" << "3" << "" << "Class";
     QTest::newRow("accession type GPS") << "cboAccType" << "gps" << "GPS" << "";
@@ -1380,7 +1384,8 @@ class ProjectDataWindows : public QObject {
       QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked.front().text.c_str());
       QCOMPARE(f->Tag, QString("Okay"));
       QCOMPARE(combo->currentText(), shown);
-      QCOMPARE(strProjVOrder, BoxText(f->cboVOrder->currentText()));
+      QCOMPARE(strProjVOrder, TrimBlanks(BoxText(f->cboVOrder->currentText())));
+      if (box == "cboVDatum") QCOMPARE(strDefVDatum, TrimBlanks(typed.toStdString()));
       return;
     }
     const std::string expected = "\"" + typed.toUpper().toStdString() + "\" is not one of the entries of the list \"" +

@@ -814,4 +814,38 @@ TEST(DecodeHtmlEntities, EveryNameOfHtmlAndTheUpperCaseAfter) {
   EXPECT_EQ(DecodeHtmlEntities("&rsquo;&hellip;&trade;"), "\x92\x85\x99");
 }
 
+// Read as HTML reads them. A number from 128 to 159 is the Windows-1252
+// character of that byte: "O&#146;NEILL" was refused (named, not stored) by
+// Get > Towns. A Latin-1 name without its ";" is the letter: "&eacute" was
+// stored as "&EACUTE". The longest such name counts ("&notit;" is the not
+// sign and "it;"); the five bytes the code page leaves undefined stay
+// unreadable.
+TEST(DecodeHtmlEntities, AsHtmlReadsThem) {
+  struct Case {
+    const char* in;
+    const char* decoded;
+    const char* upper;
+    bool unreadable;
+  } cases[] = {
+      // Failed before: unreadable.
+      {"O&#146;NEILL", "O\x92NEILL", "O\x92NEILL", false},
+      {"&#128;&#x99;", "\x80\x99", "\x80\x99", false},
+      // Failed before: "&EACUTE" stored.
+      {"caf&eacute", "caf\xE9", "CAF\xC9", false},
+      {"caf&eacute and more", "caf\xE9 and more", "CAF\xC9 AND MORE", false},
+      {"&notit;", "\xACit;", "\xACIT;", false},
+      {"A &amp B", "A & B", "A & B", false},
+      // Names HTML reads only with their ";", and the undefined bytes.
+      {"&alpha x", "&alpha x", "&ALPHA X", false},
+      {"&#129;", "?", "&#129;", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(DecodeHtmlEntities(c.in), c.decoded);
+    bool unreadable = false;
+    EXPECT_EQ(DecodeHtmlEntities(UpperCaseHtml(c.in), &unreadable), c.upper);
+    EXPECT_EQ(unreadable, c.unreadable);
+  }
+}
+
 }  // namespace

@@ -239,6 +239,24 @@ class WebUpdatesWindows : public QObject {
     QCOMPARE(pvtest::ReadBytes(Des()).substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
   }
 
+  // Two heading lines, an answer a mark and a footer: ALPHA took the
+  // answer meant for BRAVO ("VA FAIRFAX") and BRAVO was named unchanged.
+  // The answer lines alone are counted and taken in order.
+  void countiesSkipHeadingAndFooterLines() {
+    StartStub("/CORS-Proxy/get_counties/getcounties",
+              {{.body = "A\nB\n" + pvtest::CountyLine("MD", "ANNE ARUNDEL") + "\n" +
+                        pvtest::CountyLine("VA", "FAIRFAX") + "\nEND\n"}});
+    DescRecord alpha = pvtest::UpdatesMark("0001", ""), bravo = pvtest::UpdatesMark("0002", "");
+    alpha.Designation = "ALPHA";
+    bravo.Designation = "BRAVO";
+    h.OpenProject(walkfixture::Project({alpha, bravo}));
+    h.w->action("mnuGetCounties")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Done!"});
+    QCOMPARE(QString::fromStdString(Stored(1).State.str() + "|" + Stored(1).County.trimmed()),
+             QString("MD|ANNE ARUNDEL"));
+    QCOMPARE(QString::fromStdString(Stored(2).State.str() + "|" + Stored(2).County.trimmed()), QString("VA|FAIRFAX"));
+  }
+
   // The service's town at the position of the user's own line (a county
   // seat flagged "S"): the user's line stays and the new town goes in
   // beside it (the user's line was dropped, "0 New towns added.").
@@ -280,6 +298,11 @@ class WebUpdatesWindows : public QObject {
          "No data returned!\r\nCountry.dat was not changed.", ""},
         {"agencies, ordinary", "mnuUpdtcdat", "/cgi-bin/get_contrib.prl", "Contrib.dat",
          "FQZV   QZV (AGENCY)\nMNONE  NONE\n", "Update complete!\r\n 2 Agencys found.", "FQZV   QZV\r\nMNONE  NONE\r\n"},
+        // A blank line of the reply was counted as an agency and written
+        // as an empty line (" 3 Agencys found.").
+        {"agencies, a blank line", "mnuUpdtcdat", "/cgi-bin/get_contrib.prl", "Contrib.dat",
+         "FQZV   QZV (AGENCY)\n\nMNONE  NONE\n", "Update complete!\r\n 2 Agencys found.",
+         "FQZV   QZV\r\nMNONE  NONE\r\n"},
         {"countries, ordinary", "mnuUpDtCountry", "/cgi-bin/get_country.prl", "Country.dat",
          "RA*;US UNITED STATES\nRB*;MD MARYLAND\n", "Update of country.dat file complete!",
          "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n\r\n"},

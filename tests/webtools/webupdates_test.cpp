@@ -413,7 +413,7 @@ TEST_F(WebUpdatesTest, AShortCountyReplyWritesNothing) {
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
 }
 
-// A reply with one heading line more gave mark 0002 the county of mark
+// A reply with one answer line more gave mark 0002 the county of mark
 // 0001 (answers were taken by line position) and said "Done!". Now such a
 // reply is refused whole, nothing written; a reply whose lines name the
 // position items asked for answers each mark by its item wherever the line
@@ -428,7 +428,7 @@ TEST_F(WebUpdatesTest, CountyAnswersGoToTheMarkTheyNameOrAreRefused) {
   };
   stub.route("/CORS-Proxy/get_counties/getcounties",
              {{.body = "H1\nH2\nH3\nH4\n" + CountyLine("MD", "ANNE ARUNDEL") + "\n" + CountyLine("MD", "HOWARD") +
-                       "\n"},
+                       "\n" + CountyLine("MD", "KENT") + "\n"},
               {.body = "H1\nH2\nH3\nH4\n" + named(itemTwo, "MD", "ST. MARY&#39;S") + "\n" +
                        named(itemOne, "MD", "ANNE ARUNDEL") + "\n"}});
   Start();
@@ -448,6 +448,58 @@ TEST_F(WebUpdatesTest, CountyAnswersGoToTheMarkTheyNameOrAreRefused) {
   ASSERT_EQ(r[1].params.size(), 2u);
   EXPECT_EQ(r[1].params[0].second, itemOne);
   EXPECT_EQ(r[1].params[1].second, itemTwo);
+}
+
+// Answers taken in order are the answer lines alone. Two heading lines, an
+// answer a mark and a footer gave ALPHA the answer meant for BRAVO (VA
+// FAIRFAX) and left BRAVO "unchanged"; three heading lines and the footer
+// were refused whole ("3 answer lines for 2 marks"). Heading and footer
+// lines, however many, are never counted.
+TEST_F(WebUpdatesTest, CountyAnswerLinesAreCountedWithoutHeadingOrFooter) {
+  const std::string answers = CountyLine("MD", "ANNE ARUNDEL") + "\n" + CountyLine("VA", "FAIRFAX") + "\n";
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\n" + answers + "END OF REPLY\n"},
+              {.body = "H1\nH2\nH3\n" + answers + "END OF REPLY\n"},
+              {.body = "H1\n" + answers + "NO COUNTY FOUND\n"}});
+  Start();
+  for (const char* what : {"two headings and a footer", "three headings and a footer"}) {
+    SCOPED_TRACE(what);
+    WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
+    const UpdateOutcome o = GetCountiesForAll(project, {});
+    EXPECT_EQ(o.message, "Done!");
+    EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
+    EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "VAFAIRFAX");
+  }
+  // A "no county" answer is an answer line: three for two marks.
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
+  const std::string before = OnDisk();
+  EXPECT_EQ(GetCountiesForAll(project, {}).message,
+            "The county reply does not match the marks asked (SSN 0001 to SSN 0002): 3 answer lines for 2 marks. "
+            "Nothing of it was written.");
+  EXPECT_EQ(OnDisk(), before);
+}
+
+// Get > States and Counties stored the county as sent: "Harford" in small
+// letters, and "HAWAI?I" for the okina of a UTF-8 reply ("Done!"); the
+// mark's next Save then said "Invalid county entry!". The county is read
+// as Get > Towns reads a name: upper-cased with its references read, and
+// one with a letter the project cannot hold named, not stored.
+TEST_F(WebUpdatesTest, CountiesAreReadAsTownNamesAre) {
+  pvtest::StubReply utf8{.body = "H1\nH2\nH3\n" + CountyLine("MD", "Harford") + "\n" +
+                                 CountyLine("HI", "HAWAI\xCA\xBBI") + "\n" + CountyLine("MD", "ST. MARY&#146;S") +
+                                 "\n"};
+  utf8.headers["Content-Type"] = "text/plain; charset=utf-8";
+  stub.route("/CORS-Proxy/get_counties/getcounties", {utf8});
+  Start();
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", ""),
+                pvtest::UpdatesMark("0003", "", "")});
+  const UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message,
+            "Done!\r\n\r\nNot stored, a letter of the county name has no place in the project file (left "
+            "unchanged): SSN 0002");
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDHARFORD");
+  EXPECT_EQ(Stored(2).County.trimmed(), "");
+  EXPECT_EQ(std::string(Stored(3).State.view()) + Stored(3).County.trimmed(), "MDST. MARY\x92S");
 }
 
 class TownsTest : public WebUpdatesTest {
@@ -549,6 +601,10 @@ TEST_F(TownsTest, NamesAreReadInTheRepliesCharsetThenUpperCased) {
        "text/html; charset=utf-8", {"ESPA\xD1OLA"},
        "1 New towns added.\r\n\r\nNot added, a letter of the name has no place in the towns file: H&#7885;A, "
        "&#321;ODZ, &Alpha;RTA"},
+      // Failed before: refused as a letter the file cannot hold (HTML
+      // reads 128-159 as Windows-1252), and stored as "CAF&EACUTE".
+      {"references as HTML reads them", row("O&#146;NEILL", 1) + row("CAF&eacute", 2), "",
+       {"O\x92NEILL", "CAF\xC9"}, "2 New towns added."},
       // As always: Windows-1252 letters, and the references the service
       // has always sent.
       {"Windows-1252", row("ESPA\xD1OLA", 1) + row("O&#39;FALLON &amp; LAKE", 2), "",
@@ -639,8 +695,8 @@ TEST_F(WebUpdatesTest, AgencyTableIsReplacedWholeWithTheOldOneInTheTrash) {
 
 // A reply ending in a line end said "3 Agencys found." for two agencies and
 // wrote an empty line into Contrib.dat: the empty piece after the last line
-// end is no agency. An empty line inside the reply is a piece of the table
-// as it always was, written and counted.
+// end is no agency. Nor is a blank line inside the reply: it was counted
+// ("4 Agencys found." for two) and written as an empty line.
 TEST_F(WebUpdatesTest, TheEmptyPieceAfterTheLastLineEndIsNoAgency) {
   struct Case {
     const char* what;
@@ -650,8 +706,11 @@ TEST_F(WebUpdatesTest, TheEmptyPieceAfterTheLastLineEndIsNoAgency) {
       {"final line end", "XA1    ONE\nXB2    TWO\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
       {"final CR LF", "XA1    ONE\r\nXB2    TWO\r\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
       {"no final line end", "XA1    ONE\nXB2    TWO", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
-      {"an empty line inside", "XA1    ONE\n\nXB2    TWO\n", "XA1    ONE\r\n\r\nXB2    TWO\r\n",
-       " 3 Agencys found."},
+      // Failed before: " 3 Agencys found." and an empty line written.
+      {"an empty line inside", "XA1    ONE\n\nXB2    TWO\n", "XA1    ONE\r\nXB2    TWO\r\n", " 2 Agencys found."},
+      // Failed before: " 4 Agencys found."
+      {"blank lines inside", "XA1    ONE\r\n   \r\n\r\nXB2    TWO\r\n", "XA1    ONE\r\nXB2    TWO\r\n",
+       " 2 Agencys found."},
   };
   std::vector<pvtest::StubReply> replies;
   for (const Case& c : cases) replies.push_back({.body = c.reply});

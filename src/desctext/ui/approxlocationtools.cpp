@@ -43,11 +43,12 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
     std::string phrase;
     ApproxLocation(PlaceOfMark(CurDesc), phrase, numTowns, CurDesc.County.str(), CurDesc.State.str(),
                    OptionsOf(&window, stateBox ? stateBox() : std::string()));
-    // No town asked for and no county seat named: the opening words alone
-    // would go in. Nothing is inserted, and the user is told, as the main
-    // window's bulk command does. The county seat's entry alone goes in.
-    if (ApproxLocationLeftOut(phrase, numTowns)) {
-      MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    // A sentence that names no place (no town asked for or none in the
+    // file, no county seat): the opening words alone would go in. Nothing
+    // is inserted, and the user is told, as the main window's bulk command
+    // does. The county seat's entry alone goes in.
+    if (ApproxLocationLeftOut(phrase)) {
+      MsgBox(NoPlaceMessage(numTowns), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       return;
     }
     window.InsertTextString(phrase);

@@ -691,11 +691,12 @@ void frmDescText::mnuStandard_Click() {
     CurrentDescTextTools().approxLocation(PlaceOfMark(CurDesc), sentence, numTowns, CurDesc.County.str(),
                                           CurDesc.State.str());
   // As Insert > The mark is located: a sentence that would name no place
-  // (no town asked for, no county seat) is left out, and the user told.
-  const bool noPlace = ApproxLocationLeftOut(sentence, numTowns);
+  // (no town asked for or found, no county seat) is left out, and the user
+  // told.
+  const bool noPlace = ApproxLocationLeftOut(sentence);
   if (noPlace) sentence.clear();
   for (std::string phrase : StandardSkeleton(sentence)) InsertTextString(phrase);
-  if (noPlace) MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  if (noPlace) MsgBox(NoPlaceMessage(numTowns), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
 }
 
 void frmDescText::mnuCustom_Click() {

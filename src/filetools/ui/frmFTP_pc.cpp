@@ -16,6 +16,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/writedoor.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 
@@ -111,7 +112,7 @@ void frmFTP::mnuDelPCFi_Click() {
     return;
   const std::string folder = filFiles->Path();
   for (const std::string& name : filFiles->SelectedNames()) {
-    if (std::string why = MoveToRecycleBin(JoinPath(folder, name)); !why.empty()) {
+    if (std::string why = RecycleThroughDoor(JoinPath(folder, name)); !why.empty()) {
       filFiles->Refresh();
       return Fail(why, "Delete PC File");
     }
@@ -202,7 +203,7 @@ void frmFTP::mnuDelPCDir_Click() {
   if (MsgBox("Are you sure you want to delete folder '" + ShownName(name) + "'\r\n and all of its contents?",
              MsgButtons::YesNoDefaultNo, MsgIcon::Question, "Delete Folder") != MsgResult::Yes)
     return;
-  if (std::string why = MoveToRecycleBin(path); !why.empty()) return Fail(why, "Delete PC Directory");
+  if (std::string why = RecycleThroughDoor(path); !why.empty()) return Fail(why, "Delete PC Directory");
   if (!DirDirectory->SetPath(ParentWithSlash(path))) DirDirectory->Refresh();
 }
 

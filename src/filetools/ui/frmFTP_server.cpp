@@ -151,7 +151,8 @@ void frmFTP::cmdDownLoad_Click() {
       }
     }
     if (!Waited()) return;
-    if (FileKind(strLocalFile) == kFileKindUnix) {
+    // A fixed-record file comes down as it is, as it goes up.
+    if (FileKind(strLocalFile) == kFileKindUnix && !IsFixedRecordFile(strLocalFile)) {
       std::string msg;
       UnixToDosFile(strLocalFile, msg);
       if (!msg.empty()) MsgBox(msg, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
@@ -184,10 +185,12 @@ void frmFTP::cmdUpload_Click() {
     Hourglass();
     const fs::path source = fs::path(LocalFolder()) / name;
     // A DOS text file goes up with Unix line ends, from a copy in a folder
-    // of its own, so the copy can never meet another file.
+    // of its own, so the copy can never meet another file. A fixed-record
+    // file (a project whose texts hold CR LF, an observation file) goes as
+    // it is: a CR dropped would shift every record after it.
     fs::path copyFolder, copy;
     std::string sendPath = source.string();
-    if (FileKind(source.string()) == kFileKindDos) {
+    if (FileKind(source.string()) == kFileKindDos && !IsFixedRecordFile(source.string())) {
       fs::path made;
       if (!disk::MakeUniqueFolder(ScratchFolder(), "upload.", made).empty()) {
         HideProcessing();

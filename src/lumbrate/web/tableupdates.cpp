@@ -66,12 +66,12 @@ std::string ShortRow(std::size_t lineNo, std::size_t cells, std::size_t needed) 
          " cells; " + std::to_string(needed) + " are needed.";
 }
 
-std::string ContribLines(std::string_view reply, std::vector<std::string>& lines) {
+std::string ContribLines(std::string_view reply, std::vector<std::string>& lines, std::vector<std::string>*) {
   lines = SupportTableLines(reply, true);
   return CheckSupportTableLines(lines, true, "contrib.dat");
 }
 
-std::string CountryLines(std::string_view reply, std::vector<std::string>& lines) {
+std::string CountryLines(std::string_view reply, std::vector<std::string>& lines, std::vector<std::string>*) {
   lines = SupportTableLines(reply, false);
   return CheckSupportTableLines(lines, false, "country.dat");
 }
@@ -105,10 +105,12 @@ std::vector<std::string> EquipmentCodes(bool instruments, bool optical) {
 // The new table of an equipment update: the records of the old table
 // (`oldText`) whose kind (equipment code, columns 11-13) was not asked for
 // stay, beside the new records, all in the order of their codes and
-// numbered again 000010, 000020, ...
+// numbered again 000010, 000020, ... An old record of an item whose row
+// the reply held but skipped (`skipped`: its blank date cell) stays too.
 std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::string_view recordCode,
                                              const std::vector<std::string>& asked,
-                                             const std::vector<std::string>& fresh) {
+                                             const std::vector<std::string>& fresh,
+                                             const std::vector<std::string>& skipped) {
   // One instrument or rod is its code and serial number together (columns
   // 11-13 and 14-21): an optical rod and a digital one of another maker may
   // share a serial. Only a record the reply holds under the same code and
@@ -143,10 +145,14 @@ std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::stri
   }
   std::unordered_set<std::string> replied;
   for (const std::string& line : replies) replied.insert(item(line));
+  std::unordered_set<std::string> kept;
+  for (const std::string& line : skipped)
+    if (!replied.count(item(line))) kept.insert(item(line));
   std::vector<std::string> all;
   for (const std::string& line : ReplyLines(oldText)) {
     if (line.size() < 13 || line.compare(6, 4, recordCode) != 0) continue;
-    if (std::find(asked.begin(), asked.end(), line.substr(10, 3)) != asked.end()) continue;
+    if (std::find(asked.begin(), asked.end(), line.substr(10, 3)) != asked.end() && !kept.count(item(line)))
+      continue;
     if (replied.count(item(line))) continue;
     all.push_back(line);
   }
@@ -167,7 +173,7 @@ struct TableCommand {
   const char* name;          // the table's file name
   const char* runTimeTitle;  // caption of a failure after the request
   bool equipment;            // Inst and Rods: their request failures too
-  std::string (*toLines)(std::string_view, std::vector<std::string>&);
+  std::string (*toLines)(std::string_view, std::vector<std::string>&, std::vector<std::string>*);
   const char* done;          // the closing message ("" for Contrib's count)
   const char* recordCode;    // Inst and Rods: the code of their records
 };
@@ -176,8 +182,15 @@ const TableCommand kContrib{"contrib.dat", "Update Contrib.dat File", false, &Co
 // The caption keeps the old program's spelling.
 const TableCommand kCountry{"country.dat", "Update Contry.dat File", false, &CountryLines,
                             "Update of country.dat file complete!", ""};
-const TableCommand kInst{"inst.dat", kInstUpdateTitle, true, &InstrumentTableLines, kRestart, "*20*"};
-const TableCommand kRods{"rods.dat", kRodsUpdateTitle, true, &RodTableLines, kRestart, "*22*"};
+std::string InstLines(std::string_view reply, std::vector<std::string>& lines, std::vector<std::string>* skipped) {
+  return InstrumentTableLines(reply, lines, skipped);
+}
+std::string RodLines(std::string_view reply, std::vector<std::string>& lines, std::vector<std::string>* skipped) {
+  return RodTableLines(reply, lines, skipped);
+}
+
+const TableCommand kInst{"inst.dat", kInstUpdateTitle, true, &InstLines, kRestart, "*20*"};
+const TableCommand kRods{"rods.dat", kRodsUpdateTitle, true, &RodLines, kRestart, "*22*"};
 
 // The steps the commands share: the request, the reply checked and turned
 // into lines, the table written. Failures read as the old program showed
@@ -189,8 +202,8 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
   if (!ErrMsg.empty())
     return cmd.equipment ? UpdateOutcome{ErrMsg + "\r\n", MsgIcon::Critical, cmd.runTimeTitle}
                          : UpdateOutcome{ErrMsg, MsgIcon::Critical};
-  std::vector<std::string> lines;
-  std::string why = IsGarbledReply(reply) ? std::string(kMsgGarbledReply) : cmd.toLines(reply, lines);
+  std::vector<std::string> lines, skipped;
+  std::string why = IsGarbledReply(reply) ? std::string(kMsgGarbledReply) : cmd.toLines(reply, lines, &skipped);
   // An equipment table keeps the records of the kinds not asked for (the
   // optical ones when only the digital ones were asked).
   // The merge depends on the old table: it is read and replaced under the
@@ -204,7 +217,7 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
     why = lock.take(path);
     std::string oldText;
     if (why.empty() && disk::Exists(path)) why = ReadWholeFile(path, oldText);
-    if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines);
+    if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines, skipped);
   } else if (why.empty() && !cmd.equipment) {
     why = wholeTable.beginWholeOutput(SupportTablePath(supportFolder, cmd.name));
   }
@@ -238,7 +251,8 @@ std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd
   return cells;
 }
 
-std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines) {
+std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines,
+                                 std::vector<std::string>* skipped) {
   lines.clear();
   long seq = 0;
   const std::vector<std::string> replyLines = ReplyLines(reply);
@@ -246,7 +260,12 @@ std::string InstrumentTableLines(std::string_view reply, std::vector<std::string
     if (replyLines[i].rfind("<tr><td>2", 0) != 0) continue;
     std::vector<std::string> c = EquipmentRowCells(replyLines[i], true);
     if (c.size() < 18) return ShortRow(i + 1, c.size(), 18);
-    if (TrimBlanks(c[16]).empty()) continue;
+    if (TrimBlanks(c[16]).empty()) {
+      if (skipped)
+        skipped->push_back(BuildVertObsRecord(InstrumentRecord, 0,
+                                              {{"EquipmentCode", c[1]}, {"InstSerialNumber", TrimBlanks(c[2])}}));
+      continue;
+    }
     if (c[16].find("<br>") != std::string::npos)
       for (int k : {15, 16, 17}) c[k] = Newest(c[k]);
     seq += 10;
@@ -262,7 +281,8 @@ std::string InstrumentTableLines(std::string_view reply, std::vector<std::string
   return {};
 }
 
-std::string RodTableLines(std::string_view reply, std::vector<std::string>& lines) {
+std::string RodTableLines(std::string_view reply, std::vector<std::string>& lines,
+                          std::vector<std::string>* skipped) {
   lines.clear();
   long seq = 0;
   const std::vector<std::string> replyLines = ReplyLines(reply);
@@ -270,7 +290,12 @@ std::string RodTableLines(std::string_view reply, std::vector<std::string>& line
     if (replyLines[i].rfind("<tr><td>3", 0) != 0) continue;
     std::vector<std::string> c = EquipmentRowCells(replyLines[i], false);
     if (c.size() < 14) return ShortRow(i + 1, c.size(), 14);
-    if (TrimBlanks(c[7]).empty()) continue;
+    if (TrimBlanks(c[7]).empty()) {
+      if (skipped)
+        skipped->push_back(
+            BuildVertObsRecord(RodRecord, 0, {{"EquipmentCode", c[1]}, {"RodSerialNumber", TrimBlanks(c[2])}}));
+      continue;
+    }
     // The first standardization: the oldest date of cell 7.
     const std::string firstText(MidText(c[7], 1, 10));
     const std::optional<double> first = DateFromText(firstText);

@@ -20,7 +20,8 @@
 //    were) stay beside the new ones, in the order of their codes, all
 //    numbered again; an item is its code and serial number together
 //    (columns 11-21): an old record goes only where the reply holds one of
-//    the same code and serial. The old table is read and replaced under its
+//    the same code and serial, and stays where the reply's row of that
+//    item was skipped (a blank date cell). The old table is read and replaced under its
 //    write lock. Fields are placed at their columns by the
 //    record tables of leveling/build/vertobsrecord.h; a value longer than
 //    its field is cut to it.
@@ -45,8 +46,13 @@ std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd
 // The inst.dat / rods.dat lines of a whole reply. The reply is split at LF
 // (a CR before it dropped); rows are lines beginning "<tr><td>2" (inst) or
 // "<tr><td>3" (rods). "" on success, else why the reply cannot be used.
-std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines);
-std::string RodTableLines(std::string_view reply, std::vector<std::string>& lines);
+// A row skipped for its blank date cell gives no line; with `skipped`, the
+// item it names (a record holding its code and serial alone) goes there:
+// the update keeps that item's line of the old table.
+std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines,
+                                 std::vector<std::string>* skipped = nullptr);
+std::string RodTableLines(std::string_view reply, std::vector<std::string>& lines,
+                          std::vector<std::string>* skipped = nullptr);
 
 // The four commands on the support folder `supportFolder`.
 UpdateOutcome UpdateLevelingContrib(const std::string& supportFolder);

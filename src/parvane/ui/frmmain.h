@@ -211,7 +211,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Reads the unified description file strHaFileName into the project
   // strDesFileName (created when absent), its failure in ErrMsg; the project
   // data windows give the header's other values and show the new ones.
-  void ImportUnifiedDescFile(std::string& ErrMsg);
+  // `skipped`: what the import left out for its "@" (named to the user).
+  void ImportUnifiedDescFile(std::string& ErrMsg, std::vector<std::string>* skipped = nullptr);
 
   // Shows a viewer window of the View menu, modal or not (tests record it
   // instead).

@@ -124,5 +124,6 @@ void frmMain::mnuImportDat_Click() {
   if (result.declined) return;
   WebImportOutcome told;
   told.heldSkipped = result.heldSkipped;
+  told.skipped = result.skipped;
   MsgBox(ImportDoneMessage(told), MsgButtons::Ok, MsgIcon::None, kDatTitle);
 }

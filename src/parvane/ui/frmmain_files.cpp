@@ -378,8 +378,9 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
       }
     }
     ClearSsnIndex();
+    std::vector<std::string> skipped;  // marks left out for their "@"
     if (unified) {
-      ImportUnifiedDescFile(ErrMsg);
+      ImportUnifiedDescFile(ErrMsg, &skipped);
     } else {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       ImportDFile(path, strDesFileName, ErrMsg, ProcessingProgress("Importing D-File."));
@@ -388,7 +389,9 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
     }
     if (ErrMsg.empty()) ErrMsg = replaced.Replaced();
     if (!ErrMsg.empty()) return false;
-    MsgBox(strDesFileName + " Created!", MsgButtons::Ok, MsgIcon::None, kTitle);
+    std::string created = strDesFileName + " Created!";
+    for (const std::string& s : skipped) created += "\r\n" + s;
+    MsgBox(created, MsgButtons::Ok, MsgIcon::None, kTitle);
   }
 
   // A file that holds no description records is no project: it is named

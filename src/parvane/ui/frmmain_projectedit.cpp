@@ -241,15 +241,16 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  // A mark whose sentence names no place (its county has no seat in the
-  // file) is left out, as the text window leaves it out, and named.
+  // A mark whose sentence names no place (no town in the file, its county
+  // has no seat there) is left out, as the text window leaves it out, and
+  // named.
   std::vector<std::string> leftOut;
   const LocationPhrase phrase = [&](const DescRecord& rec) -> std::optional<std::string> {
     ApproxLocationOptions o = options;
     o.stateBox = rec.State.trimmed();
     std::string sentence =
         ComposeApproxLocation(towns, PlaceOfMark(rec), numTowns, rec.County.str(), rec.State.str(), o);
-    if (!ApproxLocationLeftOut(sentence, numTowns)) return sentence;
+    if (!ApproxLocationLeftOut(sentence)) return sentence;
     leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
     return std::nullopt;
   };
@@ -265,7 +266,8 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  MsgBox(ApproxLocationsMessage(out.changed, leftOut), MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  MsgBox(ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns)), MsgButtons::Ok,
+         MsgIcon::None, kEditTitle);
 }
 
 void frmMain::mnuConvToRecvr_Click() {

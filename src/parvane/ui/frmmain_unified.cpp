@@ -43,14 +43,14 @@ void frmMain::WireUnifiedCommands() {
 
 // The header's values come from the project data windows, which show the
 // values read from the file afterwards.
-void frmMain::ImportUnifiedDescFile(std::string& ErrMsg) {
+void frmMain::ImportUnifiedDescFile(std::string& ErrMsg, std::vector<std::string>* skipped) {
   frmDataSet* ds = DataSetForm(this);
   frmHorzDataSet* hz = HorzDataSetForm(this);
   ProjectDataBoxes boxes = ds->Boxes();
   HorzDataBoxes horz = hz->Boxes();
   {
     BusyPointer busy;
-    ::ImportUnifiedDescFile(strHaFileName, strDesFileName, UnifiedHeaderFromBoxes(boxes, horz), ErrMsg);
+    ::ImportUnifiedDescFile(strHaFileName, strDesFileName, UnifiedHeaderFromBoxes(boxes, horz), ErrMsg, skipped);
   }
   ds->SetBoxes(boxes);
   hz->SetBoxes(horz);
@@ -134,7 +134,8 @@ void frmMain::mnuImpUnified_Click() {
   // longitude, chief of party's name ...) keep their values.
   KeepOnlyConfirmedProjectData(this);
   std::string ErrMsg;
-  ImportUnifiedDescFile(ErrMsg);
+  std::vector<std::string> skipped;
+  ImportUnifiedDescFile(ErrMsg, &skipped);
   // Marks stored before a failure part way stay: the index follows the file.
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
@@ -145,5 +146,8 @@ void frmMain::mnuImpUnified_Click() {
     MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::Critical, kImportTitle);
     return;
   }
-  MsgBox(chosen + " Imported!", MsgButtons::Ok, MsgIcon::None, kImportTitle);
+  // What was left out for its "@" is named after the word of success.
+  std::string said = chosen + " Imported!";
+  for (const std::string& s : skipped) said += "\r\n" + s;
+  MsgBox(said, MsgButtons::Ok, MsgIcon::None, kImportTitle);
 }

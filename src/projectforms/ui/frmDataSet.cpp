@@ -564,10 +564,12 @@ void frmDataSet::cmdOkay_Click() {
   hide();
   const ProjectDataBoxes* read = BoxesAsRead();
   if (!read || Boxes().ProjTitle != read->ProjTitle) g_titleTypedFor = strDesFileName;
-  strProjVOrder = BoxText(cboVOrder->currentText());
-  strProjVClass = BoxText(cboVClass->currentText());
+  // The order and class without their blanks, the datum padded to two, as
+  // the header stores them: "1 " typed is the order 1, "88 " the datum 88.
+  strProjVOrder = TrimBlanks(BoxText(cboVOrder->currentText()));
+  strProjVClass = TrimBlanks(BoxText(cboVClass->currentText()));
   strProjTitle = BoxText(txtProjTitle->toPlainText());
-  strDefVDatum = BoxText(cboVDatum->currentText());
+  strDefVDatum = TrimBlanks(PadField(BoxText(cboVDatum->currentText()), 2));
 }
 
 void frmDataSet::cmdCompute_Click() {
@@ -704,14 +706,15 @@ void frmDataSet::BindBoxes() {
   // The list boxes, each with what the header keeps of its text: a field
   // padded to its width (the blanks trimmed, then cut), or assigned (the
   // first character as it stands). The group box keeps its letter (as its
-  // leave does), the vertical datum, order and class their whole text,
-  // which the project's defaults take as they stand.
+  // leave does), the vertical datum its two characters padded, the
+  // vertical order and class their text without its blanks (the project's
+  // order takes it whole: "12" is no order).
+  const ListStoredForm trimmed = liststored::Trimmed();
   using liststored::FirstChars;
   using liststored::Padded;
   const auto list = [](const char* caption, ListStoredForm stored, KeyRule keys = {}) {
     return BoxOptions{.keys = std::move(keys), .listCaption = caption, .listStored = std::move(stored)};
   };
-  const ListStoredForm asTyped;
   bindings_.Bind(cboAccType, &B::AccType, list("Accession Code", Padded(kHdrAccType.width)))
       .Bind(txtAccession, &B::Accession, {.keys = Only(IsDigit)})
       .Bind(txtLine, &B::Line, {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
@@ -739,12 +742,12 @@ void frmDataSet::BindBoxes() {
       .Bind(txtShiftLat, &B::ShiftLat)
       .Bind(txtShiftLon, &B::ShiftLon)
       .Bind(cboVDatum, &B::VDatum,
-            list("V Datum", asTyped,
+            list("V Datum", Padded(2),
                  Only([](int c) { return c == ' ' || c == '.' || IsDigit(c) || IsLetter(c); })))
       .Bind(cboHOrder, &B::HOrder, list("Horizontal Order", FirstChars(1)))
       .Bind(cboHClass, &B::HClass, list("Class", FirstChars(1)))
-      .Bind(cboVOrder, &B::VOrder, list("Vertical Order", asTyped))
-      .Bind(cboVClass, &B::VClass, list("Class", asTyped))
+      .Bind(cboVOrder, &B::VOrder, list("Vertical Order", trimmed))
+      .Bind(cboVClass, &B::VClass, list("Class", trimmed))
       // A folder name is the file system's own bytes, not record text.
       .Bind(txtPhotoDir, &B::PhotoDir, {.keys = {}, .pathBytes = true});
   // The form sees every key first (and the focus changes of its boxes).

@@ -118,6 +118,9 @@ ListStoredForm Padded(int width) {
 ListStoredForm FirstChars(int width) {
   return [width](const QString& text) { return text.left(width); };
 }
+ListStoredForm Trimmed() {
+  return [](const QString& text) { return TrimmedBlanks(text); };
+}
 }  // namespace liststored
 
 bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored) {

@@ -82,4 +82,6 @@ namespace liststored {
 ListStoredForm Padded(int width);
 // The first `width` characters as they stand (a field assigned unchanged).
 ListStoredForm FirstChars(int width);
+// The blanks at either end trimmed (a text kept whole, without its blanks).
+ListStoredForm Trimmed();
 }  // namespace liststored

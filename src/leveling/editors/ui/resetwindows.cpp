@@ -476,10 +476,11 @@ ResetRunning frmRstObs::Values() const {
   r.txtDate = TextOf(txtDate);
   r.txtStartTime = TextOf(txtStartTime);
   r.txtEndTime = TextOf(txtEndTime);
-  r.cboSun = TextOf(cboSun);
-  r.cboWind = TextOf(cboWind);
+  // The codes without the blanks around them: "1 " typed is the code 1.
+  r.cboSun = TrimBlanks(TextOf(cboSun));
+  r.cboWind = TrimBlanks(TextOf(cboWind));
   r.txtTemp = TextOf(txtTemp);
-  r.cboTempUnits = TextOf(cboTempUnits);
+  r.cboTempUnits = TrimBlanks(TextOf(cboTempUnits));
   r.cboUnits = TextOf(cboUnits);
   for (std::size_t i = 0; i < 10; ++i) {
     r.txtPlus[i] = TextOf(txtPlus[i]);
@@ -577,8 +578,12 @@ void frmRstObs::cmdOkay_Click() {
     Show(message);
     return;
   }
-  // The report and the closure take these texts as they stand.
-  if (!HoldListEntries({{cboUnits, "Units"}, {cboTempUnits, "Temperature"}, {cboSun, "Sun"}, {cboWind, "Wind"}}))
+  // The report and the closure take the units as they stand, the codes
+  // without their blanks (Values).
+  if (!HoldListEntries({{cboUnits, "Units"},
+                        {cboTempUnits, "Temperature", liststored::Trimmed()},
+                        {cboSun, "Sun", liststored::Trimmed()},
+                        {cboWind, "Wind", liststored::Trimmed()}}))
     return;
   Tag = "Okay";
   hide();
