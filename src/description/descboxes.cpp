@@ -3,6 +3,7 @@
 // they share (descboxes.h).
 #include "description/descboxes.h"
 
+
 #include <algorithm>
 #include <array>
 
@@ -12,6 +13,7 @@
 #include "desctext/formatdesctext.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
+#include "projectforms/positionform.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -244,26 +246,12 @@ char MonumentLineCategory(std::string_view line) {
   return '\0';
 }
 
-void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName) {
+void GetQuad(const std::string& /*State*/, double PhiRad, double LamRad, std::string& QuadName) {
+  // One mark, one map name: the position window's look-up, failures and all
+  // giving an empty name.
   QuadName.clear();
-  std::vector<std::string> lines;
-  if (!ReadDescTable("usgs_maps.txt", lines)) return;
-  bool stateMet = false;
-  for (const std::string& line : lines) {
-    if (MidText(line, 114, 2) != State) {
-      if (stateMet) break;
-      continue;
-    }
-    stateMet = true;
-    const double south = RadiansOf(MidText(line, 12, 6));
-    const double north = RadiansOf(MidText(line, 20, 6));
-    const double lower = RadiansOf(MidText(line, 28, 7));
-    const double upper = RadiansOf(MidText(line, 37, 7));
-    if (south < PhiRad && PhiRad < north && lower < LamRad && LamRad < upper) {
-      QuadName = TrimBlanks(MidText(line, 78, 35));
-      return;
-    }
-  }
+  std::string found;
+  if (QuadMapAt(PhiRad, LamRad, found).number == 0) QuadName = found;
 }
 
 std::string StandardiseSettingPhrase(const std::string& phrase) {

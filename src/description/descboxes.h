@@ -45,11 +45,12 @@ bool IsRodPipeSetting(long n);
 // capitals; '\0' (never listed) for anything else and an empty line.
 char MonumentLineCategory(std::string_view line);
 
-// The quadrangle of Usgs_maps.txt (support folder) that holds a position
-// strictly inside its limits, among the lines of `State` (columns 114-115,
-// compared exactly). The search reads the state's first run of lines only.
-// Angles in radians, longitude positive west. QuadName is emptied first and
-// receives the trimmed name (columns 78-112) of the first matching line.
+// The quadrangle name of a position as the position window's Close finds
+// it (QuadMapAt, projectforms/positionform.h): the map that holds the point
+// with the smallest series number, whatever state its line names (`State`
+// narrows nothing: one mark has one map name in every window). Angles in
+// radians, longitude positive west. QuadName is emptied first and receives
+// the name, or stays empty (no map, no table).
 void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName);
 
 // The setting phrase with each blank-separated piece through the word step

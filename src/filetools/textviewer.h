@@ -101,6 +101,11 @@ std::string EditFileType(std::string_view EditFileName);
 // What Delete Line puts on the clipboard: the selection with every CR LF
 // pair taken out.
 std::string DeletedLineClipText(std::string_view selected);
+// Beside that text, the clipboard holds the lines deleted as they stood
+// (line ends and all) in this format, so that Insert Line puts back each
+// record deleted, not one record joined from them. Any other copy to the
+// clipboard replaces both.
+inline constexpr const char* kDeletedLinesFormat = "application/x-deleted-record-lines";
 
 // --- Text shown in the window --------------------------------------------------------
 

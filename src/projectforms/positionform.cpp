@@ -195,10 +195,19 @@ std::string EastToWestLongitude(std::string_view longitude, std::string& errorTe
   return west;
 }
 
-LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
-                             std::string& quad) {
-  const std::string keyLat(MidText(latitude, 1, 6));
-  const std::string keyLon(MidText(longitude, 1, 7));
+namespace {
+
+double AngleOf(std::string_view text) {
+  std::string angle(text);
+  double rad = 0;
+  std::string error;
+  DMSToRad(angle, rad, error);
+  return rad;
+}
+
+}  // namespace
+
+LookupFailure QuadMapAt(double phiRad, double lamRad, std::string& quad) {
   const auto path = SupportFile("usgs_maps.txt");
   if (path.empty()) return {53, "File not found"};
   std::string bytes;
@@ -210,8 +219,9 @@ LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitu
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view l(line);
     const double number = ValOf(l, 58, 3);
-    if (MidText(l, 12, 6) <= keyLat && keyLat < MidText(l, 20, 6) &&
-        MidText(l, 28, 7) <= keyLon && keyLon < MidText(l, 37, 7) && number < best) {
+    if (!(number < best)) continue;
+    if (AngleOf(MidText(l, 12, 6)) <= phiRad && phiRad < AngleOf(MidText(l, 20, 6)) &&
+        AngleOf(MidText(l, 28, 7)) <= lamRad && lamRad < AngleOf(MidText(l, 37, 7))) {
       quad = TrimBlanks(MidText(l, 78, 35));
       best = CIntRound(number);
       if (best == 24) break;
@@ -219,6 +229,14 @@ LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitu
   }
   if (in.bad()) return {57, "Device I/O error"};
   return {};
+}
+
+LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
+                             std::string& quad) {
+  // The whole seconds of the boxes, as the look-up has always keyed them:
+  // the bounds are whole seconds, so a point holds the same map as by its
+  // full value.
+  return QuadMapAt(AngleOf(MidText(latitude, 1, 6)), AngleOf(MidText(longitude, 1, 7)), quad);
 }
 
 // --- F3 ------------------------------------------------------------------------

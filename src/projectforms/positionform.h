@@ -66,17 +66,23 @@ std::string CheckPosition(PositionCheckBoxes& boxes, DescRecord& record);
 // decimals of seconds as the text had. "" in errorText on success.
 std::string EastToWestLongitude(std::string_view longitude, std::string& errorText);
 
-// Looks the point up in the support folder's Usgs_maps.txt: among the maps
-// whose bounds hold the first 6 characters of the latitude and the first 7 of
-// the longitude (compared as texts), the one with the smallest series number
-// (columns 58-60) wins, the first in the file among equals, and the first map
-// numbered 24 ends the search. quad receives the trimmed name (columns
-// 78-112) of the map taken and is not touched when none is. Returns "" or the
+// The one quadrangle name of a position, for every window and command that
+// names a mark's map (the position window's Close, the description window's
+// state box, Get Quad Names): among the maps of the support folder's
+// Usgs_maps.txt whose bounds hold the point (south and west edges in, north
+// and east out, whatever state a line names), the one with the smallest
+// series number (columns 58-60) wins, the first in the file among equals,
+// and the first map numbered 24 ends the search. Angles in radians,
+// longitude positive west. quad receives the trimmed name (columns 78-112)
+// of the map taken and is not touched when none is. Returns "" or the
 // failure's description with its number (53 for a missing file).
 struct LookupFailure {
   int number = 0;
   std::string description;
 };
+LookupFailure QuadMapAt(double phiRad, double lamRad, std::string& quad);
+// QuadMapAt for the position boxes' texts: the first 6 characters of the
+// latitude and the first 7 of the longitude (the whole seconds).
 LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
                              std::string& quad);
 

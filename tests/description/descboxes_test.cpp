@@ -16,6 +16,7 @@
 #include "description/descboxes.h"
 #include "description/descform.h"
 #include "desctext/abbreviations.h"
+#include "projectforms/positionform.h"
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -479,7 +480,12 @@ TEST_F(DescBoxesTest, AMissingCountryTableKeepsTheCountyBoxAsItWas) {
   EXPECT_EQ(m.Text("cboState"), "");
 }
 
-TEST_F(DescBoxesTest, GetQuadTakesTheFirstQuadStrictlyInsideInTheStatesFirstRun) {
+// One mark, one quadrangle name: the state box and Get Quad Names name the
+// map the position window's Close names (the smallest series that holds
+// the point, south and west edges in, whatever state a line names). With
+// a 100K map listed before a 24K map, the state box once named the 100K
+// map; a point on an edge, or in a state's second run of lines, had none.
+TEST_F(DescBoxesTest, GetQuadNamesTheMapThePositionWindowNames) {
   struct Case {
     const char* state;
     const char* lat;
@@ -489,24 +495,40 @@ TEST_F(DescBoxesTest, GetQuadTakesTheFirstQuadStrictlyInsideInTheStatesFirstRun)
   const Case cases[] = {
       {"MD", "384512", "0771234", "CAMP SPRINGS"},
       {"MD", "390500", "0771234", "WASHINGTON EAST"},
-      // On the edge between two quads: neither.
-      {"MD", "390000", "0771234", ""},
-      {"MD", "384512", "0770000", ""},
-      // The state's second run is never reached.
-      {"MD", "400500", "0771000", ""},
-      // A state after another state's lines.
+      // On the edge between two quads: the one to its north.
+      {"MD", "390000", "0771234", "WASHINGTON EAST"},
+      {"MD", "384512", "0770000", "CAMP SPRINGS"},
+      {"MD", "384512", "0773000", ""},
+      {"MD", "400500", "0771000", "SECOND RUN"},
       {"VA", "381500", "0771000", "OCCOQUAN"},
-      {"TX", "384512", "0771234", ""},
-      {"md", "384512", "0771234", ""},
+      // The state narrows nothing.
+      {"TX", "384512", "0771234", "CAMP SPRINGS"},
+      {"md", "384512", "0771234", "CAMP SPRINGS"},
+      {"MD", "100000", "0771234", ""},
   };
   for (const Case& c : cases) {
-    std::string quad = "OLD";
+    std::string quad = "OLD", close;
     GetQuad(c.state, Rad(c.lat), Rad(c.lon), quad);
     EXPECT_EQ(quad, c.quad) << c.state << " " << c.lat << " " << c.lon;
+    EXPECT_EQ(LookUpQuadName(c.lat, c.lon, close).number, 0);
+    EXPECT_EQ(close, c.quad) << c.lat << " " << c.lon;
   }
+  Write("usgs_maps.txt", MapLine("380000", "390000", "0770000", "0780000", "100", "BIGMAP 100K") +
+                             QuadLine("383730", "384500", "0770730", "0771500", "SMALLMAP 24K", "MD"));
+  std::string quad, close;
+  GetQuad("MD", Rad("384000.12345"), Rad("0771000.12345"), quad);
+  LookUpQuadName("384000.12345", "0771000.12345", close);
+  EXPECT_EQ(quad, "SMALLMAP 24K");
+  EXPECT_EQ(close, "SMALLMAP 24K");
+  // Leaving the state box names it too.
+  rec.Latitude = "384000.12345";
+  rec.Longitude = "0771000.12345";
+  m.SetText("txtQuad", "");
+  Type("cboState", "MD");
+  EXPECT_EQ(m.Text("txtQuad"), "SMALLMAP 24K");
   // The shipped table is empty: no quad is found.
   strSupportPath = pvtest::SupportDir().string() + "/";
-  std::string quad = "OLD";
+  quad = "OLD";
   GetQuad("MD", Rad("384512"), Rad("0771234"), quad);
   EXPECT_EQ(quad, "");
   // No table at all: empty, nothing said.

@@ -368,7 +368,9 @@ class LumbrateKeyboardWalk : public QObject {
   // of the list with a list box is walked or says why not.
   void everyListBoxTakesItsEntriesOnly() {
     const std::vector<pvtest::ListWalkWindow> walked = {
-        {"dlglvldefaults", "OKButton"},
+        // Cancel keeps what OK would take, and nothing else.
+        {"dlglvldefaults", "OKButton", {}, {}, {}, "CancelButton",
+         [](QWidget* w) { static_cast<dlglvldefaults*>(w)->LoadBoxes(); }},
         {"frmDataSet", "cmdOkay", {}, pvtest::DataSetBoxesLeft()},
         {"frmHorzDataSet", "cmdOkay"},
         // Maryland's counties listed.

@@ -38,6 +38,17 @@ inline void RstFillGeneral(QWidget* modal, const char* origDesig,
   g->cmdOkay->click();
 }
 
+// One set-up of `running` whose backsight and foresight give the elevation
+// difference `diff` ("1.234", "-1.226"), the foresight left as the user
+// leaves it.
+inline void RstReadings(frmRstObs* running, const char* diff) {
+  const QString d = QString::fromLatin1(diff);
+  const bool down = d.startsWith('-');
+  running->txtPlus[0]->setText(down ? QString("0.000") : d);
+  running->txtMinus[1]->setText(down ? d.mid(1) : QString("0.000"));
+  running->txtMinus_LostFocus(2);
+}
+
 // The forward and then the backward running with their elevation
 // differences; `units` in the forward window.
 inline void RstRunnings(const char* units, const char* forward, const char* backward,
@@ -50,13 +61,13 @@ inline void RstRunnings(const char* units, const char* forward, const char* back
     QCOMPARE(f->txtElev[0]->text(), QString("100.000"));
     f->txtObs->setText("J OBSERVER");
     f->cboUnits->setEditText(units);
-    f->txtElevDiff->setText(forward);
+    RstReadings(f, forward);
     pvtest::WhenModal([=](QWidget* modal2) {
       auto* b = qobject_cast<frmRstObs*>(modal2);
       QVERIFY(b);
       QCOMPARE(b->txtObs->text(), QString("J OBSERVER"));
       QCOMPARE(b->txtRemarks[0]->text(), QString("K 123 RESET"));
-      b->txtElevDiff->setText(backward);
+      RstReadings(b, backward);
       b->cmdOkay->click();
     });
     f->cmdOkay->click();

@@ -318,14 +318,14 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
         f->txtDate->setText("20260612");
         f->txtPlus[0]->setText("1.500");
         f->txtBSDist[0]->setText("30");
-        f->txtElevDiff->setText("1.234");
+        f->txtMinus[1]->setText("0.266");
         escape(f, f->txtPlus[0]);
         QCOMPARE(f->txtPlus[0]->text(), QString("1.500"));
         QCOMPARE(f->txtObs->text(), QString("J OBSERVER"));
         pvtest::WhenModal([&](QWidget* modal2) {
           auto* b = qobject_cast<frmRstObs*>(modal2);
           QVERIFY(b);
-          b->txtElevDiff->setText("-1.226");
+          pvtest::RstReadings(b, "-1.226");
           escape(b, b->txtObs);
           QCOMPARE(b->txtElevDiff->text(), QString("-1.226"));
           b->cmdOkay->click();
@@ -505,7 +505,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
         auto* b = qobject_cast<frmRstObs*>(modal2);
         QVERIFY(b);
         backwardKept = b->txtElevDiff->text();
-        b->txtElevDiff->setText("-1.226");
+        pvtest::RstReadings(b, "-1.226");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
@@ -601,6 +601,16 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     r.txtMinus_LostFocus(2);
     QCOMPARE(r.txtTotDist->text(), QString("120.0"));
     QCOMPARE(r.txtImbal->text(), QString("0.0"));
+    // A backsight left keeps them as they read; a distance changed since
+    // is counted in.
+    r.txtPlus_LostFocus(1);
+    QCOMPARE(r.txtTotDist->text(), QString("120.0"));
+    r.txtFSDist[2]->setText("20");
+    r.txtPlus_LostFocus(1);
+    QCOMPARE(r.txtTotDist->text(), QString("110.0"));
+    QCOMPARE(r.txtImbal->text(), QString("10.0"));
+    r.txtFSDist[2]->setText("30");
+    r.txtMinus_LostFocus(2);
 
     // Three wires: a checked mean is copied on OK; Cancel and a failed check
     // keep the boxes as they were.
@@ -1179,13 +1189,13 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       QVERIFY(f);
       f->txtObs->setText("J OBSERVER");
       f->cboUnits->setEditText("M");
-      f->txtElevDiff->setText("1.234");
+      pvtest::RstReadings(f, "1.234");
       f->txtDate->setText("20251203");
       pvtest::WhenModal([](QWidget* modal2) {
         auto* b = qobject_cast<frmRstObs*>(modal2);
         QVERIFY(b);
         b->txtDate->setText("20251204");
-        b->txtElevDiff->setText("-1.200");
+        pvtest::RstReadings(b, "-1.200");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
@@ -1205,7 +1215,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
         auto* b = qobject_cast<frmRstObs*>(modal2);
         QVERIFY(b);
         backwardDate = b->txtDate->text();
-        b->txtElevDiff->setText("-1.226");
+        pvtest::RstReadings(b, "-1.226");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
@@ -1349,12 +1359,12 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(f->txtElev[0]->text().trimmed(), QString("101.000"));
       f->txtObs->setText("J OBSERVER");
       f->cboUnits->setEditText("F");
-      f->txtElevDiff->setText("22.456");
+      pvtest::RstReadings(f, "22.456");
       pvtest::WhenModal([](QWidget* modal2) {
         auto* b = qobject_cast<frmRstObs*>(modal2);
         QVERIFY(b);
         QCOMPARE(b->txtRemarks[0]->text(), QString("BM TWO NEW"));
-        b->txtElevDiff->setText("-22.456");
+        pvtest::RstReadings(b, "-22.456");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
@@ -1377,6 +1387,202 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY2(rpt.find("RESET LEVELING FROM BM ONE TO BM TWO NEW ") != std::string::npos, rpt.c_str());
     QVERIFY2(rpt.find("REPLACEMENT BENCH MARK ELEVATION: 123.456\r\nYEAR SET: 20050505\r\n") != std::string::npos,
              rpt.c_str());
+  }
+
+  // The totals follow every reading, as the table does: the backsight
+  // typed again after the foresight (1.300, then 1.400) gives the forward
+  // difference 1.226, which the backward running's -1.226 closes exactly;
+  // the *91* record, the report's table and its totals agree. (The
+  // elevation difference stayed 1.126 through Okay, and the exact backward
+  // running was refused as exceeding 0.04 FT.)
+  void theTotalsFollowEveryReadingThroughOkay() {
+    QStringList shown;
+    const Written out = TypedReset("Totals", [&shown](frmRstObs* f) {
+      TypeAndTab(f->txtPlus[0], "1.300");
+      TypeAndTab(f->txtBSDist[0], "30");
+      TypeAndTab(f->txtMinus[1], "0.174");
+      TypeAndTab(f->txtFSDist[1], "20");
+      shown << f->txtElevDiff->text() << f->txtTotDist->text() << f->txtImbal->text();
+      Retype(f->txtPlus[0], "1.400");
+      Retype(f->txtBSDist[0], "25");
+      shown << f->txtElevDiff->text() << f->txtTotDist->text() << f->txtImbal->text();
+    });
+    QCOMPARE(shown, (QStringList{"1.126", "50.", "10.", "1.226", "45.", "5."}));
+    QCOMPARE(QString::fromStdString(out.said.back()), QString("Reset observation and reset report files created."));
+    QVERIFY2(out.obs.find("F+  1.226\r\n") != std::string::npos, out.obs.c_str());
+    QVERIFY2(out.rpt.find(pvtest::Columns({{30, "TOTAL DISTANCE:       45."}}) + "\r\n" +
+                          pvtest::Columns({{30, "DISTANCE IMBALANCE:   5."}}) + "\r\n" +
+                          pvtest::Columns({{30, "ELEVATION DIFFERENCE: 1.226"}}) + "\r\n") != std::string::npos,
+             out.rpt.c_str());
+  }
+
+  // A value never given is named at the end, as a closure outside its
+  // tolerance is, and nothing is written: the published elevation left
+  // empty (the replacement was the mean difference alone, 1.228), or both
+  // runnings OK'd without a reading (M-   .000 and the old elevation for
+  // the new mark).
+  void aMissingValueIsNamedAndNothingWritten_data() {
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("published elevation empty") << "" << true << "Published elevation of the original mark missing!";
+    QTest::newRow("no readings") << "100.000" << false
+                                 << "Forward running has no readings!\r\nBackward running has no readings!";
+    QTest::newRow("all given") << "100.000" << true << "Reset observation and reset report files created.";
+  }
+  void aMissingValueIsNamedAndNothingWritten() {
+    QFETCH(QString, published);
+    QFETCH(bool, read);
+    QFETCH(QString, said);
+    const fs::path file = job / "Missing.hgz88";
+    pvtest::WhenModal([published, read](QWidget* m) {
+      pvtest::WhenModal([read](QWidget* modal) {
+        auto* f = qobject_cast<frmRstObs*>(modal);
+        QVERIFY(f);
+        f->cboUnits->setEditText("M");
+        if (read) pvtest::RstReadings(f, "1.228");
+        pvtest::WhenModal([read](QWidget* modal2) {
+          auto* b = qobject_cast<frmRstObs*>(modal2);
+          QVERIFY(b);
+          if (read) pvtest::RstReadings(b, "-1.228");
+          b->cmdOkay->click();
+        });
+        f->cmdOkay->click();
+      });
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      g->cboState->setEditText("MD");
+      g->cboState_LostFocus();
+      pvtest::RstGeneralBoxes(g, "K 123");
+      g->txtOrigElev->setText(published);
+      g->cmdOkay->click();
+    });
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->messages().back()), said);
+    QCOMPARE(fs::exists(file), said.startsWith("Reset observation"));
+    if (fs::exists(file)) QVERIFY(pvtest::ReadBytes(file).find("M+  1.228\r\n") != std::string::npos);
+  }
+
+  // The position as it stands at Okay gives the quadrangle: a latitude
+  // corrected after the longitude was left (381015, then 383015) writes
+  // the quadrangle of 383015. (The first one stayed in *90* and the
+  // report's "QUAD:".)
+  void okayDerivesTheQuadrangleOfThePositionAsItStands() {
+    const fs::path file = job / "Quad.hgz88";
+    QString first, atOkay, byLeave;
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      g->txtLatitude->setText("381015");
+      g->txtLongitude->setText("0770000");
+      g->txtLongitude_LostFocus();
+      first = g->txtQuad->text();
+      g->txtLatitude->setText("383015");
+      pvtest::RstRunnings("F", "1.234", "-1.226");
+      RstFillGeneral(m, "K 123");
+      atOkay = g->txtQuad->text();
+      g->txtLongitude_LostFocus();
+      byLeave = g->txtQuad->text();
+    });
+    NewReset(file);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(atOkay != first);
+    QCOMPARE(atOkay, byLeave);
+    const std::string obs = pvtest::ReadBytes(file);
+    const std::size_t at = obs.find("*90*");
+    QVERIFY2(at != std::string::npos, obs.c_str());
+    QCOMPARE(QString::fromStdString(obs.substr(at - 6 + 48, 6)), atOkay);
+    QVERIFY(pvtest::ReadBytes(job / "Quad.rpt").find("QUAD: " + atOkay.toStdString() + "\r\n") != std::string::npos);
+  }
+
+  // A mark picked from the list and renamed by the other program before
+  // Okay: Okay says so, empties the pick, and the window stays for the
+  // mark to be picked again; picked again, its new name is written.
+  // (Okay wrote the old name into *90* and the report, with no word, and
+  // the next reset did the same.)
+  void aPickRenamedBeforeOkayIsSaid() {
+    const fs::path des = job / "PROJ.des";
+    const fs::path file = job / "Mark8.hgz88";
+    pvtest::WriteBytes(des, ThreeMarksProject());
+    pvtest::AgeFile(des);
+    bool stayed = false;
+    QString designationAfter, pidAfter;
+    std::vector<std::string> saidAtOkay;
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      g->cboState->setEditText("MD");
+      g->cboState_LostFocus();
+      QVERIFY(PickFromOpenList(g->cboOrigDesig, "BM ONE").contains("BM ONE"));
+      QCOMPARE(g->txtPID->text(), QString("AB0001"));
+      RenameAsTheOtherProgram(des, 1, "BM ONE NEW");
+      g->cboUnits->setEditText("F");
+      g->cboDesig->setEditText("K 123 RESET");
+      g->txtNewElev->setText("101.230");
+      s->asked.clear();
+      g->cmdOkay->click();
+      stayed = g->isVisible();
+      saidAtOkay = s->messages();
+      designationAfter = g->cboOrigDesig->currentText();
+      pidAfter = g->txtPID->text();
+      QVERIFY(PickFromOpenList(g->cboOrigDesig, "BM ONE NEW").contains("BM ONE NEW"));
+      pvtest::WhenModal([](QWidget* modal) {
+        auto* f = qobject_cast<frmRstObs*>(modal);
+        QVERIFY(f);
+        f->cboUnits->setEditText("F");
+        pvtest::RstReadings(f, "1.234");
+        pvtest::WhenModal([](QWidget* modal2) {
+          auto* b = qobject_cast<frmRstObs*>(modal2);
+          QVERIFY(b);
+          pvtest::RstReadings(b, "-1.226");
+          b->cmdOkay->click();
+        });
+        f->cmdOkay->click();
+      });
+      g->cmdOkay->click();
+    });
+    s->textAnswers = {file.string(), des.string()};
+    s->messageAnswers = {MsgResult::No};
+    w->action("mnuFileNewRst")->trigger();
+    QVERIFY(stayed);
+    QCOMPARE(saidAtOkay.size(), std::size_t(1));
+    QVERIFY2(saidAtOkay[0].starts_with("Mark BM ONE is no longer in "), saidAtOkay[0].c_str());
+    QCOMPARE(designationAfter, QString());
+    QCOMPARE(pidAfter, QString());
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    const std::string obs = pvtest::ReadBytes(file);
+    QVERIFY2(obs.find("*90*MD-024ZZ0099 BM ONE NEW ") != std::string::npos, obs.c_str());
+    QVERIFY(pvtest::ReadBytes(job / "Mark8.rpt").find("ORIGINAL BENCH MARK DESIGNATION: BM ONE NEW\r\n") !=
+            std::string::npos);
+  }
+
+  // A full time or year box typed over its selection takes the keys
+  // typed, as every box does; a full box with nothing selected drops them.
+  // ("0815" selected and "0930" typed kept "0815".)
+  void typingOverASelectedFullBoxReplacesIt() {
+    frmRstObs r;
+    r.show();
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    const auto typeOver = [](QLineEdit* box, const QString& was, const QString& typed) -> QStringList {
+      box->setText(was);
+      box->setFocus();
+      if (!QTest::qWaitFor([box] { return box->hasFocus(); })) return {"<no focus>"};
+      box->selectAll();
+      QTest::keyClicks(box, typed);
+      const QString over = box->text();
+      QTest::keyClicks(box, "1");
+      return QStringList{over, box->text()};
+    };
+    QCOMPARE(typeOver(r.txtStartTime, "0815", "0930"), (QStringList{"0930", "0930"}));
+    QCOMPARE(typeOver(r.txtEndTime, "1045", "1100"), (QStringList{"1100", "1100"}));
+    r.hide();
+    g->show();
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    QCOMPARE(typeOver(g->txtYrSet, "1934", "1935"), (QStringList{"1935", "1935"}));
+    QCOMPARE(typeOver(g->txtNewYrSet, "2026", "2025"), (QStringList{"2025", "2025"}));
+    g->hide();
   }
 
   // With PV_SCREENSHOT_DIR set (on a real display) the general form and a

@@ -46,6 +46,7 @@ const char* const kHooksTitle = "Lumbrate";
 using pvtest::kLvlB;
 using pvtest::kLvlE;
 using pvtest::kLvlI;
+using pvtest::kLvlSComment;
 
 QString HookBytes(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
@@ -442,6 +443,70 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     SelectLines(1, 1);
     v->mnuInsLine_Click();
     QCOMPARE(HookBytes(v->Text()), QString("NEW\r\nONE\r\nTWO\r\n"));
+  }
+
+  // Two records deleted and put back by Insert come back as the two records
+  // they were, each on its line; renumbering writes line numbers only into
+  // the records that carry one (a note whose text runs through columns
+  // 93-97 keeps every byte); an S record of set-up 100 is put back through
+  // the editor. Saved, the file is the one written, byte for byte. (The B
+  // and the S record came back as one B record holding the S record's
+  // bytes, the note ended "WRITTEN IN    3", and "S100" was "Invalid
+  // clipboard data".)
+  void deletedRecordsComeBackAsTheyWere() {
+    const fs::path lvl = job / "LINE6.lvl";
+    const std::string note = "N " + std::string(78, 'X') + " WRITTEN IN 2026 JUNE 12";
+    std::string s100 = kLvlSComment;
+    s100.replace(1, 3, "100");
+    const std::string text = HookMarked(kLvlI, 1) + "\r\n" + kLvlB + "\r\n" + s100 + "\r\n" + note + "\r\n" +
+                             HookMarked(kLvlE, 5) + "\r\n";
+    pvtest::WriteBytes(lvl, text);
+    OpenLvl(lvl);
+    frmEdit* v = EditWindow();
+    SelectLines(2, 3);
+    v->mnuDelLine_Click();
+    QCOMPARE(HookBytes(v->Text()),
+             HookBytes(HookMarked(kLvlI, 1) + "\r\n" + note + "\r\n" + HookMarked(kLvlE, 3) + "\r\n"));
+    // The clipboard's text is the two joined, as every other reader takes it.
+    QCOMPARE(QGuiApplication::clipboard()->text(), HookBytes(kLvlB + s100));
+    SelectLines(2, 2);
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    v->mnuInsLine_Click();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Insert from the clipboard?"});
+    QCOMPARE(HookBytes(v->Text()), HookBytes(text));
+    v->mnuSaveFile_Click();
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(text));
+
+    // Lines copied elsewhere: each a record, or the whole refused.
+    QGuiApplication::clipboard()->setText(HookBytes(kLvlB + "\r\nBX"));
+    SelectLines(2, 2);
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    v->mnuInsLine_Click();
+    QCOMPARE(s->messages(), (std::vector<std::string>{"Insert from the clipboard?", "Invalid clipboard data"}));
+    QCOMPARE(HookBytes(v->Text()), HookBytes(text));
+
+    // The S record of set-up 100 alone, through the editor.
+    QGuiApplication::clipboard()->setText(HookBytes(s100));
+    SelectLines(2, 2);
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    std::string made;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmlvlEditor*>(modal);
+      QVERIFY(ed);
+      ed->cmdSave->click();
+      made = ed->Tag;
+    });
+    v->mnuInsLine_Click();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Insert from the clipboard?"});
+    QCOMPARE(HookBytes(made), HookBytes(s100));
+    const std::string withS = HookMarked(kLvlI, 1) + "\r\n" + s100 + "\r\n" + kLvlB + "\r\n" + s100 + "\r\n" +
+                              note + "\r\n" + HookMarked(kLvlE, 6) + "\r\n";
+    QCOMPARE(HookBytes(v->Text()), HookBytes(withS));
+    v->mnuSaveFile_Click();
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(withS));
   }
 
   // The clipboard's text taken as the record: exactly "I " or "C " opens

@@ -24,6 +24,7 @@
 #include "../projectedit/walkfixture.h"
 #include "../projectforms/usgsmapline.h"
 #include "mainwindowharness.h"
+#include "projectforms/positionform.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "projectedit/ui/dlgRepData.h"
@@ -432,6 +433,35 @@ class ProjectEditTest : public QObject {
     QCOMPARE(At(2).QuadName.trimmed(), std::string("CAMP SPRINGS"));
     QCOMPARE(At(3).QuadName.trimmed(), std::string("KEPT"));
     QVERIFY(At(4).QuadName.isBlank());
+  }
+
+  // Get Quad Names names the map the position window's Close names: with
+  // a 100K map listed before a 24K map, the 24K map (it once took the
+  // state's first line, "BIGMAP 100K"); a mark on a map's south edge gets
+  // that map.
+  void quadNamesTakeThePositionWindowsMap() {
+    DescRecord a = Mark("0001", "R", "F"), edge = Mark("0002", "R", "F");
+    a.State = edge.State = "MD";
+    a.Latitude = "384000.12345";
+    a.Longitude = "0771000.12345";
+    edge.Latitude = "383730";
+    edge.Longitude = "0771000";
+    Open({a, edge});
+    const auto stateLine = [](std::string line) {
+      line.resize(line.size() - 2);
+      line.resize(113, ' ');
+      return line + "MD\r\n";
+    };
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Usgs_maps.txt",
+                       stateLine(MapLine("380000", "390000", "0770000", "0780000", "100", "BIGMAP 100K")) +
+                           stateLine(MapLine("383730", "384500", "0770730", "0771500", "024", "SMALLMAP 24K")));
+    Trigger("mnuQuadMaps");
+    QCOMPARE(Messages(), std::vector<std::string>{"2 Changes made!"});
+    std::string close;
+    QCOMPARE(LookUpQuadName("384000.12345", "0771000.12345", close).number, 0);
+    QCOMPARE(close, std::string("SMALLMAP 24K"));
+    QCOMPARE(At(2).QuadName.trimmed(), close);
+    QCOMPARE(At(3).QuadName.trimmed(), std::string("SMALLMAP 24K"));
   }
 
   void quadNamesWithoutTable() {

@@ -52,6 +52,12 @@ struct ListWalkWindow {
   // value: a viewer's find box, a pick list its caller fills and checks);
   // "" for a walked window.
   QString notWalked = {};
+  // The button that leaves the window without confirming it while its
+  // boxes stay for the run (a Cancel that keeps what was typed), and how
+  // the window is shown again (its boxes from the values kept): an entry
+  // one off, refused by `confirm`, is not what the window shows again.
+  QString cancel = {};
+  std::function<void(QWidget*)> reopen = {};
 };
 
 // The list boxes of Data Set Information (both programs show it) the walk
@@ -209,6 +215,13 @@ inline QStringList ListBoxBreaks(const std::vector<ListedWindow>& windows,
       if (refused.isEmpty() || !window || !window->isVisible())
         wrong << at + "\"" + off + "\" taken";
       if (!window) continue;
+      if (!lw.cancel.isEmpty() && window->isVisible()) {
+        ConfirmWindow(window, lw.cancel, prompts);
+        if (!window) continue;
+        if (lw.reopen) lw.reopen(window);
+        if (auto* again = window->findChild<QComboBox*>(name); again && again->currentText() == off)
+          wrong << at + "\"" + off + "\" kept by " + lw.cancel;
+      }
       if (auto* walkedBox = window->findChild<QComboBox*>(name)) walkedBox->setEditText(came);
       window->hide();
     }

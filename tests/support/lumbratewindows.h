@@ -59,6 +59,20 @@ inline void SetLoads(std::vector<ListedWindow>& windows) {
       {"frmSunPos", [](QWidget*) {}},
       {"frmTimeZoneInfo", [](QWidget*) {}},
       {"frmRstGenInfo", [](QWidget*) {}},
+      // A running as its user types it: the totals follow each box left.
+      {"frmRstObs",
+       [](QWidget* w) {
+         auto* f = static_cast<frmRstObs*>(w);
+         f->txtElev[0]->setText("100.000");
+         f->txtPlus[0]->setText("1.500");
+         f->txtPlus_LostFocus(1);
+         f->txtBSDist[0]->setText("30");
+         f->txtBSDist_LostFocus(1);
+         f->txtMinus[1]->setText("0.250");
+         f->txtMinus_LostFocus(2);
+         f->txtFSDist[1]->setText("20");
+         f->txtFSDist_LostFocus(2);
+       }},
       {"dlglvldefaults", [](QWidget*) {}},
       {"frmWebSettings", [](QWidget*) {}},
   };

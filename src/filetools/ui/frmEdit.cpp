@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -706,8 +707,13 @@ void frmEdit::mnuInsLine_Click() {
 void frmEdit::mnuDelLine_Click() {
   strUndoText = Text();
   MainHooks().LinesChanging();
-  // Added to the clipboard's text as it stands (the clipboard is not cleared).
-  QGuiApplication::clipboard()->setText(FromCp1252(DeletedLineClipText(SelText())));
+  // The joined text for every reader of the clipboard, the lines as they
+  // stood for Insert Line.
+  const std::string selected = SelText();
+  auto* data = new QMimeData;
+  data->setText(FromCp1252(DeletedLineClipText(selected)));
+  data->setData(QString::fromLatin1(kDeletedLinesFormat), QByteArray(selected.data(), static_cast<qsizetype>(selected.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
   const long long caret = SelStart();
   RemoveSelection();
   ChangesNotSaved = true;

@@ -100,14 +100,33 @@ void RunningBlock(ListingText& t, const ResetRunning& r) {
 
 }  // namespace
 
-ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
-                                 const ResetRunning& backward) {
+ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forwardBoxes,
+                                 const ResetRunning& backwardBoxes) {
   ResetClosure c;
+  // The differences as the readings give them, as the report prints them.
+  ResetRunning forward = forwardBoxes, backward = backwardBoxes;
+  DeriveRunningTable(forward);
+  DeriveRunningTable(backward);
   c.forward = static_cast<float>(Val(forward.txtElevDiff));
   c.backward = static_cast<float>(Val(backward.txtElevDiff));
   c.closure = std::fabs(c.forward + c.backward);
   const bool feet = IsFeet(forward.cboUnits);
   c.tolerance = feet ? 0.04f : 0.012f;
+  // A value never given is no 0: the replacement is not computed without
+  // the published elevation, nor a difference without readings.
+  std::string missing;
+  const auto lack = [&missing](const char* what) {
+    if (!missing.empty()) missing += "\r\n";
+    missing += what;
+  };
+  if (TrimBlanks(g.txtOrigElev).empty()) lack("Published elevation of the original mark missing!");
+  if (!RunningHasReadings(forward)) lack("Forward running has no readings!");
+  if (!RunningHasReadings(backward)) lack("Backward running has no readings!");
+  if (!missing.empty()) {
+    c.passes = false;
+    c.failure = missing;
+    return c;
+  }
   c.passes = !(c.closure > c.tolerance);
   if (!c.passes)
     c.failure = feet ? "Difference between forward and backward running exceeds 0.04 FT!"
@@ -291,11 +310,44 @@ std::string RunningHIBefore(const ResetRunning& r, std::size_t k) {
   return i > 0 && i - 1 < r.txtHI.size() ? r.txtHI[i - 1] : std::string();
 }
 
-void DeriveRunningTable(ResetRunning& r) {
+void DeriveRunningTable(ResetRunning& r, RunningTotalsForm form) {
   for (std::size_t i = 0; i < r.txtHI.size(); ++i) {
     if (i > 0) r.txtElev[i] = RunningElev(RunningHIBefore(r, i), r.txtMinus[i]);
     r.txtHI[i] = RunningHI(r.txtElev[i], r.txtPlus[i]);
   }
+  const auto given = [](const std::string& text) { return !TrimBlanks(text).empty(); };
+  bool foresight = false, distance = false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    foresight = foresight || given(r.txtMinus[i + 1]);
+    distance = distance || given(r.txtBSDist[i]) || given(r.txtFSDist[i + 1]);
+  }
+  const RunningSums s = SumRunning(r);
+  r.txtElevDiff = foresight ? FormatNumber(s.plus - s.minus, "##0.000") : std::string();
+  if (!foresight && !distance) {
+    r.txtTotDist.clear();
+    r.txtImbal.clear();
+    return;
+  }
+  // A reading or a distance left writes the totals in its form; any other
+  // step keeps a total that already reads as its value in either form.
+  const auto put = [form](std::string& box, float value, const char* readingsPattern) {
+    const std::string asReadings = FormatNumber(value, readingsPattern),
+                      asDistances = FormatNumber(value, "###0.##");
+    if (form == RunningTotalsForm::Distances) box = asDistances;
+    else if (form == RunningTotalsForm::Readings || (box != asReadings && box != asDistances))
+      box = asReadings;
+  };
+  put(r.txtTotDist, s.fsDist + s.bsDist, "###0.0");
+  put(r.txtImbal, s.bsDist - s.fsDist, "##0.0");
+}
+
+bool RunningHasReadings(const ResetRunning& r) {
+  bool backsight = false, foresight = false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    backsight = backsight || !TrimBlanks(r.txtPlus[i]).empty();
+    foresight = foresight || !TrimBlanks(r.txtMinus[i + 1]).empty();
+  }
+  return backsight && foresight;
 }
 
 RunningSums SumRunning(const ResetRunning& r) {

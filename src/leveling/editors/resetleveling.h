@@ -7,7 +7,9 @@
 // mark's section of the reset report (.rpt).
 //
 // Rules a newcomer must not break:
-//  - The numeric value of a box is its leading number (0 when none).
+//  - The numeric value of a box is its leading number (0 when none); a
+//    published elevation or a running's readings never given are missing
+//    values, which the closure names instead of computing from 0.
 //  - "F" in a units box means feet, anything else (also empty) metres; it
 //    sets the closure's tolerance. The mean difference is added to the
 //    published elevation as it stands, and the *91* and *92* records name
@@ -55,6 +57,10 @@ struct ResetClosure {
   double replacement = 0;     // published elevation + D, no unit conversion
   std::string failure;        // the message when the closure fails
 };
+// F and B are the elevation differences the runnings' readings give
+// (DeriveRunningTable), whatever their totals boxes held. A blank published
+// elevation, or a running without a backsight and a foresight, is no 0:
+// the closure fails, `failure` naming each value missing, one a line.
 ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
                                  const ResetRunning& backward);
 
@@ -107,14 +113,29 @@ std::string RunningElev(const std::string& hiBefore, const std::string& minus);
 // k - 1, or, over rows left empty (no backsight, HI or foresight), that of
 // the last row above them ("" for row 0 or none).
 std::string RunningHIBefore(const ResetRunning& r, std::size_t k);
+// The forms the distance totals are written in: a foresight reading left
+// writes "###0.0" and "##0.0", a distance left "###0.##" (120 is "120.").
+// Every other step keeps a total that already reads as its value in either
+// form, and writes a changed one as a foresight reading does.
+enum class RunningTotalsForm { AsTheyStand, Readings, Distances };
+
 // Every height of instrument and every elevation below row 1 computed again
 // from the boxes they come from, top to bottom: HI(i) from Elev(i) and
 // Plus(i) (RunningHI), Elev(i) from the height of instrument before it and
 // Minus(i) (RunningElev over RunningHIBefore). Row 1's elevation is the one
-// given. What the table shows follows every box it is computed from,
-// whatever the order the boxes were filled in; run again it changes
-// nothing. Every leave of the running window and the report call it.
-void DeriveRunningTable(ResetRunning& r);
+// given. Then the totals from the same readings (SumRunning): the elevation
+// difference P - M "##0.000" once a foresight is read ("" before), the total
+// distance FS + BS and the imbalance BS - FS once a foresight or a distance
+// is given ("" before), in `form`. What the table and its totals show
+// follow every box they are computed from, whatever the order the boxes
+// were filled in; run again it changes nothing. Every leave of the running
+// window, the three-wire fill, Okay, the window's showing and the report
+// call it.
+void DeriveRunningTable(ResetRunning& r, RunningTotalsForm form = RunningTotalsForm::AsTheyStand);
+
+// True when the running holds a reading that gives its elevation
+// difference: a backsight (rows 1-9) and a foresight (rows 2-10).
+bool RunningHasReadings(const ResetRunning& r);
 
 struct RunningSums {
   float plus = 0, minus = 0, bsDist = 0, fsDist = 0;  // P, M, BS, FS

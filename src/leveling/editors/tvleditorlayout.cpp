@@ -30,6 +30,13 @@ constexpr VertObsColumn Col(const std::array<VertObsColumn, N>& table, std::stri
 constexpr TvlEditorRow Fld(VertObsColumn c, std::string_view caption, std::string_view tip = "") {
   return {true, caption, c.start, c.width, c.fieldClass, tip, "", false, "", W::Field, c.width, ""};
 }
+// A reading (a temperature, a length) written with PadField, refused when
+// it does not fit: cut, it would be another reading.
+constexpr TvlEditorRow Whole(VertObsColumn c, std::string_view caption) {
+  TvlEditorRow r = Fld(c, caption);
+  r.write = W::FieldWhole;
+  return r;
+}
 // A number the record right-justifies, written as typed, right-aligned.
 constexpr TvlEditorRow Num(VertObsColumn c, std::string_view caption, std::string_view tip = "") {
   TvlEditorRow r = Fld(c, caption, tip);
@@ -75,6 +82,7 @@ constexpr TvlEditorRow GapText(std::string_view text) {
 constexpr int WrittenWidth(const TvlEditorRow& r) {
   switch (r.write) {
     case W::Field:
+    case W::FieldWhole:
     case W::Right:
     case W::Blanks:
       return r.writeWidth;
@@ -154,7 +162,7 @@ constexpr auto kRodInformationRows = std::to_array<TvlEditorRow>({
       Fld(Col(kRodStandardizationColumns, "DateOfStandardization"),                           \
           "Date of Standard. (yymmdd)"),                                                      \
       Fld(Col(kRodStandardizationColumns, "TemperatureScale"), "Temperature Scale (C or F)"), \
-      Fld(Col(kRodStandardizationColumns, "StandardizationTemp"),                             \
+      Whole(Col(kRodStandardizationColumns, "StandardizationTemp"),                             \
           "Standardization Temp (nn.n)"),                                                     \
       Fld(Col(kRodStandardizationColumns, "CoefOfExpansion"), "Coef of Exp X 10000 (nnnnnn)"), \
       Fld(Col(kRodStandardizationColumns, "AssumedFlag"), "A-Flag (A if assumed)"),           \
@@ -183,17 +191,17 @@ constexpr auto kRodCalibrationRows = std::to_array<TvlEditorRow>({
     Fld(Col(kRodCalibrationColumns, "Laboratory"), "Laboratory (aaaaaa)"),
     Fld(Col(kRodCalibrationColumns, "DateOfCalibration"), "Date of Calibration (yymmdd)"),
     Fld(Col(kRodCalibrationColumns, "TemperatureScale"), "Temperature Scale (C or F)"),
-    Fld(Col(kRodCalibrationColumns, "CalibrationTemp"), "Calibration Temp (nn.n)"),
+    Whole(Col(kRodCalibrationColumns, "CalibrationTemp"), "Calibration Temp (nn.n)"),
     Fld(Col(kRodCalibrationColumns, "UnitsOfMeasLength"), "Units of Meas Length (FT, MT, YD)"),
     Fld(Col(kRodCalibrationColumns, "Interval1StartPt"), "Interval 1 St. Pt. (nnn)"),
     Fld(Col(kRodCalibrationColumns, "Interval1EndPt"), "Interval 1 End Pt. (nnn)"),
-    Fld(Col(kRodCalibrationColumns, "MeasuredLength1"), "Measured Length (nnnnnnn)"),
+    Whole(Col(kRodCalibrationColumns, "MeasuredLength1"), "Measured Length (nnnnnnn)"),
     Fld(Col(kRodCalibrationColumns, "Interval2StartPt"), "Interval 2 St. Pt. (nnn)"),
     Fld(Col(kRodCalibrationColumns, "Interval2EndPt"), "Interval 2 End Pt. (nnn)"),
-    Fld(Col(kRodCalibrationColumns, "MeasuredLength2"), "Measured Length (nnnnnnn)"),
+    Whole(Col(kRodCalibrationColumns, "MeasuredLength2"), "Measured Length (nnnnnnn)"),
     Fld(Col(kRodCalibrationColumns, "Interval3StartPt"), "Interval 3 St. Pt. (nnn)"),
     Fld(Col(kRodCalibrationColumns, "Interval3EndPt"), "Interval 3 End Pt. (nnn)"),
-    Fld(Col(kRodCalibrationColumns, "MeasuredLength3"), "Measured Length (nnnnnnn)"),
+    Whole(Col(kRodCalibrationColumns, "MeasuredLength3"), "Measured Length (nnnnnnn)"),
     Gap(1),
 });
 
@@ -240,8 +248,8 @@ constexpr auto kRunningRows = std::to_array<TvlEditorRow>({
     Fmt(Col(kRunningColumns, "StartingTime"), "Starting Time (hhmm)", "0000"),
     Fmt(Col(kRunningColumns, "EndingTime"), "Ending Time (hhmm)", "0000"),
     Fld(Col(kRunningColumns, "TemperatureScale"), "Temperature Scale (C or F)"),
-    Fld(Col(kRunningColumns, "StartingTemp"), "Starting Temp (nnnn)"),
-    Fld(Col(kRunningColumns, "EndingTemp"), "Ending Temp (nnnn)"),
+    Whole(Col(kRunningColumns, "StartingTemp"), "Starting Temp (nnnn)"),
+    Whole(Col(kRunningColumns, "EndingTemp"), "Ending Temp (nnnn)"),
     Fld(Col(kRunningColumns, "WindIndicator"), "Wind Indicator (0,1,2)",
         "0-Calm, 1-Lt wind, 2-Strong wind"),
     Fld(Col(kRunningColumns, "SunIndicator"), "Sun Indicator (0,1,2)",
@@ -252,7 +260,7 @@ constexpr auto kRunningRows = std::to_array<TvlEditorRow>({
     Fmt(Col(kRunningColumns, "SumOfBSStadia"), "Sum of BS Stadia Inter.", "#####"),
     Fmt(Col(kRunningColumns, "SumOfFSStadia"), "Sum of FS Stadia Inter.", "#####"),
     Fld(Col(kRunningColumns, "DistanceUnits"), "Distance Units"),
-    Fld(Col(kRunningColumns, "LengthOfRunning"), "Length of Running (n.nnn)"),
+    Whole(Col(kRunningColumns, "LengthOfRunning"), "Length of Running (n.nnn)"),
     Fld(Col(kRunningColumns, "ElevationUnits"), "Elev Units (MT,FT,YD)"),
     Fld(Col(kRunningColumns, "ElevationDifference"), "Elevation Difference"),
     Fld(Col(kRunningColumns, "ObserverInitials"), "Obs Initials (aaa)"),
@@ -267,7 +275,7 @@ constexpr auto kCrossingRows = std::to_array<TvlEditorRow>({
     Fmt(Col(kCrossingColumns, "EndingTime"), "Ending Time (hhmm)", "0000"),
     Gap(25),
     Fld(Col(kCrossingColumns, "UnitsOfLength"), "Units of Length (aa)"),
-    Fld(Col(kCrossingColumns, "CrossingLength"), "Crossing Length (nnnnn)"),
+    Whole(Col(kCrossingColumns, "CrossingLength"), "Crossing Length (nnnnn)"),
     Fld(Col(kCrossingColumns, "ElevDiffUnits"), "Elev Diff Units (MT,FT,YD)"),
     Fld(Col(kCrossingColumns, "ElevationDifference"), "Elevation Difference"),
     Gap(3),
@@ -283,9 +291,9 @@ constexpr auto kCorrectionRows = std::to_array<TvlEditorRow>({
     Fld(Col(kCorrectionColumns, "FieldOfficeRejection"), "Field/Office Rejection"),
     Fld(Col(kCorrectionColumns, "RodCorrection"), "Rod Correction in mm"),
     Fld(Col(kCorrectionColumns, "TemperatureScale"), "Temp Scale (C or F)"),
-    Fld(Col(kCorrectionColumns, "MeanTempUpperProbe"), "Mean Temp of Upper Probe"),
-    Fld(Col(kCorrectionColumns, "MeanTempLowerProbe"), "Mean Temp of Lower Probe"),
-    Fld(Col(kCorrectionColumns, "MeanTempMiddleProbe"), "Mean Temp of Middle Probe"),
+    Whole(Col(kCorrectionColumns, "MeanTempUpperProbe"), "Mean Temp of Upper Probe"),
+    Whole(Col(kCorrectionColumns, "MeanTempLowerProbe"), "Mean Temp of Lower Probe"),
+    Whole(Col(kCorrectionColumns, "MeanTempMiddleProbe"), "Mean Temp of Middle Probe"),
     Fld(Col(kCorrectionColumns, "TemperatureCode"), "Temperature Code (O or P)"),
     Gap(10),
     Locked(Fmt(Col(kCorrectionColumns, "PartialRefractionCorr"), "Partial Refraction Corr.",
@@ -521,6 +529,14 @@ std::string RebuildTvlRecord(const TvlEditorLayout& layout, std::string_view lin
       case W::Field:
         piece = PadField(text, r.writeWidth);
         break;
+      case W::FieldWhole: {
+        const std::string t = PadField(text, 0);
+        if (t.size() > static_cast<std::size_t>(r.writeWidth))
+          refusal = std::string(r.caption) + ": \"" + t + "\" does not fit in " + ColumnsText(r) + ".";
+        else
+          piece = PadField(t, r.writeWidth);
+        break;
+      }
       case W::Right: {
         const std::string t = TrimBlanks(BlankNuls(text));
         if (t.size() > static_cast<std::size_t>(r.writeWidth))

@@ -26,6 +26,7 @@
 // How a row goes into the rebuilt record.
 enum class TvlWrite {
   Field,    // PadField to writeWidth: trimmed, left-aligned, cut
+  FieldWhole,  // PadField to writeWidth; a wider text refuses the record
   Right,    // a number kept as typed: trimmed, right-aligned to writeWidth;
             // a wider text refuses the record
   Format,   // PadFormat with the pattern: right-aligned, blanks when empty

@@ -154,11 +154,40 @@ bool IsWholeLines(std::string_view text, long long start, long long length) {
   return (s == 0 || text[s - 1] == '\n') && text[e - 1] == '\n';
 }
 
-long LvlRecordNumberOf(std::string_view selection) {
-  const std::string_view columns = MidText(selection, 93, 5);
-  if (TrimBlanks(columns).empty()) return -1;
-  return CLngRound(Val(columns));
+bool IsFieldRecordStart(std::string_view record) {
+  if (record.size() < 2) return false;
+  if (record[1] == ' ') return true;
+  return (record[0] == 'S' || record[0] == 's') && record[1] >= '0' && record[1] <= '9';
 }
+
+std::vector<std::string> ClipboardRecords(std::string_view text) {
+  std::vector<std::string> records;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) lf = text.size();
+    const std::size_t end = lf > pos && text[lf - 1] == '\r' ? lf - 1 : lf;
+    records.emplace_back(text.substr(pos, end - pos));
+    pos = lf + 1;
+  }
+  return records;
+}
+
+long LvlLineNumberCarried(std::string_view record) {
+  if (record.size() < 97) return -1;
+  const std::string_view columns = record.substr(92, 5);
+  std::size_t at = 0;
+  while (at < columns.size() && columns[at] == ' ') ++at;
+  if (at == columns.size()) return -1;
+  long value = 0;
+  for (; at < columns.size(); ++at) {
+    if (columns[at] < '0' || columns[at] > '9') return -1;
+    value = value * 10 + (columns[at] - '0');
+  }
+  return value;
+}
+
+long LvlRecordNumberOf(std::string_view selection) { return LvlLineNumberCarried(selection); }
 
 // --- Renumbering ---------------------------------------------------------------------
 
@@ -193,13 +222,13 @@ bool RenumberLvlLines(std::string& text, std::string& listing) {
   long line = 0;
   ForEachLine(text, [&](std::string_view l, std::string_view lineEnd) {
     ++line;
-    const double old = l.size() > 92 ? NumberInColumns(MidText(l, 93, 5)) : 0;
+    // Only a record that carries a line number gets its own: a note whose
+    // text reaches these columns keeps it.
+    const long old = LvlLineNumberCarried(l);
     if (old > 0) {
-      if (old <= kLargestRecordNumber) {
-        const auto k = static_cast<std::size_t>(CLngRound(old));
-        if (k >= newNumber.size()) newNumber.resize(k + 1, 0);
-        newNumber[k] = static_cast<int32_t>(line);
-      }
+      const auto k = static_cast<std::size_t>(old);
+      if (k >= newNumber.size()) newNumber.resize(k + 1, 0);
+      newNumber[k] = static_cast<int32_t>(line);
       const std::size_t before = out.size();
       out.append(l.substr(0, 92));
       out += RecordNumberText(line);

@@ -13,6 +13,7 @@
 //    step, and never touches a record without a number.
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct LevelingDefaults;
 
@@ -73,16 +74,27 @@ bool HasControlCharacters(std::string_view text);
 // True when `length` (> 0) bytes from `start` are whole lines: they start at
 // the text's start or after a line end, and end with a line end.
 bool IsWholeLines(std::string_view text, long long start, long long length);
-// The line number a field-file record carries in columns 93-97; -1 when
-// those columns are blank.
+// True when `record` starts as a field-file record: its letter then a
+// blank, or an S record's setup number from column 2 (set-up 100 on: "S100").
+bool IsFieldRecordStart(std::string_view record);
+// The records a clipboard text holds for Insert Line: its lines, split at
+// CR LF or a bare LF (a line end at the very end closes the last line and
+// starts none).
+std::vector<std::string> ClipboardRecords(std::string_view text);
+// The line number a field-file record carries: columns 93-97 as the check
+// writes one, blanks then digits to column 97 ("####0"); -1 for any other
+// text there (blanks, a note's words, a record shorter than 97).
+long LvlLineNumberCarried(std::string_view record);
+// The line number the selected record carries (LvlLineNumberCarried).
 long LvlRecordNumberOf(std::string_view selection);
 
 // --- Renumbering ---------------------------------------------------------------------
 
 // Every line of `text` (split at its line ends, CR LF or a bare LF, which
-// stay as they are) whose columns 93-97 hold a number
-// above 0 becomes its first 92 characters and its own line number (from 1)
-// right-justified in five characters; anything after column 97 goes. Every
+// stay as they are) that carries a line number above 0
+// (LvlLineNumberCarried) becomes its first 92 characters and its own line
+// number (from 1) right-justified in five characters; anything after
+// column 97 goes. Every
 // line of `listing` whose columns 1-5 hold a number above 0 gets, in those
 // columns, the new number of the record that carried that number (0 when no
 // record carries it any more). Other lines are left as they are. Returns

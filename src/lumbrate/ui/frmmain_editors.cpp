@@ -5,6 +5,7 @@
 // listing in step, Delete renumbers the field-file records.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -241,17 +242,46 @@ void frmMain::InsertRecord() {
   const RecordEditorKind kind = InsertLineEditor(file);
 
   std::string record;
+  // Several records given (lines deleted together, or lines copied): each
+  // is put back as it stands, one a line, or the whole is refused.
+  std::string several;
   if (MsgBox("Insert from the clipboard?", MsgButtons::YesNo, MsgIcon::None, "Insert") ==
       MsgResult::Yes) {
-    const std::string clip = ToCp1252(QGuiApplication::clipboard()->text());
-    record = WithoutLineBreaks(clip);
-    // No text line holds a control character other than a TAB, and an
-    // empty clipboard is no record (an RI script then offers its record
-    // types).
-    if (HasControlCharacters(clip) || (record.empty() && kind != RecordEditorKind::RILoad &&
-                                       kind != RecordEditorKind::None)) {
-      MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
-      return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::string clip = ToCp1252(clipboard->text());
+    // The lines Delete Line took, as they stood, while the clipboard still
+    // holds what it put there.
+    std::string lines = clip;
+    bool deleted = false;
+    if (const QMimeData* data = clipboard->mimeData();
+        data && data->hasFormat(QString::fromLatin1(kDeletedLinesFormat))) {
+      const QByteArray held = data->data(QString::fromLatin1(kDeletedLinesFormat));
+      std::string heldLines(held.constData(), static_cast<std::size_t>(held.size()));
+      if (DeletedLineClipText(heldLines) == clip) {
+        lines = std::move(heldLines);
+        deleted = true;
+      }
+    }
+    std::vector<std::string> records = ClipboardRecords(lines);
+    for (std::string& r : records) r = WithoutLineBreaks(r);
+    const auto refuse = [] { MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit"); };
+    // No text line holds a control character other than a TAB.
+    if (HasControlCharacters(lines)) return refuse();
+    if (records.size() > 1) {
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string& r = records[i];
+        // An empty line is put back only where it was deleted.
+        if (r.empty() ? !deleted : kind == RecordEditorKind::FieldFile && !IsFieldRecordStart(r))
+          return refuse();
+        several += i > 0 ? "\r\n" + r : r;
+      }
+      if (several.empty()) return refuse();
+    } else {
+      record = records.empty() ? std::string() : records.front();
+      // An empty clipboard is no record (an RI script then offers its record
+      // types).
+      if (record.empty() && kind != RecordEditorKind::RILoad && kind != RecordEditorKind::None)
+        return refuse();
     }
   } else {
     std::string typed;
@@ -273,8 +303,8 @@ void frmMain::InsertRecord() {
     }
   }
 
-  std::string result;
-  switch (kind) {
+  std::string result = several;
+  switch (several.empty() ? kind : RecordEditorKind::None) {
     case RecordEditorKind::Observation: {
       frmTVLEditor* editor = TvlEditorWindow(this);
       if (!editor->SetUpForm(record, 0, file)) return;
@@ -283,7 +313,7 @@ void frmMain::InsertRecord() {
       break;
     }
     case RecordEditorKind::FieldFile: {
-      if (record.size() < 2 || record[1] != ' ') {
+      if (!IsFieldRecordStart(record)) {
         MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
         return;
       }
@@ -306,8 +336,8 @@ void frmMain::InsertRecord() {
       break;
     }
     case RecordEditorKind::None:
-      // No editor: the clipboard's line as it is.
-      result = record;
+      // No editor: the clipboard's line as it is (or its lines).
+      if (several.empty()) result = record;
       break;
   }
   if (result.empty()) return;

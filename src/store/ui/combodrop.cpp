@@ -123,13 +123,19 @@ ListStoredForm Trimmed() {
 }
 }  // namespace liststored
 
-bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored) {
+bool ListHoldsEntry(const QComboBox* combo, const ListStoredForm& stored) {
   const QString text = combo->currentText();
   if (TrimmedBlanks(text).isEmpty() || combo->count() == 0) return true;
   const auto form = [&stored](const QString& t) { return stored ? stored(t) : t; };
   const QString kept = form(text);
   for (int i = 0; i < combo->count(); ++i)
     if (form(combo->itemText(i)) == kept) return true;
+  return false;
+}
+
+bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored) {
+  if (ListHoldsEntry(combo, stored)) return true;
+  const QString text = combo->currentText();
   MsgBox(BoxText(QString::fromLatin1(kMsgNotOnList).arg(text, QString::fromLatin1(caption))), MsgButtons::Ok,
          MsgIcon::Exclamation, strProgramTitle);
   combo->setFocus(Qt::OtherFocusReason);
@@ -145,4 +151,9 @@ bool HoldListEntries(std::initializer_list<ListBoxCheck> boxes) {
 bool BoundListHoldsEntry(QWidget* box, const BoxOptions& options) {
   auto* combo = qobject_cast<QComboBox*>(box);
   return !combo || !options.listCaption || HoldsListEntry(combo, options.listCaption, options.listStored);
+}
+
+bool BoundListHasEntry(const QWidget* box, const BoxOptions& options) {
+  auto* combo = qobject_cast<const QComboBox*>(box);
+  return !combo || !options.listCaption || ListHoldsEntry(combo, options.listStored);
 }

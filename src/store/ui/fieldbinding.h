@@ -124,6 +124,8 @@ struct BoxOptions {
 // A bound box's list check at the window's OK (HoldsListEntry with the
 // box's caption and stored form): true for a box that is no list box.
 bool BoundListHoldsEntry(QWidget* box, const BoxOptions& options);
+// The same test, telling no one (ListHoldsEntry).
+bool BoundListHasEntry(const QWidget* box, const BoxOptions& options);
 
 // The boxes themselves, whatever their kind.
 QString BoxString(const QWidget* box);
@@ -367,6 +369,13 @@ class FormBindings {
       if (kept && row.get(*kept) == TextOfBox(row.box, row.options)) continue;
       if (!BoundListHoldsEntry(row.box, row.options)) return false;
     }
+    return true;
+  }
+  // The same test, telling no one and moving no focus: true when
+  // HoldListEntries would take every list box as it stands.
+  bool ListEntriesHeld() const {
+    for (const Row& row : rows_)
+      if (row.options.listCaption && !BoundListHasEntry(row.box, row.options)) return false;
     return true;
   }
   const Row* RowOf(const QObject* box) const {

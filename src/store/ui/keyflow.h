@@ -66,6 +66,9 @@ using ListStoredForm = std::function<QString(const QString& text)>;
 // user is told (kMsgNotOnList, `caption` the box's caption) and the focus
 // goes to the box.
 bool HoldsListEntry(QComboBox* combo, const char* caption, const ListStoredForm& stored = {});
+// The same test, telling no one: true when HoldsListEntry would take the
+// box's text.
+bool ListHoldsEntry(const QComboBox* combo, const ListStoredForm& stored = {});
 // A window whose boxes are bound in no FormBindings table names its list
 // boxes at its OK: each is checked in order (HoldsListEntry), and false is
 // returned at the first that is refused.

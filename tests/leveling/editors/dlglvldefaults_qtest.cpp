@@ -221,6 +221,38 @@ class DlgLvlDefaultsTest : public QObject {
     QCOMPARE(Stored("ColApp"), std::string("<none>"));
   }
 
+  // Cancel leaves what OK would take, or what was there before: "MC" in
+  // Rod Units and "JJ" in Time Zone never reach the run's defaults (the
+  // Insert template once took Rod Units MC and Time Zone J, which OK then
+  // refused). Nothing is stored either way.
+  void cancelLeavesWhatOkWouldTakeOrWhatWasThere_data() { okTakesListEntriesOnly_data(); }
+  void cancelLeavesWhatOkWouldTakeOrWhatWasThere() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* combo = d.findChild<QComboBox*>(box);
+    const QString before = combo->currentText();
+    const std::string templateBefore = LvlITemplate(LvlDefaults());
+    combo->setFocus();
+    combo->setEditText(QString());
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QVERIFY(script_->asked.empty());
+    QCOMPARE(QString::fromStdString(GetSetting("Lumbrate", "Defaults", key.toLatin1().constData(), "<none>")),
+             QString("<none>"));
+    d.LoadBoxes();
+    QCOMPARE(combo->currentText(), caption.isEmpty() ? stored : before);
+    if (!caption.isEmpty())
+      QCOMPARE(QString::fromStdString(LvlITemplate(LvlDefaults())), QString::fromStdString(templateBefore));
+  }
+
   // Cancel and Esc keep what was typed in the run's values, not in the store.
   void cancelKeepsTypedValues() {
     SaveSetting("Lumbrate", "Defaults", "InstCode", "201");

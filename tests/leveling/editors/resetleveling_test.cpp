@@ -54,13 +54,17 @@ ResetGeneralInfo RstGeneral() {
   return g;
 }
 
+// A running of one set-up whose backsight and foresight give `diff`.
 ResetRunning RstRunning(const std::string& diff, const std::string& units,
                         const std::string& date) {
   ResetRunning r;
   r.txtObs = "J Q OBSERVER";
   r.txtDate = date;
   r.cboUnits = units;
-  r.txtElevDiff = diff;
+  const bool down = diff.starts_with('-');
+  r.txtPlus[0] = down ? "0.000" : diff;
+  r.txtMinus[1] = down ? diff.substr(1) : "0.000";
+  DeriveRunningTable(r);
   return r;
 }
 
@@ -463,4 +467,106 @@ TEST(ResetLeveling, FieldBookAndThreeWire) {
   EXPECT_FALSE(ThreeWire("3.2", "1.5", "1.4").ok);
   // A mean exactly 0.5 from the middle reading passes.
   EXPECT_TRUE(ThreeWire("3.0", "1.5", "1.5").ok);
+}
+
+// The totals come from the readings as the table does, however the boxes
+// were filled: a backsight typed again after the foresight (1.400, then
+// 1.500) gives the difference its readings give, as the table's
+// elevations do. (The elevation difference once stayed at what the last
+// foresight leave wrote.)
+TEST(ResetLeveling, TheTotalsFollowEveryReading) {
+  ResetRunning r;
+  r.txtElev[0] = "100.000";
+  r.txtPlus[0] = "1.400";
+  r.txtMinus[1] = "0.300";
+  DeriveRunningTable(r, RunningTotalsForm::Readings);
+  EXPECT_EQ(r.txtElevDiff, "1.100");
+  EXPECT_EQ(r.txtTotDist, "0.0");
+  EXPECT_EQ(r.txtImbal, "0.0");
+  r.txtPlus[0] = "1.500";
+  r.txtElevDiff = "1.100";  // as the box stood
+  DeriveRunningTable(r);
+  EXPECT_EQ(r.txtElev[1], "101.200");
+  EXPECT_EQ(r.txtElevDiff, "1.200");
+
+  // The distance totals: each leave writes its own form; any other step
+  // keeps a total that reads as its value in either form, so a second run
+  // changes nothing.
+  r.txtBSDist[0] = "30";
+  r.txtFSDist[1] = "30";
+  r.txtBSDist[1] = "30";
+  r.txtFSDist[2] = "30";
+  DeriveRunningTable(r, RunningTotalsForm::Distances);
+  EXPECT_EQ(r.txtTotDist, "120.");
+  EXPECT_EQ(r.txtImbal, "0.");
+  ResetRunning again = r;
+  DeriveRunningTable(again);
+  EXPECT_EQ(again.txtTotDist, "120.");
+  EXPECT_EQ(again.txtImbal, "0.");
+  DeriveRunningTable(r, RunningTotalsForm::Readings);
+  EXPECT_EQ(r.txtTotDist, "120.0");
+  EXPECT_EQ(r.txtImbal, "0.0");
+  r.txtFSDist[2] = "20";
+  DeriveRunningTable(r);
+  EXPECT_EQ(r.txtTotDist, "110.0");
+  EXPECT_EQ(r.txtImbal, "10.0");
+
+  // Nothing read, nothing totalled: a foresight emptied takes its
+  // difference with it.
+  ResetRunning empty;
+  empty.txtElevDiff = "1.600";
+  empty.txtTotDist = "120.0";
+  DeriveRunningTable(empty);
+  EXPECT_EQ(empty.txtElevDiff, "");
+  EXPECT_EQ(empty.txtTotDist, "");
+  EXPECT_EQ(empty.txtImbal, "");
+
+  // The closure takes the differences the readings give, whatever the
+  // totals boxes held: an exact backward running passes.
+  const ResetGeneralInfo g = RstGeneral();
+  ResetRunning f = RstRunning("1.700", "M", "");
+  f.txtElevDiff = "1.600";
+  const ResetClosure c = ComputeResetClosure(g, f, RstRunning("-1.700", "M", ""));
+  EXPECT_TRUE(c.passes) << c.failure;
+  EXPECT_NEAR(c.replacement, 101.700, 0.0005);
+}
+
+// A value never given is named, not taken for 0: a blank published
+// elevation (the replacement was the mean difference alone) and a running
+// with no readings (M- .000 and the old elevation for the new mark).
+TEST(ResetLeveling, AMissingValueIsNamedNotComputedFrom0) {
+  struct Case {
+    const char* name;
+    const char* published;
+    bool forwardRead, backwardRead;
+    const char* failure;
+  } cases[] = {
+      {"all given", "100.000", true, true, ""},
+      {"published elevation blank", " ", true, true, "Published elevation of the original mark missing!"},
+      {"no readings", "100.000", false, false,
+       "Forward running has no readings!\r\nBackward running has no readings!"},
+      {"backward not read", "100.000", true, false, "Backward running has no readings!"},
+  };
+  for (const Case& c : cases) {
+    ResetGeneralInfo g = RstGeneral();
+    g.txtOrigElev = c.published;
+    ResetRunning f = RstRunning("1.228", "M", ""), b = RstRunning("-1.228", "M", "");
+    if (!c.forwardRead) {
+      f = ResetRunning{};
+      f.cboUnits = "M";
+    }
+    if (!c.backwardRead) b = ResetRunning{};
+    const ResetClosure closure = ComputeResetClosure(g, f, b);
+    EXPECT_EQ(closure.failure, c.failure) << c.name;
+    EXPECT_EQ(closure.passes, std::string(c.failure).empty()) << c.name;
+    if (closure.passes) {
+      EXPECT_NEAR(closure.replacement, 101.228, 0.0005);
+    }
+  }
+  // A foresight alone is no running either.
+  ResetRunning half;
+  half.txtMinus[1] = "1.000";
+  EXPECT_FALSE(RunningHasReadings(half));
+  half.txtPlus[3] = "1.000";
+  EXPECT_TRUE(RunningHasReadings(half));
 }

@@ -291,6 +291,52 @@ class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
     QCOMPARE(QString::fromStdString(script_->asked.at(0).title), QString("Save"));
   }
 
+  // A temperature or a length too wide for its columns is refused and
+  // named, as an elevation difference is; one that fits is written in its
+  // columns. ("-12.5" was written "-12." with no word.)
+  void aTemperatureOrALengthThatDoesNotFitIsRefused_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");  // "" when written
+    QTest::addColumn<QString>("written");  // the record's columns of the item
+    QTest::newRow("starting temp -12.5") << 8 << "-12.5"
+                                         << "Starting Temp (nnnn): \"-12.5\" does not fit in columns 35-38." << "";
+    QTest::newRow("ending temp -12.5") << 9 << "-12.5"
+                                       << "Ending Temp (nnnn): \"-12.5\" does not fit in columns 39-42." << "";
+    QTest::newRow("length 12.345") << 17 << "12.345"
+                                   << "Length of Running (n.nnn): \"12.345\" does not fit in columns 61-65." << "";
+    QTest::newRow("starting temp -2.5") << 8 << "-2.5" << "" << "-2.5";
+    QTest::newRow("length 2.345") << 17 << " 2.345 " << "" << "2.345";
+  }
+  void aTemperatureOrALengthThatDoesNotFitIsRefused() {
+    QFETCH(int, item);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, written);
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl41, 0));
+    script_->messageAnswers = {MsgResult::Ok};
+    bool stayed = false;
+    pvtest::WhenModal([&](QWidget* w) {
+      Item(item)->setText(typed);
+      ed_->cmdSave->click();
+      stayed = w->isVisible();
+      if (stayed) ed_->cmdExit->click();
+    });
+    const std::string result = ed_->ShowModal();
+    if (!refusal.isEmpty()) {
+      QVERIFY(stayed);
+      QCOMPARE(result, std::string());
+      QCOMPARE(QString::fromStdString(script_->messages().at(0)), "\r\n" + refusal);
+      return;
+    }
+    QVERIFY(!stayed);
+    std::string expected = pvtest::kTvl41;
+    const int start = item == 8 ? 35 : 61, width = item == 8 ? 4 : 5;
+    expected.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(width),
+                     written.leftJustified(width).toStdString());
+    QCOMPARE(QString::fromStdString(result), QString::fromStdString(expected));
+  }
+
   void rodsDatLayoutFollowsTheEditedFile() {
     const auto support = pvtest::MakeTempDir("support");
     const auto job = pvtest::MakeTempDir("job");

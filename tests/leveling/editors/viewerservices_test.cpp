@@ -173,11 +173,54 @@ TEST(ViewerServices, RenumberEdgeCases) {
   EXPECT_EQ(listing, "    0  1-2   Error\r\n    5  1-2   Error");
 
   // Lines of a text with bare LF ends stay lines; blank and zero numbers
-  // stay as they are; an exponent is no record's number.
+  // stay as they are; an exponent is no record's number, and its record
+  // carries none (it was once given the number 3).
   text = VsMarked('A', "    3") + "\n" + VsMarked('B', "    0") + "\n" + VsMarked('C', "9E+99");
   listing = "9E+99\n";
   RenumberLvlLines(text, listing);
   EXPECT_EQ(text, VsMarked('A', "    1") + "\n" + VsMarked('B', "    0") + "\n" +
-                      VsMarked('C', "    3"));
+                      VsMarked('C', "9E+99"));
   EXPECT_EQ(listing, "    0\n");
+}
+
+// Only a record that carries a line number ("####0" in columns 93-97) gets
+// its own: a note whose text runs through those columns keeps every byte
+// (a 105-character N note once came back "...WRITTEN IN    3").
+TEST(ViewerServices, RenumberingLeavesANotesTextAsItIs) {
+  const std::string note = "N " + std::string(78, 'X') + " WRITTEN IN 2026 JUNE 12";
+  ASSERT_EQ(note.size(), 104u);
+  ASSERT_EQ(note.substr(92, 5), "2026 ");
+  struct Case {
+    std::string line;
+    long carried;
+  } cases[] = {
+      {note, -1},
+      {note.substr(0, 97), -1},                // "2026 " ends in a blank
+      {VsMarked('N', "12 JU"), -1},            // digits then words
+      {VsMarked('N', " 2026"), 2026},          // as the check writes one
+      {VsMarked('E', "   12") + "XYZ", 12},    // the rest goes at renumbering
+      {VsMarked('E', "  1 2"), -1},
+      {VsMarked('E', "  12"), -1},             // short of column 97
+  };
+  for (const Case& c : cases) EXPECT_EQ(LvlLineNumberCarried(c.line), c.carried) << c.line;
+
+  std::string text = VsMarked('B', "    1") + "\r\n" + note + "\r\n" + VsMarked('E', "    4") + "\r\n";
+  std::string listing = "    1  3-6   Error-One\r\n    4  3-6   Error-Two\r\n";
+  // The first record deleted: the E record is line 2 now, the note as it was.
+  text = text.substr(text.find("\r\n") + 2);
+  EXPECT_TRUE(RenumberLvlLines(text, listing));
+  EXPECT_EQ(text, note + "\r\n" + VsMarked('E', "    2") + "\r\n");
+  EXPECT_EQ(listing, "    0  3-6   Error-One\r\n    2  3-6   Error-Two\r\n");
+}
+
+// What Insert Line takes from the clipboard: each line a record; an S
+// record of set-up 100 on starts with its number (it was refused).
+TEST(ViewerServices, ClipboardRecordsAndRecordStarts) {
+  EXPECT_EQ(ClipboardRecords("B 1\r\nS 12\r\n"), (std::vector<std::string>{"B 1", "S 12"}));
+  EXPECT_EQ(ClipboardRecords("B 1\nS 12"), (std::vector<std::string>{"B 1", "S 12"}));
+  EXPECT_EQ(ClipboardRecords("S 12\r\n\r\n"), (std::vector<std::string>{"S 12", ""}));
+  EXPECT_EQ(ClipboardRecords("B 1"), (std::vector<std::string>{"B 1"}));
+  EXPECT_TRUE(ClipboardRecords("").empty());
+  for (const char* r : {"B 1", "I ", "S  99", "S100 1.2", "s100"}) EXPECT_TRUE(IsFieldRecordStart(r)) << r;
+  for (const char* r : {"", "B", "B1", "BS 12", "I1"}) EXPECT_FALSE(IsFieldRecordStart(r)) << r;
 }

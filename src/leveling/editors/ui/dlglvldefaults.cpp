@@ -246,7 +246,12 @@ void dlglvldefaults::OKButton_Click() {
 }
 
 void dlglvldefaults::CancelButton_Click() {
-  ReadBoxes();  // what was typed stays for the rest of the run
+  // What was typed stays for the rest of the run when OK would take it
+  // (every list box on its list, CheckDefaults without a finding); else
+  // the working defaults stay as they were. Nothing is stored.
+  const LevelingDefaults before = LvlDefaults();
+  ReadBoxes();
+  if (!bindings_.ListEntriesHeld() || !CheckDefaults(LvlDefaults()).empty()) LvlDefaults() = before;
   Tag.clear();
   QDialog::reject();
 }

@@ -4,10 +4,11 @@
 // columns of boxes, with Clear Instruments, OK and Cancel.
 //
 // The dialog mirrors the model: showing it loads the boxes from the working
-// values, and leaving it by any way puts the boxes back into them, so what
-// was typed stays for the rest of the run even after Cancel (as the old
-// program's boxes did). Only OK stores (SaveDefaults), after CheckDefaults
-// passes; its findings are shown and the dialog stays open. Tag is "Okay"
+// values, and OK puts the boxes back into them; Cancel does too when OK
+// would take them (so what was typed stays for the rest of the run, as the
+// old program's boxes did), and otherwise leaves the working values as
+// they were. Only OK stores (SaveDefaults), after CheckDefaults passes;
+// its findings are shown and the dialog stays open. Tag is "Okay"
 // after OK and "" after Cancel or Esc. One instance serves the whole run.
 #include <QDialog>
 #include <QString>

@@ -49,6 +49,13 @@ std::string TextOf(const QWidget* box) {
   return {};
 }
 
+// How many characters of the box are selected (a key typed replaces them).
+std::size_t SelectedLength(const QWidget* box) {
+  const QLineEdit* e = qobject_cast<const QLineEdit*>(box);
+  if (auto* c = qobject_cast<const QComboBox*>(box)) e = c->lineEdit();
+  return e ? static_cast<std::size_t>(ToCp1252(e->selectedText()).size()) : 0;
+}
+
 void SetTextOf(QWidget* box, const std::string& text) {
   if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(FromCp1252(text));
   if (auto* c = qobject_cast<QComboBox*>(box)) c->setEditText(FromCp1252(text));
@@ -204,7 +211,8 @@ void ResetWindowBase::Rule(QWidget* box, std::string chars, bool blank, int leng
       if (beep) beep();
       return kKeyDrop;
     }
-    if (length > 0 && static_cast<int>(TextOf(box).size()) == length) return kKeyDrop;
+    // A full box takes a key that types over a selection of it.
+    if (length > 0 && static_cast<int>(TextOf(box).size() - SelectedLength(box)) == length) return kKeyDrop;
     return c;
   });
 }
@@ -497,41 +505,25 @@ ResetRunning frmRstObs::Values() const {
   return r;
 }
 
-void frmRstObs::DeriveTable() {
+void frmRstObs::DeriveTable(RunningTotalsForm form) {
   ResetRunning r = Values();
-  DeriveRunningTable(r);
+  DeriveRunningTable(r, form);
   for (std::size_t k = 0; k < r.txtHI.size(); ++k) {
     for (const auto& [box, text] : {std::pair{txtHI[k], &r.txtHI[k]}, std::pair{txtElev[k], &r.txtElev[k]}})
       if (TextOf(box) != *text) box->setText(FromCp1252(*text));
   }
+  for (const auto& [box, text] : {std::pair{txtElevDiff, &r.txtElevDiff}, std::pair{txtTotDist, &r.txtTotDist},
+                                  std::pair{txtImbal, &r.txtImbal}})
+    if (TextOf(box) != *text) box->setText(FromCp1252(*text));
 }
 
 void frmRstObs::txtPlus_LostFocus(int /*i*/) { DeriveTable(); }
 
-void frmRstObs::txtMinus_LostFocus(int i) {
-  const auto k = static_cast<std::size_t>(i - 1);
-  DeriveTable();
-  if (TrimBlanks(TextOf(txtMinus[k])).empty()) return;
-  WriteTotalsAfterForesight();
-}
+void frmRstObs::txtMinus_LostFocus(int /*i*/) { DeriveTable(RunningTotalsForm::Readings); }
 
-void frmRstObs::WriteTotalsAfterForesight() {
-  const RunningSums s = SumRunning(Values());
-  txtElevDiff->setText(FromCp1252(FormatNumber(s.plus - s.minus, "##0.000")));
-  txtTotDist->setText(FromCp1252(FormatNumber(s.fsDist + s.bsDist, "###0.0")));
-  txtImbal->setText(FromCp1252(FormatNumber(s.bsDist - s.fsDist, "##0.0")));
-}
+void frmRstObs::txtBSDist_LostFocus(int /*i*/) { DeriveTable(RunningTotalsForm::Distances); }
 
-void frmRstObs::txtBSDist_LostFocus(int /*i*/) {
-  const RunningSums s = SumRunning(Values());
-  txtTotDist->setText(FromCp1252(FormatNumber(s.bsDist + s.fsDist, "###0.##")));
-}
-
-void frmRstObs::txtFSDist_LostFocus(int /*i*/) {
-  const RunningSums s = SumRunning(Values());
-  txtImbal->setText(FromCp1252(FormatNumber(s.bsDist - s.fsDist, "###0.##")));
-  txtTotDist->setText(FromCp1252(FormatNumber(s.fsDist + s.bsDist, "###0.##")));
-}
+void frmRstObs::txtFSDist_LostFocus(int /*i*/) { DeriveTable(RunningTotalsForm::Distances); }
 
 void frmRstObs::txtPlus_DblClick(int i) {
   const auto k = static_cast<std::size_t>(i - 1);
@@ -840,6 +832,26 @@ void frmRstGenInfo::FollowProject() {
   cboDesig->setEditText(replacement);
 }
 
+bool frmRstGenInfo::PickStands(QComboBox* list, MarkPick& pick, std::initializer_list<QLineEdit*> boxes) {
+  // A designation typed over the pick is the user's own.
+  if (pick.ssn.empty() || TextOf(list) != pick.designation) {
+    pick = {};
+    return true;
+  }
+  FollowProject();
+  for (const ResetProjectMark& m : marks_)
+    if (m.ssn == pick.ssn && m.designation == pick.designation) return true;
+  // Renamed, gone, or the project could not be read (that was said).
+  if (!marksUnread_)
+    Show("Mark " + pick.designation + " is no longer in " + marksFrom_ +
+         ": the project changed since the list was shown. Pick the mark again.");
+  pick = {};
+  SetTextOf(list, std::string());
+  for (QLineEdit* box : boxes) box->clear();
+  list->setFocus();
+  return false;
+}
+
 std::string frmRstGenInfo::SsnAt(int index) const {
   return index >= 0 && index < static_cast<int>(marks_.size()) ? marks_[static_cast<std::size_t>(index)].ssn
                                                                  : std::string();
@@ -972,7 +984,9 @@ void frmRstGenInfo::cboAgency_LostFocus() {
   if (!error.empty()) Show(error);
 }
 
-void frmRstGenInfo::txtLongitude_LostFocus() {
+void frmRstGenInfo::txtLongitude_LostFocus() { DeriveQuad(); }
+
+void frmRstGenInfo::DeriveQuad() {
   std::string lat = TextOf(txtLatitude), lon = TextOf(txtLongitude), latError, lonError;
   double latRad = 0, lonRad = 0;
   DMSToRad(lat, latRad, latError);
@@ -1000,6 +1014,7 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
   }
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboOrigDesig, m.designation);
+  origPick_ = {m.ssn, m.designation};
   txtYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
   txtPID->setText(FromCp1252(m.pid));
   txtOrigElev->setText(FromCp1252(m.orthoHeight));
@@ -1016,6 +1031,7 @@ void frmRstGenInfo::cboDesig_Click(int index) {
   }
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboDesig, m.designation);
+  newPick_ = {m.ssn, m.designation};
   txtNewYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
   txtNewElev->setText(FromCp1252(m.orthoHeight));
 }
@@ -1034,11 +1050,19 @@ void frmRstGenInfo::cmdOkay_Click() {
                         {cboUnits, "Units", Padded(1)},
                         {cboVDatum, "Vertical Datum"}}))
     return;
-  // What the state and agency rules derive follows their boxes however they
-  // were filled: a state the program put in (File > New's default) gives
-  // its code and accession, and a blank agency name the agency's, as a pass
-  // through their boxes gives them.
+  // A designation picked from a list is that mark (by its SSN) as the
+  // project holds it now; one renamed or gone since is said, and picked
+  // again.
+  if (!PickStands(cboOrigDesig, origPick_, {txtYrSet, txtPID, txtOrigElev}) ||
+      !PickStands(cboDesig, newPick_, {txtNewYrSet, txtNewElev}))
+    return;
+  // What the state, position and agency rules derive follows their boxes
+  // however they were filled: a state the program put in (File > New's
+  // default) gives its code and accession, the position as it stands its
+  // quadrangle, and a blank agency name the agency's, as a pass through
+  // their boxes gives them.
   DeriveStateCodes();
+  DeriveQuad();
   if (TrimBlanks(TextOf(txtAgcyName)).empty()) {
     std::string error;
     const std::string name = ContribNameOfAgency(error);
@@ -1066,6 +1090,7 @@ void frmRstGenInfo::BoxLeft(QWidget* box) {
   if (box == cboState) cboState_LostFocus();
   if (box == cboAgency) cboAgency_LostFocus();
   if (box == txtLongitude) txtLongitude_LostFocus();
+  if (box == txtLatitude) DeriveQuad();
 }
 
 frmRstGenInfo* RstGenInfoForm(QWidget* owner) {

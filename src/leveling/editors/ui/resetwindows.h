@@ -45,7 +45,7 @@ class ResetWindowBase : public QDialog {
  protected:
   // Box takes `chars` (small letters listed become capitals), blank when
   // `blank`; with `length` > 0 a key is dropped silently while the box holds
-  // exactly that many characters.
+  // exactly that many characters besides a selection the key would replace.
   void Rule(QWidget* box, std::string chars, bool blank, int length = 0);
   // A box whose keys a function decides (returns the code, or kKeyDrop /
   // kKeyRefuse / kKeyNext of store/ui/fieldbinding.h).
@@ -94,11 +94,10 @@ class frmRstObs : public ResetWindowBase {
   // The window's values as AddResetObs reads them.
   ResetRunning Values() const;
 
-  // A backsight or a foresight left (and the starting elevation, a
+  // A reading or a distance left (and the starting elevation, a
   // three-wire reading, OK, each showing): every height of instrument and
-  // elevation of the table from the readings as they stand
-  // (DeriveRunningTable), whatever the order they were typed in; a
-  // foresight left with a reading also writes the totals.
+  // elevation of the table, and the totals, from the readings as they stand
+  // (DeriveRunningTable), whatever the order they were typed in.
   void txtPlus_LostFocus(int i);    // rows 1-10
   void txtMinus_LostFocus(int i);
   void txtBSDist_LostFocus(int i);
@@ -127,9 +126,9 @@ class frmRstObs : public ResetWindowBase {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The HI and Elev boxes from the readings (only those that change).
-  void DeriveTable();
-  void WriteTotalsAfterForesight();
+  // The HI and Elev boxes and the totals from the readings (only those
+  // that change; DeriveRunningTable).
+  void DeriveTable(RunningTotalsForm form = RunningTotalsForm::AsTheyStand);
   bool ThreeWireAccepted() const;
   dlgThreeWire* threeWire_ = nullptr;
 };
@@ -194,6 +193,19 @@ class frmRstGenInfo : public ResetWindowBase {
   // The agency name from Contrib.dat for the agency shown ("" when not
   // listed, or no table; `error` says why not read).
   std::string ContribNameOfAgency(std::string& error) const;
+  // The 30-minute quadrangle of the position as its boxes hold it (empty
+  // without a valid latitude and longitude): the leave of either box and
+  // Okay.
+  void DeriveQuad();
+  // A designation picked from a list: the mark's SSN and designation.
+  struct MarkPick {
+    std::string ssn, designation;
+  };
+  MarkPick origPick_, newPick_;
+  // At Okay: true unless `list` still holds the designation `pick` put in
+  // and the project no longer holds that mark (its SSN) under it; then the
+  // user is told, the designation and `boxes` are emptied, and false.
+  bool PickStands(QComboBox* list, MarkPick& pick, std::initializer_list<QLineEdit*> boxes);
   std::vector<ResetProjectMark> marks_;
   // The agency name as the agency look-up last put it, and a name put in
   // by the program (a stored one) with the agency it stood beside when a
