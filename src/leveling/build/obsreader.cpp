@@ -56,6 +56,10 @@ struct ReadState {
   // Where the adj.tmp fields of the running read last begin (npos once its
   // correction record has been read).
   std::size_t runningAt = std::string::npos;
+  // The running read last left its difference blank (a reading not taken),
+  // on this line; the first such running that is an observation.
+  bool differenceBlank = false;
+  long runningLine = 0, blankDifferenceLine = 0;
 };
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
@@ -144,6 +148,8 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
         st.distance = StadiaDistanceKm(Val(r.Cols(49, 5)) + Val(r.Cols(54, 5)), r.Cols(48, 1) == "H",
                                      sngStadiaFactor[0], sngRodUnitsPerM);
       st.elevDiff = Val(r.Cols(68, 10));
+      st.differenceBlank = IsBlankField(r.Cols(68, 10));
+      st.runningLine = lineNumber;
       break;
     }
     case 43:
@@ -156,6 +162,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
           --intRunningCount;
         }
       } else {
+        if (st.differenceBlank && st.blankDifferenceLine == 0) st.blankDifferenceLine = st.runningLine;
         st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
         st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
       }
@@ -227,6 +234,13 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   } catch (const ReadFailure& f) {
     out.stoppedAtRecord = true;
     return fail(f.text, kReadTvlObsTitle);
+  }
+  // An observation without its difference is none of 0: no product is
+  // built on the read, and File > Open goes on for the record to be mended.
+  if (st.blankDifferenceLine != 0) {
+    out.stoppedAtRecord = true;
+    return fail("Line " + std::to_string(st.blankDifferenceLine) + ": field elevation difference blank.",
+                kReadTvlObsTitle);
   }
   if (sngStadiaFactor[0] == 0) {
     if (st.lastInstCode == "244") sngStadiaFactor[0] = 200;

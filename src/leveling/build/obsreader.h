@@ -55,7 +55,8 @@ struct TvlObsReadResult {
   // dialog's part list gets each, and its text the last one.
   std::vector<int> partNumbers;
   // The read stopped at a record (a point or part number outside 0-9999, a
-  // running count past 32767, a missing Defaults.txt): Error is 1 so that
+  // running count past 32767, a missing Defaults.txt, a running taken with
+  // its difference blank, read to the end): Error is 1 so that
   // no command builds on a partial read, but File > Open goes on with what
   // was read before it, for the record editor to mend the line.
   bool stoppedAtRecord = false;
