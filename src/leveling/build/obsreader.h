@@ -66,7 +66,8 @@ struct TvlObsReadResult {
 // converted (no message), a first line that is not the identification record
 // (strVertObsFileName is then emptied), a file that cannot be read, a point
 // or part number outside 0-9999, a running count past 32767, a missing
-// Defaults.txt, scratch files that cannot be written. Values set before a
+// Defaults.txt, a running (not rejected in the field) whose difference is
+// blank, scratch files that cannot be written. Values set before a
 // failure stay. An empty file is no failure.
 TvlObsReadResult ReadTvlObs(int& Error);
 
