@@ -250,7 +250,9 @@ std::string AbstractObsFile(const std::vector<std::tuple<int, int, const char*>>
     text += BuildVertObsRecord(RunningRecord, seq,
                                {{"DateOfRunning", "090305"}, {"StartingPtNumber", Four(from)},
                                 {"EndingPtNumber", Four(to)}, {"DistanceUnits", "KM"},
-                                {"LengthOfRunning", km}, {"ElevationUnits", "MT"}}) +
+                                {"LengthOfRunning", km}, {"ElevationUnits", "MT"},
+                                // A difference of 0 given: a blank one is none, and stops the abstract.
+                                {"ElevationDifference", "   0.00000"}}) +
             "\r\n";
     seq += 10;
   }

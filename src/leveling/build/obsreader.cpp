@@ -59,6 +59,10 @@ struct ReadState {
   // Where the adj.tmp fields of the running read last begin (npos once its
   // correction record has been read).
   std::size_t runningAt = std::string::npos;
+  // The running read last left its difference blank (a reading not taken),
+  // on this line; the first such running that is an observation.
+  bool differenceBlank = false;
+  long runningLine = 0, blankDifferenceLine = 0;
 };
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
@@ -147,6 +151,8 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       if (!length.missing.empty() && strRunningLengthMissing.empty()) strRunningLengthMissing = length.missing;
       st.distance = length.km;
       st.elevDiff = ElevationDifferenceMetres(line);
+      st.differenceBlank = IsBlankField(r.Cols(68, 10));
+      st.runningLine = lineNumber;
       break;
     }
     case 43:
@@ -159,6 +165,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
           --intRunningCount;
         }
       } else {
+        if (st.differenceBlank && st.blankDifferenceLine == 0) st.blankDifferenceLine = st.runningLine;
         st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
         st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
       }
@@ -232,6 +239,13 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   } catch (const ReadFailure& f) {
     out.stoppedAtRecord = true;
     return fail(f.text, kReadTvlObsTitle);
+  }
+  // An observation without its difference is none of 0: no product is
+  // built on the read, and File > Open goes on for the record to be mended.
+  if (st.blankDifferenceLine != 0) {
+    out.stoppedAtRecord = true;
+    return fail("Line " + std::to_string(st.blankDifferenceLine) + ": field elevation difference blank.",
+                kReadTvlObsTitle);
   }
   if (sngStadiaFactor[0] == 0) {
     if (st.lastInstCode == "244") sngStadiaFactor[0] = 200;

@@ -58,7 +58,8 @@ struct TvlObsReadResult {
   // dialog's part list gets each, and its text the last one.
   std::vector<int> partNumbers;
   // The read stopped at a record (a point or part number outside 0-9999, a
-  // running count past 32767, a missing Defaults.txt): Error is 1 so that
+  // running count past 32767, a missing Defaults.txt, a running taken with
+  // its difference blank, read to the end): Error is 1 so that
   // no command builds on a partial read, but File > Open goes on with what
   // was read before it, for the record editor to mend the line.
   bool stoppedAtRecord = false;
@@ -68,7 +69,8 @@ struct TvlObsReadResult {
 // converted (no message), a first line that is not the identification record
 // (strVertObsFileName is then emptied), a file that cannot be read, a point
 // or part number outside 0-9999, a running count past 32767, a missing
-// Defaults.txt, scratch files that cannot be written. Values set before a
+// Defaults.txt, a running (not rejected in the field) whose difference is
+// blank, scratch files that cannot be written. Values set before a
 // failure stay. An empty file is no failure.
 TvlObsReadResult ReadTvlObs(int& Error);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
@@ -47,6 +48,9 @@ struct Running {
   // blank: a blank is no temperature of 0 degrees).
   std::optional<double> meanTemp;
   int wind = 0, sun = 0;
+  // The inputs of a prediction the record left blank ("wind code", ...):
+  // a blank is no code 0 nor a time of 00:00.
+  std::string blankInput;
   int setups = 0;
   double length = 0;  // metres
   float dH = 0;
@@ -78,7 +82,13 @@ Running ReadRunning(const VertObsRecord& r, const SetupEquipment& setup, std::si
   if (!length.missing.empty()) Stop(index, length.missing);
   v.length = length.km * 1000;
   if (v.length == 0) Stop(index, "the running has neither a length nor stadia sums.");
+  // A difference left blank (a reading not taken) is none of 0: no partial
+  // refraction is made from it.
+  if (IsBlankField(r.Cols(68, 10))) Stop(index, "the running has no elevation difference.");
   v.dH = static_cast<float>(ElevationDifferenceMetres(r.text()));
+  for (const auto& [start, width, what] : {std::tuple{26, 4, "starting time"}, std::tuple{30, 4, "ending time"},
+                                           std::tuple{43, 1, "wind code"}, std::tuple{44, 1, "sun code"}})
+    if (v.blankInput.empty() && IsBlankField(r.Cols(start, width))) v.blankInput = what;
   return v;
 }
 
@@ -100,6 +110,8 @@ std::string NewCorrectionRecord(const VertObsRecord& run, const Running& v, cons
   const auto from = static_cast<std::size_t>(v.from), to = static_cast<std::size_t>(v.to);
   const double meanHeight = (height(v.from) + height(v.to)) / 2;
   if (!v.meanTemp) Stop(index, "the probe temperatures could not be predicted: the running has no air temperature.");
+  if (!v.blankInput.empty())
+    Stop(index, "the probe temperatures could not be predicted: the running has no " + v.blankInput + ".");
   const double meanTemp = *v.meanTemp;
   double upper = 0, lower = 0;
   if (std::string why = PredictTempDifference(dblMarkLat[from], dblMarkLon[from], dblMarkLat[to],

@@ -175,7 +175,7 @@ class Deriver {
     curB_ = line;
     n_ = 0;
     dH_ = 0;
-    dHTaken_ = true;
+    dHTaken_ = readingsTaken_ = true;
     setupReduced_ = false;
     sb_ = sf_ = 0;
     const std::string observer = Col(line, 3, 3);
@@ -261,7 +261,7 @@ class Deriver {
     setupReduced_ = true;
     const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
     // A reading left blank was not taken: the running has no difference.
-    if (IsBlankField(Col(line, 6, 7)) || IsBlankField(Col(line, 28, 7))) dHTaken_ = false;
+    if (IsBlankField(Col(line, 6, 7)) || IsBlankField(Col(line, 28, 7))) dHTaken_ = readingsTaken_ = false;
     double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
     if (!Rod316()) {
       dH_ += bsLow - fsLow;
@@ -299,6 +299,7 @@ class Deriver {
     const double bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
     AddSetup(bsDistance, fsDistance);
     const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
+    if (IsBlankField(Col(line, 53, 8)) || IsBlankField(Col(line, 62, 8))) readingsTaken_ = false;
     if (ProbesTaken(line, 41, 47)) AddProbeTemperatures(line, 41, 47);
     // From an instrument height of 0 there is no partial refraction, as
     // for an S record.
@@ -439,7 +440,9 @@ class Deriver {
         r.At("MeanTempLowerProbe", FormatSingle(*lower, "##0.0"));
     }
     r.At("TemperatureCode", predicted_ ? "P" : "O");
-    if (pLast_ != 0) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
+    // The partial refraction is made from the readings: none when one was
+    // left blank.
+    if (pLast_ != 0 && readingsTaken_) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
     out_.records.push_back(r.text());
   }
 
@@ -457,6 +460,9 @@ class Deriver {
   int32_t lowerTaken_ = 0, upperTaken_ = 0;
   double dH_ = 0, sb_ = 0, sf_ = 0;
   bool dHTaken_ = true;  // no reading of the running was left blank
+  // No reading of a setup (S) or setup summary (D) was left blank: the
+  // partial refraction is made from them.
+  bool readingsTaken_ = true;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;
   std::string startTemp_;

@@ -205,6 +205,10 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       const bool has43 = m + 1 < obs.size() && MidText(obs[m + 1], 8, 2) == "43";
       const std::string rec43 = has43 ? obs[m + 1] : std::string();
       if (RejectedInField(rec43)) continue;
+      // A difference left blank (a reading not taken) is no difference of
+      // 0: the section cannot be reduced without it.
+      if (IsBlankField(Cols(rec, 68, 10)))
+        return fail("Field elevation difference blank in record " + std::string(MidText(rec, 1, 6)) + "!");
       ++LastLine;
       const std::string dateText = Cols(rec, 13, 2) + "/" + Cols(rec, 15, 2) + "/" + Cols(rec, 11, 2);
       const std::optional<double> date = DateFromText(dateText);

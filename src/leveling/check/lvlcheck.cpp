@@ -464,6 +464,7 @@ class LvlRun {
     intSetupCount = intProbeSetupCount = 0;
     dblSumBSDist = dblSumFSDist = 0;
     dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
+    blnReadingBlank = false;
     sngGradient = 0;
     blnRunningOpen = true;
     blnPredictHint = source != "O";
@@ -619,10 +620,18 @@ class LvlRun {
     if (std::fabs(bsDist - fsDist) > sngSetupImbalance)
       Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(bsDist - fsDist, "##0.00") +
                                 ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
-    if (bsReading < 0.5 && intSetupCount > 1)
+    // A reading left blank was not taken (no reading of 0): listed, and the
+    // running has no difference to check the E record's against.
+    const bool bsBlank = Blank(Cols(rec, 6, 12)), fsBlank = Blank(Cols(rec, 28, 34));
+    if (bsBlank || fsBlank) blnReadingBlank = true;
+    if (bsBlank)
+      Finding(Span(6, 12), "Error-Backsight reading blank");
+    else if (bsReading < 0.5 && intSetupCount > 1)
       Finding(Span(6, 12), "Warning-Backsight reading (" + PadFormat(bsReading, "0.00000") + ") below 0.5 meter");
     // The last setup before the E record may end on a low reading.
-    if (fsReading < 0.5 && (strNextRecord.empty() || strNextRecord[0] != 'E'))
+    if (fsBlank)
+      Finding(Span(28, 34), "Error-Foresight reading blank");
+    else if (fsReading < 0.5 && (strNextRecord.empty() || strNextRecord[0] != 'E'))
       Finding(Span(28, 34), "Warning-Foresight reading (" + PadFormat(fsReading, "0.00000") + ") below 0.5 meter");
 
     if (Blank(Cols(rec, 50, 54)) || Blank(Cols(rec, 56, 60))) {
@@ -739,7 +748,7 @@ class LvlRun {
     const std::string_view elevDiff = Cols(rec, 66, 75);
     if (Val(elevDiff) == 0)
       Finding(Span(66, 75), "Error-Elevation difference exactly zero or blank");
-    else if (std::fabs(Val(elevDiff) - dblElevDiff) > 0.0002)
+    else if (!blnReadingBlank && std::fabs(Val(elevDiff) - dblElevDiff) > 0.0002)
       Finding(Span(66, 75), "Error-Elevation difference (" + TrimBlanks(elevDiff) +
                                 ") does not check setup data (" + FormatNumber(dblElevDiff, "###0.00000") + ")");
     const std::string_view rejection = Col(rec, 89);
@@ -762,6 +771,7 @@ class LvlRun {
                 lngSetupLine[i]);
     }
     dblSumBSDist = dblSumFSDist = dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
+    blnReadingBlank = false;
     intStartPoint = 0;
     intSetupCount = intProbeSetupCount = 0;
     blnRunningOpen = false;
@@ -781,6 +791,7 @@ class LvlRun {
   bool blnInstSeen = false;
   bool blnRunningOpen = false;
   bool blnPredictHint = true;
+  bool blnReadingBlank = false;  // a setup of the running left a reading blank
   std::string strInstRecord, strBRecord, strTempScale;
   float sngCollTemp = 0;
   std::string strLastCollDate, strLastInstSerial, strLastRod1Serial, strLastRod2Serial;

@@ -212,6 +212,20 @@ char* WriteRowTemperature(char* at, std::string_view field) {
   return at + 5;
 }
 
+// The running's elevation difference ("###0.00000"): a blank field (a
+// reading not taken) shows as ten blanks, never as 0.00000.
+void AppendRowDifference(std::string& out, std::string_view field) {
+  if (IsBlankField(field))
+    out.append(10, ' ');
+  else
+    AppendFixedNumber(out, field, "###0.00000", 1, 5, 10);
+}
+char* WriteRowDifference(char* at, std::string_view field) {
+  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, 5, 10);
+  std::memset(at, ' ', 10);
+  return at + 10;
+}
+
 // One running record's row of the table (without its line end).
 void AppendRunningRow(std::string& row, std::string_view line, std::string_view date, long runSetups,
                       const RunningTimes& t, double runDistance) {
@@ -242,7 +256,7 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row.append(middle, at);
   AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
   row += ' ';
-  AppendFixedNumber(row, StatsText(line, 68, 77), "###0.00000", 1, 5, 10);
+  AppendRowDifference(row, StatsText(line, 68, 77));
   row += ' ';
   const std::string_view observer = StatsText(line, 78, 80);
   row += observer.substr(0, observer.find_last_not_of(' ') + 1);
@@ -288,7 +302,7 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
   at += digits + sizeof digits - first;
   *at++ = ' ';
-  if (!(at = WriteFixedNumber(at, StatsText(line, 68, 77), 1, 5, 10))) return nullptr;
+  if (!(at = WriteRowDifference(at, StatsText(line, 68, 77)))) return nullptr;
   *at++ = ' ';
   std::string_view observer = StatsText(line, 78, 80);
   observer = observer.substr(0, observer.find_last_not_of(' ') + 1);

@@ -246,7 +246,8 @@ TEST_F(ObsReaderTest, StadiaInTheUnitsOfEachSetupsRods) {
 
 TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {
   const std::string file = kId + LineRec(20, "   1", "20150612", "20150620", "11") +
-                           Running(30, "0001", "0002", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1"}}) +
+                           Running(30, "0001", "0002", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1"},
+                                                        {"ElevationDifference", "0.5"}}) +
                            Correction(40, "", "") + LineRec(50, "   2", "20150701", "20150703", "21") +
                            Running(60, "0002", "0003", {}) + "000070*L1*\r\n";
   ASSERT_EQ(Read(file), 0);
@@ -259,7 +260,7 @@ TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {
   EXPECT_EQ(lngPartLastSeq[1], 40);
   EXPECT_EQ(lngPartLastSeq[2], 60);
   // The second running has no *43*: the next read line would continue it.
-  EXPECT_EQ(Adj(), "0001 0002 0.00000 1.000\r\n0002 0003 ");
+  EXPECT_EQ(Adj(), "0001 0002 0.50000 1.000\r\n0002 0003 ");
 }
 
 // Every *15* comment sets the flag, only the exact "not applied" text
@@ -292,11 +293,12 @@ TEST_F(ObsReaderTest, CollimationFlagFollowsTheLastComment) {
 TEST_F(ObsReaderTest, DefaultStadiaFactorFromTheLastInstrumentCodeAfterTheRead) {
   const std::string file = kId + Rec(RodInformationRecord, 20, {{"RodUnits", "HC"}}) +
                            Rec(EquipmentRecord, 30, {{"InstrumentCode", "244"}}) +
-                           Running(40, "0001", "0002", {{"SumOfBSStadia", " 1000"}}) + Correction(50, "", "");
+                           Running(40, "0001", "0002", {{"SumOfBSStadia", " 1000"}, {"ElevationDifference", "0.5"}}) +
+                           Correction(50, "", "");
   ASSERT_EQ(Read(file), 0);
   EXPECT_EQ(sngStadiaFactor[0], 200);
   EXPECT_EQ(sngRodUnitsPerM, 200);
-  EXPECT_EQ(Adj(), "0001 0002 0.00000 0.000\r\n");  // the factor came too late for the run
+  EXPECT_EQ(Adj(), "0001 0002 0.50000 0.000\r\n");  // the factor came too late for the run
 }
 
 TEST_F(ObsReaderTest, UnixLineEndsAreConvertedAndMixedOnesRead) {
@@ -326,6 +328,12 @@ TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
        "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle, true},
       {"running point below 0", kId + Running(20, "0001", "-002", {}),
        "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle, true},
+      // A running whose difference was left blank (a reading not taken)
+      // went to the adjustment as a difference of 0.
+      {"running difference blank",
+       kId + Running(20, "0011", "0012", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"}}) +
+           Correction(30, "", "") + "000040*L1*\r\n",
+       "Line 2: field elevation difference blank.", kReadTvlObsTitle, true},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(ConnectionTmpPath(), "old");

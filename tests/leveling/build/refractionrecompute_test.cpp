@@ -242,6 +242,17 @@ TEST_F(RecomputeRefractionTest, Stops) {
       {"point outside the table",
        {kEquipment, Run41(40, "-012", "0013", " 10", "KM1.000", "2.00000"), "000050*A *"},
        "Line 2: point number -12 is outside 0-9999."},
+      // Fields left blank: the partial refraction was made from a
+      // difference of 0, the probe temperatures predicted from wind code 0
+      // or a start at 00:00. The same runnings given are recomputed above.
+      {"difference blank", {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", ""), kOld43},
+       "Line 2: the running has no elevation difference."},
+      {"wind code blank",
+       {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(42, 1, " "), "000050*A *"},
+       "Line 2: the probe temperatures could not be predicted: the running has no wind code."},
+      {"starting time blank",
+       {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(25, 4, "    "), "000050*A *"},
+       "Line 2: the probe temperatures could not be predicted: the running has no starting time."},
   };
   for (Case& c : cases) {
     const std::vector<std::string> before = c.lines;

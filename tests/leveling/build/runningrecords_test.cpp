@@ -263,6 +263,27 @@ TEST_F(RunningRecordsTest, BlankCollimationAndReadingAreNoValues) {
   EXPECT_EQ(s.records[2], blanked(g.records[2], "30.000"));
 }
 
+// A setup with its probes read but a reading left blank: the running's
+// partial refraction was made from a reading of 0 and written beside the
+// blank difference. Beside it the same setup with both readings.
+TEST_F(RunningRecordsTest, BlankReadingMakesNoPartialRefraction) {
+  const std::vector<std::string> given = {IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0"),
+                                          ERec()};
+  const RunningRecordsResult g = Derive(given);
+  ASSERT_EQ(g.ErrText, "");
+  ASSERT_EQ(g.records.size(), 3u);
+  ASSERT_EQ(g.records[2].size(), 80u) << "the partial refraction is written";
+  std::vector<std::string> lines = given;
+  lines[3] = SRec("       ", "50.0", "0.50000", "50.0");
+  lngSeqNo = 0;
+  const RunningRecordsResult s = Derive(lines);
+  ASSERT_EQ(s.ErrText, "");
+  ASSERT_EQ(s.records.size(), 3u);
+  EXPECT_EQ(s.records[1].substr(67, 10), "          ");
+  EXPECT_EQ(s.records[2].substr(0, 36), g.records[2].substr(0, 36));
+  EXPECT_EQ(s.records[2].find_first_not_of(' ', 60), std::string::npos) << s.records[2];
+}
+
 // A blank probe temperature was not read: a setup summary (D) with one of
 // its two blank adds neither, as a setup (S) does, and a running of an E
 // record alone writes only the mean it has; a mean of no temperatures stays

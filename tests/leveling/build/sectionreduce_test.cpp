@@ -518,3 +518,26 @@ TEST_F(SectionReduceTest, BlankProbeTemperatureMakesNoRefraction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A running whose difference was left blank (Import .lvl writes it blank
+// when a reading was not taken) stops the section with the record named:
+// the running was reduced as a difference of 0. Beside it, the same
+// running with its difference given.
+TEST_F(SectionReduceTest, BlankElevationDifferenceStopsTheSection) {
+  Equip();
+  Add({11, 12});
+  ASSERT_EQ(Reduce(11, 12), "");
+  EXPECT_NEAR(elevDiff_, 1.2346, 0.001);
+  SetUp();
+  Equip();
+  ReduceRunning blank{11, 12};
+  blank.elevDiff = "";
+  Add(blank);
+  EXPECT_EQ(Reduce(11, 12), "Field elevation difference blank in record 000030!");
+  EXPECT_EQ(title_, kGetSectionInfoTitle);
+  EXPECT_EQ(out_.records43, "");
+}
+
+}  // namespace

@@ -180,6 +180,18 @@ const FindingCase kFindingCases[] = {
      {"    7 28-34 Warning-Foresight reading (0.40000) below 0.5 meter"},
      0, 1},
     {"foresight below 0.5 m on the last setup", {{kS2, 28, "0.40000"}, {kE, 66, "   1.18024"}}, {}, 0, 0},
+    // A reading left blank (as the translators now write one not taken):
+    // it was read as 0, the first backsight's listed nothing, and a given
+    // difference was checked against a sum made with 0.
+    {"first backsight reading blank, difference blank",
+     {{kS1, 6, "       "}, {kE, 66, "          "}},
+     {"    7 06-12 Error-Backsight reading blank",
+      "    9 66-75 Error-Elevation difference exactly zero or blank"},
+     2, 0},
+    {"last foresight reading blank, difference given",
+     {{kS2, 28, "       "}},
+     {"    8 28-34 Error-Foresight reading blank"},
+     1, 0},
     {"probe temperatures out of range",
      {{kS1, 50, "-40.1"}, {kS1, 56, " 60.1"}, {kE, 77, "-10.0"}, {kE, 83, "40.35"}},
      {"    7 50-54 Error-Lower probe temperature (-40.1) is out of range (-40 to 60 deg Celsius)",

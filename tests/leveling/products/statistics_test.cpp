@@ -82,7 +82,8 @@ TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
       kStatsHeadings +
       " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20   -1.23456 JQP\r\n"
       " 260612 23:50  0:20 0:30 0013 0014                 20 1.23    0.50000 ABC\r\n"
-      " 260613                  0014 0015                  5 0.40    0.00000 \r\n";
+      // Its difference is blank: it shows blank (it showed 0.00000).
+      " 260613                  0014 0015                  5 0.40            \r\n";
   EXPECT_EQ(BuildStatistics(lines, 100, 100), expected);
 }
 
@@ -128,7 +129,7 @@ TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
   const std::string expected = std::string(kStatsHeadings) +
                                " 26-612" + tail + "JQP\r\n"
                                " 2606 2" + tail + "JQP\r\n"
-                               " 260612                  0011 0012                  0 0.00    0.00000 \r\n"
+                               " 260612                  0011 0012                  0 0.00            \r\n"
                                " 260612" + tail + "ABC\r\n"
                                " 260612" + tail + "JQP\r\n"
                                " 260612" + tail + "JQP\r\n"
@@ -209,7 +210,11 @@ TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
     expected += "      1 ";
     AppendFormattedNumber(expected, Val(length) * 1000 / 1000, "0.00");
     expected += ' ';
-    AppendNumberText(expected, dh.substr(0, 10), "###0.00000", 10);
+    // A blank difference shows blank, as a blank temperature does.
+    if (dh.find_first_not_of(' ') == std::string::npos)
+      expected += std::string(10, ' ');
+    else
+      AppendNumberText(expected, dh.substr(0, 10), "###0.00000", 10);
     expected += " OBS\r\n";
     const std::string out = BuildStatistics({line}, 100, 100);
     ASSERT_GE(out.size(), expected.size());
@@ -338,6 +343,20 @@ TEST(StatisticsFile, BlankTimesAndTemperaturesShowBlank) {
     EXPECT_NE(out.find(timed ? "Total Time (Hr.):      0.5\r\n" : "Total Time (Hr.):      0.0\r\n"),
               std::string::npos)
         << c.name << "\n" << out;
+  }
+}
+
+// A difference left blank (a reading not taken) shows blank: it showed as
+// 0.00000. Beside it the same running with its difference.
+TEST(StatisticsFile, BlankDifferenceShowsBlank) {
+  for (const auto& [delta, row] :
+       {std::pair{"-1.23456", " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20   -1.23456 JQP"},
+        std::pair{"", " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20            JQP"}}) {
+    const std::string line = StatsRecord({"260612", "  12", "  13", "0945", "1020", "21.5", "23.0", "1", "2",
+                                          " 10", "F", " 1000", " 1000", "", "", delta, "JQP"});
+    const std::string out = BuildStatistics({line}, 100, 100);
+    EXPECT_EQ(out.substr(out.size() - std::string(row).size() - 2), std::string(row) + "\r\n") << delta;
+    EXPECT_EQ(out.find("nan"), std::string::npos);
   }
 }
 
