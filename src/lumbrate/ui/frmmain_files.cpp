@@ -252,9 +252,14 @@ bool ChooseDescriptionFile(int pairCount, std::string& Ext, std::string& DFile) 
   std::string chosen = DFile;
   const std::string stored = StoredDescriptionFor(kTitle, strVertObsFileName, pairCount);
   if (!stored.empty()) chosen = stored;
-  // The pair's file as it stands on disk: the question names it so, and
-  // the loader, the project form and the project's writes use that name.
-  if (!chosen.empty()) chosen = disk::Find(chosen);
+  // The pair's file as it stands on disk, once what a killed writer left in
+  // its name is settled (a project an import set aside back at it): the
+  // question names it so, and the loader, the project form and the
+  // project's writes use that name.
+  if (!chosen.empty()) {
+    if (std::string why = SettleLeftovers(chosen); !why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+    chosen = disk::Find(chosen);
+  }
   // The pair's description file is the answer until another is chosen: a
   // cancelled dialog leaves it, so the recent pair keeps it.
   DFile = chosen;
@@ -266,6 +271,8 @@ bool ChooseDescriptionFile(int pairCount, std::string& Ext, std::string& DFile) 
     req.folder = FolderOf(strVertObsFileName);
     req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
     req.defaultExt = "dsc";
+    // The chooser lists the folder as it stands once settled.
+    SettleBeforeListing(req.folder);
     chosen = Prompts().openFile(req);
     if (chosen.empty()) return false;  // cancelled: nothing is loaded
     chosen = disk::Find(chosen);
