@@ -1087,6 +1087,25 @@ std::string SettleInterruptedSet(const fs::path& file) {
   return {};
 }
 
+std::string UnsettledSetText(const fs::path& file) {
+  const fs::path journal = SetJournalBeside(file);
+  std::vector<SetEntry> entries;
+  bool complete = false;
+  if (ReadJournalEntries(journal, entries, complete) != 0 || entries.empty() || !complete) return {};
+  std::string text = file.string() + " is one of a set of files replaced together whose replacement did not " +
+                     "finish (its journal is " + journal.string() + "):";
+  for (const SetEntry& e : entries) {
+    if (e.elsewhere) continue;
+    if (Exists(e.ready))
+      text += "\r\n" + e.target.string() + " is its version from before; the new one waits in " + e.ready.string();
+    else if (e.backup.empty())
+      text += "\r\n" + e.target.string() + " was made by the set (it had no earlier version)";
+    else if (Exists(e.backup))
+      text += "\r\n" + e.target.string() + " is the set's new version; the one from before is " + e.backup.string();
+  }
+  return text;
+}
+
 std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
   std::vector<SetFile> set;
   set.reserve(files.size());

@@ -5,6 +5,7 @@
 #include "platform/fileset.h"
 #include "platform/programstate.h"
 #include "platform/readonlyfile.h"
+#include "platform/userturn.h"
 #include "platform/prompts.h"
 #include "platform/writelock.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -493,6 +495,48 @@ void SettleEarlierAsides(const fs::path& path, bool* cameBack) {
 
 // ---- the settling ------------------------------------------------------------------------
 
+namespace {
+
+std::mutex g_namedMutex;
+std::map<std::string, std::uint64_t> g_named;  // what was told, and the user's turn then
+
+void ForgetNamedLeftovers() {
+  std::lock_guard<std::mutex> lock(g_namedMutex);
+  g_named.clear();
+}
+
+PV_PROGRAM_STATE(ForgetNamedLeftovers);
+
+// What a killed writer left beside `path` that cannot be settled in its
+// folder, named to the user: once for each thing the user does (the
+// several takes of one opening tell it once; the box telling it is a turn
+// of its own).
+void NameWhatCannotBeSettled(const fs::path& path) {
+  std::string text;
+  if (const std::string set = UnsettledSetText(path); !set.empty()) text += set + "\r\n";
+  if (Present(UndoFileOf(path)))
+    text += path.string() + " holds a change made in place that did not finish: it is as the change left it. " +
+            "The bytes from before the change are kept in " + UndoFileOf(path).string() + "\r\n";
+  if (Present(OldVersionBeside(path)))
+    text += "The old version of " + path.string() + " was not yet in the recycle bin when the command replacing " +
+            "it was cut short: it is " + OldVersionBeside(path).string() + "\r\n";
+  if (text.empty()) return;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  text += "Nothing can be put back in " + folder.string() + " (" + ErrorText(fileio::ChangeRefusal(path)) +
+          "): the file is open as it stands. Copy the folder where it can be written and open the file there " +
+          "to finish what was left.";
+  {
+    std::lock_guard<std::mutex> lock(g_namedMutex);
+    const std::uint64_t now = UserTurns();
+    const auto it = g_named.find(text);
+    if (it != g_named.end() && now <= it->second + 1) return;
+    g_named[text] = now;
+  }
+  TellWhenNoLockIsHeld(text);
+}
+
+}  // namespace
+
 std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) {
   if (cameBack) *cameBack = false;
   if (path.empty() || !path.has_filename()) return {};
@@ -509,6 +553,14 @@ std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) 
     SettleEarlierAsidesOnce(path, &earlierBack);
     if (cameBack) *cameBack = back || earlierBack;
     if (back || earlierBack) return {};
+  }
+  // Where the file may not be changed (a read-only folder or disk) nothing
+  // is put back: the file is read as it stands, and the user told which
+  // file, what was left unfinished and where its other version is.
+  if (exists && (Present(SetJournalBeside(path)) || Present(UndoFileOf(path)) || Present(OldVersionBeside(path))) &&
+      fileio::ChangeRefusal(path) != 0) {
+    NameWhatCannotBeSettled(path);
+    return {};
   }
   if (Present(SetJournalBeside(path)))
     if (std::string why = SettleInterruptedSet(path); !why.empty()) return why;

@@ -4,6 +4,7 @@
 // at once by the next opening).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/fileops.h"
 #include "platform/prompts.h"
+#include "platform/userturn.h"
 #include "platform/writelock.h"
 #include "store/projectfileio.h"
 #include "support/faultwalk.h"
@@ -394,6 +396,54 @@ TEST_F(InPlaceLockTest, AnUndoFileOfAnEarlierFormatIsPlayedOnlyWhereItAgrees) {
       EXPECT_NE(prompts->messages()[0].find("proj.des (not played).undo"), std::string::npos);
     }
   }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// A project that may not be changed (its write bits off, a read-only disk)
+// with a change cut short beside it: nothing is put back, the project is
+// read as it stands, and the user is told which file, what was left
+// unfinished and where the bytes from before are. Before, the lock's take
+// refused the project with the system's reason alone.
+TEST_F(InPlaceLockTest, AChangeCutShortWhereNothingCanBePutBackIsNamed) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  std::string before;
+  for (int r = 1; r <= 20; ++r) before += LongRec(r, 0);
+  std::vector<long> all;
+  for (long r = 1; r <= 20; ++r) all.push_back(r);
+  auto changeAll = [&] {
+    desio::ChangeRecordsInPlace(project_.string(), kLen, all,
+                                [](long rec, char* buf) { LongRec(static_cast<int>(rec), 1).copy(buf, kLen); });
+  };
+  pvtest::WriteBytes(project_, before);
+  const long calls = pvtest::CountFileCalls(changeAll);
+  int met = 0;
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    ::chmod(project_.c_str(), 0644);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+    pvtest::WriteBytes(project_, before);
+    ASSERT_TRUE(pvtest::RunKilledAt(n, changeAll));
+    const std::string killed = pvtest::ReadBytes(project_);
+    const fs::path undo = desio::UndoFilePath(project_.string());
+    if (!fs::exists(undo) || killed == before) continue;
+    ++met;
+    const std::string kept = pvtest::ReadBytes(undo);
+    ::chmod(project_.c_str(), 0444);
+    prompts->asked.clear();
+    NoteUserTurn();  // the user opens it anew
+    EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+    EXPECT_TRUE(pvtest::ReadBytes(project_) == killed);
+    EXPECT_EQ(pvtest::ReadBytes(undo), kept);
+    ASSERT_EQ(prompts->messages().size(), 1u);
+    const std::string told = prompts->messages()[0];
+    EXPECT_NE(told.find(project_.string() + " holds a change made in place that did not finish"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find(undo.string()), std::string::npos) << told;
+  }
+  ::chmod(project_.c_str(), 0644);
+  EXPECT_GT(met, 0);
   InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
 

@@ -73,10 +73,13 @@ struct KillRow {
 };
 
 // What runs after the kill: another writer of the files, or an opening.
-// "" or what it told the user.
+// "" or what it told the user. `before`, when given, is what the user does
+// between the kill and it (a backup copied over a file, another file put at
+// its name), on the old state, the new one and each killed one alike.
 struct NextRun {
   std::string name;
   std::function<std::string()> run;
+  std::function<void()> before = {};
 };
 
 // The kill points of a writer of `calls` file calls: each of the first
@@ -111,6 +114,7 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
     for (const bool ran : {false, true}) {
       writer.restore();
       if (ran) writer.run();
+      if (next.before) next.before();
       if (std::string said = next.run(); !said.empty())
         faults.push_back(row + ", on the " + (ran ? "new" : "old") + " state: " + said);
       allowed.push_back(StateOf(files));
@@ -122,6 +126,7 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
         faults.push_back(where + ": the writer was not killed there");
         continue;
       }
+      if (next.before) next.before();
       if (std::string said = next.run(); !said.empty()) faults.push_back(where + ": " + next.name + " said: " + said);
       const FilesState after = StateOf(files);
       if (std::find(allowed.begin(), allowed.end(), after) == allowed.end()) {

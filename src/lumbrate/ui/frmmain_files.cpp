@@ -498,15 +498,17 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // so nothing is kept in the recycle bin and nothing is converted (a change
   // is refused by the write that fails, naming the file).
   const bool readOnly = ProjectIsReadOnly(path);
+  // What a command killed part way left beside the file is settled under
+  // its lock before it is read: a set cut short (the observation file and
+  // its abstract) rolled back while the file still holds what the set
+  // wrote, an undo file put back, its own scratch files removed. In a
+  // folder where nothing can be put back the user is told which file, what
+  // was left unfinished and where its other version is.
+  if (std::string why = SettleLeftovers(path); !why.empty()) {
+    LeaveNoObsFileOpen();
+    throw std::runtime_error(why);
+  }
   if (!readOnly) {
-    // What a command killed part way left beside the file is settled under
-    // its lock before it is read: a set cut short (the observation file and
-    // its abstract) rolled back while the file still holds what the set
-    // wrote, an undo file put back, its own scratch files removed.
-    if (std::string why = SettleLeftovers(path); !why.empty()) {
-      LeaveNoObsFileOpen();
-      throw std::runtime_error(why);
-    }
     // The present version stays in the recycle bin.
     if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
       LeaveNoObsFileOpen();
