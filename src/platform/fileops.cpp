@@ -1049,16 +1049,18 @@ std::string SettleInterruptedSet(const fs::path& file) {
       ::unlink(journal.c_str());
       return {};
     }
-    // A file of the set in another folder is settled from here only while
-    // the journal beside it is this set's: a folder copied or moved without
-    // the other is settled alone, and the other folder is left as it is.
-    // (A journal without digests stood beside the first file only.)
+    // A file of the set in another folder is left alone when the journal
+    // beside it is another set's, whole (this folder was copied or moved
+    // from beside it, and it is the other folder's to settle). One not
+    // there or cut short is this set's, whose writer was cut short while it
+    // wrote its journals or whose settling went that far. (A journal
+    // without digests stood beside the first file only.)
     for (SetEntry& e : entries) {
       if (e.elsewhere || !e.known || Absolute(e.target.parent_path()) == folder) continue;
       std::vector<SetEntry> there;
       bool thereComplete = false;
-      e.elsewhere = ReadJournalEntries(SetJournalBeside(e.target), there, thereComplete) != 0 ||
-                    !SameEntries(there, entries) || thereComplete != complete;
+      e.elsewhere = ReadJournalEntries(SetJournalBeside(e.target), there, thereComplete) == 0 && thereComplete &&
+                    !there.empty() && !SameEntries(there, entries);
     }
     for (const SetEntry& e : entries) {
       if (e.elsewhere) continue;

@@ -45,8 +45,9 @@ inline FilesState StateOf(const std::vector<std::filesystem::path>& files) {
 
 // What a kill can leave hidden beside `files` that holds a user's work or
 // would be played later: a set's journal (".<name>.set"), an undo file
-// (".<name>.undo"), a project set aside (".<name>.aside"). (Scratch files
-// hold nothing that is not in a file or was not given up.)
+// (".<name>.undo"), a project set aside (".<name>.aside"), an old version
+// on its way to the recycle bin (".<name>.old"). (Scratch files hold
+// nothing that is not in a file or was not given up.)
 inline std::vector<std::string> HiddenBeside(const std::vector<std::filesystem::path>& files) {
   std::set<std::string> found;
   for (const std::filesystem::path& f : files) {
@@ -57,7 +58,8 @@ inline std::vector<std::string> HiddenBeside(const std::vector<std::filesystem::
       const std::string name = e->d_name;
       if (name.rfind(stem, 0) != 0) continue;
       const std::string rest = name.substr(stem.size());
-      if (rest == "set" || rest == "undo" || rest.ends_with("aside")) found.insert((f.parent_path() / name).string());
+      if (rest == "set" || rest == "undo" || rest == "old" || rest.ends_with("aside"))
+        found.insert((f.parent_path() / name).string());
     }
     ::closedir(dir);
   }
