@@ -360,7 +360,7 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       QVERIFY2(pvtest::RunKilledAt(n, openDFile), where);
       // The import's project at the name and the old one set aside: the
       // user is told first where the old one goes.
-      const bool setAside = !pvtest::HiddenBeside({des}).empty();
+      const bool setAside = fs::exists(dir / ".p.des.aside");
       const bool nameTaken = setAside && fs::exists(des);
       aside += setAside;
       named += nameTaken;
@@ -417,7 +417,7 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
         restore();
         QVERIFY2(pvtest::RunKilledAt(n, openDFile), where);
         // Only the kills that left the project set aside, its name free.
-        if (pvtest::HiddenBeside({des}).empty() || fs::exists(des)) continue;
+        if (!fs::exists(dir / ".p.des.aside") || fs::exists(des)) continue;
         ++met;
         prompts->asked.clear();
         prompts->messageAnswers.clear();
