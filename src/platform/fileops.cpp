@@ -2,6 +2,7 @@
 #include "platform/fileset.h"
 #include "platform/replacebytes.h"
 
+#include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
 #include "platform/recovery.h"
@@ -375,9 +376,12 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   // The new version is the writer's too once it stands at the name (taken
   // here: holding it asks for memory).
   lock.hold(ready);
+  // The old version's second name: for the recycle bin one the settling
+  // knows (a kill before it reaches the bin leaves it there, and the next
+  // taker of the file sends it on), else a scratch name.
   fs::path kept;
   if (hadOld) {
-    kept = ScratchPathBeside(target);
+    kept = toBin ? OldVersionBeside(target) : ScratchPathBeside(target);
     if (::link(target.c_str(), kept.c_str()) != 0) kept.clear();
   }
   auto dropKept = [&] {
@@ -449,6 +453,47 @@ std::string TargetRefusal(const fs::path& target) {
 }
 
 }  // namespace
+
+fs::path OldVersionBeside(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".old");
+}
+
+std::string SettleOldVersionBeside(const fs::path& target) {
+  const fs::path old = OldVersionBeside(target);
+  struct stat os{};
+  if (::lstat(old.c_str(), &os) != 0 || !S_ISREG(os.st_mode)) return {};
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  struct stat ts{};
+  if (::stat(target.c_str(), &ts) == 0 && ts.st_dev == os.st_dev && ts.st_ino == os.st_ino) {
+    // A second name of the file still at the name: the replacement was cut
+    // short before its new version took the name.
+    ::unlink(old.c_str());
+    fileio::SyncFolder(folder);
+    return {};
+  }
+  // The old version of a replacement cut short before it reached the
+  // recycle bin: it goes there now, as the replacement meant.
+  const std::string why = TrashOldVersion(old, target, nullptr);
+  if (why.empty()) return {};
+  // The recycle bin refuses it: kept beside the file under a name of its
+  // own, and the user told.
+  fs::path where = old;
+  const std::string stem = target.stem().string(), ext = target.extension().string();
+  for (int i = 1; i < 1000; ++i) {
+    const fs::path p = folder / (stem + (i == 1 ? " (old version)" : " (old version " + std::to_string(i) + ")") + ext);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(p, ec))) continue;
+    if (disk::RenameWithoutReplacing(disk::Exact(old), disk::Exact(p)).empty()) {
+      fileio::SyncFolder(folder);
+      where = p;
+    }
+    break;
+  }
+  TellWhenNoLockIsHeld("The old version of " + target.string() + " was not yet in the recycle bin when the command " +
+                       "replacing it was cut short, and the recycle bin refuses it: " + why +
+                       "\r\nThe old version is kept as " + where.string());
+  return {};
+}
 
 void SetReplaceFailHook(ReplaceFailHook hook) {
   std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -724,9 +769,11 @@ std::string FileReplacement::finish() {
 
 namespace {
 
-// A journal's first line: with the size and digest of each new file, or
-// (an older journal) without them.
-constexpr const char* kSetTag = "PVSET2";
+// A journal's first line: names relative to the journal's own folder, with
+// the size and digest of each new file; or (journals of earlier builds)
+// absolute names, with or without the digests.
+constexpr const char* kSetTag = "PVSET3";
+constexpr const char* kSetTagAbsolute = "PVSET2";
 constexpr const char* kSetTagWithoutDigests = "PVSET";
 
 // One file of a set: its target, the complete new file beside it and the
@@ -738,7 +785,19 @@ struct SetEntry {
   long long size = -1;
   std::uint64_t digest = 0;
   bool known = false;
+  // In another folder than the journal read, whose own journal there is
+  // not this set's (a folder copied or moved without it): left alone.
+  bool elsewhere = false;
 };
+
+bool SameEntries(const std::vector<SetEntry>& a, const std::vector<SetEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].target != b[i].target || a[i].ready != b[i].ready || a[i].backup != b[i].backup ||
+        a[i].size != b[i].size || a[i].digest != b[i].digest || a[i].known != b[i].known)
+      return false;
+  return true;
+}
 
 fs::path Absolute(const fs::path& p) {
   if (p.empty()) return p;
@@ -747,24 +806,33 @@ fs::path Absolute(const fs::path& p) {
   return ec ? p : abs.lexically_normal();
 }
 
-// The journal's text: the tag line and four lines per file (target, new
-// file, second name of the old one or an empty line, size and digest of
-// the new file), each name absolute (the settling may run from another
-// working folder); "END" is added once every file it names stands ready.
-std::string SetJournalText(const std::vector<SetEntry>& entries) {
+// The journal's text for the journal in `folder`: the tag line and four
+// lines per file (target, new file, second name of the old one or an empty
+// line, size and digest of the new file), each name relative to `folder`
+// (a bare name for a file beside it): a folder copied or moved with its
+// journal names its own files, never those it was copied from. "END" is
+// added once every file it names stands ready.
+std::string SetJournalText(const std::vector<SetEntry>& entries, const fs::path& folder) {
+  const fs::path base = Absolute(folder.empty() ? fs::path(".") : folder);
+  auto name = [&](const fs::path& p) { return p.empty() ? std::string() : Absolute(p).lexically_relative(base).string(); };
   std::string text = std::string(kSetTag) + "\n";
   for (const SetEntry& e : entries) {
     char identity[64];
     std::snprintf(identity, sizeof identity, "%lld %016llx", e.size, static_cast<unsigned long long>(e.digest));
-    text += Absolute(e.target).string() + "\n" + Absolute(e.ready).string() + "\n" + Absolute(e.backup).string() +
-            "\n" + identity + "\n";
+    text += name(e.target) + "\n" + name(e.ready) + "\n" + name(e.backup) + "\n" + identity + "\n";
   }
   return text;
 }
 
-// The entries a journal names (whole lines only); `complete` tells whether
-// its "END" was written, before which no target changed.
-void ParseSetJournal(const std::string& text, std::vector<SetEntry>& entries, bool& complete) {
+// The entries the journal at `journal` names (whole lines only), as paths
+// from where it lies; `complete` tells whether its "END" was written,
+// before which no target changed. A journal of an earlier build names
+// absolute paths: when it no longer lies in the folder of the file it
+// stands beside (the folder was copied or moved), its names in that folder
+// are taken as names in the folder it lies in now, and the others are left
+// alone.
+void ParseSetJournal(const std::string& text, const fs::path& journal, std::vector<SetEntry>& entries,
+                     bool& complete) {
   entries.clear();
   complete = false;
   std::vector<std::string> lines;
@@ -772,12 +840,18 @@ void ParseSetJournal(const std::string& text, std::vector<SetEntry>& entries, bo
   for (std::size_t eol; (eol = text.find('\n', pos)) != std::string::npos; pos = eol + 1)
     lines.push_back(text.substr(pos, eol - pos));
   if (lines.empty()) return;
-  const bool digests = lines.front() == kSetTag;
+  const bool relative = lines.front() == kSetTag;
+  const bool digests = relative || lines.front() == kSetTagAbsolute;
   if (!digests && lines.front() != kSetTagWithoutDigests) return;
+  const fs::path folder = Absolute(journal.has_parent_path() ? journal.parent_path() : fs::path("."));
   const std::size_t per = digests ? 4 : 3;
   std::size_t i = 1;
   for (; i + per - 1 < lines.size() && lines[i] != "END"; i += per) {
-    SetEntry e{lines[i], lines[i + 1], lines[i + 2]};
+    auto at = [&](const std::string& line) {
+      if (line.empty()) return fs::path();
+      return relative ? (folder / line).lexically_normal() : fs::path(line).lexically_normal();
+    };
+    SetEntry e{at(lines[i]), at(lines[i + 1]), at(lines[i + 2])};
     if (digests) {
       unsigned long long digest = 0;
       e.known = std::sscanf(lines[i + 3].c_str(), "%lld %llx", &e.size, &digest) == 2;
@@ -787,6 +861,38 @@ void ParseSetJournal(const std::string& text, std::vector<SetEntry>& entries, bo
   }
   complete = i < lines.size() && lines[i] == "END" && i + 1 == lines.size();
   if (!complete && i < lines.size() && lines[i] == "END") entries.clear();
+  if (relative || entries.empty()) return;
+  // An earlier build's absolute names: the folder it was written in is that
+  // of the file it stands beside (".<name>.set" beside <name>).
+  std::string own = journal.filename().string();
+  if (own.size() < 5 || own.front() != '.' || own.compare(own.size() - 4, 4, ".set") != 0) return;
+  own = own.substr(1, own.size() - 5);
+  fs::path was;
+  for (const SetEntry& e : entries)
+    if (e.target.filename() == own) was = e.target.parent_path();
+  if (was.empty() || was == folder) return;
+  auto moved = [&](fs::path& p) {
+    if (!p.empty() && p.parent_path() == was) p = folder / p.filename();
+  };
+  for (SetEntry& e : entries) {
+    if (e.target.parent_path() != was) {
+      e.elsewhere = true;  // not in the folder copied or moved: not this copy's
+      continue;
+    }
+    moved(e.target);
+    moved(e.ready);
+    moved(e.backup);
+  }
+}
+
+// Reads the journal at `journal` and gives its entries (ParseSetJournal):
+// 0, or the error reading it (ENOENT: gone).
+int ReadJournal(const fs::path& journal, std::string& text);
+int ReadJournalEntries(const fs::path& journal, std::vector<SetEntry>& entries, bool& complete) {
+  std::string text;
+  if (const int err = ReadJournal(journal, text); err != 0) return err;
+  ParseSetJournal(text, journal, entries, complete);
+  return 0;
 }
 
 bool Exists(const fs::path& p) {
@@ -817,6 +923,7 @@ std::string RollBackSet(const std::vector<SetEntry>& entries) {
   std::string failed;
   std::set<fs::path> folders;
   for (const SetEntry& e : entries) {
+    if (e.elsewhere) continue;
     folders.insert(e.target.parent_path());
     if (Exists(e.ready)) {
       ::unlink(e.ready.c_str());
@@ -857,6 +964,7 @@ std::string WriteSetJournal(const fs::path& journal, const std::string& text) {
 // is the one that counts), removed.
 void RemoveOtherJournals(const std::vector<SetEntry>& entries) {
   for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].elsewhere) continue;
     const fs::path other = SetJournalBeside(entries[i].target);
     if (other != SetJournalBeside(entries.front().target)) ::unlink(other.c_str());
   }
@@ -864,10 +972,12 @@ void RemoveOtherJournals(const std::vector<SetEntry>& entries) {
 
 // The journal beside the set's first file, then beside each other file
 // (a second name of it, or a copy on another disk): whichever of the files
-// a writer or an opening takes next finds it. Complete and flushed, its
-// folders too.
-std::string WriteSetJournals(const std::vector<SetEntry>& entries, const std::string& text) {
+// a writer or an opening takes next finds it, each naming the files from
+// the folder it lies in (one text for all in one folder). Complete and
+// flushed, its folders too.
+std::string WriteSetJournals(const std::vector<SetEntry>& entries) {
   const fs::path anchor = SetJournalBeside(entries.front().target);
+  const std::string text = SetJournalText(entries, anchor.parent_path()) + "END\n";
   ::unlink(anchor.c_str());
   if (std::string why = WriteScratch(anchor, text.data(), text.size()); !why.empty()) return why;
   std::vector<fs::path> folders{anchor.parent_path()};
@@ -880,8 +990,10 @@ std::string WriteSetJournals(const std::vector<SetEntry>& entries, const std::st
     const fs::path other = SetJournalBeside(entries[i].target);
     if (other == anchor) continue;
     ::unlink(other.c_str());
-    if (::link(anchor.c_str(), other.c_str()) != 0)
-      if (std::string why = WriteScratch(other, text.data(), text.size()); !why.empty()) return fail(why);
+    const bool sameFolder = other.parent_path() == anchor.parent_path();
+    const std::string otherText = sameFolder ? text : SetJournalText(entries, other.parent_path()) + "END\n";
+    if (!sameFolder || ::link(anchor.c_str(), other.c_str()) != 0)
+      if (std::string why = WriteScratch(other, otherText.data(), otherText.size()); !why.empty()) return fail(why);
     if (std::find(folders.begin(), folders.end(), other.parent_path()) == folders.end())
       folders.push_back(other.parent_path());
   }
@@ -919,24 +1031,39 @@ std::string SettleInterruptedSet(const fs::path& file) {
   // journal stands.
   FileWriteLock lock;
   if (std::string why = lock.takeForRecovery(file); !why.empty()) return why;
-  std::string text;
-  if (const int err = ReadJournal(journal, text); err != 0)
-    return err == ENOENT ? std::string() : "Unable to read " + journal.string() + ": " + Errno(err);
   std::vector<SetEntry> entries;
   bool complete = false;
-  ParseSetJournal(text, entries, complete);
+  if (const int err = ReadJournalEntries(journal, entries, complete); err != 0)
+    return err == ENOENT ? std::string() : "Unable to read " + journal.string() + ": " + Errno(err);
+  const fs::path folder = Absolute(journal.parent_path().empty() ? fs::path(".") : journal.parent_path());
   if (!entries.empty()) {
     // The journal beside the set's first file decides: without it (or with
     // another set's) the set was completed or settled, and this name of it
     // is what a kill left of the clearing. (An older journal, which names
     // no digests, stands beside the first file only.)
-    std::string first;
+    std::vector<SetEntry> first;
+    bool firstComplete = false;
     if (entries.front().known &&
-        (ReadJournal(SetJournalBeside(entries.front().target), first) != 0 || first != text)) {
+        (ReadJournalEntries(SetJournalBeside(entries.front().target), first, firstComplete) != 0 ||
+         !SameEntries(first, entries) || firstComplete != complete)) {
       ::unlink(journal.c_str());
       return {};
     }
+    // A file of the set in another folder is left alone when the journal
+    // beside it is another set's, whole (this folder was copied or moved
+    // from beside it, and it is the other folder's to settle). One not
+    // there or cut short is this set's, whose writer was cut short while it
+    // wrote its journals or whose settling went that far. (A journal
+    // without digests stood beside the first file only.)
+    for (SetEntry& e : entries) {
+      if (e.elsewhere || !e.known || Absolute(e.target.parent_path()) == folder) continue;
+      std::vector<SetEntry> there;
+      bool thereComplete = false;
+      e.elsewhere = ReadJournalEntries(SetJournalBeside(e.target), there, thereComplete) == 0 && thereComplete &&
+                    !there.empty() && !SameEntries(there, entries);
+    }
     for (const SetEntry& e : entries) {
+      if (e.elsewhere) continue;
       if (std::string why = lock.takeForRecovery(e.target); !why.empty()) return why;
       if (Exists(e.ready) && !lock.takeForRecovery(e.ready).empty()) return BeingWrittenText(e.target);
     }
@@ -948,17 +1075,37 @@ std::string SettleInterruptedSet(const fs::path& file) {
     // Cut short before its end: no target changed; the new files and second
     // names it names (those that were made) go.
     for (const SetEntry& e : entries) {
+      if (e.elsewhere) continue;
       if (!e.ready.empty()) ::unlink(e.ready.c_str());
       if (!e.backup.empty()) ::unlink(e.backup.c_str());
     }
   }
   if (!entries.empty()) {
     RemoveOtherJournals(entries);
-    ::unlink(SetJournalBeside(entries.front().target).c_str());
+    if (!entries.front().elsewhere) ::unlink(SetJournalBeside(entries.front().target).c_str());
   }
   ::unlink(journal.c_str());
   fileio::SyncFolder(journal.parent_path());
   return {};
+}
+
+std::string UnsettledSetText(const fs::path& file) {
+  const fs::path journal = SetJournalBeside(file);
+  std::vector<SetEntry> entries;
+  bool complete = false;
+  if (ReadJournalEntries(journal, entries, complete) != 0 || entries.empty() || !complete) return {};
+  std::string text = file.string() + " is one of a set of files replaced together whose replacement did not " +
+                     "finish (its journal is " + journal.string() + "):";
+  for (const SetEntry& e : entries) {
+    if (e.elsewhere) continue;
+    if (Exists(e.ready))
+      text += "\r\n" + e.target.string() + " is its version from before; the new one waits in " + e.ready.string();
+    else if (e.backup.empty())
+      text += "\r\n" + e.target.string() + " was made by the set (it had no earlier version)";
+    else if (Exists(e.backup))
+      text += "\r\n" + e.target.string() + " is the set's new version; the one from before is " + e.backup.string();
+  }
+  return text;
 }
 
 std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
@@ -1009,8 +1156,12 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     e.target = f.target;
     e.ready = f.ready.empty() ? ScratchPathBeside(f.target) : f.ready;
     if (Exists(f.target)) {
-      do e.backup = ScratchPathBeside(f.target);
-      while (e.backup == e.ready);
+      // One for the recycle bin under the name the settling knows
+      // (OldVersionBeside), unless one is there already.
+      if (f.old == OldVersion::ToRecycleBin && !Exists(OldVersionBeside(f.target))) e.backup = OldVersionBeside(f.target);
+      else
+        do e.backup = ScratchPathBeside(f.target);
+        while (e.backup == e.ready);
       anyToBin = anyToBin || f.old == OldVersion::ToRecycleBin;
     }
     entries.push_back(e);
@@ -1063,7 +1214,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
         return dropPrepared("Unable to keep the old version of " + f.target.string() + ": " + why);
     }
   }
-  const std::string journalText = SetJournalText(entries) + "END\n";
+  const std::string journalText = SetJournalText(entries, journal.parent_path()) + "END\n";
 
   // The new files are this writer's from here: a settling meanwhile finds
   // them held, and names the set as being written.
@@ -1076,7 +1227,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   // and only scratch files beside the targets, which the next replacement
   // (and an opening) removes by their names, as it removes a single
   // replacement's.
-  if (std::string why = WriteSetJournals(entries, journalText); !why.empty())
+  if (std::string why = WriteSetJournals(entries); !why.empty())
     return dropPrepared("Unable to write " + files.front().target.string() + ": " + why);
   auto rollBack = [&](std::string why) {
     if (std::string failed = RollBackSet(entries); !failed.empty())

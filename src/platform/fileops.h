@@ -114,6 +114,18 @@ std::string CopyToNewFile(const disk::Exact& from, const disk::Exact& to);
 // (".<name>.<8 hex digits>.tmp").
 std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
 
+// Where a replacement keeps the old version of `target` between putting its
+// new version at the name and sending the old one to the recycle bin
+// (".<name>.old"): a kill between the two leaves it there, never under a
+// scratch name (those go as leftovers).
+std::filesystem::path OldVersionBeside(const std::filesystem::path& target);
+// What such a kill left: the old version sent on to the recycle bin under
+// the file's name (a second name of the file still at the name only goes);
+// one the recycle bin refuses is kept beside the file as
+// "<stem> (old version)<ext>" and the user told. Under the file's lock
+// (the settling, recovery.h). Returns "".
+std::string SettleOldVersionBeside(const std::filesystem::path& target);
+
 // Removes the scratch files a killed command left beside `target` (names as
 // ScratchPathBeside gives them). Only while `target` itself exists: when a
 // replacement was cut short the target is whole again, so its scratch files

@@ -72,5 +72,11 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files);
 // naming a file of the set another process is writing.
 std::string SettleInterruptedSet(const std::filesystem::path& file);
 
+// What the journal beside `file` says of a set cut short once its files
+// were changing: each file's version now and where the other one is, for
+// a folder where nothing can be put back (read-only). "" without such a
+// journal.
+std::string UnsettledSetText(const std::filesystem::path& file);
+
 // The journal's name beside a file of a set: ".<name>.set".
 std::filesystem::path SetJournalBeside(const std::filesystem::path& file);

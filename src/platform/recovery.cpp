@@ -5,6 +5,7 @@
 #include "platform/fileset.h"
 #include "platform/programstate.h"
 #include "platform/readonlyfile.h"
+#include "platform/userturn.h"
 #include "platform/prompts.h"
 #include "platform/writelock.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,20 +154,10 @@ PV_PROGRAM_STATE(ForgetWaitingNotices);
 namespace {
 
 constexpr const char* kUndoTag = "PVUNDO";
-constexpr const char* kUndoOwnerTag = "PVUNDOFOR";
+constexpr const char* kUndoOwnerTag = "PVUNDOFOR";  // the earlier build's: device and inode
+constexpr const char* kUndoContentTag = "PVUNDOWAS";  // size and digest of what the file held
 
 bool Present(const fs::path& p) { return !p.empty() && disk::Exists(disk::Exact(p)); }
-
-// The file at `path` is the one `dev` and `ino` name.
-bool IsTheFile(const fs::path& path, unsigned long long dev, unsigned long long ino) {
-  const int fd = disk::OpenFile(disk::Exact(path), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st{};
-  const bool same = ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) == dev &&
-                    static_cast<unsigned long long>(st.st_ino) == ino;
-  ::close(fd);
-  return same;
-}
 
 std::string ErrorText(int err) { return fileio::ErrorText(err); }
 
@@ -175,14 +167,171 @@ fs::path UndoFileOf(const fs::path& path) {
   return path.parent_path() / ("." + path.filename().string() + ".undo");
 }
 
-std::string UndoOwnerLine(dev_t dev, ino_t ino) {
-  return std::string(kUndoOwnerTag) + " " + std::to_string(static_cast<unsigned long long>(dev)) + " " +
-         std::to_string(static_cast<unsigned long long>(ino)) + "\n";
-}
-
 std::string UndoBlockLine(off_t at, off_t length, std::size_t count) {
   return std::string(kUndoTag) + " " + std::to_string(static_cast<long long>(at)) + " " +
          std::to_string(static_cast<long long>(length)) + " " + std::to_string(count) + "\n";
+}
+
+namespace {
+
+// An undo file as read: the owner it names, and its blocks (offset, the
+// file's old length, the old bytes).
+struct UndoBlock {
+  long long at;
+  std::size_t from, count;
+};
+struct UndoContent {
+  enum class Owner { None, Inode, Content } owner = Owner::None;
+  long long ownerSize = -1, sizeAfter = -1;
+  std::uint64_t ownerDigest = 0;
+  std::vector<UndoBlock> blocks;
+  long long length = -1;
+  bool whole = false;
+};
+
+// Parses `bytes` (an undo file); `whole` is false for one cut short while
+// it was written (the file it was made for was not touched yet).
+UndoContent ParseUndo(const std::string& bytes) {
+  UndoContent u;
+  std::size_t pos = 0;
+  if (bytes.rfind(std::string(kUndoContentTag) + " ", 0) == 0 ||
+      bytes.rfind(std::string(kUndoOwnerTag) + " ", 0) == 0) {
+    const std::size_t eol = bytes.find('\n');
+    if (eol == std::string::npos) return u;
+    const std::string line = bytes.substr(0, eol);
+    if (line.rfind(std::string(kUndoContentTag) + " ", 0) == 0) {
+      unsigned long long digest = 0;
+      if (std::sscanf(line.c_str(), "%*s %lld %llx %lld", &u.ownerSize, &digest, &u.sizeAfter) != 3) return u;
+      u.ownerDigest = digest;
+      u.owner = UndoContent::Owner::Content;
+    } else {
+      u.owner = UndoContent::Owner::Inode;
+    }
+    pos = eol + 1;
+  }
+  // One block per stretch changed: a header line (tag, offset, old length,
+  // number of old bytes) and the old bytes. The file is whole when its
+  // blocks fill it exactly; all blocks hold the same old length.
+  bool whole = pos < bytes.size();
+  while (whole && pos < bytes.size()) {
+    const std::size_t eol = bytes.find('\n', pos);
+    long long at = -1, len = -1;
+    std::size_t count = 0;
+    char tag[8] = {};
+    whole = eol != std::string::npos &&
+            std::sscanf(bytes.substr(pos, eol - pos).c_str(), "%7s %lld %lld %zu", tag, &at, &len, &count) == 4 &&
+            std::string(tag) == kUndoTag && at >= 0 && len >= 0 && bytes.size() - (eol + 1) >= count &&
+            (u.length < 0 || len == u.length);
+    if (!whole) break;
+    u.length = len;
+    u.blocks.push_back({at, eol + 1, count});
+    pos = eol + 1 + count;
+  }
+  u.whole = whole && (u.owner != UndoContent::Owner::Content || u.ownerSize == u.length);
+  return u;
+}
+
+// The file at `path` as it stands, read whole (false when it cannot be).
+bool ReadWhole(const fs::path& path, std::string& out) {
+  out.clear();
+  const int fd = disk::OpenFile(disk::Exact(path), O_RDONLY | O_NOCTTY);
+  if (fd < 0) return false;
+  char buf[1 << 16];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = fileio::ReadBlock(fd, buf, sizeof buf);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The undo file belongs to the file `now` holds: played over it, it gives
+// back what the file held when the undo file was made.
+//  - Made by this build: the file's length is the one it names before
+//    the change or after it (or between), and the size and digest it names are those of
+//    the file played; or the undo file is another file's (a copy put back
+//    by the user, other content since).
+//  - Of the earlier formats (no owner line, or one naming device and inode
+//    only): the file's size must be the old length it names (or longer
+//    only by records appended at its end), and its blocks, in the order
+//    they were written, must be a run already written followed by at least
+//    one not yet written (still holding the old bytes): what a writer
+//    killed part way leaves. Anything else is not taken for its file.
+bool BelongsTo(const UndoContent& u, const std::string& bytes, const std::string& now) {
+  if (u.owner == UndoContent::Owner::Content) {
+    // The file's length is the one it had, the one the change gives it, or
+    // one between (records appended in part).
+    const long long size = static_cast<long long>(now.size());
+    if (size < std::min(u.ownerSize, u.sizeAfter) || size > std::max(u.ownerSize, u.sizeAfter)) return false;
+    std::string played = now;
+    played.resize(static_cast<std::size_t>(u.length), '\0');
+    for (const UndoBlock& b : u.blocks) {
+      if (b.count == 0) continue;
+      const std::size_t at = static_cast<std::size_t>(b.at);
+      if (at + b.count > played.size()) played.resize(at + b.count, '\0');
+      played.replace(at, b.count, bytes, b.from, b.count);
+    }
+    played.resize(static_cast<std::size_t>(u.length));
+    ContentDigest d;
+    d.add(played);
+    return static_cast<long long>(played.size()) == u.ownerSize && d.value() == u.ownerDigest;
+  }
+  const long long size = static_cast<long long>(now.size());
+  bool reachesTheEnd = false;
+  for (const UndoBlock& b : u.blocks) reachesTheEnd = reachesTheEnd || b.at + static_cast<long long>(b.count) >= u.length;
+  if (size != u.length && !(size > u.length && reachesTheEnd)) return false;
+  bool written = true, anyLeft = false, anyBlock = false;
+  for (const UndoBlock& b : u.blocks) {
+    if (b.count == 0) continue;
+    anyBlock = true;
+    const std::size_t at = static_cast<std::size_t>(b.at);
+    const bool holdsOld = at + b.count <= now.size() && now.compare(at, b.count, bytes, b.from, b.count) == 0;
+    if (holdsOld) {
+      written = false;
+      anyLeft = true;
+    } else if (!written) {
+      return false;  // written after one left as it was: not a write cut short
+    }
+  }
+  return !anyBlock || anyLeft;
+}
+
+// A free name beside `path` for an undo file that is not played:
+// "<name> (not played).undo", numbered when taken.
+fs::path UnplayedUndoName(const fs::path& path) {
+  const std::string name = path.filename().string();
+  for (int i = 1; i < 1000; ++i) {
+    const std::string mark = i == 1 ? " (not played)" : " (not played " + std::to_string(i) + ")";
+    const fs::path p = path.parent_path() / (name + mark + ".undo");
+    if (!disk::Exists(disk::Exact(p))) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UndoContentLine(long long size, std::uint64_t digest, long long sizeAfter) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s %lld %016llx %lld\n", kUndoContentTag, size,
+                static_cast<unsigned long long>(digest), sizeAfter);
+  return line;
+}
+
+std::string UndoContentLineOf(int fd, long long sizeAfter) {
+  ContentDigest d;
+  std::vector<char> buf(std::size_t{1} << 20);
+  long long total = 0;
+  for (;;) {
+    const ssize_t n = fileio::ReadBlockAt(fd, buf.data(), buf.size(), static_cast<off_t>(total));
+    if (n < 0) return {};
+    if (n == 0) break;
+    d.add(buf.data(), static_cast<std::size_t>(n));
+    total += n;
+  }
+  return UndoContentLine(total, d.value(), sizeAfter);
 }
 
 std::string PlayUndoFile(const fs::path& path) {
@@ -199,59 +348,42 @@ std::string PlayUndoFile(const fs::path& path) {
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(in);
-  // The file it was made for: another file put at the name since holds
-  // none of its bytes, and is left as it is.
-  std::size_t pos = 0;
-  bool owned = true;
-  if (bytes.rfind(std::string(kUndoOwnerTag) + " ", 0) == 0) {
-    const std::size_t eol = bytes.find('\n');
-    unsigned long long dev = 0, ino = 0;
-    owned = eol != std::string::npos &&
-            std::sscanf(bytes.substr(0, eol).c_str(), "%*s %llu %llu", &dev, &ino) == 2 &&
-            IsTheFile(path, dev, ino);
-    pos = eol == std::string::npos ? bytes.size() : eol + 1;
-  }
-  // One block per stretch changed: a header line (tag, offset, old length,
-  // number of old bytes) and the old bytes. The file is whole when its
-  // blocks fill it exactly; all blocks hold the same old length.
-  struct Block {
-    long long at;
-    std::size_t from, count;
-  };
-  std::vector<Block> blocks;
-  long long length = -1;
-  bool whole = owned && pos < bytes.size();
-  while (whole && pos < bytes.size()) {
-    const std::size_t eol = bytes.find('\n', pos);
-    long long at = -1, len = -1;
-    std::size_t count = 0;
-    char tag[8] = {};
-    whole = eol != std::string::npos &&
-            std::sscanf(bytes.substr(pos, eol - pos).c_str(), "%7s %lld %lld %zu", tag, &at, &len, &count) == 4 &&
-            std::string(tag) == kUndoTag && at >= 0 && len >= 0 && bytes.size() - (eol + 1) >= count &&
-            (length < 0 || len == length);
-    if (!whole) break;
-    length = len;
-    blocks.push_back({at, eol + 1, count});
-    pos = eol + 1 + count;
-  }
-  if (whole) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const UndoContent u = ParseUndo(bytes);
+  if (u.whole) {
+    std::string now;
+    const bool there = disk::Exists(disk::Exact(path));
+    if (there && !ReadWhole(path, now)) return ErrorText(errno ? errno : EIO);
+    if (!there || !BelongsTo(u, bytes, now)) {
+      // Made for other content than the file holds: never played over it,
+      // never lost either. It is kept beside the file under a name of its
+      // own, and the user told.
+      std::string where = undoPath.path().string();
+      if (const fs::path kept = UnplayedUndoName(path);
+          !kept.empty() && disk::RenameWithoutReplacing(undoPath, disk::Exact(kept)).empty()) {
+        fileio::SyncFolder(folder);
+        where = kept.string();
+      }
+      TellWhenNoLockIsHeld(path.string() + " has the undo file of a change that did not finish, made for other " +
+                           "content than the file holds now: it was not played, and the file is as it was.\r\n" +
+                           "The undo file is kept as " + where);
+      return {};
+    }
     // The file gets its old bytes and length back.
     const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
     if (fd < 0) return ErrorText(errno);
     bool ok = true;
-    for (const Block& b : blocks)
+    for (const UndoBlock& b : u.blocks)
       ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
                                       static_cast<ssize_t>(b.count));
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(u.length)) == 0 && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) return ErrorText(err ? err : EIO);
   }
-  // A partial undo file was still being written (the file was not touched),
-  // or one made for a file no longer at the name.
+  // A partial undo file was still being written (the file was not touched).
   disk::RemoveQuietly(undoPath);
-  fileio::SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+  fileio::SyncFolder(folder);
   return {};
 }
 
@@ -363,6 +495,48 @@ void SettleEarlierAsides(const fs::path& path, bool* cameBack) {
 
 // ---- the settling ------------------------------------------------------------------------
 
+namespace {
+
+std::mutex g_namedMutex;
+std::map<std::string, std::uint64_t> g_named;  // what was told, and the user's turn then
+
+void ForgetNamedLeftovers() {
+  std::lock_guard<std::mutex> lock(g_namedMutex);
+  g_named.clear();
+}
+
+PV_PROGRAM_STATE(ForgetNamedLeftovers);
+
+// What a killed writer left beside `path` that cannot be settled in its
+// folder, named to the user: once for each thing the user does (the
+// several takes of one opening tell it once; the box telling it is a turn
+// of its own).
+void NameWhatCannotBeSettled(const fs::path& path) {
+  std::string text;
+  if (const std::string set = UnsettledSetText(path); !set.empty()) text += set + "\r\n";
+  if (Present(UndoFileOf(path)))
+    text += path.string() + " holds a change made in place that did not finish: it is as the change left it. " +
+            "The bytes from before the change are kept in " + UndoFileOf(path).string() + "\r\n";
+  if (Present(OldVersionBeside(path)))
+    text += "The old version of " + path.string() + " was not yet in the recycle bin when the command replacing " +
+            "it was cut short: it is " + OldVersionBeside(path).string() + "\r\n";
+  if (text.empty()) return;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  text += "Nothing can be put back in " + folder.string() + " (" + ErrorText(fileio::ChangeRefusal(path)) +
+          "): the file is open as it stands. Copy the folder where it can be written and open the file there " +
+          "to finish what was left.";
+  {
+    std::lock_guard<std::mutex> lock(g_namedMutex);
+    const std::uint64_t now = UserTurns();
+    const auto it = g_named.find(text);
+    if (it != g_named.end() && now <= it->second + 1) return;
+    g_named[text] = now;
+  }
+  TellWhenNoLockIsHeld(text);
+}
+
+}  // namespace
+
 std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) {
   if (cameBack) *cameBack = false;
   if (path.empty() || !path.has_filename()) return {};
@@ -380,8 +554,18 @@ std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) 
     if (cameBack) *cameBack = back || earlierBack;
     if (back || earlierBack) return {};
   }
+  // Where the file may not be changed (a read-only folder or disk) nothing
+  // is put back: the file is read as it stands, and the user told which
+  // file, what was left unfinished and where its other version is.
+  if (exists && (Present(SetJournalBeside(path)) || Present(UndoFileOf(path)) || Present(OldVersionBeside(path))) &&
+      fileio::ChangeRefusal(path) != 0) {
+    NameWhatCannotBeSettled(path);
+    return {};
+  }
   if (Present(SetJournalBeside(path)))
     if (std::string why = SettleInterruptedSet(path); !why.empty()) return why;
+  // The old version a replacement had not yet sent to the recycle bin.
+  SettleOldVersionBeside(path);
   if (!exists) return {};
   if (Present(UndoFileOf(path)))
     if (std::string why = PlayUndoFile(path); !why.empty()) return why;

@@ -1,23 +1,28 @@
 #pragma once
 // What a writer killed part way left beside a file, settled by the door.
 //
-// Three kinds of file stay behind a kill, each a hidden side file named from
+// Four kinds of file stay behind a kill, each a hidden side file named from
 // the file as it is spelt on disk:
 //   ".<name>.set"    a set's journal (fileset.h), beside every file of the set
 //   ".<name>.undo"   the old bytes of an in-place change (store/projectfileio.h)
+//   ".<name>.old"    the old version a replacement was sending to the
+//                    recycle bin (fileops.h)
 //   ".<name>.aside"  a project set aside by an import (store/projectopen.h);
 //                    an earlier build's import used ".<name>.<8 hex>.aside"
 // FileWriteLock settles them whenever it takes a file's lock anew
 // (writelock.h), before the taker reads anything: every writer, every
 // opening and every recovery meets it, so none builds on a half-made state
 // and none leaves another's leftovers to be played later over its own write.
-// The look costs one stat for each name, and no read of the file.
+// The look costs one stat for each name, and no read of the file (an undo
+// file found is checked against the file's content before it is played).
 //
 // A leftover is played only while the file still holds what the killed
 // writer left: a set's journal names the size and digest of each new file,
 // and puts back only a file that still holds them; an undo file names the
-// file it was made for, and goes unplayed once another file stands at the
-// name. A stale leftover goes and the newer content stays.
+// size and digest of what the file held, and is played only over the file
+// it was made for. A stale leftover goes and the newer content stays; an
+// undo file that is not the file's is kept under a name of its own, and the
+// user told.
 //
 // A project set aside comes back at its name when the name is free. When
 // the name is taken it is given a name of its own beside it, not hidden, and
@@ -62,15 +67,28 @@ std::string SettleLeftBeside(const std::filesystem::path& path, bool exists, boo
 
 // The undo file of an in-place change of the file at `path`.
 std::filesystem::path UndoFileOf(const std::filesystem::path& path);
-// The undo file's first line: the file it was made for (device and inode),
-// so that a file put at the name since is never given its bytes.
-std::string UndoOwnerLine(dev_t dev, ino_t ino);
+// The undo file's first line: the size and digest of what the file held
+// when the undo file was made (before any byte of the change), so that it is
+// played only over the file it was made for, wherever that file stands now
+// (a folder copied or moved with it), and never over content put at the
+// name since (a backup copied back, another file renamed there).
+// `sizeAfter` is the file's length once the change is made (longer with
+// records appended): a file of any other length is not the one.
+std::string UndoContentLine(long long size, std::uint64_t digest, long long sizeAfter);
+// The same for the file open at `fd`, read whole; "" when it cannot be read.
+std::string UndoContentLineOf(int fd, long long sizeAfter);
 // One block's header line: offset, old length, number of old bytes.
 std::string UndoBlockLine(off_t at, off_t length, std::size_t count);
 // Puts back the old bytes and length an undo file keeps, if it is whole and
-// the file at `path` is still the one it was made for; then the undo file
-// goes. For the writer's own failure and for the settling under the lock.
-// "" or the failure's description (the undo file then stays).
+// belongs to the file at `path`; then the undo file goes. One made for
+// other content (see UndoContentLine; one of an earlier format without it
+// belongs only while the file's size and the records it would put back
+// agree with what it says), or beside a file no longer there, is not played
+// and never removed: it is kept beside the file as "<name> (not played).undo"
+// and the user is told (TellWhenNoLockIsHeld). One cut short while it was
+// written (the file was not touched yet) goes. For the writer's own failure
+// and for the settling under the lock. "" or the failure's description (the
+// undo file then stays).
 std::string PlayUndoFile(const std::filesystem::path& path);
 
 // Where a project is set aside while an import makes its replacement.

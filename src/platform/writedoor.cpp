@@ -110,11 +110,42 @@ std::string RenameThroughDoor(const fs::path& namedFrom, const fs::path& to) {
 }
 
 std::string SettleLeftovers(const fs::path& named) {
-  const fs::path path = disk::Find(named);
+  fs::path path = disk::Find(named);
   FileWriteLock lock;
   if (std::string why = lock.takeForRecovery(path); !why.empty()) return why;
+  // A project set aside may be back at its name (found in any case now).
+  if (!disk::Exists(disk::Exact(path))) {
+    lock.release();
+    path = disk::Find(named);
+    if (std::string why = lock.takeForRecovery(path); !why.empty()) return why;
+  }
   RemoveScratchFilesBeside(path);
   return {};
+}
+
+std::string SettledExists(const fs::path& named, bool& exists) {
+  exists = false;
+  if (std::string why = SettleLeftovers(named); !why.empty()) return why;
+  exists = disk::Exists(disk::Exact(disk::Find(named)));
+  return {};
+}
+
+void SettleBeforeListing(const fs::path& folder) {
+  std::vector<disk::Entry> entries;
+  if (folder.empty() || !disk::List(folder, entries).empty()) return;
+  // ".<name>.aside", or an earlier build's ".<name>.<8 hex>.aside": the
+  // project named <name> is missing from the listing until settled.
+  std::set<std::string> names;
+  for (const disk::Entry& e : entries) {
+    const std::string& n = e.name;
+    if (!e.isFile || n.size() < 8 || n.front() != '.' || !n.ends_with(".aside")) continue;
+    std::string name = n.substr(1, n.size() - 7);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && name.size() - dot == 9 &&
+        name.find_first_not_of("0123456789abcdef", dot + 1) == std::string::npos)
+      name.resize(dot);
+    if (!name.empty()) names.insert(name);
+  }
+  for (const std::string& name : names) SettleLeftovers(folder / name);
 }
 
 std::string FileChange::replace(const std::string& content, OldVersion old) {

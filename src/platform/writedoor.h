@@ -127,7 +127,19 @@ std::string RenameThroughDoor(const std::filesystem::path& from, const std::file
 // recovery.h), then the scratch files beside it removed. For an opening
 // that reads the file, or looks whether it is there, before any write.
 // "" or why (the file being written, a roll-back that failed).
+// Every look at a user's file goes through it or through the lock's take
+// (an existence test, a read, a chooser's listing): none sees a set half
+// made, a change half written or a name a killed import left empty.
 std::string SettleLeftovers(const std::filesystem::path& path);
+// Whether a file is at `path` (found in any case) once SettleLeftovers has
+// settled its name (a project set aside is back at it): the test before a
+// question "File exists. Overwrite?" or a choice of the file. "" or why the
+// file cannot be settled now (`exists` then false).
+std::string SettledExists(const std::filesystem::path& path, bool& exists);
+// Before a chooser lists `folder`: every project an import set aside there
+// and never put back is settled in its name (back at it, or named to the
+// user), so that the listing shows it. One read of the folder.
+void SettleBeforeListing(const std::filesystem::path& folder);
 
 // What another process added to a list of lines since `then` was read: the
 // lines of `now` (split as in SplitListLines) that `then` does not hold, in

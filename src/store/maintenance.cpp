@@ -129,11 +129,20 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   // The project is this writer's from the reading of it to its new
   // version's renaming, and never while a box waits for the user: a box
   // is shown once the lock is let go.
-  FileWriteLock lock;
+  FileWriteLock lock, otherLock;
   auto fail = [&](const std::string& description) {
     lock.release();
+    otherLock.release();
     tell("\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
   };
+  // The other project is read under its lock too, whose taking settles
+  // first what a writer killed part way left beside it (an in-place change
+  // put back, a set cut short rolled back, a project set aside back at its
+  // name): the merge takes its marks as they stand, never half a change.
+  if (std::string why = otherLock.take(FileOnDisk(fs::path(otherPath))); !why.empty()) {
+    fail(why);
+    return;
+  }
 
   long long otherLen = desio::FileLength(otherPath);
   std::string error;
@@ -145,6 +154,7 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   }
   if (otherLen % static_cast<long long>(kRec) != 0 || CheckProjectFile(otherPath, error) < 0) {
     lock.release();
+    otherLock.release();
     tell("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
          MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return;
@@ -229,6 +239,7 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
 
   IndexDesFile(strDesFileName, error);
   lock.release();
+  otherLock.release();
   tell("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
   if (!error.empty()) fail(error);
 }

@@ -1,5 +1,6 @@
 #include "store/projectfileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -126,9 +127,22 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   bool kept = true;
   int err = 0;
   // The undo blocks are written a megabyte or so at a time, after the line
-  // naming the file they belong to.
+  // naming what the file holds now (its size and digest): they are played
+  // only over that.
   constexpr std::size_t kJournalChunk = std::size_t{1} << 20;
-  std::string block = UndoOwnerLine(st.st_dev, st.st_ino);
+  const off_t appendAt =
+      static_cast<off_t>(st.st_size / static_cast<off_t>(recordLength)) * static_cast<off_t>(recordLength);
+  const long long sizeAfter =
+      appended.empty() ? st.st_size
+                       : std::max<long long>(st.st_size, appendAt + static_cast<long long>(appended.size()));
+  std::string block = UndoContentLineOf(fd, sizeAfter);
+  if (block.empty()) {
+    const int readErr = errno ? errno : EIO;
+    ::close(journal);
+    disk::RemoveQuietly(undoPath);
+    ::close(fd);
+    return ErrorDescription(readErr);
+  }
   // Runs of consecutive records are read a batch at a time.
   constexpr std::size_t kBatch = 64;
   std::vector<char> batch;
@@ -199,8 +213,6 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   }
   // Appended records: the undo block keeps the old length (and the bytes of
   // a partial last record they overwrite).
-  const off_t appendAt =
-      static_cast<off_t>(st.st_size / static_cast<off_t>(recordLength)) * static_cast<off_t>(recordLength);
   if (kept && !appended.empty()) {
     const std::size_t tail = static_cast<std::size_t>(st.st_size - appendAt);
     std::vector<char> oldTail(tail);
@@ -373,7 +385,15 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (journal < 0) return fail(errno ? errno : EIO);
-  const std::string line = UndoOwnerLine(st.st_dev, st.st_ino) + UndoBlockLine(at, st.st_size, undoBytes_.size());
+  const std::string owner =
+      UndoContentLineOf(fd_, std::max<long long>(st.st_size, static_cast<long long>(at) + static_cast<long long>(len_)));
+  if (owner.empty()) {
+    const int readErr = errno ? errno : EIO;
+    ::close(journal);
+    disk::RemoveQuietly(undoPath);
+    return fail(readErr);
+  }
+  const std::string line = owner + UndoBlockLine(at, st.st_size, undoBytes_.size());
   errno = 0;
   bool kept = fileio::Write(journal, line.data(), line.size()) &&
               fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);

@@ -7,6 +7,7 @@
 // a roll-back over the later write, and nothing hidden left beside it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
 #include "platform/disk.h"
+#include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/maintenance.h"
 #include "store/projectfileio.h"
@@ -132,16 +134,62 @@ class KillTable : public DFileTest {
     return err;
   }
 
+  // Tools > Merge of the project into another (q.des, made afresh), as
+  // the other project's window runs it.
+  std::string MergeIntoOther() {
+    const fs::path other = dir / "q.des";
+    pvtest::WriteBytes(other, ProjectBytes(61));
+    ResetProjectIndex();
+    strDesFileName = other.string();
+    std::string err;
+    LoadDesFile(other.string(), err);
+    if (!err.empty()) return err;
+    std::string said;
+    MergeDesFile(des.string(), [&](const std::string& text, MsgButtons, MsgIcon, const std::string&) {
+      if (text != "Files merged!") said = text;
+      return MsgResult::Ok;
+    });
+    strDesFileName = des.string();
+    return said;
+  }
+
+  // File > New's (and Save As's) look at the name before its "File exists.
+  // Overwrite?": the project is there.
+  std::string NewFileLook() {
+    bool exists = false;
+    if (std::string why = SettledExists(des, exists); !why.empty()) return why;
+    return exists ? std::string() : "no file at " + des.string() + ": the question would not be asked";
+  }
+
+  // A backup of the project the user copies over it (the same file, other
+  // content: more marks), or another project renamed to its name.
+  void BackupCopiedOver() {
+    const std::string backup = ProjectBytes(1) + ProjectBytes(71).substr(kL);
+    std::FILE* f = std::fopen(des.c_str(), disk::Exists(des) ? "r+b" : "wb");
+    if (f == nullptr) return;
+    std::fwrite(backup.data(), 1, backup.size(), f);
+    std::fclose(f);
+  }
+  void OtherProjectRenamedOver() {
+    pvtest::WriteBytes(dir / "elsewhere.tmpx", ProjectBytes(81));
+    fs::rename(dir / "elsewhere.tmpx", des);
+  }
+
   void Table(const pvtest::KillRow& killed) {
     const std::vector<pvtest::NextRun> nexts = {
         {"File > Open of a D-file over the project", [&] { return ImportOver(dscB); }},
         {"Replace All in place, not opened first", [&] { return ReplaceAll({3}, "LATER WRITE"); }},
         {"Compress", [&] { return Compress(); }},
         {"the opening", [&] { return Opening(); }},
+        {"Merge of the project into another", [&] { return MergeIntoOther(); }},
+        {"File > New's look at the name", [&] { return NewFileLook(); }},
+        {"a backup copied over it, then the opening", [&] { return Opening(); }, [&] { BackupCopiedOver(); }},
+        {"another project renamed over it, then the opening", [&] { return Opening(); },
+         [&] { OtherProjectRenamedOver(); }},
     };
-    // The project and the renumbering's report of SSNs (its listing carries
-    // the time of day).
-    const std::vector<fs::path> files = {des, dir / "01_RENUMBER.csv"};
+    // The project, the renumbering's report of SSNs (its listing carries
+    // the time of day) and the project a merge makes.
+    const std::vector<fs::path> files = {des, dir / "01_RENUMBER.csv", dir / "q.des"};
     for (const std::string& fault : pvtest::RunKillTable(files, killed, nexts, [&] { return Opening(); }))
       ADD_FAILURE() << fault;
     // Nothing waits to be told: a project set aside came back or was named.

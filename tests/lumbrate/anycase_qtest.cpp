@@ -393,6 +393,26 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
     StopWindow();
   }
 
+  // A recent pair whose project an import killed part way left set aside
+  // (its name free): the name is settled before the question, so the
+  // question names the project back at its name and Yes loads its marks.
+  // Before, the file looked missing: a chooser came up without it, and
+  // Cancel opened the line with no project.
+  void aDescriptionFileAKilledImportSetAsideIsBackBeforeTheQuestion() {
+    StartWithRecentPairs({{OnDisk("job/line1.hgz"), OnDisk("job/proj.des")}});
+    if (QTest::currentTestFailed()) return;
+    const fs::path des = OnDisk("job/proj.des");
+    fs::rename(des, des.parent_path() / ("." + des.filename().string() + ".aside"));
+    prompts->answers = {{"Use this description file", MsgResult::Yes}};
+    w->mnuFileMRUItem_Click(1);
+    QCOMPARE(prompts->messages().at(0), "Use this description file:\r\n" + OnDisk("job/proj.des") + " ?");
+    QCOMPARE(prompts->fileRequests.size(), std::size_t(0));
+    QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(OnDisk("job/proj.des")));
+    QCOMPARE(QString::fromStdString(strMarkDesig[2]), QString("B 2"));
+    QVERIFY(fs::exists(des));
+    StopWindow();
+  }
+
   // The recent list holds the line as "…/job/line1.hgz" among eight: File >
   // Open of the file puts it first in its own spelling and drops the old
   // entry, not the oldest pair; the pairing stored with the old entry is

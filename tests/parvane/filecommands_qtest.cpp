@@ -360,7 +360,7 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       QVERIFY2(pvtest::RunKilledAt(n, openDFile), where);
       // The import's project at the name and the old one set aside: the
       // user is told first where the old one goes.
-      const bool setAside = !pvtest::HiddenBeside({des}).empty();
+      const bool setAside = fs::exists(dir / ".p.des.aside");
       const bool nameTaken = setAside && fs::exists(des);
       aside += setAside;
       named += nameTaken;
@@ -384,6 +384,59 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     // The table met both: the name free, and the import's project at it.
     QVERIFY(aside > named);
     QVERIFY(named > 0);
+  }
+
+  // A D-file import over a project killed with the project set aside (the
+  // name free), then File > New or Save As choosing the project's name:
+  // the name is settled first (the project back at it), so the question
+  // "File exists.  Overwrite?" is asked, and No leaves the project whole.
+  // Before, the name looked free: nothing was asked and the project was
+  // put back only to be replaced at once.
+  void newAndSaveAsAskOverAProjectAKilledImportSetAside() {
+    Load();
+    const fs::path des = dir / "p.des", dsc = dir / "p.dsc", other = dir / "o.des";
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    const std::string project = Project({"0001", "0002", "0007"});
+    const auto restore = [&] {
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != dsc) fs::remove_all(e.path());
+      pvtest::WriteBytes(des, project);
+    };
+    const auto openDFile = [&] {
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Open(dsc.string());
+    };
+    restore();
+    const long calls = pvtest::CountFileCalls(openDFile);
+    int met = 0;
+    for (const bool saveAs : {false, true}) {
+      for (const long n : pvtest::KillPoints(calls, 400)) {
+        const QByteArray where = QByteArray(saveAs ? "Save As" : "File > New") +
+                                 ", the open killed at file call " + QByteArray::number(qlonglong(n));
+        restore();
+        QVERIFY2(pvtest::RunKilledAt(n, openDFile), where);
+        // Only the kills that left the project set aside, its name free.
+        if (!fs::exists(dir / ".p.des.aside") || fs::exists(des)) continue;
+        ++met;
+        prompts->asked.clear();
+        prompts->messageAnswers.clear();
+        if (saveAs) {
+          pvtest::WriteBytes(other, Project({"0003"}));
+          prompts->messageAnswers = {MsgResult::Ok};
+          Open(other.string());
+          prompts->asked.clear();
+        }
+        prompts->textAnswers.push_back(des.string());
+        prompts->messageAnswers = {MsgResult::No};
+        w->action(saveAs ? "mnuSaveAs" : "mnuFileNew")->trigger();
+        const std::vector<std::string> said = prompts->messages();
+        QVERIFY2(std::find(said.begin(), said.end(), std::string(kOverwrite)) != said.end(), where);
+        QVERIFY2(pvtest::ReadBytes(des) == project, where);
+        QVERIFY2(pvtest::HiddenBeside({des}).empty(), where);
+      }
+    }
+    QVERIFY(met > 0);
   }
 
   void aRefusedUnifiedFileOpensNothing() {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -177,6 +180,122 @@ TEST_F(Recovery, ARemovalWaitsForTheWriterOrNamesTheFile) {
   fs::create_directory(dir_ / "folder.err");
   EXPECT_NE(RemoveThroughDoor(dir_ / "folder.err"), "");
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.err"));
+}
+
+// A set killed at each of its file calls, then its folder copied (as a user
+// backs up a job) or moved, and only the copy opened: the copy is settled
+// as the folder would have been (old set or new, never half, nothing left
+// hidden) and the folder copied from is not touched. The same for a journal
+// of the earlier build, which named its files by absolute paths. Before,
+// the journal in the copy rolled back the original folder's files, and the
+// copy kept the new set, lost its old version and kept hidden journals.
+TEST_F(Recovery, ASetIsSettledInTheFolderItsJournalLiesIn) {
+  Restore();
+  const long calls = pvtest::CountFileCalls([&] { WriteSet(); });
+  const fs::path other = dir_.parent_path() / (dir_.filename().string() + "-other");
+  for (const bool moved : {false, true}) {
+    for (const bool earlier : {false, true}) {
+      for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(moved ? "moved" : "copied") + (earlier ? ", the earlier build's journal" : "") +
+                     ", the set killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+        Restore();
+        ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { WriteSet(); }));
+        if (earlier) {
+          // The journals as the earlier build wrote them: absolute names.
+          for (const fs::path& j : {dir_ / ".a.afl.set", dir_ / ".b.bfl.set"}) {
+            if (!fs::exists(j)) continue;
+            std::string text = ReadBytes(j), out;
+            if (text.rfind("PVSET3\n", 0) != 0) continue;
+            out = "PVSET2\n";
+            std::size_t pos = 7, line = 0;
+            for (std::size_t eol; (eol = text.find('\n', pos)) != std::string::npos; pos = eol + 1, ++line) {
+              const std::string l = text.substr(pos, eol - pos);
+              const bool name = l != "END" && line % 4 != 3 && !l.empty();
+              out += (name ? (dir_ / l).string() : l) + "\n";
+            }
+            fs::remove(j);
+            WriteBytes(j, out);
+          }
+        }
+        const std::map<std::string, std::string> left = [&] {
+          std::map<std::string, std::string> m;
+          for (const auto& e : fs::directory_iterator(dir_)) m[e.path().filename().string()] = ReadBytes(e.path());
+          return m;
+        }();
+        std::error_code ec;
+        fs::remove_all(other, ec);
+        if (moved) fs::rename(dir_, other);
+        else fs::copy(dir_, other, fs::copy_options::recursive);
+        for (const char* name : {"a.afl", "b.bfl"}) {
+          FileChange opening;
+          ASSERT_EQ(opening.begin(other / name), "");
+          opening.release();
+        }
+        const std::string a = ReadBytes(other / "a.afl"), b = ReadBytes(other / "b.bfl");
+        EXPECT_TRUE((a == "old a" && b == "old b") || (a == "new a" && b == "new b, a little longer"))
+            << a << " / " << b;
+        EXPECT_EQ(pvtest::HiddenBeside({other / "a.afl", other / "b.bfl"}), std::vector<std::string>{});
+        if (moved) {
+          fs::rename(other, dir_);
+        } else {
+          std::map<std::string, std::string> now;
+          for (const auto& e : fs::directory_iterator(dir_)) now[e.path().filename().string()] = ReadBytes(e.path());
+          EXPECT_TRUE(now == left) << "the folder copied from was changed";
+        }
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(other, ec);
+}
+
+// A replacement that sends the old version to the recycle bin, killed at
+// each of its file calls, then the next taker of the file: the old version
+// is at the name, or the new one is and the old one is in the recycle bin;
+// never lost. The same for a set whose old versions go to the recycle bin.
+// Before, a kill between the new version's rename and the move to the bin
+// left the old version under a scratch name that the next taker deleted.
+TEST_F(Recovery, TheOldVersionOfAReplacementCutShortReachesTheRecycleBin) {
+  const fs::path bin = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  auto inBin = [&](const std::string& name, const std::string& bytes) {
+    std::error_code ec;
+    if (!fs::exists(bin, ec)) return false;
+    for (const auto& e : fs::directory_iterator(bin))
+      if (e.path().filename().string().rfind(name, 0) == 0 && ReadBytes(e.path()) == bytes) return true;
+    return false;
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> write;
+  };
+  const Row rows[] = {
+      {"one file", [&] { ReplaceFileSafely(a_, "new a", OldVersion::ToRecycleBin); }},
+      {"a set",
+       [&] {
+         ReplaceFileSet({{a_, "new a", OldVersion::ToRecycleBin}, {b_, "new b, a little longer", OldVersion::ToRecycleBin}});
+       }},
+  };
+  for (const Row& row : rows) {
+    Restore();
+    const long calls = pvtest::CountFileCalls(row.write);
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(row.what) + ", killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+      Restore();
+      std::error_code ec;
+      fs::remove_all(bin.parent_path(), ec);
+      ASSERT_TRUE(pvtest::RunKilledAt(n, row.write));
+      for (const fs::path& f : {a_, b_}) {
+        FileChange opening;
+        ASSERT_EQ(opening.begin(f), "");
+        opening.release();
+      }
+      const std::string a = ReadBytes(a_), b = ReadBytes(b_);
+      EXPECT_TRUE(a == "old a" || (a == "new a" && inBin("a.afl", "old a"))) << a;
+      EXPECT_TRUE(b == "old b" || (b == "new b, a little longer" && inBin("b.bfl", "old b"))) << b;
+      EXPECT_FALSE(fs::exists(OldVersionBeside(a_)));
+      EXPECT_FALSE(fs::exists(OldVersionBeside(b_)));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // at once by the next opening).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,13 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/userturn.h"
 #include "platform/writelock.h"
 #include "store/projectfileio.h"
 #include "support/faultwalk.h"
@@ -259,6 +263,188 @@ TEST_F(InPlaceLockTest, AnUndoFileIsNeverPlayedOverANewProject) {
       EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
     }
   }
+}
+
+// An undo file is played only over the content it was made for. A change
+// of many records killed at each of its file calls, then:
+//  - the user copies a backup over the project (the same file, other
+//    content: more records): the backup stays whole and the undo file is
+//    kept beside it under a name of its own, and the user told. Before, the
+//    undo file was played (same device and inode) and cut the backup short.
+//  - the folder is copied (as a user backs up a job): the copy, opened, is
+//    put back whole from its undo file, and the original is left as the
+//    kill left it until its own opening puts it back. Before, the copy's
+//    undo file was deleted unplayed (another inode): half a change kept.
+TEST_F(InPlaceLockTest, AnUndoFileIsPlayedOnlyOverWhatItWasMadeFor) {
+  constexpr int kRecords = 60;
+  std::string before, backup;
+  for (int r = 1; r <= kRecords; ++r) before += LongRec(r, 0);
+  for (int r = 1; r <= kRecords + 9; ++r) backup += LongRec(r, 5);
+  std::vector<long> all;
+  for (long r = 1; r <= kRecords; ++r) all.push_back(r);
+  auto changeAll = [&](const fs::path& project) {
+    desio::ChangeRecordsInPlace(project.string(), kLen, all,
+                                [](long rec, char* buf) { LongRec(static_cast<int>(rec), 1).copy(buf, kLen); });
+  };
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  pvtest::WriteBytes(project_, before);
+  const long calls = pvtest::CountFileCalls([&] { changeAll(project_); });
+  const fs::path kept = dir_ / "proj.des (not played).undo";
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+    pvtest::WriteBytes(project_, before);
+    ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { changeAll(project_); }));
+    const bool undoLeft = fs::exists(desio::UndoFilePath(project_.string()));
+    const std::string undo = undoLeft ? pvtest::ReadBytes(desio::UndoFilePath(project_.string())) : "";
+    const std::string killed = pvtest::ReadBytes(project_);
+
+    // The folder copied, and the copy opened.
+    const fs::path copy = dir_.parent_path() / (dir_.filename().string() + "-copy");
+    fs::remove_all(copy, ec);
+    fs::copy(dir_, copy, fs::copy_options::recursive);
+    prompts->asked.clear();
+    EXPECT_EQ(desio::RecoverInterruptedWrite((copy / "proj.des").string()), "");
+    const std::string copied = pvtest::ReadBytes(copy / "proj.des");
+    EXPECT_TRUE(copied == before || (!undoLeft && copied == killed)) << "the copy holds half a change";
+    EXPECT_FALSE(fs::exists(copy / ".proj.des.undo"));
+    EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+    // The original is the kill's until its own opening.
+    EXPECT_EQ(pvtest::ReadBytes(project_), killed);
+    fs::remove_all(copy, ec);
+
+    // A backup copied over the project (the same file), then an opening.
+    {
+      std::FILE* f = std::fopen(project_.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(backup.data(), 1, backup.size(), f);
+      std::fclose(f);
+    }
+    prompts->asked.clear();
+    EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+    EXPECT_TRUE(pvtest::ReadBytes(project_) == backup);
+    EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+    // A change begun (its undo file whole) leaves its undo file kept and
+    // named to the user; one cut short while its undo file was written
+    // had touched nothing, and that goes.
+    if (undoLeft && killed != before) EXPECT_TRUE(fs::exists(kept));
+    if (fs::exists(kept)) {
+      EXPECT_EQ(pvtest::ReadBytes(kept), undo);
+      ASSERT_EQ(prompts->messages().size(), 1u);
+      EXPECT_NE(prompts->messages()[0].find(kept.string()), std::string::npos) << prompts->messages()[0];
+      EXPECT_NE(prompts->messages()[0].find(project_.string()), std::string::npos) << prompts->messages()[0];
+    }
+  }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// Undo files of the earlier formats (no owner line, or the one naming
+// device and inode) are played only while the file's size and the records
+// they would put back agree with what they say: what a writer killed part
+// way leaves (the first stretches written, the rest still old). Over other
+// content they are kept and named. Before, both were played over anything
+// at the name: the project cut to their length and old bytes written over
+// its first mark.
+TEST_F(InPlaceLockTest, AnUndoFileOfAnEarlierFormatIsPlayedOnlyWhereItAgrees) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  std::string before, after;
+  for (int r = 1; r <= 4; ++r) before += LongRec(r, 0);
+  // Records 1 and 3 were being changed: record 1 written, record 3 not yet.
+  std::string half = before;
+  LongRec(1, 1).copy(half.data(), kLen);
+  std::string other;
+  for (int r = 1; r <= 6; ++r) other += LongRec(r, 8);
+  std::string sameSize;
+  for (int r = 1; r <= 4; ++r) sameSize += LongRec(r, 8);
+  auto undoOf = [&](const std::string& head) {
+    const std::string len = std::to_string(before.size());
+    return head + "PVUNDO 0 " + len + " " + std::to_string(kLen) + "\n" + LongRec(1, 0) + "PVUNDO " +
+           std::to_string(2 * kLen) + " " + len + " " + std::to_string(kLen) + "\n" + LongRec(3, 0);
+  };
+  struct Row {
+    const char* what;
+    std::string head, file, expected;
+    bool played;
+  };
+  const Row rows[] = {
+      {"no owner line, a change cut short", "", half, before, true},
+      {"no owner line, nothing written yet", "", before, before, true},
+      {"no owner line, another project (longer)", "", other, other, false},
+      {"no owner line, another project (same size)", "", sameSize, sameSize, false},
+      {"device and inode, a change cut short", "PVUNDOFOR 1 2\n", half, before, true},
+      {"device and inode, a backup copied over it", "PVUNDOFOR 1 2\n", other, other, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+    pvtest::WriteBytes(project_, row.file);
+    const std::string undo = undoOf(row.head);
+    pvtest::WriteBytes(desio::UndoFilePath(project_.string()), undo);
+    prompts->asked.clear();
+    EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+    EXPECT_TRUE(pvtest::ReadBytes(project_) == row.expected);
+    EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+    if (row.played) {
+      EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(pvtest::ReadBytes(dir_ / "proj.des (not played).undo"), undo);
+      ASSERT_EQ(prompts->messages().size(), 1u);
+      EXPECT_NE(prompts->messages()[0].find("proj.des (not played).undo"), std::string::npos);
+    }
+  }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// A project that may not be changed (its write bits off, a read-only disk)
+// with a change cut short beside it: nothing is put back, the project is
+// read as it stands, and the user is told which file, what was left
+// unfinished and where the bytes from before are. Before, the lock's take
+// refused the project with the system's reason alone.
+TEST_F(InPlaceLockTest, AChangeCutShortWhereNothingCanBePutBackIsNamed) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  std::string before;
+  for (int r = 1; r <= 20; ++r) before += LongRec(r, 0);
+  std::vector<long> all;
+  for (long r = 1; r <= 20; ++r) all.push_back(r);
+  auto changeAll = [&] {
+    desio::ChangeRecordsInPlace(project_.string(), kLen, all,
+                                [](long rec, char* buf) { LongRec(static_cast<int>(rec), 1).copy(buf, kLen); });
+  };
+  pvtest::WriteBytes(project_, before);
+  const long calls = pvtest::CountFileCalls(changeAll);
+  int met = 0;
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    ::chmod(project_.c_str(), 0644);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+    pvtest::WriteBytes(project_, before);
+    ASSERT_TRUE(pvtest::RunKilledAt(n, changeAll));
+    const std::string killed = pvtest::ReadBytes(project_);
+    const fs::path undo = desio::UndoFilePath(project_.string());
+    if (!fs::exists(undo) || killed == before) continue;
+    ++met;
+    const std::string kept = pvtest::ReadBytes(undo);
+    ::chmod(project_.c_str(), 0444);
+    prompts->asked.clear();
+    NoteUserTurn();  // the user opens it anew
+    EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+    EXPECT_TRUE(pvtest::ReadBytes(project_) == killed);
+    EXPECT_EQ(pvtest::ReadBytes(undo), kept);
+    ASSERT_EQ(prompts->messages().size(), 1u);
+    const std::string told = prompts->messages()[0];
+    EXPECT_NE(told.find(project_.string() + " holds a change made in place that did not finish"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find(undo.string()), std::string::npos) << told;
+  }
+  ::chmod(project_.c_str(), 0644);
+  EXPECT_GT(met, 0);
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
 
 }  // namespace inplacelock

@@ -45,8 +45,9 @@ inline FilesState StateOf(const std::vector<std::filesystem::path>& files) {
 
 // What a kill can leave hidden beside `files` that holds a user's work or
 // would be played later: a set's journal (".<name>.set"), an undo file
-// (".<name>.undo"), a project set aside (".<name>.aside"). (Scratch files
-// hold nothing that is not in a file or was not given up.)
+// (".<name>.undo"), a project set aside (".<name>.aside"), an old version
+// on its way to the recycle bin (".<name>.old"). (Scratch files hold
+// nothing that is not in a file or was not given up.)
 inline std::vector<std::string> HiddenBeside(const std::vector<std::filesystem::path>& files) {
   std::set<std::string> found;
   for (const std::filesystem::path& f : files) {
@@ -57,7 +58,8 @@ inline std::vector<std::string> HiddenBeside(const std::vector<std::filesystem::
       const std::string name = e->d_name;
       if (name.rfind(stem, 0) != 0) continue;
       const std::string rest = name.substr(stem.size());
-      if (rest == "set" || rest == "undo" || rest.ends_with("aside")) found.insert((f.parent_path() / name).string());
+      if (rest == "set" || rest == "undo" || rest == "old" || rest.ends_with("aside"))
+        found.insert((f.parent_path() / name).string());
     }
     ::closedir(dir);
   }
@@ -73,10 +75,13 @@ struct KillRow {
 };
 
 // What runs after the kill: another writer of the files, or an opening.
-// "" or what it told the user.
+// "" or what it told the user. `before`, when given, is what the user does
+// between the kill and it (a backup copied over a file, another file put at
+// its name), on the old state, the new one and each killed one alike.
 struct NextRun {
   std::string name;
   std::function<std::string()> run;
+  std::function<void()> before = {};
 };
 
 // The kill points of a writer of `calls` file calls: each of the first
@@ -111,6 +116,7 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
     for (const bool ran : {false, true}) {
       writer.restore();
       if (ran) writer.run();
+      if (next.before) next.before();
       if (std::string said = next.run(); !said.empty())
         faults.push_back(row + ", on the " + (ran ? "new" : "old") + " state: " + said);
       allowed.push_back(StateOf(files));
@@ -122,6 +128,7 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
         faults.push_back(where + ": the writer was not killed there");
         continue;
       }
+      if (next.before) next.before();
       if (std::string said = next.run(); !said.empty()) faults.push_back(where + ": " + next.name + " said: " + said);
       const FilesState after = StateOf(files);
       if (std::find(allowed.begin(), allowed.end(), after) == allowed.end()) {

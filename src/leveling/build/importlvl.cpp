@@ -36,9 +36,16 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
   std::string joined;
   bool anyRecord = false;
   for (const std::string& file : files) {
+    // Read under its lock, whose taking settles first what a writer killed
+    // part way left beside it (a set of Predict Temps cut short is rolled
+    // back before it is read, never read half made).
     std::string bytes;
-    if (std::string why = ReadWholeFile(file, bytes); !why.empty())
-      return ImportFailure(file + "\r\n" + why);
+    {
+      FileWriteLock lock;
+      std::string why = lock.take(FileOnDisk(fs::path(file)));
+      if (why.empty()) why = ReadWholeFile(file, bytes);
+      if (!why.empty()) return ImportFailure(file + "\r\n" + why);
+    }
     if (bytes.find('\0') != std::string::npos)
       return ImportFailure(file + "\r\nis not a leveling field file: it holds binary data.");
     // Every line is copied: a stray line (one that begins no field record)

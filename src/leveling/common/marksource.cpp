@@ -8,6 +8,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "platform/prompts.h"
+#include "platform/writedoor.h"
 
 MarkSourceRead markSourceRead;
 std::uint64_t markTableLookedAt = 0;
@@ -195,8 +196,17 @@ bool LoadMarkSourceOnly(const std::string& kindIn, const std::string& pathIn, st
   // Copies: the caller may pass markSourceRead's own fields. The name is
   // kept as the file stands on disk, so every later step (the project's
   // writes included) means the file that was read.
-  const std::string kind = kindIn, path = pathIn.empty() ? pathIn : disk::Find(pathIn);
+  const std::string kind = kindIn, named = pathIn;
   message.clear();
+  // What a killed writer left in the file's name is settled before it is
+  // looked at: a project an import set aside is back at it, a set cut short
+  // rolled back, a change cut short put back.
+  if (!named.empty())
+    if (std::string why = SettleLeftovers(named); !why.empty()) {
+      message = why;
+      return false;
+    }
+  const std::string path = named.empty() ? named : disk::Find(named);
   const Reading reading;
   const bool reload = markSourceRead.kind == kind && markSourceRead.path == path;
   ForgetMarkSourceRead();

@@ -255,9 +255,14 @@ bool ChooseDescriptionFile(int pairCount, std::string& Ext, std::string& DFile) 
   std::string chosen = DFile;
   const std::string stored = StoredDescriptionFor(kTitle, strVertObsFileName, pairCount);
   if (!stored.empty()) chosen = stored;
-  // The pair's file as it stands on disk: the question names it so, and
-  // the loader, the project form and the project's writes use that name.
-  if (!chosen.empty()) chosen = disk::Find(chosen);
+  // The pair's file as it stands on disk, once what a killed writer left in
+  // its name is settled (a project an import set aside back at it): the
+  // question names it so, and the loader, the project form and the
+  // project's writes use that name.
+  if (!chosen.empty()) {
+    if (std::string why = SettleLeftovers(chosen); !why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+    chosen = disk::Find(chosen);
+  }
   // The pair's description file is the answer until another is chosen: a
   // cancelled dialog leaves it, so the recent pair keeps it.
   DFile = chosen;
@@ -269,6 +274,8 @@ bool ChooseDescriptionFile(int pairCount, std::string& Ext, std::string& DFile) 
     req.folder = FolderOf(strVertObsFileName);
     req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
     req.defaultExt = "dsc";
+    // The chooser lists the folder as it stands once settled.
+    SettleBeforeListing(req.folder);
     chosen = Prompts().openFile(req);
     if (chosen.empty()) return false;  // cancelled: nothing is loaded
     chosen = disk::Find(chosen);
@@ -494,15 +501,17 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // so nothing is kept in the recycle bin and nothing is converted (a change
   // is refused by the write that fails, naming the file).
   const bool readOnly = ProjectIsReadOnly(path);
+  // What a command killed part way left beside the file is settled under
+  // its lock before it is read: a set cut short (the observation file and
+  // its abstract) rolled back while the file still holds what the set
+  // wrote, an undo file put back, its own scratch files removed. In a
+  // folder where nothing can be put back the user is told which file, what
+  // was left unfinished and where its other version is.
+  if (std::string why = SettleLeftovers(path); !why.empty()) {
+    LeaveNoObsFileOpen();
+    throw std::runtime_error(why);
+  }
   if (!readOnly) {
-    // What a command killed part way left beside the file is settled under
-    // its lock before it is read: a set cut short (the observation file and
-    // its abstract) rolled back while the file still holds what the set
-    // wrote, an undo file put back, its own scratch files removed.
-    if (std::string why = SettleLeftovers(path); !why.empty()) {
-      LeaveNoObsFileOpen();
-      throw std::runtime_error(why);
-    }
     // The present version stays in the recycle bin.
     if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
       LeaveNoObsFileOpen();

@@ -147,8 +147,14 @@ void frmMain::mnuFileNew_Click() {
   const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
   // The overwrite question first (as Save as asks it): No leaves the project,
-  // its forms and the description window's mark as they were.
-  const bool exists = disk::Exists(chosen);
+  // its forms and the description window's mark as they were. It is asked
+  // of the name once what a killed writer left there is settled (a project
+  // an import set aside is back at it).
+  bool exists = false;
+  if (std::string why = SettledExists(chosen, exists); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, kNewDesTitle);
+    return;
+  }
   if (exists && MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
   // A file that cannot be replaced (read-only, immutable, a folder, or in a
   // folder that takes no file) is refused as every write refuses it, before
@@ -500,8 +506,13 @@ void frmMain::mnuSaveAs_Click() {
            "File Save As");
     return;
   }
-  if (disk::Exists(chosen) &&
-      MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes)
+  // Asked of the name once what a killed writer left there is settled.
+  bool exists = false;
+  if (std::string why = SettledExists(chosen, exists); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, kNewDesTitle);
+    return;
+  }
+  if (exists && MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes)
     return;
   if (!ReleaseDescriptionWindow()) return;
   if (std::string why = CopyProjectFile(strDesFileName, chosen); !why.empty()) {

@@ -11,6 +11,8 @@
 #include "leveling/translate/equipment.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
+#include "platform/writelock.h"
 #include "store/programwide.h"
 #include "support/columns.h"
 #include "support/faultwalk.h"
@@ -88,6 +90,41 @@ TEST_F(ImportLvlLogicTest, JoinIntoTheBok) {
   EXPECT_EQ(m.title, "Import .lvl File(s)");
   EXPECT_EQ(m.text.rfind((dir_ / "MISSING.lvl").string() + "\r\n", 0), 0u);
   EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\nB JQP\r\n41 not a record\r\n");
+}
+
+// Import .lvl reads each field file under its lock, settled first: a set
+// of field files (as Predict Temps writes them) killed at each of its file
+// calls is read as the set left it before or after, never half of it, and
+// the field file is not rolled back after it was read. Before, the import
+// read the half-made set, and the next check's lock take rolled the field
+// file back under the .bok built from it.
+TEST_F(ImportLvlLogicTest, AFieldFileOfASetCutShortIsSettledBeforeItIsRead) {
+  const fs::path a = dir_ / "A.lvl", b = dir_ / "B.lvl";
+  const std::string oldA = "A AGENCY\r\n*43* C20.0 22.0\r\n", newA = "A AGENCY\r\n*43* C20.9 21.1 P\r\n";
+  const std::string oldB = "B JQP\r\n", newB = "B JQP PREDICTED\r\n";
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    pvtest::WriteBytes(a, oldA);
+    pvtest::WriteBytes(b, oldB);
+  };
+  auto set = [&] { ReplaceFileSet({{b, newB, OldVersion::Delete}, {a, newA, OldVersion::Delete}}); };
+  restore();
+  const long calls = pvtest::CountFileCalls(set);
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("the set killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    restore();
+    ASSERT_TRUE(pvtest::RunKilledAt(n, set));
+    EXPECT_EQ(JoinFieldFiles({a.string()}, strBokFileName).text, "");
+    const std::string bok = pvtest::ReadBytes(strBokFileName), nowA = pvtest::ReadBytes(a);
+    EXPECT_TRUE(bok == nowA) << bok;
+    EXPECT_TRUE(nowA == oldA || nowA == newA) << nowA;
+    // The field file's next taker finds nothing left to roll back.
+    {
+      FileWriteLock check;
+      EXPECT_EQ(check.take(b), "");
+    }
+    EXPECT_EQ(pvtest::ReadBytes(a), nowA);
+  }
 }
 
 // Extending a part: every failing file call leaves the observation file as
