@@ -65,6 +65,12 @@ bool SameFileAt(const fs::path& path, const struct stat& st) {
   return ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
 }
 
+// No file at the name now.
+bool NameLeftEmpty(const fs::path& path) {
+  struct stat now{};
+  return ::lstat(path.c_str(), &now) != 0 && errno == ENOENT;
+}
+
 // flock, or the failure a file system without advisory locks gives.
 int Flock(int fd, int op) {
   if (g_noLocks) {
@@ -167,9 +173,31 @@ std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
       dropLast(heldBefore);
       continue;
     }
+    // A set rolled back put its old version at the name: the lock got is
+    // that of the version it replaced, and the one at the name is free to
+    // any other taker while this one reads it. It is held too, at once;
+    // when another taker got it first, its lock is waited for as a
+    // writer's (and what it left settled anew).
+    if (!absent_ && !holdsFileAt(path)) {
+      hold(path);
+      if (!holdsFileAt(path)) {
+        dropLast(heldBefore);
+        continue;
+      }
+    }
     fresh_ = fresh;
     return {};
   }
+}
+
+bool FileWriteLock::holdsFileAt(const fs::path& path) const {
+  struct stat now{};
+  if (::stat(path.c_str(), &now) != 0) return true;  // nothing there to lock
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (const std::size_t i : held_)
+    if (i < g_slots.size() && g_slots[i].count > 0 && g_slots[i].dev == now.st_dev && g_slots[i].ino == now.st_ino)
+      return true;
+  return false;
 }
 
 void FileWriteLock::dropLast(std::size_t heldBefore) {
@@ -235,7 +263,10 @@ std::string FileWriteLock::lockWithin(const fs::path& path, Ms wait) {
       // A replacement renamed a new version to the name meanwhile: that
       // one is the file to write, and its lock is the one waited for (the
       // old one's may stay held by a writer that has done with the name).
-      if (!SameFileAt(path, st)) break;
+      // A name left empty by the holder is waited for with the lock of the
+      // file it held: an opening's copy takes its project's place only
+      // once the project is in the recycle bin.
+      if (!SameFileAt(path, st) && !NameLeftEmpty(path)) break;
     }
     // Locked, or the name moved on: the name may hold a new version by now
     // (the writer waited for put it there), and then that one is taken.

@@ -88,6 +88,8 @@ class FileWriteLock {
  private:
   std::string takeWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
   std::string lockWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
+  // The file now at `path` is one this holds (or no file is there).
+  bool holdsFileAt(const std::filesystem::path& path) const;
   // Undoes the last take (its slots past `heldBefore`, its name).
   void dropLast(std::size_t heldBefore);
   std::vector<std::size_t> held_;  // slots in the process's table

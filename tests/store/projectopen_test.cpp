@@ -1,8 +1,10 @@
 // Names of a project's files, what a chosen file opens as, and the copy an
 // opening leaves in the recycle bin.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -414,4 +416,97 @@ TEST_F(ProjectOpen, AnImportUnderWayKeepsItsProjectSetAside) {
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
     fs::remove_all(dir);
   }
+}
+
+namespace {
+
+// A set replacing `des` and `side` together, killed once both new files
+// have the names: the journal beside them, the old versions kept aside.
+bool KilledSetAfterItsRenames(const fs::path& des, const fs::path& side, const std::string& oldDes,
+                              const std::string& newDes) {
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(des.parent_path())) fs::remove(e.path());
+    pvtest::WriteBytes(des, oldDes);
+    pvtest::WriteBytes(side, "old side\r\n");
+  };
+  auto run = [&] { ReplaceFilesTogether({{des, newDes}, {side, "new side\r\n"}}); };
+  restore();
+  const long calls = pvtest::CountFileCalls(run);
+  for (long n = calls; n >= 1; --n) {
+    restore();
+    if (!pvtest::RunKilledAt(n, run)) continue;
+    if (pvtest::ReadBytes(des) == newDes && pvtest::ReadBytes(side) == "new side\r\n" &&
+        !pvtest::HiddenBeside({des}).empty())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Two openings of one project at once (two users, or both programs) after
+// a set over it was killed with its new files in place: the first to get
+// the project's lock rolls the set back, and the other waits for that as
+// it waits for a writer, then opens the project as it was put back. Before,
+// the other took the lock of the version the settling put back at the name
+// while the settling still ran, and copied the project while the first
+// moved it to the recycle bin: "Unable to save original to recycle bin! …
+// the copy is incomplete", and no opening.
+TEST_F(ProjectOpen, TwoOpeningsOfAKilledProjectAtOnceBothOpenTheSettledProject) {
+  const fs::path dir = pvtest::MakeTempDir("twoopen");
+  const fs::path des = dir / "big.des", side = dir / "big.abs";
+  std::string oldDes, newDes;
+  for (int i = 0; oldDes.size() < (std::size_t{6} << 20); ++i) oldDes += "OLD mark " + std::to_string(i) + "\r\n";
+  for (int i = 0; newDes.size() < (std::size_t{4} << 20); ++i) newDes += "NEW mark " + std::to_string(i) + "\r\n";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(KilledSetAfterItsRenames(des, side, oldDes, newDes));
+    // A writer of the other program holds the project while both openings
+    // start: they wait for it, then run at once.
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      const int fd = ::open(des.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(3);
+      const char ok = 'h';
+      if (::write(held[1], &ok, 1) != 1) ::_exit(4);
+      char stop = 0;
+      if (::read(go[0], &stop, 1) != 1) ::_exit(5);
+      ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(held[0], &ok, 1), 1);
+    const fs::path said[2] = {dir.parent_path() / ("said0_" + dir.filename().string()),
+                              dir.parent_path() / ("said1_" + dir.filename().string())};
+    pid_t openers[2];
+    for (int k = 0; k < 2; ++k) {
+      std::fflush(nullptr);
+      openers[k] = ::fork();
+      if (openers[k] == 0) {
+        DropInheritedWriteLocks();
+        const std::string why = KeepCopyInRecycleBin(des.string());
+        pvtest::WriteBytes(said[k], why);
+        ::_exit(why.empty() ? 0 : 1);
+      }
+    }
+    ::usleep(200 * 1000);
+    const char stop = 's';
+    ASSERT_EQ(::write(go[1], &stop, 1), 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int k = 0; k < 2; ++k) {
+      ::waitpid(openers[k], &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pvtest::ReadBytes(said[k]);
+      fs::remove(said[k]);
+    }
+    for (int fd : {held[0], held[1], go[0], go[1]}) ::close(fd);
+    EXPECT_TRUE(pvtest::ReadBytes(des) == oldDes);
+    EXPECT_EQ(pvtest::ReadBytes(side), "old side\r\n");
+    EXPECT_EQ(pvtest::HiddenBeside({des, side}), std::vector<std::string>{});
+    if (::testing::Test::HasFailure()) break;
+  }
+  fs::remove_all(dir);
 }
