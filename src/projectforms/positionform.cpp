@@ -197,8 +197,10 @@ std::string EastToWestLongitude(std::string_view longitude, std::string& errorTe
 
 LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
                              std::string& quad) {
-  const std::string keyLat(MidText(latitude, 1, 6));
-  const std::string keyLon(MidText(longitude, 1, 7));
+  // The position by its columns once its degrees are padded: a mark stored
+  // without its padding by earlier builds ("771500.12345") keeps its quad.
+  const std::string keyLat(MidText(PaddedAngleText(latitude, AngleAxis::Latitude), 1, 6));
+  const std::string keyLon(MidText(PaddedAngleText(longitude, AngleAxis::Longitude), 1, 7));
   const auto path = SupportFile("usgs_maps.txt");
   if (path.empty()) return {53, "File not found"};
   std::string bytes;
