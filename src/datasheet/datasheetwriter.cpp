@@ -203,14 +203,8 @@ void Writer::Heading() {
 void Writer::Position() {
   // The stored texts by their columns once their degrees are padded; the
   // letters by the one rule (blank is N and W), upper-case.
-  const auto padded = [](const std::string& field, AngleAxis axis) {
-    std::string text = PaddedAngleText(field, axis);
-    if (text.empty()) return field;  // no position: the field's blanks
-    if (text.size() < field.size()) text.append(field.size() - text.size(), ' ');
-    return text;
-  };
-  const std::string lat = padded(F(r_.Latitude), AngleAxis::Latitude);
-  const std::string lon = padded(F(r_.Longitude), AngleAxis::Longitude);
+  const std::string lat = BlankNuls(StoredPositionText(r_, AngleAxis::Latitude));
+  const std::string lon = BlankNuls(StoredPositionText(r_, AngleAxis::Longitude));
   // A mark without a position keeps its letters' blanks.
   const bool hasPosition = !TrimBlanks(lat).empty() || !TrimBlanks(lon).empty();
   const auto letter = [hasPosition](const std::string& stored, AngleAxis axis) {

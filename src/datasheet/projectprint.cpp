@@ -12,6 +12,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 
@@ -21,9 +22,9 @@ std::string MarkListPrintLine(const DescRecord& rec) {
   line += ' ';
   line += rec.Designation.view().substr(0, 36);
   line += ' ';
-  line += rec.Latitude.view();
+  line += StoredPositionText(rec, AngleAxis::Latitude);
   line += ' ';
-  line += rec.Longitude.view();
+  line += StoredPositionText(rec, AngleAxis::Longitude);
   for (char c : {rec.DRCode[0], rec.RecCode[0], rec.SurfStability[0], rec.Condition[0]}) {
     line += ' ';
     line += c;

@@ -367,8 +367,8 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   // the letters by the one rule (blank is N and W), upper-case. A mark
   // without a position keeps its blanks.
   if (FieldHasText(rec.Latitude.view()) || FieldHasText(rec.Longitude.view())) {
-    rec.Latitude = PaddedAngleText(rec.Latitude.view(), AngleAxis::Latitude);
-    rec.Longitude = PaddedAngleText(rec.Longitude.view(), AngleAxis::Longitude);
+    rec.Latitude = StoredPositionText(rec, AngleAxis::Latitude);
+    rec.Longitude = StoredPositionText(rec, AngleAxis::Longitude);
     rec.LatHemi = WrittenLetter(rec.LatHemi.view(), AngleAxis::Latitude);
     rec.LonHemi = WrittenLetter(rec.LonHemi.view(), AngleAxis::Longitude);
   }

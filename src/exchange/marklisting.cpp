@@ -14,6 +14,7 @@
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -71,8 +72,8 @@ MarkFields ListingFields(bool byQuad, bool csv) {
     const std::string elevation = metres && HeightUnitsAreFeet(r.OrthoHeightUnits.view())
                                       ? PadFormat(*metres, pattern)
                                       : PadFormat(r.OrthoHeight.view(), pattern);
-    f.push_back(Raw(r.LatHemi.view()) + PadField(r.Latitude.view(), 12));
-    f.push_back(Raw(r.LonHemi.view()) + PadField(r.Longitude.view(), 13));
+    f.push_back(Raw(r.LatHemi.view()) + PadField(StoredPositionText(r, AngleAxis::Latitude), 12));
+    f.push_back(Raw(r.LonHemi.view()) + PadField(StoredPositionText(r, AngleAxis::Longitude), 13));
     f.push_back(elevation);
   }
   m.isNew = r.DRCode == "D";

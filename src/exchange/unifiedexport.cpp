@@ -19,6 +19,7 @@
 #include "platform/fileops.h"
 #include "platform/replacebytes.h"
 #include "platform/writedoor.h"
+#include "store/markposition.h"
 #include "store/markheight.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
@@ -286,7 +287,8 @@ bool PhraseWritten(std::string_view code) {
 
 // Record 80 of a hand-held position: `decimals` of the second (1 or 2).
 void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
-  const std::string lat = BlankNuls(rec.Latitude.view()), lon = BlankNuls(rec.Longitude.view());
+  const std::string lat = BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
+                    lon = BlankNuls(StoredPositionText(rec, AngleAxis::Longitude));
   pos.Add(TvlPosition, "80", &rec,
           {{"SSN", rec.SSN.str()},
            {"Designation", rec.Designation.str()},

@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -191,10 +192,14 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   const std::string lat = TrimBlanks(BlankNuls(rec.Latitude.view()));
   const std::string lon = TrimBlanks(BlankNuls(rec.Longitude.view()));
   // The hemisphere letters shown as signs: "-" for a southern latitude and
-  // for an eastern longitude (the longitude box is west).
-  const std::string latitude = SignedAngleText(SpreadStored(lat, 2), rec.LatHemi.view(), AngleAxis::Latitude);
-  const std::string longitude =
-      SignedAngleText(SpreadStored(lon, 3), rec.LonHemi.view(), AngleAxis::Longitude);
+  // for an eastern longitude (the longitude box is west). The stored texts
+  // are spread by their columns once their degrees are padded.
+  const std::string latitude = SignedAngleText(
+      SpreadStored(TrimBlanks(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude))), 2), rec.LatHemi.view(),
+      AngleAxis::Latitude);
+  const std::string longitude = SignedAngleText(
+      SpreadStored(TrimBlanks(BlankNuls(StoredPositionText(rec, AngleAxis::Longitude))), 3), rec.LonHemi.view(),
+      AngleAxis::Longitude);
   // A stored position of another form (decimal degrees, a bare 0) is shown
   // as no position at all: the boxes never keep another mark's beside this
   // mark's name, and Save writes no position over the stored one.

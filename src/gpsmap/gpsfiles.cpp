@@ -12,7 +12,9 @@
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "platform/readonlyfile.h"
+#include "store/anglehelpers.h"
 #include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -99,13 +101,16 @@ class StringSink : public DatasheetSink {
 std::string MmText(float mm) { return FormatText(FormatSingle(mm, "######0"), kMaskMm); }
 std::string CmText(float cm) { return FormatText(FormatSingle(cm, "#####0"), kMaskCm); }
 
-// The position texts of a control-file line: the "." removed, and on the
-// constrained horizontal file the blanks too.
+// The position texts of a control-file line: the stored texts with their
+// degrees padded, the "." removed, and on the constrained horizontal file
+// the blanks too.
 std::string LatText(const DescRecord& rec, ControlFile kind) {
-  return Without(F(rec.Latitude), kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
+  return Without(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
+                 kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
 }
 std::string LonText(const DescRecord& rec, ControlFile kind) {
-  return Without(F(rec.Longitude), kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
+  return Without(BlankNuls(StoredPositionText(rec, AngleAxis::Longitude)),
+                 kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
 }
 
 bool WritesPosition(ControlFile kind, const DescRecord& rec, int freeMark) {

@@ -8,6 +8,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/programwide.h"
 #include "store/projectfileio.h"
@@ -52,12 +53,12 @@ std::string Project(const std::string& zoneLine, double latDeg, double lonDeg, d
 }  // namespace
 
 double PlotLatitude(const DescRecord& rec) {
-  const std::string t = Cleaned(rec.Latitude.view());
+  const std::string t = Cleaned(StoredPositionText(rec, AngleAxis::Latitude));
   return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
 }
 
 double PlotLongitude(const DescRecord& rec) {
-  const std::string t = Cleaned(rec.Longitude.view());
+  const std::string t = Cleaned(StoredPositionText(rec, AngleAxis::Longitude));
   const double deg = Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
   return IsNegativeHemisphere(rec.LonHemi.view(), AngleAxis::Longitude) ? -deg : deg;
 }

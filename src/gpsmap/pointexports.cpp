@@ -453,7 +453,8 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
 }
 
 std::string StreetAtlasLine(const DescRecord& rec) {
-  const std::string lat = BlankNuls(rec.Latitude.view()), lon = BlankNuls(rec.Longitude.view());
+  const std::string lat = BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
+                    lon = BlankNuls(StoredPositionText(rec, AngleAxis::Longitude));
   const std::string condition = BlankNuls(rec.Condition.view());
   std::string line = BlankNuls(rec.LatHemi.view());
   line += std::string(MidText(lat, 1, 2)) + " " + std::string(MidText(lat, 3, 2)) + " " +
@@ -504,8 +505,8 @@ std::optional<HandHeldLine> HandHeldLineFor(const DescRecord& rec, const std::st
   if (agency.empty()) agency = projectAgency;
   line.pid = PadField(rec.PID.view(), 6);
   line.designation = TrimBlanks(PadField(rec.Designation.view(), 50));
-  line.latitude = BlankNuls(rec.LatHemi.view()) + PadField(rec.Latitude.view(), latWidth);
-  line.longitude = BlankNuls(rec.LonHemi.view()) + PadField(rec.Longitude.view(), lonWidth);
+  line.latitude = BlankNuls(rec.LatHemi.view()) + PadField(StoredPositionText(rec, AngleAxis::Latitude), latWidth);
+  line.longitude = BlankNuls(rec.LonHemi.view()) + PadField(StoredPositionText(rec, AngleAxis::Longitude), lonWidth);
   line.agency = TrimBlanks(agency);
   return line;
 }

@@ -235,8 +235,11 @@ LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitu
                              std::string& quad) {
   // The whole seconds of the boxes, as the look-up has always keyed them:
   // the bounds are whole seconds, so a point holds the same map as by its
-  // full value.
-  return QuadMapAt(AngleOf(MidText(latitude, 1, 6)), AngleOf(MidText(longitude, 1, 7)), quad);
+  // full value. The degrees are padded first: a mark stored without its
+  // padding by earlier builds ("771500.12345") keeps its quad.
+  const std::string keyLat(MidText(PaddedAngleText(latitude, AngleAxis::Latitude), 1, 6));
+  const std::string keyLon(MidText(PaddedAngleText(longitude, AngleAxis::Longitude), 1, 7));
+  return QuadMapAt(AngleOf(keyLat), AngleOf(keyLon), quad);
 }
 
 // --- F3 ------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/oldlayout.h"
@@ -56,11 +57,11 @@ void RemoveQuietly(const fs::path& p) { disk::RemoveQuietly(p); }
 
 // Positions read from the record texts, in positive degrees (0 when blank).
 double LatitudeDegrees(const DescRecord& r) {
-  std::string_view t = r.Latitude.view();
+  const std::string t = StoredPositionText(r, AngleAxis::Latitude);
   return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
 }
 double LongitudeDegrees(const DescRecord& r) {
-  std::string_view t = r.Longitude.view();
+  const std::string t = StoredPositionText(r, AngleAxis::Longitude);
   return Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
 }
 

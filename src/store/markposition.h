@@ -5,6 +5,9 @@
 // at 0 degrees north, 0 degrees east, where its blank angles would read.
 #include <string_view>
 
+#include <string>
+
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 
 // True when a field holds something other than blanks and NULs.
@@ -12,3 +15,12 @@ bool FieldHasText(std::string_view field);
 
 // Both the latitude and the longitude are filled in.
 bool HasPosition(const DescRecord& rec);
+
+// A mark's stored latitude or longitude as every reader that takes it by
+// fixed characters reads it. A text whose degrees are padded (every text
+// stored now) is the field as it stands, byte for byte. A text stored
+// without its padding by earlier builds ("771500.12345", "53000.0") is
+// PaddedAngleText of it, filled with blanks to the field's width, so the
+// degrees, minutes and seconds stand in their columns. The record is not
+// changed.
+std::string StoredPositionText(const DescRecord& rec, AngleAxis axis);

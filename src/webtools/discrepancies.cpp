@@ -5,6 +5,7 @@
 #include "datasheet/webrequest.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -115,8 +116,8 @@ DiscrepValues RecordDiscrepValues(const DescRecord& rec, const MarkDataRow& row)
   if (IsPosition(d->rule)) {
     if (TrimBlanks(rec.HDatum.str()) != DatumOf(d->rule)) return {"", ""};
     const bool lat = IsLatitude(d->rule);
-    std::string p = TrimBlanks(lat ? rec.LatHemi.str() + rec.Latitude.str()
-                                   : rec.LonHemi.str() + rec.Longitude.str());
+    std::string p = TrimBlanks(lat ? rec.LatHemi.str() + StoredPositionText(rec, AngleAxis::Latitude)
+                                   : rec.LonHemi.str() + StoredPositionText(rec, AngleAxis::Longitude));
     if (!p.empty() && p.back() == '.') p = p.substr(0, lat ? 7 : 8);
     v.project = p;
     return v;

@@ -7,6 +7,7 @@
 #include "geodesy/geocomps.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/lookups.h"
 #include "store/texthelpers.h"
 
@@ -151,8 +152,9 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
       desPath, byDesignation, ProjectSidePath(desPath, ".nbr"), ProgressWhen::BeforeMark,
       progress, [&](int ssn) {
         MarkReportStep step;
-        const std::string lat = TrimBlanks(CurDesc.Latitude.str());
-        const std::string lon = TrimBlanks(CurDesc.Longitude.str());
+        // The stored texts as the service takes them: degrees padded.
+        const std::string lat = TrimBlanks(BlankNuls(StoredPositionText(CurDesc, AngleAxis::Latitude)));
+        const std::string lon = TrimBlanks(BlankNuls(StoredPositionText(CurDesc, AngleAxis::Longitude)));
         for (const auto& [text, limit, what] :
              {std::tuple{lat, 90, "Latitude"}, std::tuple{lon, 360, "Longitude"}}) {
           if (IsValidDMS(text, limit)) continue;

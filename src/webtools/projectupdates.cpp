@@ -18,6 +18,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -499,8 +500,9 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
               Trimmed(rec.Longitude.view()).empty())
             return;
           marks.push_back({ssn, SsnText(rec),
-                           CountyPositionItem(BlankNuls(rec.Latitude.view()), rec.LatHemi.view(),
-                                              BlankNuls(rec.Longitude.view()), rec.LonHemi.view()),
+                           CountyPositionItem(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)), rec.LatHemi.view(),
+                                              BlankNuls(StoredPositionText(rec, AngleAxis::Longitude)),
+                                              rec.LonHemi.view()),
                            Trimmed(rec.Designation.view())});
         }))
       return Outcome(CouldNotReadMessage(desPath, e), MsgIcon::Critical);

@@ -12,6 +12,7 @@
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetreader.h"
 #include "datasheet/datasheetwriter.h"
+#include "datasheet/projectprint.h"
 #include "datasheettestdata.h"
 #include "geodesy/grs80.h"
 #include "platform/oldtext.h"
@@ -240,6 +241,30 @@ TEST_F(WriterTest, PositionLineInEveryQuarterAndReadBack) {
     ASSERT_EQ(err, "");
     EXPECT_EQ(CurDesc.LatHemi.str() + CurDesc.Latitude.str(), c.backLat) << c.lat;
     EXPECT_EQ(CurDesc.LonHemi.str() + CurDesc.Longitude.str(), c.backLon) << c.lon;
+  }
+}
+
+// The printed mark list takes the stored texts by their columns: a text
+// stored without its degree padding is printed padded, as the same position
+// stored now (before, "771500.12345" stood one column left of its column
+// and "53000.0" five characters short). A padded text as it stands.
+TEST(MarkListPrint, UnpaddedStoredPositionsPrintedPadded) {
+  struct Row {
+    const char *lat, *lon, *printed;
+  } rows[] = {
+      {"383000.12345", "0771500.12345", " 383000.12345 0771500.12345 "},  // padded control
+      {"383000.12345", "771500.12345", " 383000.12345 0771500.12345 "},   // failed before
+      {"53000.0", "0771500.0", " 053000.0     0771500.0     "},           // failed before
+  };
+  for (const Row& r : rows) {
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.SSN = "0001";
+    rec.Designation = "A";
+    rec.Latitude = r.lat;
+    rec.Longitude = r.lon;
+    const std::string line = MarkListPrintLine(rec);
+    EXPECT_EQ(line.substr(4 + rec.SSN.view().size() + 1 + 36, 28), r.printed) << r.lat << " " << r.lon;
   }
 }
 

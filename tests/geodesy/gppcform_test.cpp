@@ -363,6 +363,31 @@ TEST_F(GPPCForm, APositionOfAnotherShapeEmptiesTheBoxesAndSaysSo) {
   EXPECT_EQ(b.latitude, "39-12-34.56789");
 }
 
+// A position stored without its degree padding by earlier builds (GPPC's
+// own Save of 38-30-00.12345 / 77-15-00.12345 kept "771500.12345", a
+// waypoint at 5.5 deg N "53000.0") is shown as the padded text is; before,
+// the boxes were emptied as a position of another form.
+TEST_F(GPPCForm, UnpaddedStoredPositionsShown) {
+  struct Row {
+    const char *lat, *lon, *latBox, *lonBox;
+  } rows[] = {
+      {"383000.12345", "0771500.12345", "38-30-00.12345", "077-15-00.12345"},  // padded control
+      {"383000.12345", "771500.12345", "38-30-00.12345", "077-15-00.12345"},   // failed before
+      {"53000.0", "0771500.0", "05-30-00.0", "077-15-00.0"},                   // failed before
+  };
+  for (const Row& row : rows) {
+    DescRecord r = GppcMark();
+    r.Latitude = row.lat;
+    r.Longitude = row.lon;
+    const std::string before(RecordBytes(r));
+    GPPCBoxes b;
+    EXPECT_EQ(GPPCLoadSource(r, "", b), "") << row.lat << " " << row.lon;
+    EXPECT_EQ(b.latitude, row.latBox);
+    EXPECT_EQ(b.longitude, row.lonBox);
+    EXPECT_EQ(std::string(RecordBytes(r)), before);
+  }
+}
+
 // A mark in each quarter of the globe through the window: its letters give
 // the boxes' signs ("-" for south, and for east: the longitude box is
 // west), UTM follows the signed position, F3 of what UTM showed gives the

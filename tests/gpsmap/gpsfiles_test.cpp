@@ -222,6 +222,26 @@ TEST(GpsControlFiles, StationListAndControlLines) {
   EXPECT_NE(cv.find(L("**      CONSTRAINED VERTICAL ADJUSTMENT")), std::string::npos);
 }
 
+// A position stored without its degree padding by earlier builds stands in
+// its columns as the padded text does (before, "771500.12345" gave
+// "77150012345" one column left, "53000.0" "530000" two).
+TEST(GpsControlFiles, UnpaddedStoredPositionsInTheirColumns) {
+  struct Row {
+    const char *lat, *lon, *columns;
+  } rows[] = {
+      {"383000.12345", "0771500.12345", "38300012345N077150012345W"},  // padded control
+      {"383000.12345", "771500.12345", "38300012345N077150012345W"},   // failed before
+      {"53000.0", "0771500.0", "0530000    N07715000    W"},           // failed before
+  };
+  for (const Row& r : rows) {
+    GpsMark m = kMarkB;
+    m.lat = r.lat;
+    m.lon = r.lon;
+    const std::string ch = ControlFileText(ControlFile::ConstrainedHorizontal, "T", {GpsRecord(m)}, 7);
+    EXPECT_NE(ch.find(std::string(r.columns)), std::string::npos) << r.lat << " " << r.lon << "\n" << ch;
+  }
+}
+
 TEST_F(GpsFilesTest, SixFilesWrittenAndTheBFileGrowsWithEachRun) {
   MakeProject({kMarkA, kMarkB});
   GpsPicks picks{{7, 12}, 12, 7, {7, 12}, {12}};

@@ -228,6 +228,41 @@ TEST_F(PlotFiles, SouthernProjectsTownsBesideItsMarks) {
   EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat").substr(0, 23), "0001 06251927 00334519 ");
 }
 
+// Positions stored without their degree padding by earlier builds are
+// plotted where they stand, as the padded texts are, the seconds read from
+// their five characters (GeoConvert -u -z 18 -p 3:
+// 38:30:00.12N 77:15:00.12W -> 303790.507 4263696.132;
+// 05:30:00.0N 77:15:00.0W -> 250712.991 608403.293). Before, the longitude
+// "771500.12345" and the latitude "53000.0" were read 771 and 53 degrees.
+TEST_F(PlotFiles, UnpaddedStoredPositionsPlotWhereTheyStand) {
+  pvtest::WriteBytes(towns_, "");
+  std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+  // padded control
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = "N",
+                                               .lat = "383000.12345", .lonHemi = "W", .lon = "0771500.12345"})));
+  // failed before: longitude without its leading zero
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "TWO", .latHemi = "N",
+                                               .lat = "383000.12345", .lonHemi = "W", .lon = "771500.12345"})));
+  // failed before: one-digit latitude degrees
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0003", .designation = "THREE", .latHemi = "N",
+                                               .lat = "53000.0", .lonHemi = "W", .lon = "0771500.0"})));
+  pvtest::WriteBytes(des_, bytes);
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  const std::string coords = pvtest::ReadBytes(out_ / "UTMCoords.dat");
+  std::vector<std::string> starts;
+  for (std::size_t at = 0; at < coords.size();) {
+    const std::size_t end = coords.find("\r\n", at);
+    starts.push_back(coords.substr(at, 23));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  EXPECT_EQ(starts, (std::vector<std::string>{"0001 04263696 00303791 ", "0002 04263696 00303791 ",
+                                              "0003 00608403 00250713 "}));
+  // The project is read, never changed.
+  EXPECT_EQ(pvtest::ReadBytes(des_), bytes);
+}
+
 // The hemisphere letters read in either case: a mark whose letters were
 // written "s" and "e" was plotted in the mirrored north-west (zone 5 for a
 // mark at E151). Each project's plot files are those of the same marks

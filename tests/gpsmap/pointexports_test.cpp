@@ -542,3 +542,42 @@ TEST_F(PointExportsTest, UnreadableProjectReportsAndWritesNothing) {
     EXPECT_NE(r.error, "") << r.output;
   EXPECT_TRUE(fs::is_empty(dir));
 }
+
+namespace unpadded_positions_test {
+
+// Positions stored without their degree padding by earlier builds (a save of
+// 38-30-00.12345 N / 77-15-00.12345 W kept longitude "771500.12345"; a
+// waypoint at 5.5 deg N kept latitude "53000.0") read by their columns once
+// padded: the Street Atlas line and the hand-held line of each are those of
+// the padded text (printed " 771 50 0.123" and "N530001" before). The record
+// is read, never changed.
+TEST(UnpaddedStoredPositions, StreetAtlasAndHandHeldLines) {
+  struct Row {
+    const char *name, *lat, *lon, *street, *handLat, *handLon;
+  } rows[] = {
+      // control: padded as stored now
+      {"padded control", "383000.12345", "0771500.12345", "N38 30 00.12,W077 15 00.12,A,46,1,0", "N383000.12",
+       "W0771500.12"},
+      // failed before: longitude without its leading zero
+      {"longitude 771500.12345", "383000.12345", "771500.12345", "N38 30 00.12,W077 15 00.12,A,46,1,0",
+       "N383000.12", "W0771500.12"},
+      // failed before: latitude of one digit degrees
+      {"latitude 53000.0", "53000.0", "0771500.0", "N05 30 00.0 ,W077 15 00.0 ,A,46,1,0", "N053000.0 ",
+       "W0771500.0 "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    DescRecord rec = ptexp::Record(
+        {.ssn = "0001", .designation = "A", .pid = "AB1234", .latHemi = "N", .lat = r.lat, .lonHemi = "W", .lon = r.lon,
+         .hTech = "X"});
+    const std::string before(RecordBytes(rec));
+    EXPECT_EQ(StreetAtlasLine(rec), r.street);
+    const std::optional<HandHeldLine> hand = HandHeldLineFor(rec, "AGENCY");
+    ASSERT_TRUE(hand.has_value());
+    EXPECT_EQ(hand->latitude, r.handLat);
+    EXPECT_EQ(hand->longitude, r.handLon);
+    EXPECT_EQ(std::string(RecordBytes(rec)), before);
+  }
+}
+
+}  // namespace unpadded_positions_test

@@ -229,6 +229,26 @@ TEST_F(QuadLookup, BoundsAreHalfOpenAndNoMatchLeavesTheBox) {
   }
 }
 
+// A position stored without its degree padding by earlier builds is looked
+// up by its padded columns (before, "771500.12345" and "53000.0" matched
+// no map line).
+TEST_F(QuadLookup, UnpaddedStoredPositionsFindTheirQuad) {
+  WriteMaps(MapLine("380000", "390000", "0770000", "0780000", " 24", "A QUAD") +
+            MapLine("050000", "060000", "0770000", "0780000", " 24", "LOW QUAD"));
+  const struct {
+    std::string latitude, longitude, quad;
+  } rows[] = {
+      {"383000.12345", "0771500.12345", "A QUAD"},  // padded control
+      {"383000.12345", "771500.12345", "A QUAD"},   // failed before
+      {"53000.0", "0771500.0", "LOW QUAD"},         // failed before
+  };
+  for (const auto& r : rows) {
+    std::string quad = "typed";
+    LookUpQuadName(r.latitude, r.longitude, quad);
+    EXPECT_EQ(quad, r.quad) << r.latitude << " " << r.longitude;
+  }
+}
+
 TEST_F(QuadLookup, EmptyAndMissingFiles) {
   std::string quad;
   const auto missing = LookUpQuadName("384000", "0771000", quad);

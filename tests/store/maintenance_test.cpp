@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/statefixture.h"
@@ -508,6 +509,52 @@ TEST_F(MaintenanceTest, ExtentAndCentre) {
   EXPECT_EQ(err, "");
   EXPECT_NEAR(meanLat, (38.25 + 39.5 + 12.31) / 3, 1e-9);
   EXPECT_NEAR(meanLon, (77.0 + 76.5 + 45.0) / 3, 1e-9);
+}
+
+// Positions stored without their degree padding by earlier builds (a save
+// of 38-30-00.12345 / 77-15-00.12345 kept longitude "771500.12345", a
+// waypoint at 5.5 deg N kept latitude "53000.0") are read by their columns
+// once padded; a padded text is the field byte for byte. The extent of a
+// project holding them is that of the padded texts, the seconds read from
+// their five characters (38.5000333333 = 38 + 30/60 + 0.12/3600,
+// 77.2500333333 likewise). Before, the extent
+// spanned 5.3 to 38.5 and 77.25 to 771.8 degrees (the D-file header's
+// "N530001" and "W7715001").
+TEST_F(MaintenanceTest, UnpaddedStoredPositionsReadPadded) {
+  struct Row {
+    const char *lat, *lon, *latRead, *lonRead;
+  } rows[] = {
+      {"383000.12345", "0771500.12345", "383000.12345", "0771500.12345"},  // padded control: as stored
+      {"383000.12345", "771500.12345", "383000.12345", "0771500.12345"},   // failed before (no function)
+      {"53000.0", "0771500.0", "053000.0    ", "0771500.0    "},           // failed before (no function)
+      {"", "", "            ", "             "},                          // no position: the blanks
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.lat) + " " + r.lon);
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.Latitude = r.lat;
+    rec.Longitude = r.lon;
+    const std::string before(RecordBytes(rec));
+    EXPECT_EQ(StoredPositionText(rec, AngleAxis::Latitude), r.latRead);
+    EXPECT_EQ(StoredPositionText(rec, AngleAxis::Longitude), r.lonRead);
+    EXPECT_EQ(std::string(RecordBytes(rec)), before);
+  }
+
+  Mark a = M("0001"), b = M("0002"), c = M("0003");
+  a.lat = "383000.12345"; a.latHemi = "N"; a.lon = "0771500.12345"; a.lonHemi = "W";  // padded control
+  b.lat = "383000.12345"; b.latHemi = "N"; b.lon = "771500.12345"; b.lonHemi = "W";   // failed before
+  c.lat = "53000.0"; c.latHemi = "N"; c.lon = "0771500.0"; c.lonHemi = "W";           // failed before
+  Write(Project({a, b, c}));
+  const std::string stored = Read();
+  double minLat = -1, minLon = -1, maxLat = -1, maxLon = -1, maxHt = -1;
+  std::string latHemi, lonHemi;
+  GetProjectExtent(strDesFileName, minLat, minLon, maxLat, maxLon, maxHt, latHemi, lonHemi);
+  EXPECT_NEAR(minLat, 5.5, 1e-9);
+  EXPECT_NEAR(maxLat, 38.5 + 0.12 / 3600, 1e-9);
+  EXPECT_NEAR(minLon, 77.25, 1e-9);
+  EXPECT_NEAR(maxLon, 77.25 + 0.12 / 3600, 1e-9);
+  EXPECT_EQ(Read(), stored);  // the project is read, never changed
 }
 
 // The extent's and the centre's hemispheres (the last mark's letters) read

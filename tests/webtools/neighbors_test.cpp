@@ -356,6 +356,10 @@ TEST_F(NeighborReport, EachQuarterIsSentOnItsOwnSide) {
       {"N", "485130.00000", "e", "0021740.00000", "Lat=485130.00000&Lon=-0021740.00000"},
       {"s", "123000.00000", "W", "0770000.00000", "Lat=-123000.00000&Lon=0770000.00000"},
       {" ", "000000.00000", " ", "0000000.00000", "Lat=000000.00000&Lon=0000000.00000"},
+      // Stored without their degree padding by earlier builds: sent padded
+      // (failed before: "Lon=771500.12345", "Lat=53000.0").
+      {"N", "383000.12345", "W", "771500.12345", "Lat=383000.12345&Lon=0771500.12345"},
+      {"N", "53000.0", "W", "0771500.0", "Lat=053000.0&Lon=0771500.0"},
   };
   std::vector<DescRecord> marks;
   int ssn = 1;
