@@ -17,11 +17,13 @@
 #include "viewerfixture.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
+#include "leveling/products/ui/frmPlot.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
@@ -241,6 +243,49 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(AdjQ(s->asked[1].title), QString("Create Starnet Adjust File"));
     QVERIFY(pickerItems.isEmpty());
     QVERIFY(!fs::exists(job / "LINE1.dat"));
+  }
+
+  // A running taken with its difference blank (line 9's): File > Open says
+  // nothing of it and leaves every menu on, the level-line form and File >
+  // Plot take the file as before; both adjustment commands stop with the
+  // line before the picker and write nothing (the difference once went in
+  // as 0; then the open itself stopped, the plot and the form with it).
+  void aBlankDifferenceOpensAndPlotsButStopsTheAdjustment() {
+    std::string obs = pvtest::ReadBytes(job / "LINE1.hgz");
+    const std::size_t at = obs.find("000130*41*");
+    QVERIFY(at != std::string::npos);
+    QCOMPARE(AdjQ(obs.substr(at + 67, 10)), QString("   2.00000"));
+    obs.replace(at + 67, 10, std::string(10, ' '));
+    pvtest::WriteBytes(job / "LINE1.hgz", obs);
+    strVertObsFileName.clear();
+    s->textAnswers = {(job / "LINE1.hgz").string(), "\x18"};
+    w->mnuFileOpenhgz_Click();
+    for (const std::string& said : s->messages()) QVERIFY2(said.find("blank") == std::string::npos, said.c_str());
+    QCOMPARE(AdjQ(strVertObsFileName), AdjQ((job / "LINE1.hgz").string()));
+    QCOMPARE(AdjQ(strRunningDifferenceBlank), QString("Line 9: field elevation difference blank."));
+    for (const char* item : {"mnuGAdjust", "mnuSAdjust", "mnuPlot"}) QVERIFY2(w->action(item)->isEnabled(), item);
+    QCOMPARE(LineInfoForm(w.get())->txtAccession->text(), QString("12345"));
+    QCOMPARE(LineInfoForm(w.get())->txtPart->text(), QString("0001"));
+
+    s->asked.clear();
+    leveling::frmPlot* plot = leveling::PlotForm();
+    Trigger("mnuPlot");
+    QVERIFY(plot->isVisible());
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+    plot->hide();
+
+    const std::string blank = "Line 9: field elevation difference blank.";
+    s->asked.clear();
+    Trigger("mnuGAdjust");
+    QCOMPARE(s->messages(), std::vector<std::string>{blank});
+    QCOMPARE(AdjQ(s->asked.back().title), QString("Create Adjust File"));
+    s->asked.clear();
+    Trigger("mnuSAdjust");
+    QCOMPARE(s->messages(), std::vector<std::string>{blank + "\r\nUnable to open vertobs file."});
+    QCOMPARE(AdjQ(s->asked.back().title), QString("Create Starnet Adjust File"));
+    QVERIFY(pickerItems.isEmpty());
+    QVERIFY(!fs::exists(job / "LINE1.dat"));
+    QCOMPARE(AdjQ(pvtest::ReadBytes(job / "LINE1.hgz")), AdjQ(obs));
   }
 
   // Published elevations from a datasheet file: while it is read the

@@ -60,9 +60,9 @@ struct ReadState {
   // correction record has been read).
   std::size_t runningAt = std::string::npos;
   // The running read last left its difference blank (a reading not taken),
-  // on this line; the first such running that is an observation.
+  // on this line.
   bool differenceBlank = false;
-  long runningLine = 0, blankDifferenceLine = 0;
+  long runningLine = 0;
 };
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
@@ -165,7 +165,11 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
           --intRunningCount;
         }
       } else {
-        if (st.differenceBlank && st.blankDifferenceLine == 0) st.blankDifferenceLine = st.runningLine;
+        // An observation without its difference is none of 0: the read
+        // goes on, and what builds on the differences stops with this.
+        if (st.differenceBlank && strRunningDifferenceBlank.empty())
+          strRunningDifferenceBlank =
+              "Line " + std::to_string(st.runningLine) + ": field elevation difference blank.";
         st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
         st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
       }
@@ -223,6 +227,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
     return fail(why, kReadTvlObsTitle);
   const std::vector<std::string> lines = SplitLines(bytes);
   strRunningLengthMissing.clear();
+  strRunningDifferenceBlank.clear();
   try {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const VertObsRecord r(lines[i]);
@@ -239,13 +244,6 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   } catch (const ReadFailure& f) {
     out.stoppedAtRecord = true;
     return fail(f.text, kReadTvlObsTitle);
-  }
-  // An observation without its difference is none of 0: no product is
-  // built on the read, and File > Open goes on for the record to be mended.
-  if (st.blankDifferenceLine != 0) {
-    out.stoppedAtRecord = true;
-    return fail("Line " + std::to_string(st.blankDifferenceLine) + ": field elevation difference blank.",
-                kReadTvlObsTitle);
   }
   if (sngStadiaFactor[0] == 0) {
     if (st.lastInstCode == "244") sngStadiaFactor[0] = 200;

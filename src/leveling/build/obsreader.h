@@ -24,7 +24,12 @@
 // any *40* record. A running whose setup's equipment the tables lack gets
 // length 0, and the look-up's message goes to strRunningLengthMissing (the
 // adjustment input stops with it; the read itself goes on). Its difference
-// is in metres whatever its units (ElevationDifferenceMetres). The adj.tmp
+// is in metres whatever its units (ElevationDifferenceMetres); a running
+// taken (not rejected in the field) whose difference is blank is no
+// difference of 0: the first one's "Line N: field elevation difference
+// blank." goes to strRunningDifferenceBlank, and the adjustment input stops
+// with it (the read goes on: the plot and the level-line form use no
+// difference). The adj.tmp
 // values keep the file's decimals (double precision). A running whose
 // correction record rejects it in the field ("F" in column 36) has no
 // adj.tmp line and is not counted in intRunningCount (Connection.tmp keeps
@@ -58,8 +63,7 @@ struct TvlObsReadResult {
   // dialog's part list gets each, and its text the last one.
   std::vector<int> partNumbers;
   // The read stopped at a record (a point or part number outside 0-9999, a
-  // running count past 32767, a missing Defaults.txt, a running taken with
-  // its difference blank, read to the end): Error is 1 so that
+  // running count past 32767, a missing Defaults.txt): Error is 1 so that
   // no command builds on a partial read, but File > Open goes on with what
   // was read before it, for the record editor to mend the line.
   bool stoppedAtRecord = false;
@@ -69,8 +73,7 @@ struct TvlObsReadResult {
 // converted (no message), a first line that is not the identification record
 // (strVertObsFileName is then emptied), a file that cannot be read, a point
 // or part number outside 0-9999, a running count past 32767, a missing
-// Defaults.txt, a running (not rejected in the field) whose difference is
-// blank, scratch files that cannot be written. Values set before a
+// Defaults.txt, scratch files that cannot be written. Values set before a
 // failure stay. An empty file is no failure.
 TvlObsReadResult ReadTvlObs(int& Error);
 

@@ -12,6 +12,7 @@ std::string Organ;
 std::string strJobVDatum;
 int16_t intRunningCount = 0;
 std::string strRunningLengthMissing;
+std::string strRunningDifferenceBlank;
 bool blnCollApplied = false, blnIncludeRodCorr = false;
 bool blnRefractionApplied = false, blnHalperinRejected = false;
 std::array<bool, kPartNumbers> blnPartInObs{};
@@ -41,6 +42,7 @@ void ResetObsFileState() {
     s->clear();
   intRunningCount = 0;
   strRunningLengthMissing.clear();
+  strRunningDifferenceBlank.clear();
   blnCollApplied = blnIncludeRodCorr = blnRefractionApplied = blnHalperinRejected = false;
   blnPartInObs.fill(false);
   lngPartLastSeq.fill(0);

@@ -49,6 +49,12 @@ extern int16_t intRunningCount;
 // setup's instrument or rod 1 missing from the tables): the look-up's message,
 // "" when every running has one. The adjustment input stops with it.
 extern std::string strRunningLengthMissing;
+// The first running the observation-file reader found taken (not rejected in
+// the field) with its elevation difference blank: "Line N: field elevation
+// difference blank.", "" when every such running has one. The read goes on
+// (the plot and the level-line form use no difference); the adjustment
+// input stops with it rather than take the blank as 0.
+extern std::string strRunningDifferenceBlank;
 // The collimation correction was applied in the instrument (from the field
 // file's C records and the observation file's collimation comments).
 extern bool blnCollApplied;

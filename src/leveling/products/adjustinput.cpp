@@ -161,6 +161,9 @@ AdjustOutcome CreateAdjustFile(AdjustLayout layout, const AdjustSteps& steps) {
   // A running without a length (its setup's equipment missing from the
   // tables) would be an observation of no length: nothing is written.
   if (!strRunningLengthMissing.empty()) return failed(strRunningLengthMissing);
+  // A running taken with its difference blank would go in as a difference
+  // of 0: nothing is written.
+  if (!strRunningDifferenceBlank.empty()) return failed(strRunningDifferenceBlank);
   const std::vector<std::string> points = AdjustPointList(steps.byDesignation);
   if (points.empty()) return {false, "No points found!", strProgramTitle, MsgIcon::Critical};
   std::vector<std::pair<std::string, bool>> items;

@@ -18,7 +18,9 @@
 //    the point picker through AdjustSteps; messages come back in the
 //    outcome for the window to show.
 //  - The observation file has been read (intRunningCount, adj.tmp, the mark
-//    table's designations) before CreateAdjustFile runs.
+//    table's designations) before CreateAdjustFile runs; a running the read
+//    gave no length (strRunningLengthMissing) or found with its difference
+//    blank (strRunningDifferenceBlank) stops it before anything is asked.
 #include <functional>
 #include <string>
 #include <utility>

@@ -328,12 +328,6 @@ TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
        "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle, true},
       {"running point below 0", kId + Running(20, "0001", "-002", {}),
        "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle, true},
-      // A running whose difference was left blank (a reading not taken)
-      // went to the adjustment as a difference of 0.
-      {"running difference blank",
-       kId + Running(20, "0011", "0012", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"}}) +
-           Correction(30, "", "") + "000040*L1*\r\n",
-       "Line 2: field elevation difference blank.", kReadTvlObsTitle, true},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(ConnectionTmpPath(), "old");
@@ -350,6 +344,47 @@ TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
   EXPECT_EQ(strVertObsFileName, file_.string()) << "only a missing identification record closes the file";
   Read("000010*10*L12345\r\n");
   EXPECT_EQ(strVertObsFileName, "");
+}
+
+// A running taken with its difference blank (a reading not taken) is no
+// failure of the read: File > Open, the plot and the level-line form go on
+// with it as before, and the first such line is noted for the adjustment
+// input to stop with (AdjustCommandTest.ABlankDifferenceWritesNothing). A
+// running rejected in the field is no observation: its blank is not noted.
+TEST_F(ObsReaderTest, ABlankDifferenceIsNotedAndTheReadGoesOn) {
+  const VertObsValues km = {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"}};
+  VertObsValues half = {{"DistanceUnits", "KM"}, {"LengthOfRunning", "0.500"}, {"ElevationDifference", "1.0"}};
+  struct Row { const char* name; std::string content; std::string noted; std::string adj; } const rows[] = {
+      {"running difference blank",
+       kId + LineRec(20, "   1", "20150612", "20150620", "11") + Running(30, "0011", "0012", km) +
+           Correction(40, "", "") + "000050*L1*\r\n",
+       "Line 3: field elevation difference blank.", "0011 0012 0.00000 1.000\r\n"},
+      {"the first of two blanks",
+       kId + Running(20, "0011", "0012", half) + Correction(30, "", "") + Running(40, "0012", "0013", km) +
+           Correction(50, "", "") + Running(60, "0013", "0014", km) + Correction(70, "", ""),
+       "Line 4: field elevation difference blank.",
+       "0011 0012 1.00000 0.500\r\n0012 0013 0.00000 1.000\r\n0013 0014 0.00000 1.000\r\n"},
+      {"blank running rejected in the field",
+       kId + Running(20, "0011", "0012", km) + Rec(CorrectionRecord, 30, {{"FieldOfficeRejection", "F"}}) +
+           Running(40, "0012", "0013", half) + Correction(50, "", ""),
+       "", "0012 0013 1.00000 0.500\r\n"},
+  };
+  for (const Row& row : rows) {
+    strRunningDifferenceBlank = "left by an earlier read";
+    EXPECT_EQ(Read(row.content), 0) << row.name;
+    EXPECT_EQ(result_.message, "") << row.name;
+    EXPECT_FALSE(result_.stoppedAtRecord) << row.name;
+    EXPECT_EQ(strRunningDifferenceBlank, row.noted) << row.name;
+    EXPECT_EQ(Adj(), row.adj) << row.name;
+    EXPECT_NE(Connection(), "") << row.name;
+    EXPECT_EQ(pvtest::ReadBytes(file_), row.content) << row.name;
+  }
+  // What the level-line form and the plot take of the file is read as well.
+  Read(rows[0].content);
+  EXPECT_EQ(result_.txtPart, "1");
+  EXPECT_EQ(result_.txtAccession, "12345");
+  EXPECT_TRUE(blnMarkInObs[11] && blnMarkInObs[12]);
+  EXPECT_EQ(Connection(), "0011 0012\r\n");
 }
 
 TEST_F(ObsReaderTest, EmptyAndMissingFiles) {

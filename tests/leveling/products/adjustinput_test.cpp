@@ -289,6 +289,53 @@ TEST_F(AdjustCommandTest, EveryFileFaultLeavesTheOldFileWhole) {
       });
 }
 
+// A running taken with its difference blank (the abstract's file with the
+// difference of its line 9 taken out): the read goes on, but neither layout
+// takes the blank as a difference of 0. Each stops with the line before the
+// picker, writes nothing, and a file written before stays as it was.
+TEST_F(AdjustCommandTest, ABlankDifferenceWritesNothing) {
+  std::string obs = pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" / "abstract" / "line.hgz");
+  const std::size_t at = obs.find("000090*41*");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(obs.substr(at + 67, 10), "   1.23456");
+  obs.replace(at + 67, 10, std::string(10, ' '));
+  pvtest::WriteBytes(dir_ / "LINE1.hgz", obs);
+  strVertObsFileName = (dir_ / "LINE1.hgz").string();
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  intRunningCount = 0;
+  int error = -1;
+  ReadTvlObs(error);
+  ASSERT_EQ(error, 0);
+  const std::string blank = "Line 9: field elevation difference blank.";
+  ASSERT_EQ(strRunningDifferenceBlank, blank);
+
+  AdjustOutcome done = Run(AdjustLayout::Plain, {1});
+  EXPECT_FALSE(done.written);
+  EXPECT_EQ(done.message, blank);
+  EXPECT_EQ(done.title, "Create Adjust File");
+  done = Run(AdjustLayout::Starnet, {1});
+  EXPECT_FALSE(done.written);
+  EXPECT_EQ(done.message, blank + "\r\nUnable to open vertobs file.");
+  EXPECT_EQ(done.title, "Create Starnet Adjust File");
+  EXPECT_TRUE(items_.empty()) << "no picker";
+  EXPECT_TRUE(prompts_.asked.empty());
+  EXPECT_FALSE(fs::exists(strAdjFileName));
+  EXPECT_FALSE(fs::exists(Adj2TmpPath()));
+  const std::string old = "OLD ADJUSTMENT INPUT\r\n";
+  pvtest::WriteBytes(strAdjFileName, old);
+  EXPECT_FALSE(Run(AdjustLayout::Plain, {1}).written);
+  EXPECT_EQ(pvtest::ReadBytes(strAdjFileName), old);
+
+  // The difference mended, the next read clears it and the file is written.
+  pvtest::WriteBytes(dir_ / "LINE1.hgz", pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" / "abstract" / "line.hgz"));
+  intRunningCount = 0;
+  ReadTvlObs(error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(strRunningDifferenceBlank, "");
+  done = Run(AdjustLayout::Plain, {1});
+  EXPECT_TRUE(done.written) << done.message;
+}
+
 // The commands as the main window runs them, after a reading of the
 // abstract's own file: its running 0012 to 0014 of 2.50000 m, rejected in
 // the field ("F" in column 36 of its *43*), is in neither input file, and
