@@ -198,32 +198,20 @@ char* WriteRowTime(char* at, bool taken, double hours) {
   return at + 5;
 }
 
-// A temperature of the row ("##0.0"): a blank field was not taken and
-// shows as five blanks (as an empty value is padded), never as 0.0.
-void AppendRowTemperature(std::string& out, std::string_view field) {
+// A field of the row that may be left blank (a temperature "##0.0", the
+// elevation difference "###0.00000"): a blank field was not taken and shows
+// as `width` blanks (as an empty value is padded), never as 0.
+void AppendRowNumber(std::string& out, std::string_view field, std::string_view pattern, int fraction,
+                     std::size_t width) {
   if (IsBlankField(field))
-    out.append(5, ' ');
+    out.append(width, ' ');
   else
-    AppendFixedNumber(out, field, "##0.0", 1, 1, 5);
+    AppendFixedNumber(out, field, pattern, 1, fraction, width);
 }
-char* WriteRowTemperature(char* at, std::string_view field) {
-  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, 1, 5);
-  std::memset(at, ' ', 5);
-  return at + 5;
-}
-
-// The running's elevation difference ("###0.00000"): a blank field (a
-// reading not taken) shows as ten blanks, never as 0.00000.
-void AppendRowDifference(std::string& out, std::string_view field) {
-  if (IsBlankField(field))
-    out.append(10, ' ');
-  else
-    AppendFixedNumber(out, field, "###0.00000", 1, 5, 10);
-}
-char* WriteRowDifference(char* at, std::string_view field) {
-  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, 5, 10);
-  std::memset(at, ' ', 10);
-  return at + 10;
+char* WriteRowNumber(char* at, std::string_view field, int fraction, std::size_t width) {
+  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, fraction, width);
+  std::memset(at, ' ', width);
+  return at + width;
 }
 
 // One running record's row of the table (without its line end).
@@ -241,9 +229,9 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row += ' ';
   AppendFixedNumber(row, StatsText(line, 21, 24), "0000", 4, 0, 0);
   row += ' ';
-  AppendRowTemperature(row, StatsText(line, 35, 38));
+  AppendRowNumber(row, StatsText(line, 35, 38), "##0.0", 1, 5);
   row += ' ';
-  AppendRowTemperature(row, StatsText(line, 39, 42));
+  AppendRowNumber(row, StatsText(line, 39, 42), "##0.0", 1, 5);
   char middle[40] = {' ', line.size() >= 43 ? line[42] : ' ', ' ', line.size() >= 44 ? line[43] : ' '};
   char* at = std::to_chars(middle + 4, middle + sizeof middle, runSetups).ptr;
   if (at - middle < 7) {  // the count right-justified on three places
@@ -256,7 +244,7 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row.append(middle, at);
   AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
   row += ' ';
-  AppendRowDifference(row, StatsText(line, 68, 77));
+  AppendRowNumber(row, StatsText(line, 68, 77), "###0.00000", 5, 10);
   row += ' ';
   const std::string_view observer = StatsText(line, 78, 80);
   row += observer.substr(0, observer.find_last_not_of(' ') + 1);
@@ -283,9 +271,9 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 21, 24), 4, 0, 0))) return nullptr;
   *at++ = ' ';
-  if (!(at = WriteRowTemperature(at, StatsText(line, 35, 38)))) return nullptr;
+  if (!(at = WriteRowNumber(at, StatsText(line, 35, 38), 1, 5))) return nullptr;
   *at++ = ' ';
-  if (!(at = WriteRowTemperature(at, StatsText(line, 39, 42)))) return nullptr;
+  if (!(at = WriteRowNumber(at, StatsText(line, 39, 42), 1, 5))) return nullptr;
   if (runSetups < 0 || runSetups > 999) return nullptr;
   at[0] = ' ';
   at[1] = line.size() >= 43 ? line[42] : ' ';
@@ -302,7 +290,7 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
   at += digits + sizeof digits - first;
   *at++ = ' ';
-  if (!(at = WriteRowDifference(at, StatsText(line, 68, 77)))) return nullptr;
+  if (!(at = WriteRowNumber(at, StatsText(line, 68, 77), 5, 10))) return nullptr;
   *at++ = ' ';
   std::string_view observer = StatsText(line, 78, 80);
   observer = observer.substr(0, observer.find_last_not_of(' ') + 1);
