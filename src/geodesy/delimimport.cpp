@@ -10,6 +10,7 @@
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/descrecord.h"
 #include "store/stagedproject.h"
 #include "store/pathhelpers.h"
@@ -413,6 +414,7 @@ class DelimImporter {
     SetPosition(l);
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
+    if (LeftOutForRecordEnd()) return true;
     if (!Write()) return false;
     ++(isNew ? created : updated);
     return true;
@@ -435,6 +437,7 @@ class DelimImporter {
     CurDesc.RecAgency = l.recAgency;
     CurDesc.OrthoHeight = l.ortho;
     CurDesc.VDatum = setup_.vDatum;
+    if (LeftOutForRecordEnd()) return true;
     if (!Write()) return false;
     ++created;
     return true;
@@ -474,6 +477,15 @@ class DelimImporter {
     const double limit = DegToRad(10.0 / 3600.0);
     return std::fabs(storedLat - lat) <= limit && std::fabs(storedLon - lon) <= limit &&
            lonError.empty();
+  }
+
+  // A line that would put "@" into its mark is left out and named, as
+  // every import leaves such a record out; the import goes on.
+  bool LeftOutForRecordEnd() {
+    const std::string places = PlacesOfRecordEnd(CurDesc, false);
+    if (places.empty()) return false;
+    NotTaken(r_, where_, "\"@\" in " + places);
+    return true;
   }
 
   bool Write() {

@@ -29,6 +29,7 @@
 #include "projectedit/replacedata.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -179,6 +180,8 @@ void frmMain::mnuFormatAll_Click() {
   } else {
     MsgBox("Formatting complete!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
   }
+  if (out.ok() && !out.notWritten.empty())
+    MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
   if (!tableFailure.empty()) MsgBox(tableFailure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
 }
 
@@ -211,6 +214,7 @@ void frmMain::mnuQuadMaps_Click() {
     return;
   }
   MsgBox(Count(looked) + " Changes made!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  if (!out.notWritten.empty()) MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
 }
 
 void frmMain::mnuInsertLoc_Click() {
@@ -244,12 +248,18 @@ void frmMain::mnuInsertLoc_Click() {
   // A mark whose sentence names no place (no town in the file, its county
   // has no seat there) is left out, as the text window leaves it out, and
   // named.
-  std::vector<std::string> leftOut;
+  std::vector<std::string> leftOut, recordEnd;
   const LocationPhrase phrase = [&](const DescRecord& rec) -> std::optional<std::string> {
     ApproxLocationOptions o = options;
     o.stateBox = rec.State.trimmed();
     std::string sentence =
         ComposeApproxLocation(towns, PlaceOfMark(rec), numTowns, rec.County.str(), rec.State.str(), o);
+    // A town of Towns.txt whose name holds "@" (a file edited by hand or
+    // by an earlier build) is tested where its sentence would enter.
+    if (HoldsRecordEnd(sentence)) {
+      recordEnd.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
+      return std::nullopt;
+    }
     if (!ApproxLocationLeftOut(sentence)) return sentence;
     leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
     return std::nullopt;
@@ -266,8 +276,10 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  MsgBox(ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns)), MsgButtons::Ok,
-         MsgIcon::None, kEditTitle);
+  std::string said = ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns));
+  if (!recordEnd.empty()) said += "\r\n\r\n" + ApproxLocationsRecordEndMessage(recordEnd);
+  if (!out.notWritten.empty()) said += "\r\n\r\n" + NotWrittenText(out);
+  MsgBox(said, MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 
 void frmMain::mnuConvToRecvr_Click() {

@@ -37,6 +37,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
 #include "store/ui/screenfit.h"
@@ -429,7 +430,11 @@ void cmdPilvor_Click(frmDescription* form) {
     const DescRecord before = CurDesc;
     // What the user gave the form stays where the datasheet sets nothing.
     form->CopyEnteredBoxesInto(CurDesc);
+    const DescRecord entered = CurDesc;
     ParseDatasheet(pid, lines, 0, position, heading, text, error);
+    // A datasheet that brings "@" is refused where it enters, as the
+    // imports leave it out: the form stays as it was.
+    if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
     if (!error.empty()) CurDesc = before;
   });
   if (!error.empty()) {
@@ -493,7 +498,11 @@ void cmdGetFromWeb_Click(frmDescription* form) {
   const DescRecord before = CurDesc;
   // What the user gave the form stays where the datasheet sets nothing.
   form->CopyEnteredBoxesInto(CurDesc);
+  const DescRecord entered = CurDesc;
   ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
+  // A datasheet that brings "@" is refused where it enters, as the imports
+  // leave it out: the form stays as it was.
+  if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
   if (!error.empty()) {
     CurDesc = before;
     MsgBox(error);
