@@ -332,8 +332,22 @@ void GetDiscrepancies(frmDescription* form, const std::string& PID) {
 
 void UpdateForm(frmDescription* form, const std::vector<DiscrepPick>& rows) {
   if (rows.empty()) return;
-  for (const auto& [box, text] : UpdateFormTexts(rows)) SetFormBox(form, box, text);
+  // A database value holding "@" is refused where it enters the form: the
+  // box keeps its text and the item is named.
+  std::vector<DiscrepPick> taken;
+  std::string refused;
+  for (const DiscrepPick& row : rows) {
+    if (row.use == "YES" && HoldsRecordEnd(row.database)) {
+      refused += (refused.empty() ? "" : ", ") + row.label;
+      continue;
+    }
+    taken.push_back(row);
+  }
+  for (const auto& [box, text] : UpdateFormTexts(taken)) SetFormBox(form, box, text);
   form->ShowModel();
+  if (!refused.empty())
+    MsgBox(std::string(kMsgRecordEndRefused) + "\r\nNot taken from the database: " + refused + ".", MsgButtons::Ok,
+           MsgIcon::Exclamation);
 }
 
 // --- The description window's look-up buttons and function keys ---------------
