@@ -724,8 +724,9 @@ constexpr std::string_view kTextFields[] = {"HistText", "History"};
 
 // Fields that are one value: the datasheet gives all of them or none. A
 // position and its datum and epoch (the epoch of a held position does not
-// belong to another), a height and its units, datum and source, the
-// state-plane zones (a list), the historical text and its history.
+// belong to another), the orthometric height and its datum, source and
+// technique, the ellipsoid height and its units, the state-plane zones (a
+// list), the historical text and its history.
 constexpr std::string_view kPositionGroup[] = {"HDatum",   "DatumTag",  "LatHemi", "Latitude",
                                                "LonHemi",  "Longitude", "HEpoch",  "HEpochYear"};
 constexpr std::string_view kOrthoHeightGroup[] = {"OrthoHeight", "VDatum", "VSource", "VTech"};

@@ -642,6 +642,12 @@ PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
         TrimBlanks(CurDesc.Designation.str()) != TrimBlanks(Cols(line, 15, 40)) ||
         !TrimBlanks(CurDesc.PID.str()).empty())
       continue;
+    // Tested where they would enter the mark: a PID or UID holding "@" is
+    // named, not copied, and the next line goes on.
+    if (HoldsRecordEnd(Cols(line, 7, 6)) || HoldsRecordEnd(Cols(line, 67, 8))) {
+      out.named.push_back("SSN " + Four(ssn) + " not given its PID: \"@\" in the restart file's PID or UID.");
+      continue;
+    }
     CurDesc.PID = Cols(line, 7, 6);
     CurDesc.UID = TrimBlanks(Cols(line, 67, 8));
     int16_t newSlot = 0;

@@ -170,6 +170,7 @@ struct PidCopyOutcome {
   int count = 0;          // marks given their PID
   std::string error;      // a failure that ended the command ("" on success)
   std::string listing;    // the listing, when it could not be put in its file
+  std::vector<std::string> named;  // lines not copied, and why (the restart file's "@")
 };
 
 // The question asked before Get PIDs from Load File replaces a listing

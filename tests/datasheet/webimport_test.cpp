@@ -421,6 +421,27 @@ TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {
             "or PID already exists in .des file.\r\n");
 }
 
+// A PID or UID holding "@" in a restart file stopped the command at that
+// mark with the writer's refusal, and the file's later lines were not read.
+// Each is tested where it would enter the mark: named, not copied; the
+// marks after it get theirs. (In a load file "@" opens the next record.)
+TEST_F(WebImportTest, PidsHoldingAnAtSignAreNamedNotCopied) {
+  const fs::path restart = dir / "at.restart";
+  Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "TOWER")});
+  const auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation) {
+    std::string l = ssn + "  " + pid + "  " + designation;
+    l.resize(66, ' ');
+    return l + "UID00001";
+  };
+  pvtest::WriteBytes(restart, line("0001", "AB@234", "K 45") + "\r\n" + line("0002", "CD5678", "TOWER") + "\r\n");
+  const PidCopyOutcome out = GetPidsFromRestartFile(restart.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 1);
+  EXPECT_EQ(out.named, std::vector<std::string>{"SSN 0001 not given its PID: \"@\" in the restart file's PID or UID."});
+  EXPECT_EQ(ImportRecordAt(OnDisk(), 2).PID.str(), "      ");
+  EXPECT_EQ(ImportRecordAt(OnDisk(), 3).PID.str(), "CD5678");
+}
+
 TEST_F(WebImportTest, PidsFromARestartFile) {
   Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "Tower"), ImportRecord("0003", "OLD", "XX0003")});
   auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation,
