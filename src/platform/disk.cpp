@@ -4,6 +4,7 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/readonlyfile.h"
+#include "platform/recovery.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -102,10 +103,19 @@ int OpenAt(const fs::path& at, int flags) {
     errno = ENOENT;
     return -1;
   }
+  // A file opened as it is (not made anew) is read as its killed writer's
+  // leftovers settle it (recovery.h).
+  if (!(flags & O_EXCL) && !SettleBeforeReading(at).empty()) {
+    errno = EBUSY;
+    return -1;
+  }
   // Asked for the write audit alone (off in the programs: no look then).
   struct stat before{};
   const bool existed = CurrentWriteAuditMode() != WriteAuditMode::Off && ::stat(at.c_str(), &before) == 0;
-  const int fd = ::open(at.c_str(), flags | O_CLOEXEC);
+  int fd = ::open(at.c_str(), flags | O_CLOEXEC);
+  // A name a killed import left empty has its project back first.
+  if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && SettleNameLeftEmpty(at))
+    fd = ::open(at.c_str(), flags | O_CLOEXEC);
   if (fd >= 0) writeaudit::NoteOpened(fd, at, flags, existed);
   return fd;
 }
@@ -162,7 +172,12 @@ std::string RenameWithoutReplacingAt(const fs::path& source, const fs::path& tar
 
 std::string ReadAllAt(const fs::path& found, std::string& bytes) {
   struct stat st{};
-  if (::stat(found.c_str(), &st) != 0) return errno == ENOENT ? "File not found" : Reason(errno);
+  if (::stat(found.c_str(), &st) != 0) {
+    const int err = errno;
+    // A name a killed import left empty has its project back first.
+    if (err != ENOENT || !SettleNameLeftEmpty(found)) return err == ENOENT ? "File not found" : Reason(err);
+    if (::stat(found.c_str(), &st) != 0) return errno == ENOENT ? "File not found" : Reason(errno);
+  }
   if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
   ReadOnlyFile file;
   if (std::string why = file.open(found.string(), &Reason); !why.empty()) return why;
@@ -193,10 +208,26 @@ Info InfoAt(const fs::path& at) {
 
 }  // namespace
 
-bool Exists(const fs::path& path) { return !path.empty() && ExistsAt(Find(path)); }
+namespace {
+
+// An existence test of a name with no file: a project a killed import set
+// aside from it is back first (recovery.h). One look more, only then.
+bool BackFromAside(const fs::path& found) { return SettleNameLeftEmpty(found); }
+
+}  // namespace
+
+bool Exists(const fs::path& path) {
+  if (path.empty()) return false;
+  const fs::path found = Find(path);
+  return ExistsAt(found) || BackFromAside(found);
+}
 bool Exists(const Exact& path) { return ExistsAt(path.path()); }
 
-bool IsFile(const fs::path& path) { return !path.empty() && IsFileAt(Find(path)); }
+bool IsFile(const fs::path& path) {
+  if (path.empty()) return false;
+  const fs::path found = Find(path);
+  return IsFileAt(found) || (BackFromAside(found) && IsFileAt(found));
+}
 bool IsFile(const Exact& path) { return IsFileAt(path.path()); }
 
 bool IsFolder(const fs::path& path) {

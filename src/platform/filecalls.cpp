@@ -1,5 +1,6 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/recovery.h"
 #include "platform/writeaudit.h"
 
 #include <cerrno>
@@ -236,6 +237,13 @@ int Open(const fs::path& named, int flags, mode_t mode) {
 }
 
 int Open(const disk::Exact& path, int flags, mode_t mode) {
+  // A file opened as it is (not made anew) is read as its killed writer's
+  // leftovers settle it (recovery.h): a writer holds its lock, and there
+  // it costs nothing more.
+  if (!(flags & O_EXCL) && !SettleBeforeReading(path.path()).empty()) {
+    errno = EBUSY;
+    return -1;
+  }
   if (!(flags & O_EXCL) && (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0) {
     if (const int refused = ChangeRefusal(path.path()); refused != 0) {
       errno = refused;
@@ -250,6 +258,9 @@ int Open(const disk::Exact& path, int flags, mode_t mode) {
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
+    // A name a killed import left empty has its project back first.
+    if (fd < 0 && errno == ENOENT && !(flags & O_CREAT) && SettleNameLeftEmpty(path.path()))
+      fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
     return fd >= 0;
   });
   if (fd >= 0) writeaudit::NoteOpened(fd, path.path(), flags, existed);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/largebuffer.h"
+#include "platform/recovery.h"
 #include "platform/writeaudit.h"
 
 namespace fileio {
@@ -62,7 +63,11 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
   size_ = 0;
   copy_.clear();
   const std::filesystem::path found = FileOnDisk(path);
-  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  // What a killed writer left beside the file is settled before its bytes
+  // are read (recovery.h).
+  if (std::string why = SettleBeforeReading(found); !why.empty()) return why;
+  int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && SettleNameLeftEmpty(found)) fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return describe(errno);
   writeaudit::NoteClosed(fd);  // a number an earlier descriptor had is this file's now
   writeaudit::NoteRead(found);

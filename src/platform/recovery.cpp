@@ -571,3 +571,46 @@ std::string SettleLeftBeside(const fs::path& path, bool exists, bool* cameBack) 
     if (std::string why = PlayUndoFile(path); !why.empty()) return why;
   return SettleAside(path, true, nullptr);
 }
+
+// ---- the settling a read makes ------------------------------------------------------------
+
+namespace {
+
+// Whether anything a killed writer leaves beside a file there lies beside
+// `path`: one look at each name (".<name>.undo", ".set", ".old"), no folder
+// read. (A project set aside matters only to a name with no file:
+// SettleNameLeftEmpty.)
+bool AnythingLeftBeside(const fs::path& path) {
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : std::string();
+  std::string side = folder + "." + path.filename().string() + ".";
+  const std::size_t stem = side.size();
+  for (const char* kind : {"undo", "set", "old"}) {
+    side.resize(stem);
+    side += kind;
+    if (disk::Exists(disk::Exact(fs::path(side)))) return true;
+  }
+  return false;
+}
+
+// The settling's own reads, and a side file (read by its file's settling).
+bool NotSettledByAReader(const fs::path& path) {
+  return g_settling || path.empty() || !path.has_filename() || path.filename().string().front() == '.';
+}
+
+}  // namespace
+
+std::string SettleBeforeReading(const fs::path& path) {
+  if (NotSettledByAReader(path) || !AnythingLeftBeside(path) || WriteLockHeldHere(path)) return {};
+  // The take settles it (writelock.h); the lock goes again at once.
+  FileWriteLock lock;
+  return lock.takeForRecovery(path);
+}
+
+bool SettleNameLeftEmpty(const fs::path& path) {
+  if (NotSettledByAReader(path) || !disk::Exists(disk::Exact(AsidePathOf(path)))) return false;
+  {
+    FileWriteLock lock;
+    lock.takeForRecovery(path);
+  }
+  return disk::Exists(disk::Exact(path));
+}

@@ -109,3 +109,22 @@ void TellWhenNoLockIsHeld(const std::string& text);
 void ShowWaitingNotices();
 // A forked process: the notices waiting are its parent's.
 void ForgetWaitingNotices();
+
+// Before a look at or a read of the file at `path` (as it stands on disk)
+// by one that does not hold its lock: what a killed writer left beside it
+// (a set's journal, an undo file, an old version on its way to the recycle
+// bin) is settled first, under the file's lock taken for it and given up
+// again, so that no reader shows, copies, compares or sends half a change.
+// The door's reads call it themselves (ReadOnlyFile, disk::ReadAll and the
+// copies, the opens of fileio::Open and disk::OpenFile): no caller has to.
+// It costs one look at each of those three names when none is there, and
+// nothing more when this process holds the file's lock (what lies beside
+// it is then its own writer's, or was settled when the lock was taken).
+// "" or why the file is not to be read now (another program still writing
+// it, a roll-back that failed).
+std::string SettleBeforeReading(const std::filesystem::path& path);
+// For a name with no file (an open or a look that found none): a project a
+// killed import set aside from it (".<name>.aside") is back at it first,
+// settled as above. One look when there is none. True when a file is at
+// the name now.
+bool SettleNameLeftEmpty(const std::filesystem::path& path);

@@ -1,9 +1,12 @@
 #include "platform/writeaudit.h"
 
+#include "platform/filecalls.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,7 +271,7 @@ void Log(const std::string& line) {
 }
 
 // Called with State().mutex held.
-void Violate(const std::string& key, const char* why, const Calls* reader) {
+void Violate(const std::string& key, const std::string& why, const Calls* reader, bool read = false) {
   const std::vector<Named> writer = Resolved(Here());
   if (TestsOwnWrite(writer)) return;
   WriteAuditViolation v;
@@ -276,6 +279,7 @@ void Violate(const std::string& key, const char* why, const Calls* reader) {
   v.writer = Chain(writer);
   if (reader && reader->count > 0) v.reader = Chain(Resolved(*reader));
   v.why = why;
+  v.read = read;
   if (!State().told.insert(key + "\n" + v.writer).second) return;
   bool known = false;
   for (const std::string& k : State().known)
@@ -320,6 +324,41 @@ void WriteOf(const std::string& key) {
             &f.staleReader);
 }
 
+// What a writer killed part way leaves beside the file at `path` and the
+// settling puts back (recovery.h): the first such name there, or "".
+std::string LeftBeside(const fs::path& path) {
+  const std::string stem = "." + path.filename().string() + ".";
+  for (const char* kind : {"set", "undo", "old"}) {
+    const fs::path side = path.parent_path() / (stem + kind);
+    struct stat st{};
+    if (::lstat(side.c_str(), &st) == 0) return side.string();
+  }
+  return {};
+}
+
+// Another process holds the file's lock (a writer under way): what lies
+// beside it is that writer's, not a killed one's.
+bool LockedElsewhere(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // a shared lock got goes with it
+  return held;
+}
+
+// A read of the file `key` names, at `path`: what a killed writer left
+// beside it must have been settled first. Called with State().mutex held.
+void ReadOfWhatIsLeft(const std::string& key, const fs::path& path) {
+  auto it = State().files.find(key);
+  if (it != State().files.end() && it->second.held > 0) return;
+  const std::string left = LeftBeside(path);
+  if (left.empty() || LockedElsewhere(path) || fileio::ChangeRefusal(path) != 0) return;
+  Violate(key,
+          "read while " + left + ", left by a writer killed part way, lay beside it unsettled "
+          "(the reader sees half a change; the door's reads settle it first)",
+          nullptr, true);
+}
+
 bool ExistingRegular(const fs::path& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -349,7 +388,7 @@ void AuditWriteFromCallersReading(const fs::path& path) {
 }
 
 std::string WriteAuditViolation::text() const {
-  std::string t = file + " written by " + writer + ": " + why;
+  std::string t = file + (read ? " read by " : " written by ") + writer + ": " + why;
   if (!reader.empty()) t += " (read without the lock by " + reader + ")";
   return t;
 }
@@ -464,6 +503,7 @@ void NoteRead(const fs::path& path) try {
   const std::string key = Key(path);
   if (Exempt(key)) return;
   std::lock_guard<std::mutex> lock(State().mutex);
+  ReadOfWhatIsLeft(key, path);
   ReadOf(key);
 } catch (...) {
 }
@@ -488,6 +528,7 @@ void NoteOpened(int fd, const fs::path& path, int flags, bool existed) try {
   // A file this open made had nothing to read.
   if (!existed) return;
   State().fds[fd] = key;
+  if ((flags & O_ACCMODE) != O_WRONLY) ReadOfWhatIsLeft(key, path);
   if ((flags & O_TRUNC) && (flags & (O_WRONLY | O_RDWR))) WriteOf(key);
 } catch (...) {
 }

@@ -25,9 +25,21 @@
 // bin and the settings folder are not users' files and are not audited; nor
 // is a file made anew (there was nothing of it to read).
 //
+// Reads are watched too: a read of a user's file (through the same door)
+// while what a writer killed part way left beside it lies there unsettled
+// (its set's journal, its undo file, its old version on the way to the
+// recycle bin: recovery.h) is a violation, as an unlocked write is: the
+// reader shows half a change that the next lock take rolls back. Not one
+// while this process holds the file's lock (its writer's own, or settled
+// at the take), while another process holds it (a writer under way), or
+// where nothing may be put back (a read-only folder: the settling names
+// it and the file is read as it stands). The door's reads settle first
+// (SettleBeforeReading), so only a reader that goes around them meets it.
+//
 // A violation names the file, the writer (the calls that led to the write)
 // and, for a stale read, the reader; it is written to standard error as
 //   WRITE AUDIT VIOLATION: <file> written by <writer>: <why>
+// (or "<file> read by <reader>: <why>" for a read)
 // kept for Violations(), and appended to the file PV_WRITE_AUDIT_LOG names
 // when that is set (a whole test run's list). Locks, reads and writes are
 // counted per process, as the locks themselves are.
@@ -49,6 +61,7 @@ struct WriteAuditViolation {
   std::string writer;  // the calls that wrote it, innermost first
   std::string reader;  // for a stale read: the calls that read it without the lock
   std::string why;     // what rule the write broke
+  bool read = false;   // a read met what a killed writer left unsettled (`writer` is its reader)
   std::string text() const;  // one line: file, writer, why (and reader)
 };
 

@@ -336,6 +336,15 @@ int WriteLocksHeldHere() {
   return held;
 }
 
+bool WriteLockHeldHere(const fs::path& path) {
+  struct stat st{};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (const Slot& s : g_slots)
+    if (s.count > 0 && s.dev == st.st_dev && s.ino == st.st_ino) return true;
+  return false;
+}
+
 void SetWriteLockWaits(Ms write, Ms recovery) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_writeWait = write.count() > 0 ? write : kWriteWait;

@@ -122,6 +122,10 @@ void DropInheritedWriteLocks();
 // How many files' write locks this process holds now. No lock is held while
 // a question, message box, chooser or window waits for the user.
 int WriteLocksHeldHere();
+// Whether this process holds the lock of the file now at `path` (taken as it
+// stands): what lies beside the file is then its own writer's, or was
+// settled when the lock was taken. One stat.
+bool WriteLockHeldHere(const std::filesystem::path& path);
 
 // Tests: how many prompts were asked (the prompts seam's Prompts() called,
 // prompts.h) while this process held a file's write lock, which no prompt

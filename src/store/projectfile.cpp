@@ -804,6 +804,10 @@ void IndexDesFile(const std::string& path, std::string& errorText) { IndexDesFil
 void IndexDesFile(const std::string& path, std::string& errorText,
                   const std::function<void(int ssn, const DescRecord& record)>& indexed) {
   errorText.clear();
+  // The index is the settled file's (recovery.h): what a killed writer left
+  // half made is put back before the stamp, the count and the reading.
+  if (const std::filesystem::path found = disk::Find(std::filesystem::path(path)); disk::Exists(found))
+    SettleBeforeReading(found);
   // Stamped before the reading: a change made while it reads is seen by
   // the next FollowSsnIndex.
   const disk::Stamp stamp = disk::StampOf(path);

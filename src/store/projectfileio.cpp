@@ -41,7 +41,13 @@ std::string WhyNotWritable(const std::string& path) {
 }
 
 long long FileLength(const std::string& path) {
-  const disk::Info info = disk::InfoOf(path);
+  // The length a reader counts records by is the settled file's: a change
+  // a killed writer left half made is put back first (recovery.h; a
+  // failure there is met again by the read that follows).
+  const disk::Exact found(disk::Find(std::filesystem::path(path)));
+  SettleBeforeReading(found.path());
+  disk::Info info = disk::InfoOf(found);
+  if (!info.exists && info.error == ENOENT && SettleNameLeftEmpty(found.path())) info = disk::InfoOf(found);
   if (!info.exists) {
     errno = info.error;
     return -1;
@@ -297,7 +303,7 @@ bool RecordFile::open(const std::string& path, const char* mode, std::size_t rec
   len_ = recordLength;
   pos_ = 0;
   path_ = disk::Find(path);  // the undo file goes beside the file as it is spelt
-  if (FileLength(path) < 0 && errno == EISDIR) return fail(EISDIR);
+  if (disk::IsFolder(disk::Exact(path_))) return fail(EISDIR);
   const std::string m(mode);
   const bool plus = m.find('+') != std::string::npos;
   int flags = 0;

@@ -4,7 +4,11 @@
 // the door like any other write.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -13,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/readonlyfile.h"
+#include "platform/writeaudit.h"
 #include "platform/fileset.h"
 #include "platform/recovery.h"
 #include "platform/writedoor.h"
@@ -295,6 +303,129 @@ TEST_F(Recovery, TheOldVersionOfAReplacementCutShortReachesTheRecycleBin) {
       EXPECT_FALSE(fs::exists(OldVersionBeside(a_)));
       EXPECT_FALSE(fs::exists(OldVersionBeside(b_)));
     }
+  }
+}
+
+// Every read of the door settles first what a killed writer left beside
+// its file, without the caller asking: a set killed at each of its file
+// calls, then its second file read through each of the door's reads (none
+// of which a caller locks). What is read is the set's old file or its new
+// one, never half the set, and it is what the file holds afterwards, the
+// first file agreeing, with nothing left hidden beside them; the audit
+// meets no unsettled read. Before, each read showed the file as the kill
+// left it (the new second file beside the old first one), and the next
+// lock take rolled it back under what the reader had shown or copied.
+TEST_F(Recovery, EveryReadOfTheDoorSettlesWhatAKilledWriterLeft) {
+  struct Reader {
+    const char* name;
+    std::function<std::string(const fs::path&)> read;
+  };
+  const Reader readers[] = {
+      {"disk::ReadAll",
+       [](const fs::path& f) {
+         std::string bytes;
+         return disk::ReadAll(f, bytes).empty() ? bytes : "(not read)";
+       }},
+      {"ReadOnlyFile",
+       [](const fs::path& f) {
+         ReadOnlyFile file;
+         return file.open(f.string(), &fileio::ErrorText).empty() ? std::string(file.bytes()) : "(not read)";
+       }},
+      {"fileio::Open, then its blocks",
+       [](const fs::path& f) {
+         const int fd = fileio::Open(f, O_RDONLY);
+         if (fd < 0) return std::string("(not opened)");
+         char buf[256];
+         const ssize_t n = fileio::ReadBlock(fd, buf, sizeof buf);
+         fileio::Close(fd);
+         return n < 0 ? std::string("(not read)") : std::string(buf, static_cast<std::size_t>(n));
+       }},
+      {"disk::OpenFile",
+       [](const fs::path& f) {
+         const int fd = disk::OpenFile(f, O_RDONLY);
+         if (fd < 0) return std::string("(not opened)");
+         char buf[256];
+         const ssize_t n = fileio::ReadBlock(fd, buf, sizeof buf);
+         ::close(fd);
+         return n < 0 ? std::string("(not read)") : std::string(buf, static_cast<std::size_t>(n));
+       }},
+      {"a stream",
+       [](const fs::path& f) {
+         std::FILE* in = fileio::OpenStream(f, "rb");
+         if (!in) return std::string("(not opened)");
+         char buf[256];
+         const std::size_t n = std::fread(buf, 1, sizeof buf, in);
+         fileio::CloseStream(in);
+         return std::string(buf, n);
+       }},
+      {"a copy",
+       [&](const fs::path& f) {
+         const fs::path copy = dir_.parent_path() / "copy.bfl";
+         fs::remove(copy);
+         if (!disk::CopyFile(f, copy, false).empty()) return std::string("(not copied)");
+         return ReadBytes(copy);
+       }},
+  };
+  Restore();
+  const long calls = pvtest::CountFileCalls([&] { WriteSet(); });
+  for (const Reader& reader : readers) {
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(reader.name) + ", the set killed at file call " + std::to_string(n) + " of " +
+                   std::to_string(calls));
+      Restore();
+      ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { WriteSet(); }));
+      WriteAuditScope audit;
+      const std::string read = reader.read(b_);
+      EXPECT_TRUE(audit.violations().empty()) << audit.violations().front().text();
+      const std::string a = ReadBytes(a_), b = ReadBytes(b_);
+      EXPECT_EQ(read, b);
+      EXPECT_TRUE((a == "old a" && b == "old b") || (a == "new a" && b == "new b, a little longer"))
+          << a << " / " << b;
+      // (A journal the kill left beside the first file alone, before any
+      // file changed, is the first file's to settle at its own look.)
+      EXPECT_EQ(pvtest::HiddenBeside({b_}), std::vector<std::string>{});
+      ResetWriteAudit();  // the next kill's writer did not build on this read
+    }
+  }
+}
+
+// A name a killed import left empty (the file set aside, ".<name>.aside")
+// has its file back at an existence test or a read of it, as at a lock
+// take. Before, each said there was no file, though the next opening put
+// it back.
+TEST_F(Recovery, ALookAtANameAKilledImportLeftEmptyHasItsFileBack) {
+  struct Look {
+    const char* name;
+    std::function<bool(const fs::path&)> look;
+  };
+  const Look looks[] = {
+      {"disk::Exists", [](const fs::path& f) { return disk::Exists(f); }},
+      {"disk::IsFile", [](const fs::path& f) { return disk::IsFile(f); }},
+      {"disk::ReadAll",
+       [](const fs::path& f) {
+         std::string bytes;
+         return disk::ReadAll(f, bytes).empty() && bytes == "old a";
+       }},
+      {"ReadOnlyFile",
+       [](const fs::path& f) {
+         ReadOnlyFile file;
+         return file.open(f.string(), &fileio::ErrorText).empty() && file.bytes() == "old a";
+       }},
+      {"fileio::Open", [](const fs::path& f) {
+         const int fd = fileio::Open(f, O_RDONLY);
+         if (fd >= 0) fileio::Close(fd);
+         return fd >= 0;
+       }},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    Restore();
+    fs::rename(a_, AsidePathOf(a_));
+    WriteAuditScope audit;
+    EXPECT_TRUE(look.look(a_));
+    EXPECT_EQ(ReadBytes(a_), "old a");
+    EXPECT_FALSE(fs::exists(AsidePathOf(a_)));
+    EXPECT_TRUE(audit.violations().empty());
   }
 }
 

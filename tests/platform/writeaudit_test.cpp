@@ -18,6 +18,7 @@
 #include "platform/writeaudit.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
+#include "support/otherwriter.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +120,13 @@ std::string AuditWriterReadsAfterAWholeOutput(const fs::path& file) {
   return AuditWriterReadsBeforeItLocks(file);
 }
 
+// A reader that goes around the door's settling: it notes its read as the
+// door does, and nothing settles what lies beside the file first.
+__attribute__((noinline)) void AuditReaderAroundTheSettling(const fs::path& file) {
+  writeaudit::NoteRead(file);
+  asm volatile("");  // a frame of its own, named in the violation
+}
+
 namespace writeaudittest {
 
 struct AuditCase {
@@ -214,6 +222,58 @@ TEST_F(WriteAuditTest, SideFilesAndTheScratchFolderAreNotUsersFiles) {
     ASSERT_GE(fd, 0);
     fileio::Close(fd);
   }
+  EXPECT_TRUE(scope.violations().empty());
+}
+
+// Reads are watched too: a read of a user's file while what a killed
+// writer left beside it lies there unsettled is a violation naming its
+// reader; not while this process holds the file's lock, nor while another
+// process does (a writer under way), nor once the door's own read settled
+// it.
+TEST_F(WriteAuditTest, AReadBesideWhatAKilledWriterLeftIsAViolationNamingItsReader) {
+  for (const char* left : {".LIST.TXT.undo", ".LIST.TXT.set", ".LIST.TXT.old"}) {
+    SCOPED_TRACE(left);
+    pvtest::WriteBytes(dir_ / left, "what a killed writer left");
+    ResetWriteAudit();
+    {
+      WriteAuditScope scope;
+      AuditReaderAroundTheSettling(file_);
+      const std::vector<WriteAuditViolation> found = scope.violations();
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_TRUE(found.front().read);
+      EXPECT_NE(found.front().text().find(file_.string() + " read by AuditReaderAroundTheSettling"),
+                std::string::npos)
+          << found.front().text();
+      EXPECT_NE(found.front().why.find(left), std::string::npos) << found.front().text();
+    }
+    {
+      WriteAuditScope scope;
+      FileWriteLock held;
+      held.hold(file_);  // this process's writer (its own leftovers)
+      writeaudit::NoteTaken(file_);
+      AuditReaderAroundTheSettling(file_);
+      writeaudit::NoteReleased(file_);
+      EXPECT_TRUE(scope.violations().empty());
+    }
+    fs::remove(dir_ / left);
+    {
+      // The other program's writer holds the file, its leftover beside it.
+      WriteAuditScope scope;
+      pvtest::OtherWriter other(file_, [] { return std::string(); }, 300);
+      ASSERT_TRUE(other.started());
+      pvtest::WriteBytes(dir_ / left, "what a writer under way has beside it");
+      AuditReaderAroundTheSettling(file_);
+      EXPECT_TRUE(scope.violations().empty());
+      fs::remove(dir_ / left);
+      EXPECT_EQ(other.Finish(), "");
+    }
+  }
+  // With nothing beside the file, a read without the lock is no violation.
+  ResetWriteAudit();
+  WriteAuditScope scope;
+  AuditReaderAroundTheSettling(file_);
+  std::string bytes;
+  EXPECT_EQ(disk::ReadAll(file_, bytes), "");
   EXPECT_TRUE(scope.violations().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/disk.h"
 #include "platform/prompts.h"
+#include "platform/recovery.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ bool OpenWithDesktop(const std::string& named) {
   // The other program is given the file as it stands on disk: it finds a
   // name only in the exact case.
   const std::string path = disk::Find(named);
+  // The other program reads what the settling leaves (recovery.h), as the
+  // door's own reads do.
+  SettleBeforeReading(path);
   if (Opener()) {
     Opener()(path);
     return true;
