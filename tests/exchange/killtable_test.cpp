@@ -16,6 +16,7 @@
 #include "dfiletestdata.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
+#include "exchange/unifiedexport.h"
 #include "platform/disk.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
@@ -161,6 +162,33 @@ class KillTable : public DFileTest {
     return exists ? std::string() : "no file at " + des.string() + ": the question would not be asked";
   }
 
+  // File > Save As: the project copied to another name (CopyProjectFile).
+  std::string SaveAs() { return CopyProjectFile(des.string(), (dir / "saved.des").string()); }
+
+  // Export > GEODDESC (.ha): the unified file and its position file.
+  std::string ExportHa() {
+    const UnifiedExportResult r = ExportUnifiedDescFile(des.string(), "20240101");
+    return r.written ? std::string() : r.indexFailure + r.description;
+  }
+
+  // What a reader of the marks shows (Compare Elevations, the lists and
+  // exports): the project's index, then each mark's record through it.
+  std::string MarksShown() {
+    strDesFileName = des.string();
+    std::string err;
+    IndexDesFile(des.string(), err);
+    if (!err.empty()) return err;
+    std::string shown;
+    for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
+      if (intSSNIndex[ssn] <= 0) continue;
+      int16_t flag = 1;
+      ReadDescRecord(des.string(), flag, ssn);
+      shown += std::to_string(ssn) + (flag == 0 ? " " + CurDesc.Designation.trimmed() + " " + CurDesc.NewText.trimmed()
+                                                : std::string(" (not read)")) + "\n";
+    }
+    return shown;
+  }
+
   // A backup of the project the user copies over it (the same file, other
   // content: more marks), or another project renamed to its name.
   void BackupCopiedOver() {
@@ -186,10 +214,20 @@ class KillTable : public DFileTest {
         {"a backup copied over it, then the opening", [&] { return Opening(); }, [&] { BackupCopiedOver(); }},
         {"another project renamed over it, then the opening", [&] { return Opening(); },
          [&] { OtherProjectRenamedOver(); }},
+        // Readers, none of which takes the project's lock: each reads the
+        // project as the settling leaves it. Before, Save As copied half a
+        // change (which then stayed), the export sent a project missing
+        // the marks a killed change had half removed, and the index and
+        // records showed values that never were.
+        {"File > Save As", [&] { return SaveAs(); }},
+        {"Export > GEODDESC (.ha)", [&] { return ExportHa(); }},
+        {"the index and every mark's record", [] { return std::string(); }, {}, [&] { return MarksShown(); }},
     };
     // The project, the renumbering's report of SSNs (its listing carries
-    // the time of day) and the project a merge makes.
-    const std::vector<fs::path> files = {des, dir / "01_RENUMBER.csv", dir / "q.des"};
+    // the time of day), the project a merge makes, and what the readers
+    // write: the copy Save As makes, the two files of the export.
+    const std::vector<fs::path> files = {des,         dir / "01_RENUMBER.csv", dir / "q.des", dir / "saved.des",
+                                         dir / "p_ha.txt", dir / "ppos.txt"};
     for (const std::string& fault : pvtest::RunKillTable(files, killed, nexts, [&] { return Opening(); }))
       ADD_FAILURE() << fault;
     // Nothing waits to be told: a project set aside came back or was named.

@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <random>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -437,6 +438,40 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       }
     }
     QVERIFY(met > 0);
+  }
+
+  // The open project set aside by a killed import (its name free), then
+  // File > Compress or Tools > Convert > All Desc to Recoveries from the
+  // main window: the command's look at the name settles it (the project
+  // back at its name) and the command does its work on it. Before,
+  // Compress said "File ... not found. Nothing was compressed." and the
+  // conversion "File not found!", though the settling would have put the
+  // project back.
+  void compressAndConvertAllLookAtANameAKilledImportLeftEmpty() {
+    Load();
+    const fs::path des = dir / "p.des";
+    struct Row {
+      const char* action;
+      std::deque<MsgResult> answers;
+      const char* done;
+    };
+    const Row rows[] = {{"mnuCompressFile", {MsgResult::Ok}, "File Compressed!"},
+                        {"mnuConvToRecvr", {MsgResult::Yes, MsgResult::Ok}, "Conversion complete!"}};
+    for (const Row& row : rows) {
+      pvtest::WriteBytes(des, Project({"0001", "", "0002"}));
+      prompts->textAnswers.push_back(des.string());
+      w->action("mnuFileOpen")->trigger();
+      QCOMPARE(strDesFileName, des.string());
+      fs::rename(des, dir / ".p.des.aside");
+      prompts->asked.clear();
+      prompts->messageAnswers = row.answers;
+      w->action(row.action)->trigger();
+      const std::vector<std::string> said = prompts->messages();
+      QVERIFY2(!said.empty() && said.back() == row.done, row.action);
+      QVERIFY2(fs::exists(des), row.action);
+      QVERIFY2(pvtest::HiddenBeside({des}).empty(), row.action);
+      if (row.action == std::string("mnuCompressFile")) QCOMPARE(pvtest::ReadBytes(des).size(), 3 * L);
+    }
   }
 
   void aRefusedUnifiedFileOpensNothing() {

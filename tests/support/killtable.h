@@ -12,6 +12,10 @@
 //   for (const std::string& fault : pvtest::RunKillTable(files, renumber, {import, opening}, opening))
 //     ADD_FAILURE() << fault;
 //
+// A reader as the next run (Save As, an export, a viewer, an upload) shows,
+// copies or sends the old state or the new one, as the lock take that
+// follows leaves it: the read settles what the kill left first.
+//
 // The harness says what went wrong as texts, so that a GoogleTest and a
 // Qt Test both use it. Header only.
 #include <dirent.h>
@@ -78,10 +82,15 @@ struct KillRow {
 // "" or what it told the user. `before`, when given, is what the user does
 // between the kill and it (a backup copied over a file, another file put at
 // its name), on the old state, the new one and each killed one alike.
+// A reader (a copy, an export, a list, a viewer, an upload) is a next run
+// too: its output file is one of the table's files, or what it showed,
+// printed or sent is `shown`, which must be what it shows of the old state
+// or of the new one (never half a change).
 struct NextRun {
   std::string name;
   std::function<std::string()> run;
   std::function<void()> before = {};
+  std::function<std::string()> shown = {};
 };
 
 // The kill points of a writer of `calls` file calls: each of the first
@@ -113,12 +122,15 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
     const std::string row = writer.name + ", then " + next.name;
     // What the next one makes of the old state and of the new one.
     std::vector<FilesState> allowed;
+    std::vector<std::string> allowedShown;
     for (const bool ran : {false, true}) {
       writer.restore();
       if (ran) writer.run();
       if (next.before) next.before();
       if (std::string said = next.run(); !said.empty())
         faults.push_back(row + ", on the " + (ran ? "new" : "old") + " state: " + said);
+      // (What a reader shows first: its read may settle the files.)
+      allowedShown.push_back(next.shown ? next.shown() : std::string());
       allowed.push_back(StateOf(files));
     }
     for (const long n : points) {
@@ -130,7 +142,17 @@ inline std::vector<std::string> RunKillTable(const std::vector<std::filesystem::
       }
       if (next.before) next.before();
       if (std::string said = next.run(); !said.empty()) faults.push_back(where + ": " + next.name + " said: " + said);
+      const std::string shown = next.shown ? next.shown() : std::string();
       const FilesState after = StateOf(files);
+      if (next.shown) {
+        // What it showed is what it shows of the state the files are left
+        // in: the old one's, or the new one's.
+        bool agrees = false;
+        for (std::size_t i = 0; i < allowed.size(); ++i) agrees = agrees || (allowed[i] == after && allowedShown[i] == shown);
+        if (!agrees)
+          faults.push_back(where + ": " + next.name +
+                           " showed what neither the old state nor the new one, as the files are left, holds:\n" + shown);
+      }
       if (std::find(allowed.begin(), allowed.end(), after) == allowed.end()) {
         std::string which;
         for (std::size_t i = 0; i < files.size(); ++i)

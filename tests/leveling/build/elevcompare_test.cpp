@@ -3,6 +3,7 @@
 // click, and Save writing columns 52-61 byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "leveling/build/elevcompare.h"
 #include "leveling/common/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "support/columns.h"
+#include "support/killtable.h"
 
 namespace fs = std::filesystem;
 
@@ -275,6 +278,50 @@ TEST_F(ElevCompareTest, HeightsComeFromTheProjectNamedNowAndAnUnreadableOneIsRep
   EXPECT_EQ(list.rows[0].des, "");
   EXPECT_EQ(list.mean.desig, "MEAN DIFFERENCE");
   EXPECT_EQ(list.mean.newDes, "   0.00000");
+}
+
+// Compare Elevations after the other program's change of two heights in
+// place (records 2 and 4 of the project, one change with its undo file) was
+// killed at each of its file calls: the list shows the project's heights
+// from before the change or after it, never one of each, and what the
+// kill left is settled by the list's own read. Before, the list showed a
+// height that never was beside the other's old one (and a row click then
+// shifted every field elevation by it).
+TEST_F(ElevCompareTest, AHeightChangeKilledPartWayIsSettledBeforeTheListReadsIt) {
+  const fs::path des = strDesFileName;
+  const std::string project = pvtest::ReadBytes(des);
+  const std::string obs = "000010*A *VERTOBS\r\n" + Rec30("000020", "0012", "BM 12", "  100.0000", "AB1234") +
+                          "\r\n" + Rec30("000030", "0014", "BM 14", "  120.0000", "") + "\r\n";
+  const pvtest::KillRow change{"two heights changed in place",
+                               [&] {
+                                 pvtest::WriteBytes(des, project);
+                                 pvtest::WriteBytes(strVertObsFileName, obs);
+                               },
+                               [&] {
+                                 desio::ChangeRecordsInPlace(des.string(), kDescRecordLength, {2, 4},
+                                                             [](long recNo, char* buf) {
+                                                               DescRecord r;
+                                                               std::memcpy(&r, buf, kDescRecordLength);
+                                                               r.OrthoHeight = recNo == 2 ? "200.0" : "60.96104";
+                                                               std::memcpy(buf, &r, kDescRecordLength);
+                                                             });
+                               }};
+  const auto shown = [&] {
+    ElevList list;
+    std::string text = BuildElevList(strVertObsFileName, list);
+    for (const ElevRow& r : list.rows) text += r.ssn + " " + r.des + " " + r.newDes + "\n";
+    return text;
+  };
+  const auto opening = [&] {
+    std::string error;
+    IndexDesFile(des.string(), error);
+    return error;
+  };
+  const std::vector<pvtest::NextRun> nexts = {
+      {"Compare Elevations", [] { return std::string(); }, {}, shown},
+  };
+  for (const std::string& fault : pvtest::RunKillTable({des, fs::path(strVertObsFileName)}, change, nexts, opening))
+    ADD_FAILURE() << fault;
 }
 
 }  // namespace elevcomparetest
