@@ -413,18 +413,20 @@ class DelimImporter {
     SetPosition(l);
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
-    if (!Write()) return false;
-    ++(isNew ? created : updated);
+    bool leftOut = false;
+    if (!Write(isNew, leftOut)) return false;
+    if (!leftOut) ++(isNew ? created : updated);
     return true;
   }
 
   bool Create(const DelimLine& l) {
+    // No SSN left (the project holds 9999): the line is named and left out.
+    const int ssn = NewMarkSsn(project_, r_, where_);
+    if (ssn == 0) return true;
     ClearDescRecord();
-    // SSN 10000 has no slot; its text would be cut to "1000" in the field.
-    if (intHighSSN >= kMaxSsn) return Fail(kMsgCouldNotWrite);
     CurDesc.DRCode = "R";
     CurDesc.RecCode = "M";
-    CurDesc.SSN = FormatNumber(intHighSSN + 1, "0000");
+    CurDesc.SSN = FormatNumber(ssn, "0000");
     CurDesc.Designation = l.designation;
     CurDesc.PID = l.pid;
     CurDesc.NewText = TrimBlanks(l.description);
@@ -435,8 +437,9 @@ class DelimImporter {
     CurDesc.RecAgency = l.recAgency;
     CurDesc.OrthoHeight = l.ortho;
     CurDesc.VDatum = setup_.vDatum;
-    if (!Write()) return false;
-    ++created;
+    bool leftOut = false;
+    if (!Write(true, leftOut)) return false;
+    if (!leftOut) ++created;
     return true;
   }
 
@@ -476,14 +479,9 @@ class DelimImporter {
            lonError.empty();
   }
 
-  bool Write() {
-    const int ssn = ImportedMarkSsn();
-    if (ssn == 0) return Fail(kMsgCouldNotWrite);
-    int16_t newSlot = 0;
-    std::string error;
-    project_.WriteDescRecord(ssn, newSlot, error);
-    return Fail(error);
-  }
+  // Stages CurDesc; a mark that would hold "@" is named and left out
+  // (`leftOut`), and the import goes on.
+  bool Write(bool isNew, bool& leftOut) { return Fail(StageImportedMark(project_, r_, where_, isNew, &leftOut)); }
 
   const DelimImportSetup& setup_;
   const DelimRoles roles_;

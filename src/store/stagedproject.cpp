@@ -50,6 +50,7 @@ void StagedProject::Index(long recNo, const DescRecord& rec) {
   k.pid = rec.PID.str();
   k.designation = rec.Designation.trimmed();
   k.ssn = rec.SSN.isBlank() ? 0 : CIntRound(Val(rec.SSN.view()));
+  highSsn_ = std::max(highSsn_, k.ssn);
   byPid_[k.pid].insert(recNo);
   byDesignation_[k.designation].insert(recNo);
 }
@@ -60,6 +61,7 @@ std::string StagedProject::Open(const std::string& path) {
   keys_.clear();
   byPid_.clear();
   byDesignation_.clear();
+  highSsn_ = 0;
   openDigest_.clear();
   staged_.clear();
   stagedSsn_.clear();

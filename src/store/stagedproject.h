@@ -91,6 +91,11 @@ class StagedProject {
                      bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
+  // The highest SSN a mark holds, as Open read the file and with the marks
+  // staged since (0 for none): a new mark takes the next one. Taken from the
+  // file itself, not from intHighSSN, which a command that rebuilt the mark
+  // lists may have left behind.
+  int HighestSsn() const { return highSsn_; }
   // Lets go of the project's lock the look-ups hold (see ReadRecord). A
   // command that asks the user something between its look-ups and Commit
   // calls it first; Commit and the destructor let go themselves.
@@ -124,6 +129,7 @@ class StagedProject {
   mutable std::string error_;
   std::vector<Keys> keys_;  // element 0 = record 2
   KeyMap byPid_, byDesignation_;
+  int highSsn_ = 0;
   // A digest of each mark's bytes at Open (element 0 = record 2): a staged
   // record goes over a mark only while the file still holds it as read.
   std::vector<std::size_t> openDigest_;
