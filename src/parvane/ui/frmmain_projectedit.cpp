@@ -13,6 +13,7 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/abbreviations.h"
 #include "desctext/approxlocation.h"
+#include "desctext/descsearch.h"
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmSpellIt.h"
@@ -30,6 +31,7 @@
 #include "projectedit/ui/dlgRepData.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
+#include "store/namedlines.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -163,11 +165,18 @@ void frmMain::mnuFormatAll_Click() {
                  MsgIcon::None, "Format Descriptions"))
     return;
   std::string formatError;
+  // A mark whose formatted text would not fit is left as it was and named.
+  std::vector<std::string> wouldNotFit;
   WalkOutcome out;
   {
     EditBusy busy;
     out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
-      return FormatDescriptionRecord(rec, formatError) ? RecordStep::Go : RecordStep::Stop;
+      switch (FormatDescriptionRecord(rec, formatError)) {
+        case FormatStep::Failed: return RecordStep::Stop;
+        case FormatStep::WouldNotFit: wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed()); break;
+        case FormatStep::Formatted: break;
+      }
+      return RecordStep::Go;
     });
   }
   const std::string tableFailure = TakeAbbreviationsFailure();
@@ -177,7 +186,7 @@ void frmMain::mnuFormatAll_Click() {
   } else if (out.stopped) {
     MsgBox(formatError, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
   } else {
-    MsgBox("Formatting complete!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    MsgBox(FormattingCompleteMessage(wouldNotFit), MsgButtons::Ok, MsgIcon::None, kEditTitle);
   }
   if (!tableFailure.empty()) MsgBox(tableFailure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
 }
@@ -254,11 +263,15 @@ void frmMain::mnuInsertLoc_Click() {
     leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
     return std::nullopt;
   };
+  // A mark whose text would not fit with the sentence is left as it was
+  // and named.
+  std::vector<std::string> wouldNotFit;
   WalkOutcome out;
   {
     EditBusy busy;
     out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
-      InsertApproxLocation(rec, phrase);
+      if (InsertApproxLocation(rec, phrase) == InsertStep::WouldNotFit)
+        wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
       return RecordStep::Go;
     });
   }
@@ -266,8 +279,13 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  MsgBox(ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns)), MsgButtons::Ok,
-         MsgIcon::None, kEditTitle);
+  std::string message = ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns));
+  if (!wouldNotFit.empty()) {
+    message += "\r\n\r\n";
+    message += kMsgTextWouldNotFit;
+    message += FirstNamedLines(wouldNotFit);
+  }
+  MsgBox(message, MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 
 void frmMain::mnuConvToRecvr_Click() {
