@@ -329,7 +329,9 @@ TEST_F(InPlaceLockTest, AnUndoFileIsPlayedOnlyOverWhatItWasMadeFor) {
     // A change begun (its undo file whole) leaves its undo file kept and
     // named to the user; one cut short while its undo file was written
     // had touched nothing, and that goes.
-    if (undoLeft && killed != before) EXPECT_TRUE(fs::exists(kept));
+    if (undoLeft && killed != before) {
+      EXPECT_TRUE(fs::exists(kept));
+    }
     if (fs::exists(kept)) {
       EXPECT_EQ(pvtest::ReadBytes(kept), undo);
       ASSERT_EQ(prompts->messages().size(), 1u);

@@ -137,7 +137,9 @@ TEST_F(PredictTempsTest, EachQuarterIsPredictedOnItsOwnSide) {
         << latSign << " " << lonSign;
     if (latSign == 1 && lonSign == 1) northWest = lines[2];
     // June in the south is winter: the southern pair is not the northern one.
-    if (latSign == -1) EXPECT_NE(lines[2], northWest);
+    if (latSign == -1) {
+      EXPECT_NE(lines[2], northWest);
+    }
   }
 }
 
