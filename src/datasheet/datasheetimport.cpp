@@ -90,10 +90,13 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
   std::vector<std::string> sheetPids;
   int count = 0;
   PickCheckedLines(lines, firstLines, sheetPids, count);
-  // The first datasheet of each PID.
+  // The first datasheet of each PID, and how many the file holds.
   std::map<std::string, std::int32_t> starts;
-  for (int k = 1; k <= count && k < static_cast<int>(sheetPids.size()); ++k)
+  std::map<std::string, int> sheetsOf;
+  for (int k = 1; k <= count && k < static_cast<int>(sheetPids.size()); ++k) {
     starts.emplace(FitText(sheetPids[static_cast<std::size_t>(k)], 6), firstLines[static_cast<std::size_t>(k)]);
+    ++sheetsOf[PidKey(sheetPids[static_cast<std::size_t>(k)])];
+  }
 
   // A PID the project holds: one question for all of them, from a reading
   // before the copy is taken (the question is not up while the project is
@@ -151,7 +154,13 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
   long records = project.records() < 1 ? 1 : project.records();
   int ssn = firstSsn;
   int done = 0;
+  // One PID, one mark: a PID chosen twice (the file lists each of its
+  // datasheets) is imported once, from its first datasheet, and named.
+  std::set<std::string> imported;
   for (const std::string& pid : pids) {
+    if (!imported.insert(PidKey(pid)).second) continue;
+    if (const auto n = sheetsOf.find(PidKey(pid)); n != sheetsOf.end() && n->second > 1)
+      result.repeated.push_back(TrimBlanks(pid));
     if (skipHeld.count(PidKey(pid))) continue;
     // A held PID's datasheet goes over its mark, at its SSN; any other to
     // the next free SSN, appended.
@@ -188,6 +197,10 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
         break;
       }
       TakeDatasheetParts(held, CurDesc, options.position, options.heading, options.text);
+      if (options.heading) {
+        held.DRCode = "R";
+        held.RecCode = "M";
+      }
       CurDesc = held;
     }
     CurDesc.SSN = FormatNumber(markSsn, "0000");

@@ -40,9 +40,12 @@ struct DatasheetImportResult {
   bool declined = false;  // the held-PID question was cancelled: nothing written
   std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced
   std::vector<std::string> skipped;      // PIDs whose datasheet holds "@": not imported
+  std::vector<std::string> repeated;     // PIDs the file holds more than one datasheet of: one mark
 };
 
-// Adds the marks of `pids` (in order; the first datasheet of a PID wins)
+// Adds the marks of `pids` (in order; a PID listed twice, in any case, is
+// one mark; the first datasheet of a PID wins, and a PID the file holds
+// more than one datasheet of is named in `repeated`)
 // from the datasheet file to the project, the first at the first free SSN
 // at or above `firstSsn` (1-9999), each next at the next free one. A mark
 // with the heading taken is a recovery with the code "M". `progress` is

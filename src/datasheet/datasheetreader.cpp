@@ -722,11 +722,48 @@ constexpr std::string_view kHeadingFields[] = {
     "RecAgency",  "Condition",     "RecCOP"};
 constexpr std::string_view kTextFields[] = {"HistText", "History"};
 
+// Fields that are one value: the datasheet gives all of them or none. A
+// position and its datum and epoch (the epoch of a held position does not
+// belong to another), the orthometric height and its datum, source and
+// technique, the ellipsoid height and its units, the state-plane zones (a
+// list), the historical text and its history.
+constexpr std::string_view kPositionGroup[] = {"HDatum",   "DatumTag",  "LatHemi", "Latitude",
+                                               "LonHemi",  "Longitude", "HEpoch",  "HEpochYear"};
+constexpr std::string_view kOrthoHeightGroup[] = {"OrthoHeight", "VDatum", "VSource", "VTech"};
+constexpr std::string_view kEllipHeightGroup[] = {"EllipHeight", "EllipHeightUnits"};
+constexpr std::string_view kZoneGroup[] = {"SPCZone1", "SPCZone2", "SPCZone3", "SPCZone4", "SPCZone5"};
+constexpr std::string_view kTextGroup[] = {"HistText", "History"};
+constexpr std::span<const std::string_view> kFieldGroups[] = {kPositionGroup, kOrthoHeightGroup, kEllipHeightGroup,
+                                                              kZoneGroup, kTextGroup};
+
+bool GivenIn(const DescRecord& parsed, const RecordField& f) {
+  const auto* bytes = reinterpret_cast<const char*>(&parsed) + f.offset;
+  for (std::size_t i = 0; i < f.width; ++i)
+    if (bytes[i] != ' ' && bytes[i] != '\0') return true;
+  return false;
+}
+
+// The group `name` is one value of, or an empty span.
+std::span<const std::string_view> GroupOf(std::string_view name) {
+  for (std::span<const std::string_view> group : kFieldGroups)
+    if (std::find(group.begin(), group.end(), name) != group.end()) return group;
+  return {};
+}
+
+// Each field of `names` that the datasheet gives (not blank in `parsed`, or
+// a field of a group of which it gives one) goes into `held`; the others
+// keep the held value.
 void TakeFields(DescRecord& held, const DescRecord& parsed, std::span<const std::string_view> names) {
   auto* to = reinterpret_cast<char*>(&held);
   const auto* from = reinterpret_cast<const char*>(&parsed);
-  for (std::string_view name : names)
-    if (const RecordField* f = FindDescField(name)) std::memcpy(to + f->offset, from + f->offset, f->width);
+  for (std::string_view name : names) {
+    const RecordField* f = FindDescField(name);
+    if (!f) continue;
+    bool given = GivenIn(parsed, *f);
+    for (std::string_view other : GroupOf(name))
+      if (const RecordField* g = FindDescField(other); g && !given) given = GivenIn(parsed, *g);
+    if (given) std::memcpy(to + f->offset, from + f->offset, f->width);
+  }
 }
 
 }  // namespace
@@ -741,9 +778,23 @@ std::span<const std::string_view> DatasheetPartFields(DatasheetPart part) {
   return {};
 }
 
+std::string PartFieldsText(const DescRecord& rec, DatasheetPart part) {
+  std::string out;
+  for (std::string_view name : DatasheetPartFields(part)) out += GetDescField(rec, name);
+  return out;
+}
+
 void TakeDatasheetParts(DescRecord& held, const DescRecord& parsed, bool position, bool heading, bool text) {
+  const bool heldInFeet = HeightUnitsAreFeet(held.OrthoHeightUnits.view());
   TakeFields(held, parsed, kAlwaysFields);
-  if (position) TakeFields(held, parsed, kPositionFields);
+  if (position) {
+    TakeFields(held, parsed, kPositionFields);
+    // The datasheet's height is in metres (the reader's rule): units of
+    // feet went with the height it replaced.
+    if (!CleanField(parsed.OrthoHeight.view()).empty() && CleanField(parsed.OrthoHeightUnits.view()).empty() &&
+        heldInFeet)
+      held.OrthoHeightUnits = "M ";
+  }
   if (heading) TakeFields(held, parsed, kHeadingFields);
   if (text) TakeFields(held, parsed, kTextFields);
 }

@@ -60,10 +60,16 @@ void ParseDatasheet(std::string_view pid, std::span<const std::string> lines, st
 
 // The parts of a datasheet the user chose (Download Options) put over a
 // mark the project holds: `held` takes from `parsed` (the datasheet read
-// into a cleared record with the same switches, the import's recovery
-// codes set) the fields of each part chosen and the lines no switch
-// governs (PID, designation, CORS ID, networks, tidal note, date and agency
-// set); every other field keeps the held mark's value. Position: position,
+// into a cleared record with the same switches) the fields of each part
+// chosen and the lines no switch governs (PID, designation, CORS ID,
+// networks, tidal note, date and agency set) that the datasheet gives; a
+// field it does not give (blank in `parsed`: no such line) keeps the held
+// mark's value, as does every field of a part not chosen. A value of
+// several fields is taken whole or not at all: a position with its datum
+// and epoch, a height with its datum and source (in metres: held units of
+// feet become "M "), the state-plane
+// zones, the historical text with its history. The recovery an import
+// makes of the mark (Heading) is set by the caller after. Position: position,
 // datum and epoch, heights with their units and sources, orders, classes,
 // accuracies, adjustment notes, deflection, zones, box score, superseded and
 // special-status flags. Heading: state, county and country, quadrangle,
@@ -75,6 +81,13 @@ void TakeDatasheetParts(DescRecord& held, const DescRecord& parsed, bool positio
 // whatever is chosen.
 enum class DatasheetPart { Always, Position, Heading, Text };
 std::span<const std::string_view> DatasheetPartFields(DatasheetPart part);
+// The fields of `part` of `rec`, one after another: what a command that
+// takes that part of a datasheet tests where it enters (HoldsRecordEnd).
+std::string PartFieldsText(const DescRecord& rec, DatasheetPart part);
+
+// Why the datasheet of `pid` is not taken (by an import, or by the
+// description window's buttons): its text holds "@".
+std::string SkippedDatasheetMessage(const std::string& pid);
 
 // For every page-start line (first character "1"), in order, records the
 // index of the next line and that line's columns 2-7. firstLines and pids

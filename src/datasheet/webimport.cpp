@@ -1,5 +1,6 @@
 #include "datasheet/webimport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -173,6 +174,9 @@ std::string ImportDoneMessage(const WebImportOutcome& out) {
   if (!out.heldSkipped.empty())
     said += "\r\n" + NumberText(static_cast<double>(out.heldSkipped.size())) +
             " PIDs already in the project (skipped): " + named(out.heldSkipped);
+  if (!out.repeated.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.repeated.size())) +
+            " PIDs with more than one datasheet (one mark made, of the first): " + named(out.repeated);
   return said;
 }
 
@@ -187,6 +191,19 @@ std::string HeldPidsQuestion(const std::vector<HeldMark>& held) {
   return NumberText(static_cast<double>(held.size())) + " marks found are already in the project: " +
          Joined(named) + ".\r\nReplace them?\r\n(No skips them; Cancel imports nothing.)";
 }
+
+namespace {
+
+// The recovery a web import with the heading makes of every mark: "R",
+// "M", no recovery date and no condition yet.
+void MakeRecovery(DescRecord& r) {
+  r.DRCode = "R";
+  r.RecCode = "M";
+  r.DateRecovered = "        ";
+  r.Condition = " ";
+}
+
+}  // namespace
 
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks) {
@@ -228,8 +245,13 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       continue;
     }
     // The first datasheet of a PID counts: a reply holding it twice adds
-    // one mark.
-    if (!returned.insert(pid).second) continue;
+    // one mark, and the PID is named.
+    if (!returned.insert(pid).second) {
+      const std::string named = TrimBlanks(found[static_cast<std::size_t>(k)]);
+      if (std::find(out.repeated.begin(), out.repeated.end(), named) == out.repeated.end())
+        out.repeated.push_back(named);
+      continue;
+    }
     sheets.push_back(k);
   }
   for (const std::string& pid : pids) {
@@ -303,12 +325,7 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     std::string parseError;
     ParseDatasheet(pid, lines, static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]), choices.position,
                    choices.heading, choices.text, parseError);
-    if (choices.heading) {
-      CurDesc.DRCode = "R";
-      CurDesc.RecCode = "M";
-      CurDesc.DateRecovered = "        ";
-      CurDesc.Condition = " ";
-    }
+    if (choices.heading) MakeRecovery(CurDesc);
     if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
     if (!PlacesOfRecordEnd(CurDesc, false).empty()) {
       out.skipped.push_back(pid);
@@ -373,8 +390,12 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   for (const auto& [j, ssn] : replaceAt) {
     int16_t flag = 1;
     project.ReadDescRecord(flag, ssn);
-    if (flag == 0) TakeDatasheetParts(CurDesc, held[j].record, choices.position, choices.heading, choices.text);
-    else CurDesc = held[j].record;
+    if (flag == 0) {
+      TakeDatasheetParts(CurDesc, held[j].record, choices.position, choices.heading, choices.text);
+      if (choices.heading) MakeRecovery(CurDesc);
+    } else {
+      CurDesc = held[j].record;
+    }
     CurDesc.SSN = Four(ssn);
     int16_t newSlot = 0;
     std::string error;
@@ -603,6 +624,12 @@ PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
         TrimBlanks(CurDesc.Designation.str()) != TrimBlanks(Cols(line, 15, 40)) ||
         !TrimBlanks(CurDesc.PID.str()).empty())
       continue;
+    // Tested where they would enter the mark: a PID or UID holding "@" is
+    // named, not copied, and the next line goes on.
+    if (HoldsRecordEnd(Cols(line, 7, 6)) || HoldsRecordEnd(Cols(line, 67, 8))) {
+      out.named.push_back("SSN " + Four(ssn) + " not given its PID: \"@\" in the restart file's PID or UID.");
+      continue;
+    }
     CurDesc.PID = Cols(line, 7, 6);
     CurDesc.UID = TrimBlanks(Cols(line, 67, 8));
     int16_t newSlot = 0;

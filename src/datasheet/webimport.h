@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "datasheet/batchdownload.h"
+#include "datasheet/datasheetreader.h"
 #include "platform/writedoor.h"
 #include "store/descrecord.h"
 
@@ -97,6 +98,7 @@ struct WebImportOutcome {
   std::vector<std::string> missing;  // PIDs asked for that came back without a datasheet
   std::vector<std::string> unasked;  // PIDs of datasheets in the reply not asked for: not imported
   std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced (confirmHeldPid No)
+  std::vector<std::string> repeated;  // PIDs whose datasheet came more than once: the first imported
 };
 
 // A PID of the run that the project already holds, and the SSN of its mark.
@@ -125,12 +127,11 @@ struct WebImportHooks {
   std::function<void(const std::string& message)> skipped;
 };
 
-// Why the datasheet of `pid` is not imported: its text holds "@".
-std::string SkippedDatasheetMessage(const std::string& pid);
 // "Done!", and the PIDs that were not imported when there are any: those
 // whose datasheet was skipped, those that came back without a datasheet,
 // those of datasheets the reply held but no one asked for, and those the
-// project held and the user chose to skip.
+// project held and the user chose to skip; then the PIDs whose datasheet
+// came more than once (one mark made of the first).
 std::string ImportDoneMessage(const WebImportOutcome& out);
 
 // The question put for a PID the project already holds at `ssn`.
@@ -141,7 +142,8 @@ std::string HeldPidsQuestion(const std::vector<HeldMark>& held);
 // Downloads the datasheets of `pids` (a PID listed twice, in any case,
 // once), keeps the reply's useful lines in
 // Pilvor.dat and writes every datasheet of the reply whose PID was asked
-// for, in reply order, at
+// for, in reply order (the first datasheet of a PID; one that comes again
+// is named in `repeated`), at
 // startSsn, startSsn + 1, ... into strDesFileName; then re-indexes the
 // project. With choices.heading every mark becomes a recovery "R", "M" with
 // blank recovery date and condition. A datasheet whose text holds "@" (it
@@ -168,6 +170,7 @@ struct PidCopyOutcome {
   int count = 0;          // marks given their PID
   std::string error;      // a failure that ended the command ("" on success)
   std::string listing;    // the listing, when it could not be put in its file
+  std::vector<std::string> named;  // lines not copied, and why (the restart file's "@")
 };
 
 // The question asked before Get PIDs from Load File replaces a listing

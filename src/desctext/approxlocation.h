@@ -32,6 +32,16 @@ inline constexpr const char* kMsgNoTownFound =
 inline constexpr const char* kMsgNoTownFoundForMarks =
     "No town of Towns.txt and no county seat was found: no approximate location was inserted for";
 
+// A sentence that names a town of Towns.txt holding "@" (the file edited by
+// hand or by an earlier build) is not inserted: what the text window says,
+// and the heading of the marks Insert Approx Locations left out for it.
+inline constexpr const char* kMsgTownHoldsRecordEnd =
+    "The approximate location names a town of Towns.txt holding \"@\", which ends a record in the "
+    "project file: no approximate location was inserted for";
+inline constexpr const char* kMsgTownHoldsRecordEndHere =
+    "The approximate location names a town of Towns.txt holding \"@\", which ends a record in the "
+    "project file: nothing was inserted. Correct the town in Edit > Towns.txt File.";
+
 // Whether a sentence ApproxLocation composed names no place at all: its
 // opening words alone ("THE MARK IS LOCATED ABOUT ", or the station's), as
 // Number of Towns 0 gives without a county seat.

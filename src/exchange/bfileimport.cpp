@@ -31,7 +31,9 @@ class BFileImporter {
   BFileImporter(ScratchProject& project, BFileMode mode) : project_(project), mode_(mode) {}
 
   // "" when the lines were walked; else the failure (records written so far
-  // stay).
+  // stay). In SSN mode the lines are first walked without writing, to find
+  // the marks that would hold "@": every line of such a mark is left out
+  // (its *86* heights too), so a mark left out leaves nothing of itself.
   std::string Run(const std::vector<std::string>& lines);
   const std::vector<std::string>& skipped() const { return skipped_; }
 
@@ -51,6 +53,9 @@ class BFileImporter {
   std::string Write(long recNo, const DescRecord& r);
   bool Skipped(const DescRecord& r, bool header);
   std::string BuildDesignationMap();
+  std::string Walk(const std::vector<std::string>& lines);
+  // True (and the mark named once) when `ssn` is a mark left out.
+  bool LeftOut(int ssn);
 
   ScratchProject& project_;
   BFileMode mode_;
@@ -61,6 +66,11 @@ class BFileImporter {
   std::string setDate_, cop_, state_;
   std::map<std::string, std::vector<long>> designations_;
   std::vector<std::string> skipped_;
+  // The walk that only looks: each mark's record as the lines build it,
+  // and the marks that come to hold "@" with what names them.
+  bool looking_ = false;
+  std::map<int, DescRecord> looked_;
+  std::map<int, std::string> leftOut_;
 };
 
 std::string BFileImporter::Header(std::string_view line) {
@@ -94,6 +104,7 @@ std::string BFileImporter::Title(std::string_view line, bool continuation) {
     if (!region.empty()) strDefState = region;
   }
   if (records_ < 1) records_ = 1;
+  if (looking_) return {};
   if (Skipped(header, true)) return {};
   headerWritten_ = true;
   return project_.Write(1, header);
@@ -109,6 +120,13 @@ int BFileImporter::Ssn(std::string_view line, std::size_t lineNo) {
 
 std::string BFileImporter::ReadSsn(int ssn, bool& found) {
   ClearDescRecord();
+  if (looking_) {
+    if (const auto it = looked_.find(ssn); it != looked_.end()) {
+      CurDesc = it->second;
+      found = true;
+      return {};
+    }
+  }
   const long slot = intSSNIndex[static_cast<std::size_t>(ssn)];
   found = slot > 1;
   return found ? project_.Read(slot, CurDesc) : std::string();
@@ -127,7 +145,19 @@ std::string BFileImporter::Write(long recNo, const DescRecord& r) {
   return project_.Write(recNo, r);
 }
 
+bool BFileImporter::LeftOut(int ssn) {
+  const auto it = leftOut_.find(ssn);
+  if (it == leftOut_.end()) return false;
+  if (std::find(skipped_.begin(), skipped_.end(), it->second) == skipped_.end()) skipped_.push_back(it->second);
+  return true;
+}
+
 std::string BFileImporter::WriteSsn(int ssn) {
+  if (looking_) {
+    looked_[ssn] = CurDesc;
+    if (std::string why = RecordEndSkipped(CurDesc, false); !why.empty()) leftOut_.emplace(ssn, std::move(why));
+    return {};
+  }
   if (Skipped(CurDesc, false)) return {};
   auto& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
   if (slot <= 1) {
@@ -182,7 +212,7 @@ std::string BFileImporter::ControlPoint(std::string_view line, std::size_t lineN
   if (mode_ == BFileMode::Designation) return ByDesignation(line, designation);
 
   const int ssn = Ssn(line, lineNo);
-  if (ssn == 0) return {};
+  if (ssn == 0 || LeftOut(ssn)) return {};
   bool found = false;
   if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
   DescRecord& r = CurDesc;
@@ -216,7 +246,7 @@ std::string BFileImporter::ControlPoint(std::string_view line, std::size_t lineN
 std::string BFileImporter::Heights(std::string_view line, std::size_t lineNo) {
   if (mode_ == BFileMode::Designation) return {};
   const int ssn = Ssn(line, lineNo);
-  if (ssn == 0) return {};
+  if (ssn == 0 || LeftOut(ssn)) return {};
   bool found = false;
   if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
   DescRecord& r = CurDesc;
@@ -243,10 +273,33 @@ std::string BFileImporter::Heights(std::string_view line, std::size_t lineNo) {
 }
 
 std::string BFileImporter::Run(const std::vector<std::string>& lines) {
-  records_ = project_.records();
-  newProject_ = records_ <= 1;
   if (mode_ == BFileMode::Designation)
     if (std::string why = BuildDesignationMap(); !why.empty()) return why;
+  if (mode_ == BFileMode::Ssn) {
+    // The look leaves the program-wide defaults as they were: the real walk
+    // meets each record 13 and title at its own line.
+    const std::string hDatum = strDefHDatum, state = strDefState;
+    looking_ = true;
+    Walk(lines);  // a failure is met again, at its line, by the real walk
+    looking_ = false;
+    strDefHDatum = hDatum;
+    strDefState = state;
+    looked_.clear();
+    skipped_.clear();
+    headerWritten_ = false;
+  }
+  return Walk(lines);
+}
+
+std::string BFileImporter::Walk(const std::vector<std::string>& lines) {
+  records_ = project_.records();
+  newProject_ = records_ <= 1;
+  setDate_.clear();
+  cop_.clear();
+  state_.clear();
+  agency_.clear();
+  headerText_.clear();
+  titleText_.clear();
   if (strDefHDatum.empty()) strDefHDatum = "83";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -273,6 +326,7 @@ std::string BFileImporter::Run(const std::vector<std::string>& lines) {
     if (!why.empty()) return why;
   }
   // A project begun by this import always gets its header record.
+  if (looking_) return {};
   if (project_.records() < 1 && !headerWritten_ && records_ >= 1) {
     DescRecord header;
     ClearRecord(header);

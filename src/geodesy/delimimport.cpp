@@ -10,6 +10,7 @@
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/descrecord.h"
 #include "store/stagedproject.h"
 #include "store/pathhelpers.h"
@@ -414,7 +415,7 @@ class DelimImporter {
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
     bool leftOut = false;
-    if (!Write(isNew, leftOut)) return false;
+    if (!Write(leftOut)) return false;
     if (!leftOut) ++(isNew ? created : updated);
     return true;
   }
@@ -438,7 +439,7 @@ class DelimImporter {
     CurDesc.OrthoHeight = l.ortho;
     CurDesc.VDatum = setup_.vDatum;
     bool leftOut = false;
-    if (!Write(true, leftOut)) return false;
+    if (!Write(leftOut)) return false;
     if (!leftOut) ++created;
     return true;
   }
@@ -481,7 +482,7 @@ class DelimImporter {
 
   // Stages CurDesc; a mark that would hold "@" is named and left out
   // (`leftOut`), and the import goes on.
-  bool Write(bool isNew, bool& leftOut) { return Fail(StageImportedMark(project_, r_, where_, isNew, &leftOut)); }
+  bool Write(bool& leftOut) { return Fail(StageImportedMark(project_, r_, where_, &leftOut)); }
 
   const DelimImportSetup& setup_;
   const DelimRoles roles_;

@@ -274,16 +274,14 @@ int NewMarkSsn(const StagedProject& project, PosImportReport& r, const std::stri
 }
 
 std::string StageImportedMark(StagedProject& project, PosImportReport& r, const std::string& where,
-                              bool isNew, bool* leftOut) {
+                              bool* leftOut) {
   if (leftOut) *leftOut = false;
   const int ssn = ImportedMarkSsn();
   if (ssn == 0) return kMsgCouldNotWrite;
   // "@" ends a record: the mark is left out and named, never stored (the
   // project's writers would refuse it) nor changed to fit.
   if (const std::string places = PlacesOfRecordEnd(CurDesc, false); !places.empty()) {
-    NotTaken(r, where,
-             isNew ? "\"@\" in " + places
-                   : "mark " + FormatNumber(ssn, "0000") + " holds \"@\" in " + places);
+    NotTaken(r, where, "\"@\" in " + places);
     if (leftOut) *leftOut = true;
     return {};
   }
@@ -395,7 +393,7 @@ PosImportReport ImportGpxPositions(const std::string& file, const PosImportProgr
       const bool adjusted = CurDesc.HSource.str() == "A";
       if (!adjusted) StorePosition(p, "83", "W");
       bool leftOut = false;
-      if (std::string why = StageImportedMark(run.project, r, where, isNew, &leftOut); !why.empty())
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
         return Finish(r, run, why, true, progress);
       if (leftOut) continue;
       if (isNew) ++r.added;
@@ -528,7 +526,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       }
       StorePosition(p, "83", vesk ? "X" : "W");
       bool leftOut = false;
-      if (std::string why = StageImportedMark(run.project, r, where, isNew, &leftOut); !why.empty())
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
         return Finish(r, run, why, true, progress);
       if (leftOut) continue;
       ++(isNew ? r.added : r.updated);
@@ -703,7 +701,7 @@ PosImportReport ImportGarminPositions(const std::string& file, const PosImportPr
       const bool adjusted = CurDesc.HSource.str() == "A";
       if (!adjusted) StorePosition({lat.letter, lat.text, lon.letter, lon.text}, datumCode.c_str(), "W");
       bool leftOut = false;
-      if (std::string why = StageImportedMark(run.project, r, where, isNew, &leftOut); !why.empty())
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
         return fail(why + "\r\n", strProgramTitle);
       if (leftOut) continue;
       if (isNew) ++r.added;

@@ -86,11 +86,11 @@ int ImportedMarkSsn();
 // mark is then named (`where`) and left out.
 int NewMarkSsn(const StagedProject& project, PosImportReport& r, const std::string& where);
 // Stages CurDesc at ImportedMarkSsn() into `project`. A mark that would
-// hold "@" in a field is not staged: named (`where`; a mark the project
-// holds by its SSN, a new one by the field) and left out, and *leftOut set.
-// Returns "" (staged or left out) or the failure, which stops the import.
+// hold "@" in a field is not staged: named (`where` and the field) and left
+// out, and *leftOut set. Returns "" (staged or left out) or the failure,
+// which stops the import.
 std::string StageImportedMark(StagedProject& project, PosImportReport& r, const std::string& where,
-                              bool isNew, bool* leftOut = nullptr);
+                              bool* leftOut = nullptr);
 // A name read from a GPX or KML file (UTF-8 as XML files are, unless its
 // bytes are no UTF-8; character references read) as Windows-1252 bytes.
 // *unheld is set when it holds a character no project text can hold (given

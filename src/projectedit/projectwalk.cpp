@@ -1,5 +1,7 @@
 #include "projectedit/projectwalk.h"
 
+#include "store/headerrecord.h"
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/oldtext.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -95,6 +98,16 @@ WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule) {
       return;
     }
     if (std::memcmp(WalkBytes(rec), bytes, kDescRecordLength) == 0) return;
+    // A change that would put "@" into the mark (a town, an abbreviation,
+    // a quadrangle name from a support file) is not written, and named.
+    DescRecord stored;
+    std::memcpy(WalkBytes(stored), bytes, kDescRecordLength);
+    if (const std::string places = RecordEndBrought(stored, rec); !places.empty()) {
+      out.notWritten.push_back("Mark " + TrimBlanks(BlankNuls(stored.SSN.view())) + " " +
+                               TrimBlanks(BlankNuls(stored.Designation.view())) +
+                               " was not changed: the change would put \"@\" in " + places + ".");
+      return;
+    }
     std::memcpy(bytes, WalkBytes(rec), kDescRecordLength);
     ++changed;
   });
@@ -319,6 +332,10 @@ std::string ApproxLocationsMessage(long updated, const std::vector<std::string>&
   message += "\r\n\r\n";
   message += heading;
   return message + FirstNamedLines(leftOut);
+}
+
+std::string ApproxLocationsRecordEndMessage(const std::vector<std::string>& leftOut) {
+  return std::string(kMsgTownHoldsRecordEnd) + FirstNamedLines(leftOut);
 }
 
 // --- Spell Check All ----------------------------------------------------------

@@ -42,7 +42,9 @@ struct WalkOutcome {
   bool stopped = false; // the rule stopped the walk
   // The marks the user chose that were gone or another mark at the write
   // (the other program changed the project meanwhile), each named with why
-  // nothing was written for it (MarkNotWrittenMessage).
+  // nothing was written for it (MarkNotWrittenMessage); and the marks a
+  // rule would have put "@" into (a town, an abbreviation or a name of a
+  // support file): not written, the walk goes on.
   std::vector<std::string> notWritten;
   bool ok() const { return failure.empty(); }
 };
@@ -132,6 +134,9 @@ InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
 // (NoPlaceForMarksHeading: why they were left out).
 std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut,
                                    const char* heading = kMsgNoPlaceForMarks);
+// The marks left out because their sentence names a town holding "@"
+// (Towns.txt edited by hand or by an earlier build), after its heading.
+std::string ApproxLocationsRecordEndMessage(const std::vector<std::string>& leftOut);
 
 // --- Spell Check All ----------------------------------------------------------
 

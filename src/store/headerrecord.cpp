@@ -36,6 +36,8 @@ void AddPlace(std::string& places, std::string_view place) {
 
 }  // namespace
 
+bool HoldsRecordEnd(std::string_view text) { return text.find(kRecordEnd) != std::string_view::npos; }
+
 std::string PlacesOfRecordEnd(const DescRecord& rec, bool header) {
   // Most records hold none: one scan of the bytes before the EndMark.
   const char* bytes = reinterpret_cast<const char*>(&rec);
@@ -61,6 +63,17 @@ std::string PlacesOfRecordEnd(const DescRecord& rec, bool header) {
     } else {
       AddPlace(places, f.name);
     }
+  }
+  return places;
+}
+
+std::string RecordEndBrought(const DescRecord& before, const DescRecord& after) {
+  if (!std::memchr(reinterpret_cast<const char*>(&after), kRecordEnd, kDescRecordLength - 1)) return {};
+  std::string places;
+  for (const RecordField& f : kDescRecordFields) {
+    if (f.name == "EndMark") continue;
+    const std::string now = GetDescField(after, f);
+    if (HoldsRecordEnd(now) && now != GetDescField(before, f)) AddPlace(places, f.name);
   }
   return places;
 }

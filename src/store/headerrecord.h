@@ -9,6 +9,7 @@
 // Every piece is fitted to its width when written, so a value never spills
 // into the next one (projectforms/projectheader.h builds the header).
 #include <string>
+#include <string_view>
 
 #include "store/descrecord.h"
 
@@ -61,6 +62,13 @@ std::string HeaderText(const DescRecord& rec, HeaderSpan span);
 // record that holds one on disk.
 inline constexpr char kRecordEnd = '@';
 
+// The one test of a text on its way into a mark from outside the record
+// forms (an import's field, a web reply's value, a town of Towns.txt, a
+// phrase, template or sentence the text tools insert): whether it holds
+// "@". Such a text is refused where it enters, and named; a record is
+// tested whole by PlacesOfRecordEnd.
+bool HoldsRecordEnd(std::string_view text);
+
 // Where `rec` holds "@" outside its EndMark, in the words of the window the
 // user fills: for the project header (record 1, SSN "0000" or SSN 0 given as
 // `header`) "the project comment", "the project title", ...; for a mark the
@@ -70,6 +78,12 @@ std::string PlacesOfRecordEnd(const DescRecord& rec, bool header);
 // The message of a writer that refuses such a record ("" when the record is
 // clean): it names the record and where the "@" stands, and says what to do.
 std::string RecordEndMessage(const DescRecord& rec, bool header);
+
+// The fields of a mark record that hold "@" in `after` and were not so in
+// `before` (the names of PlacesOfRecordEnd): what a fill of the record
+// brought ("" when nothing). A window that fills a mark from outside (a
+// datasheet) puts the record back and names the fill when it brought one.
+std::string RecordEndBrought(const DescRecord& before, const DescRecord& after);
 
 // What every import says of a record it leaves out because it holds "@"
 // ("" when the record is clean): the mark (SSN and designation) or the

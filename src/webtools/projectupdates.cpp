@@ -17,6 +17,7 @@
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/markposition.h"
 #include "store/pathhelpers.h"
@@ -167,12 +168,20 @@ std::string MarkNames(const std::vector<std::string>& names) {
   return out;
 }
 
+// The lines a county reply begins with: headings, never an answer.
+constexpr std::size_t kCountyHeadingLines = 3;
+
+// The county columns of a reply line (36-60), as sent.
+std::string_view CountyColumns(std::string_view line) {
+  return line.size() > 35 ? line.substr(35, 25) : std::string_view();
+}
+
 // A line of the county service that answers for a mark: two capitals (the
-// state) in columns 33-34, a blank, and the county from column 36.
+// state) in columns 33-34, a blank, and the county in columns 36-60.
 bool IsCountyAnswer(std::string_view line) {
   const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   return line.size() > 35 && capital(line[32]) && capital(line[33]) && line[34] == ' ' &&
-         line.substr(35, 25).find_first_not_of(' ') != std::string_view::npos;
+         CountyColumns(line).find_first_not_of(' ') != std::string_view::npos;
 }
 
 // Whether a line of a county reply answers a mark: a state and county
@@ -294,6 +303,7 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
   Maximum(progress, static_cast<int>(records));
   MarkWrites writes;
   int count = 0;
+  std::vector<std::string> recordEnd;  // marks whose reply holds "@" in a cell taken
   // One mark at a time: its record read, its request made, its record
   // written, before the next mark is read.
   for (long recNo = 2; recNo <= records; ++recNo) {
@@ -320,6 +330,15 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
       std::vector<const std::vector<std::string>*> heights;
       for (const auto& row : rows)
         if (row.size() >= 13 && row[2] == "A" && row[4] == "88") heights.push_back(&row);
+      // The cells taken are tested where they enter: one holding "@"
+      // leaves the mark as it was, named.
+      bool holdsRecordEnd = false;
+      for (const auto* row : heights)
+        for (std::size_t cell : {0u, 1u, 11u, 12u}) holdsRecordEnd = holdsRecordEnd || HoldsRecordEnd((*row)[cell]);
+      if (holdsRecordEnd) {
+        recordEnd.push_back("SSN " + SsnText(asRead));
+        heights.clear();
+      }
       if (!heights.empty()) {
         const int before = writes.written;
         // Written only over the mark as read before its request (the last
@@ -354,7 +373,10 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
     if (!why.empty())
       return Outcome(writes.With(StopWithDone(why, count, " Marks updated!")), MsgIcon::Critical, title);
   }
-  UpdateOutcome o = Outcome(writes.With(std::to_string(count) + " Marks updated!"));
+  std::string said = std::to_string(count) + " Marks updated!";
+  if (!recordEnd.empty())
+    said += std::string(kCrLf) + kCrLf + "Not stored, \"@\" in the reply (left unchanged): " + MarkNames(recordEnd);
+  UpdateOutcome o = Outcome(writes.With(said));
   o.updated = count;
   return o;
 }
@@ -414,7 +436,7 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     sheetOf.emplace(found[static_cast<std::size_t>(k)], static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]));
   Value(progress, 3);
   MarkWrites writes;
-  std::vector<std::string> missing, cut;
+  std::vector<std::string> missing, cut, recordEnd;
   // Each mark at its turn: the position goes into the mark as the project
   // holds it now, as long as its SSN still holds the mark (designation)
   // whose PID was sent.
@@ -438,6 +460,12 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     const bool positionLine = !Trimmed(parsed.HDatum.view()).empty();
     if (positionLine && !PositionReadWhole(parsed)) {
       cut.push_back(TrimBlanks(pids[i]));
+      continue;
+    }
+    // What the command takes (the position part) is tested where it
+    // enters: a value holding "@" leaves the mark as it was, named.
+    if (HoldsRecordEnd(PartFieldsText(parsed, DatasheetPart::Position))) {
+      recordEnd.push_back(TrimBlanks(pids[i]));
       continue;
     }
     if (!writes.Write(desPath, ssns[i], DesignationAsRead(desPath, designations[i]), [&](DescRecord& stored) {
@@ -477,6 +505,9 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     o.message += std::string(kCrLf) + kCrLf + "No datasheet returned for (left unchanged): " + MarkNames(missing);
   if (!cut.empty())
     o.message += std::string(kCrLf) + kCrLf + "Position line not read whole for (left unchanged): " + MarkNames(cut);
+  if (!recordEnd.empty())
+    o.message += std::string(kCrLf) + kCrLf + "\"@\" in the datasheet's position part for (left unchanged): " +
+                 MarkNames(recordEnd);
   o.message = writes.With(o.message);
   o.updated = writes.written;
   return o;
@@ -516,12 +547,13 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   std::vector<std::string> items;
   for (const Selected& m : marks) items.push_back(m.item);
   MarkWrites writes;
-  // Each request's answers belong to that request's marks. A reply line
+  // Each request's answers belong to that request's marks, from the
+  // reply's fourth line on (the first three are headings). A reply line
   // that names a position item of the request (columns 1-32) answers the
   // marks of that item, wherever it stands; a reply whose lines name none
   // answers in the order sent, by its answer lines alone (IsCountyReplyLine:
-  // a state and county, or a "NO COUNTY" line; heading and footer lines,
-  // however many, are none), and only with one answer line per mark asked:
+  // a state and county, or a "NO COUNTY" line; footer lines, however many,
+  // are none), and only with one answer line per mark asked:
   // one with more or fewer is refused whole, nothing of it written (an
   // answer more or missing would give each mark the answer of its
   // neighbour).
@@ -529,6 +561,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   bool replyStopped = false;
   std::vector<std::string> unanswered;  // marks whose line held no state and county
   std::vector<std::string> unreadable;  // marks whose county holds a letter the record cannot
+  std::vector<std::string> recordEnd;   // marks whose county holds "@"
   const BatchReplyCheck eachReply = [&](std::size_t first, std::size_t n, const std::string& reply) {
     if (reply.empty()) return std::string(kMsgNoData);
     if (IsGarbledReply(reply)) return std::string(kMsgGarbledReply);
@@ -536,8 +569,11 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     std::vector<std::string> lines = SplitLines(reply);
     while (lines.size() > 3 && TrimBlanks(lines.back()).empty()) lines.pop_back();
     const auto namedItem = [](const std::string& line) { return TrimBlanks(line.substr(0, 32)); };
+    // The answers start at the fourth line: the first three are the reply's
+    // headings and answer nothing, whatever they hold (a padded column
+    // heading "ST COUNTY", a "NO COUNTY" caption).
     std::unordered_map<std::string, std::size_t> lineOfItem;  // item -> its answer line
-    for (std::size_t j = 0; j < lines.size(); ++j) {
+    for (std::size_t j = kCountyHeadingLines; j < lines.size(); ++j) {
       const std::string named = namedItem(lines[j]);
       for (std::size_t k = 0; k < n; ++k)
         if (!named.empty() && named == marks[first + k].item) lineOfItem.emplace(named, j);
@@ -546,7 +582,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     const std::string range =
         "SSN " + marks[first].ssn + (n > 1 ? " to SSN " + marks[first + n - 1].ssn : std::string());
     std::vector<std::size_t> answerLines;
-    for (std::size_t j = 0; j < lines.size(); ++j)
+    for (std::size_t j = kCountyHeadingLines; j < lines.size(); ++j)
       if (IsCountyReplyLine(lines[j])) answerLines.push_back(j);
     if (!byName && answerLines.size() != n) {
       replyStopped = true;
@@ -556,7 +592,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     }
     if (byName) {
       // Every answer line names a position asked for.
-      for (std::size_t j = 3; j < lines.size(); ++j) {
+      for (std::size_t j = kCountyHeadingLines; j < lines.size(); ++j) {
         if (!IsCountyAnswer(lines[j])) continue;
         const std::string named = namedItem(lines[j]);
         if (!lineOfItem.count(named)) {
@@ -585,10 +621,17 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
       const std::string state = line->substr(32, 2);
       // Read as the towns' names are: upper case, references read; a name
       // with a letter the code page cannot hold is named, not stored.
+      // The county's columns (36-60) are cut as the reply lays them out,
+      // before its references are read: a reference read first shortens the
+      // text and the columns after it would slide into the field.
       bool unread = false;
-      const std::string county = ReadReplyText(line->substr(35), &unread);
+      const std::string county = ReadReplyText(CountyColumns(*line), &unread);
       if (unread) {
         unreadable.push_back("SSN " + m.ssn);
+        continue;
+      }
+      if (HoldsRecordEnd(county)) {
+        recordEnd.push_back("SSN " + m.ssn);
         continue;
       }
       // Into the mark as the project holds it now, one record at a time.
@@ -629,6 +672,9 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     said += std::string(kCrLf) + kCrLf +
             "Not stored, a letter of the county name has no place in the project file (left unchanged): " +
             MarkNames(unreadable);
+  if (!recordEnd.empty())
+    said += std::string(kCrLf) + kCrLf + "Not stored, \"@\" in the county name (left unchanged): " +
+            MarkNames(recordEnd);
   UpdateOutcome o = Outcome(writes.With(said));
   o.updated = done;
   return o;
@@ -716,17 +762,26 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   // A town whose name (or county) holds a letter the towns file cannot hold
   // is named, not stored.
   std::vector<std::string> unreadable;
+  // A town whose name or county holds "@" would carry it into every mark
+  // whose approximate location names it: named, not stored.
+  std::vector<std::string> recordEnd;
   for (const auto& row : ReplyRows(reply, true, &unreadable)) {
     std::string line = TownsLine(row, state);
     if (line.empty()) return Outcome(kMsgGarbledReply, MsgIcon::Critical, title);
+    if (HoldsRecordEnd(line)) {
+      recordEnd.push_back(TrimBlanks(row[0]));
+      continue;
+    }
     lines.push_back(std::move(line));
   }
-  const std::string notAdded =
+  std::string notAdded =
       unreadable.empty() ? std::string()
                          : std::string(kCrLf) + kCrLf +
                                "Not added, a letter of the name has no place in the towns file: " +
                                MarkNames(unreadable);
-  if (lines.empty() && unreadable.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  if (!recordEnd.empty())
+    notAdded += std::string(kCrLf) + kCrLf + "Not added, \"@\" in the name or county: " + MarkNames(recordEnd);
+  if (lines.empty() && unreadable.empty() && recordEnd.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
   if (lines.empty()) return Outcome("0 New towns added." + notAdded);
   Labels(progress, "Saving data to file", "Please wait...");
   // The merge keeps the file's own lines: they are read and replaced under

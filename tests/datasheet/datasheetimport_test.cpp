@@ -179,3 +179,67 @@ TEST_F(DatasheetImportTest, ADatasheetHoldingAnAtSignIsSkippedAndNamed) {
   EXPECT_EQ(DatImportRecord(des, 3).Designation.trimmed(), "THIRD");
   EXPECT_EQ(pvtest::ReadBytes(des).find("FIELD.PARTY"), std::string::npos);
 }
+
+// A file holding one PID's datasheet twice (as a saved reply can) lists it
+// twice; both entries chosen made two marks of one PID ("Done!", SSN 0010
+// and 0011 both AB7777), which every PID look-up then found twice. One PID,
+// one mark, of its first datasheet; the PID is named. A PID the file holds
+// once beside it is one mark as always.
+TEST_F(DatasheetImportTest, APidChosenTwiceIsOneMarkAndNamed) {
+  pvtest::WriteBytes(des, DatImportProject({}));
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB7777", "FIRST"), DatImportSheet("AB1235", "OTHER"),
+                                         DatImportSheet("AB7777", "SECOND")}));
+  std::vector<std::string> entries;
+  ASSERT_EQ(DatasheetMarkList(dat.string(), entries), "");
+  std::vector<std::string> pids;
+  for (const std::string& e : entries) pids.push_back(e.substr(0, 6));
+  ASSERT_EQ(pids, (std::vector<std::string>{"AB7777", "AB1235", "AB7777"}));
+  const DatasheetImportResult r = ImportDatasheetMarks(dat.string(), des.string(), pids, 10, DatasheetImportOptions{});
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.ssns, (std::vector<int>{10, 11}));
+  EXPECT_EQ(r.repeated, std::vector<std::string>{"AB7777"});
+  ASSERT_EQ(CountDescRecords(des.string()), 3);
+  EXPECT_EQ(DatImportRecord(des, 2).Designation.trimmed(), "FIRST");
+  EXPECT_EQ(DatImportRecord(des, 3).Designation.trimmed(), "OTHER");
+  WebImportOutcome told;
+  told.repeated = r.repeated;
+  EXPECT_EQ(ImportDoneMessage(told), "Done!\r\n1 PIDs with more than one datasheet (one mark made, of the first): AB7777.");
+}
+
+// Replace with Position alone, from a datasheet with no height, tidal, CORS
+// or monumented line, blanked the held mark's VM number, Date Set, setting
+// agency, CORS ID and its height 12.345 M 88 H (Get > Positions kept them).
+// What the datasheet does not give stays.
+TEST_F(DatasheetImportTest, ReplacingKeepsWhatTheDatasheetDoesNotGive) {
+  DescRecord header, held;
+  ClearRecord(header);
+  header.SSN = "0000";
+  ClearRecord(held);
+  held.SSN = "0001";
+  held.PID = "AB1234";
+  held.Designation = "MY NAME";
+  held.VMNum = "VM42";
+  held.DateSet = "1990";
+  held.SetAgency = "QZSTA";
+  held.FourCharID = "ABCD";
+  held.OrthoHeight = "12.345";
+  held.OrthoHeightUnits = "M ";
+  held.VDatum = "88";
+  held.VSource = "H";
+  pvtest::WriteBytes(des, std::string(RecordBytes(header)) + std::string(RecordBytes(held)));
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "WEB NAME")}));
+  DatasheetImportOptions positionOnly;
+  positionOnly.heading = false;
+  positionOnly.text = false;
+  const DatasheetImportResult r =
+      ImportDatasheetMarks(dat.string(), des.string(), {"AB1234"}, 5, positionOnly, {},
+                           [](const std::vector<HeldMark>&) { return HeldPidsAnswer::Replace; });
+  EXPECT_EQ(r.failure, "");
+  const DescRecord now = DatImportRecord(des, 2);
+  EXPECT_EQ(now.VMNum.trimmed() + "|" + now.DateSet.trimmed() + "|" + now.SetAgency.trimmed() + "|" +
+                now.FourCharID.trimmed(),
+            "VM42|1990|QZSTA|ABCD");
+  EXPECT_EQ(now.OrthoHeight.trimmed() + now.OrthoHeightUnits.trimmed() + now.VDatum.trimmed() + now.VSource.trimmed(),
+            "12.345M88H");
+  EXPECT_EQ(now.Designation.trimmed(), "WEB NAME");
+}

@@ -770,3 +770,100 @@ TEST_F(ReaderTest, APartNotChosenKeepsTheHeldMark) {
   EXPECT_NE(merged.HistText.trimmed(), "OLD HISTORY");
   EXPECT_EQ(merged.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
 }
+
+// A held mark replaced with one part chosen took every field of that part
+// (and of the lines no switch governs) from the datasheet read into a
+// cleared record: a datasheet with no height, tidal, CORS or "MONUMENTED"
+// line blanked the mark's height 12.345 M 88 H, VM number, CORS ID, Date Set
+// and setting agency. A field the datasheet does not give keeps the held
+// value, a value of several fields (a height with its labels, a position
+// with its epoch) comes whole or not at all; each part alone, from the whole
+// datasheet and from one lacking each line.
+TEST_F(ReaderTest, EachPartAloneTakesWhatTheDatasheetGivesAndKeepsTheRest) {
+  DescRecord held;
+  ClearRecord(held);
+  held.SSN = "0001";
+  held.PID = "AB1234";
+  held.Designation = "MY NAME";
+  held.VMNum = "VM42";
+  held.DateSet = "1990";
+  held.SetAgency = "QZSTA";
+  held.FourCharID = "ABCD";
+  held.NetworkCodes = "C";
+  held.LatHemi = "N";
+  held.Latitude = "380000.00000";
+  held.LonHemi = "W";
+  held.Longitude = "0760000.00000";
+  held.HDatum = "83";
+  held.HEpoch = "2002.00";
+  held.OrthoHeight = "12.345";
+  held.OrthoHeightUnits = "M ";
+  held.VDatum = "88";
+  held.VSource = "H";
+  held.EllipHeight = "1.000";
+  held.SPCZone1 = "VA N";
+  held.State = "VA";
+  held.County = "FAIRFAX";
+  held.Stamping = "MY STAMP";
+  held.Condition = "G";
+  held.HistText = "OLD HISTORY";
+  held.NewText = "RECOVERED AS DESCRIBED.";
+  const auto without = [](std::vector<std::string> lines, std::initializer_list<const char*> words) {
+    std::erase_if(lines, [&](const std::string& l) {
+      return std::any_of(words.begin(), words.end(), [&](const char* w) { return l.find(w) != std::string::npos; });
+    });
+    return lines;
+  };
+  // Every line but the designation and PID gone; the issue's datasheet
+  // (no height, tidal, CORS or monumented line); the whole one.
+  const std::vector<std::string> bare = {dstest::PageStart(), L("AB1234").At(10, "DESIGNATION -  ").At(25, "K 45"),
+                                         L("AB1234").At(10, "PID         -  ").At(25, "AB1234")};
+  const std::vector<std::string> noHeight = without(Block(), {"NAVD 88", "MONUMENTED", "DESCRIBED BY"});
+  struct Part {
+    const char* name;
+    bool position, heading, text;
+  } parts[] = {{"Position", true, false, false}, {"Heading", false, true, false}, {"Text", false, false, true}};
+  const auto values = [](const DescRecord& r, std::initializer_list<const char*> names) {
+    std::string out;
+    for (const char* n : names) out += TrimBlanks(GetDescField(r, n)) + "|";
+    return out;
+  };
+  const auto always = {"VMNum", "DateSet", "SetAgency", "FourCharID", "NetworkCodes"};
+  const auto height = {"OrthoHeight", "OrthoHeightUnits", "VDatum", "VSource"};
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.name);
+    // Nothing but the designation given: the held mark stays, its name
+    // taken.
+    ClearDescRecord();
+    ASSERT_EQ(Parse(bare, p.position, p.heading, p.text), "");
+    DescRecord merged = held;
+    TakeDatasheetParts(merged, CurDesc, p.position, p.heading, p.text);
+    DescRecord expected = held;
+    expected.Designation = "K 45";
+    if (p.heading) expected.DRCode = "R";  // the reader makes every mark a recovery
+    for (const RecordField& f : kDescRecordFields)
+      EXPECT_EQ(GetDescField(merged, f), GetDescField(expected, f)) << f.name;
+
+    // No height, tidal, CORS or monumented line.
+    ClearDescRecord();
+    ASSERT_EQ(Parse(noHeight, p.position, p.heading, p.text), "");
+    merged = held;
+    TakeDatasheetParts(merged, CurDesc, p.position, p.heading, p.text);
+    EXPECT_EQ(values(merged, always), "VM42|1990|QZSTA|ABCD|C|");
+    EXPECT_EQ(values(merged, height), "12.345|M|88|H|");
+    EXPECT_EQ(values(merged, {"Latitude", "HEpoch", "EllipHeight", "SPCZone1"}),
+              p.position ? "384512.34567|2010.00|90.123|MD|" : "380000.00000|2002.00|1.000|VA N|");
+    EXPECT_EQ(values(merged, {"State", "County", "Stamping", "Condition"}),
+              p.heading ? "MD|PRINCE GEORGES|K 45 1934|G|" : "VA|FAIRFAX|MY STAMP|G|");
+    EXPECT_EQ(merged.HistText.trimmed().starts_with("OLD HISTORY"), !p.text);
+    EXPECT_EQ(merged.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+
+    // The whole datasheet: its height, with its own labels, for Position.
+    ClearDescRecord();
+    ASSERT_EQ(Parse(Block(), p.position, p.heading, p.text), "");
+    merged = held;
+    TakeDatasheetParts(merged, CurDesc, p.position, p.heading, p.text);
+    EXPECT_EQ(values(merged, height), p.position ? "123.456|M|88|A|" : "12.345|M|88|H|");
+    EXPECT_EQ(values(merged, {"DateSet", "SetAgency"}), "1934|USMARI|");
+  }
+}

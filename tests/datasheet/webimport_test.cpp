@@ -259,7 +259,8 @@ TEST_F(WebImportTest, ReplacingMarksIsAskedFirst) {
 // the offered SSN with "Done!" and no question, and AB1234 and ab1234 in
 // one list added one mark twice. A held PID is asked about: No skips it and
 // names it, Yes replaces that mark at its SSN; a PID listed twice, in any
-// case, is asked for once and adds one mark.
+// case, is asked for once and adds one mark (the reply holding its
+// datasheet twice, the PID is named).
 TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMark) {
   const std::string reply =
       Reply({ImportSheet("AB1001", "HELD"), ImportSheet("AB1234", "NEW"), ImportSheet("AB1234", "NEW")});
@@ -279,7 +280,8 @@ TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMar
   EXPECT_EQ(out.written, 1);
   EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{"AB1001", 1}}));
   EXPECT_EQ(out.heldSkipped, std::vector<std::string>{"AB1001"});
-  EXPECT_EQ(ImportDoneMessage(out), "Done!\r\n1 PIDs already in the project (skipped): AB1001.");
+  EXPECT_EQ(ImportDoneMessage(out), "Done!\r\n1 PIDs already in the project (skipped): AB1001.\r\n"
+                                    "1 PIDs with more than one datasheet (one mark made, of the first): AB1234.");
   ASSERT_EQ(stub.requests().size(), 1u);
   EXPECT_EQ(stub.requests()[0].query, "1=AB1001&2=AB1234");
   std::string bytes = OnDisk();
@@ -422,6 +424,27 @@ TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {
             "or PID already exists in .des file.\r\n");
 }
 
+// A PID or UID holding "@" in a restart file stopped the command at that
+// mark with the writer's refusal, and the file's later lines were not read.
+// Each is tested where it would enter the mark: named, not copied; the
+// marks after it get theirs. (In a load file "@" opens the next record.)
+TEST_F(WebImportTest, PidsHoldingAnAtSignAreNamedNotCopied) {
+  const fs::path restart = dir / "at.restart";
+  Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "TOWER")});
+  const auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation) {
+    std::string l = ssn + "  " + pid + "  " + designation;
+    l.resize(66, ' ');
+    return l + "UID00001";
+  };
+  pvtest::WriteBytes(restart, line("0001", "AB@234", "K 45") + "\r\n" + line("0002", "CD5678", "TOWER") + "\r\n");
+  const PidCopyOutcome out = GetPidsFromRestartFile(restart.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 1);
+  EXPECT_EQ(out.named, std::vector<std::string>{"SSN 0001 not given its PID: \"@\" in the restart file's PID or UID."});
+  EXPECT_EQ(ImportRecordAt(OnDisk(), 2).PID.str(), "      ");
+  EXPECT_EQ(ImportRecordAt(OnDisk(), 3).PID.str(), "CD5678");
+}
+
 TEST_F(WebImportTest, PidsFromARestartFile) {
   Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "Tower"), ImportRecord("0003", "OLD", "XX0003")});
   auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation,
@@ -446,6 +469,58 @@ TEST_F(WebImportTest, PidsFromARestartFile) {
   EXPECT_EQ(ImportRecordAt(bytes, 3).PID.str(), "      ");
   EXPECT_EQ(ImportRecordAt(bytes, 4).PID.str(), "XX0003");
   EXPECT_EQ(GetPidsFromRestartFile((dir / "none.restart").string()).error, "File not found!");
+}
+
+
+// A reply holding one PID's datasheet twice made one mark, and said nothing
+// of the second: the Pilvor (.dat) import of the same saved reply made two.
+// Both make one mark of the first datasheet, and name the PID. A web
+// replace with Position alone keeps what the datasheet does not give (the
+// held mark's VM number and height), as the file import does.
+TEST_F(WebImportTest, APidWhoseDatasheetComesTwiceIsOneMarkAndNamed) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = Reply({ImportSheet("AB7777", "FIRST"), ImportSheet("AB1235", "OTHER"),
+                              ImportSheet("AB7777", "SECOND")})},
+              {.body = Reply({ImportSheet("AB7777", "WEB NAME")})}});
+  Start();
+  Project({});
+  ClearDescRecord();
+  WebImportOutcome out = ImportDatasheets({"AB7777", "AB1235"}, {}, 10);
+  EXPECT_EQ(out.written, 2);
+  EXPECT_EQ(out.repeated, std::vector<std::string>{"AB7777"});
+  EXPECT_EQ(ImportDoneMessage(out),
+            "Done!\r\n1 PIDs with more than one datasheet (one mark made, of the first): AB7777.");
+  std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 2).Designation.trimmed(), "FIRST");
+
+  // The held mark, replaced with Position alone.
+  DescRecord held;
+  ClearRecord(held);
+  held.SSN = "0001";
+  held.PID = "AB7777";
+  held.Designation = "MY NAME";
+  held.VMNum = "VM42";
+  held.OrthoHeight = "12.345";
+  held.OrthoHeightUnits = "M ";
+  held.VDatum = "88";
+  held.VSource = "H";
+  held.EndMark = "@";
+  Project({std::string(RecordBytes(held))});
+  WebImportHooks hooks;
+  hooks.confirmHeldPids = [](const std::vector<HeldMark>&) { return HeldPidsAnswer::Replace; };
+  ImportChoices positionOnly;
+  positionOnly.heading = false;
+  positionOnly.text = false;
+  out = ImportDatasheets({"AB7777"}, positionOnly, 5, hooks);
+  EXPECT_EQ(out.written, 1);
+  bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 2 * kDescRecordLength);
+  const DescRecord now = ImportRecordAt(bytes, 2);
+  EXPECT_EQ(now.Designation.trimmed(), "WEB NAME");
+  EXPECT_EQ(now.VMNum.trimmed() + "|" + now.OrthoHeight.trimmed() + now.OrthoHeightUnits.trimmed() +
+                now.VDatum.trimmed() + now.VSource.trimmed(),
+            "VM42|12.345M88H");
 }
 
 }  // namespace

@@ -217,3 +217,48 @@ TEST_F(BFileImportTest, ARecordHoldingAnAtSignIsSkippedAndNamed) {
   EXPECT_EQ(Rec(2).Designation.trimmed(), "GOOD POINT");
   EXPECT_EQ(pvtest::ReadBytes(project).substr(0, kDescRecordLength), headerBefore);
 }
+
+// A mark left out for its "@" left its *86* heights behind: "Mark 0005
+// MAIL@BOX was not imported" and then SSN 0005 was created from the height
+// record alone (no designation, no position, no text). Every line of a
+// mark left out is left out, before or after the line holding the "@"; a
+// height record of a clean mark beside it still makes its mark.
+TEST_F(BFileImportTest, AMarkLeftOutLeavesNothingOfItself) {
+  const auto heights = [](const std::string& ssn) {
+    std::string line = kHeightLine;
+    return line.replace(10, 4, ssn);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"heights after the point", {BFilePoint("0003", "GOOD POINT", "1", "1"), BFilePoint("0005", "MAIL@BOX", "1", "1"),
+                                   heights("0005"), heights("0003")}},
+      {"heights before the point", {BFilePoint("0003", "GOOD POINT", "1", "1"), heights("0005"),
+                                    BFilePoint("0005", "MAIL@BOX", "1", "1"), heights("0003")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteProject(project, UnifiedHeader("OLD", ""), {});
+    const BFileImportResult r = Import(BFileText(c.lines), BFileMode::Ssn);
+    ASSERT_TRUE(r.completed) << r.message;
+    EXPECT_EQ(r.message, "Import Complete!\r\nMark 0005 MAIL@BOX was not imported: \"@\" in Designation.");
+    ASSERT_EQ(CountDescRecords(project), 2);
+    const DescRecord good = Rec(2);
+    EXPECT_EQ(good.SSN.str() + good.Designation.trimmed(), "0003GOOD POINT");
+    EXPECT_EQ(good.OrthoHeight.str(), "12.345    ");
+  }
+  // A mark the project holds keeps what it held: neither its position nor
+  // its heights change.
+  DescRecord held = MarkOne();
+  held.SSN = "0005";
+  held.OrthoHeight = "99.000";
+  WriteProject(project, UnifiedHeader("OLD", ""), {held});
+  const std::string before = pvtest::ReadBytes(project);
+  const BFileImportResult r =
+      Import(BFileText({BFilePoint("0005", "MAIL@BOX", "1", "1"), heights("0005")}), BFileMode::Ssn);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "Import Complete!\r\nMark 0005 MAIL@BOX was not imported: \"@\" in Designation.");
+  EXPECT_EQ(pvtest::ReadBytes(project), before);
+}

@@ -491,6 +491,28 @@ TEST_F(DelimImport, APositionOutOfRangeIsLeftOutAndNamed) {
   EXPECT_EQ(CountDescRecords(strDesFileName), 4);
 }
 
+// A line holding "@" stopped the whole import with the writer's refusal,
+// naming the mark, though the lines before it were taken: "@" is a record's
+// end in the project file. The line is left out and named, as every import
+// leaves such a record out, and the lines around it go in.
+TEST_F(DelimImport, ALineHoldingAnAtSignIsLeftOutAndNamed) {
+  Project({{"0001", "JONES", "", "383000.00000", "0773000.00000", "O"}});
+  const std::string jones = MarkBytes(1);
+  Columns({"PID", "Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport r = Import(
+      "AB@123|JONES|38.5|77.5\r\n"   // the mark would take the PID
+      "|MAIL@BOX|38.6|77.6\r\n"      // a new mark named with it
+      "ZZ9999|NEWONE|38.7|77.7\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message,
+            "\r\n1 Points created.\r\n"
+            "Line 1 (JONES) not taken: \"@\" in PID.\r\n"
+            "Line 2 (MAIL@BOX) not taken: \"@\" in Designation.");
+  EXPECT_EQ(MarkBytes(1), jones);
+  EXPECT_EQ(Mark(2).Designation.trimmed(), "NEWONE");
+  EXPECT_EQ(CountDescRecords(strDesFileName), 3);
+}
+
 // The 10-second rule compares positions on their own sides: a line in the
 // other hemisphere is far from the stored mark, one on its side is near.
 TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {

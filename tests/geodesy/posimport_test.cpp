@@ -380,8 +380,8 @@ TEST_F(PosImport, AMarkThatWouldHoldAtIsNamedAndTheRestImported) {
   pvtest::WriteBytes(dir_ / "held.gpx", "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n");
   const PosImportReport held = ImportGpxPositions((dir_ / "held.gpx").string());
   EXPECT_TRUE(held.completed);
-  EXPECT_EQ(held.message.substr(0, held.message.find(" holds")),
-            "0 Points added.\r\n0 Points updated.\r\nThe waypoint of SMITH 2 not taken: mark 0012");
+  EXPECT_EQ(held.message.substr(0, held.message.find(" in ")),
+            "0 Points added.\r\n0 Points updated.\r\nThe waypoint of SMITH 2 not taken: \"@\"");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
 }
 

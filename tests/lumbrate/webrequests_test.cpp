@@ -224,6 +224,61 @@ TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
   EXPECT_EQ(stub.requests().at(0).query, "ecode=395+396+397+398");
 }
 
+// Cells whose entries are each followed by "<br>" ("1999-01-02<br>
+// 2004-05-17<br>"): the text after the last "<br>", empty, was taken:
+// "Update complete!", and instrument 243 SN123 lost its agency, date and
+// stadia factor; the rod lost its date, coefficient, excess and index error
+// and columns 34-38 held "></tr" (the row's end after the last "<br>" of
+// its last cell). The last entry that holds text is taken, each cell's
+// own; a row whose date list holds none keeps the item's old line.
+TEST_F(LevelingWebTest, BrListsTakeTheLastEntryThatHoldsText) {
+  const std::string oldInst = LevWebColumns(80, {{1, "000010*20*244SN123"}, {22, "OLDMAKER"}, {72, "100101100"}});
+  const std::string oldRod = LevWebColumns(107, {{1, "000010*22*396R7"}, {28, "190101C20.0.5000 A-.0999"}});
+  const std::vector<std::string> rod = {"395",
+                                        "R1234",
+                                        "MAKER",
+                                        "TYPE",
+                                        "M ",
+                                        "1",
+                                        "1999-01-02<br>2004-05-17<br>2010-11-12<br>",
+                                        "AGY<br>AGY<br>",
+                                        " LAB <br> LAB <br>",
+                                        "<br><br>",
+                                        "-0.0100<br>-0.0123<br>",
+                                        "0.4000  A<br>0.5000  A<br>",
+                                        "19.0C<br>20.0C<br>"};
+  std::vector<std::string> emptied = rod;
+  emptied[0] = "396";  // cells 1, 2 and 7
+  emptied[1] = "R7";
+  emptied[6] = "<br>&nbsp;<br>";
+  stub.route("/CORS-Proxy/get_rilist/rilist",
+             {{.body = LevWebRow(LevWebInstCells("243", "OLD<br>AGENCY<br>", "1999-01-02<br>2004-05-17<br>",
+                                                 "050<br>100<br>")) +
+                       "\r\n" + LevWebRow(LevWebInstCells("244", "AGENCY<br>", "<br> <br>", "100<br>")) + "\r\n"},
+              {.body = LevWebRow(rod) + "\r\n" + LevWebRow(emptied) + "\r\n"}});
+  Start();
+  pvtest::WriteBytes(support / "inst.dat", oldInst + "\r\n");
+  pvtest::WriteBytes(support / "rods.dat", oldRod + "\r\n");
+  const std::string done = "Update complete!\r\nLumbrate must be restarted for changes to take effect.";
+  EXPECT_EQ(UpdateInstTable(folder, false).message, done);
+  std::string inst = kLevWebInstRecord, kept = oldInst;
+  inst.replace(0, 13, "000010*20*243");
+  kept.replace(0, 6, "000020");
+  EXPECT_EQ(pvtest::ReadBytes(support / "inst.dat"), inst + "\r\n" + kept + "\r\n");
+
+  EXPECT_EQ(UpdateRodsTable(folder, false).message, done);
+  const std::string expected = LevWebColumns(107, {{1, "000010*22*395R1234"},
+                                                   {22, "LAB"},
+                                                   {28, "101112C20.0.5000 A-.0123"},
+                                                   {59, "AGY"},
+                                                   {70, "M 1MAKER"},
+                                                   {89, "TYPE"},
+                                                   {102, "990102"}});
+  kept = oldRod;
+  kept.replace(0, 6, "000020");
+  EXPECT_EQ(pvtest::ReadBytes(support / "rods.dat"), expected + "\r\n" + kept + "\r\n");
+}
+
 // Equipment is one item by its code and serial number together, and the
 // kinds not asked for are kept whole. An optical rod (311) or level (231)
 // whose 8-character serial a digital one of the reply shares (another

@@ -340,6 +340,40 @@ class ProjectEditTest : public QObject {
     QVERIFY(Bytes() == before);
   }
 
+  // A Towns.txt holding "SMITH@JONES CROSSING" (an earlier Get > Towns, or
+  // a hand edit): the command wrote "...SOUTH OF SMITH@JONES CROSSING."
+  // into the marks ("2 Descriptions updated!"), and Compress and the D-file
+  // export refused after. The sentence is tested where it would enter: the
+  // marks it names that town for are left out and named; a mark whose
+  // nearest town is clean gets its sentence.
+  void insertApproxLocationsNamingATownHoldingAnAtSign() {
+    auto at = [](DescRecord r, const char* lat) {
+      r.LatHemi = "N";
+      r.Latitude = lat;
+      r.LonHemi = "W";
+      r.Longitude = "0771500";
+      r.State = "MD";
+      return r;
+    };
+    Open({at(Mark("0001", "D", " ", "SET IN A FIELD."), "385000"), at(Mark("0002", "R", "F"), "385001"),
+          at(Mark("0003", "R", "F"), "395000")});
+    if (DescTextWindow()->IncludeCountySeat()) DescTextWindow()->action("mnuIncCoSeat")->trigger();
+    std::string smith = "SMITH@JONES CROSSING", clean = "CLEANTOWN";
+    smith.resize(29, ' ');
+    clean.resize(29, ' ');
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt",
+                       smith + "3849000771500   MD HOWARD\r\n" + clean + "3951000771500   MD CARROLL\r\n");
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", "1");
+    const std::string before = Bytes();
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("1 Descriptions updated!\r\n\r\n") + kMsgTownHoldsRecordEnd +
+                                    "\r\n0001 MARK 0001\r\n0002 MARK 0002");
+    QVERIFY(Bytes().substr(0, 3 * kDescRecordLength) == before.substr(0, 3 * kDescRecordLength));
+    QVERIFY(At(4).NewText.trimmed().find("CLEANTOWN") != std::string::npos);
+    QCOMPARE(At(4).NewText.trimmed().find("SMITH"), std::string::npos);
+  }
+
   // A mark is measured where its hemisphere letters put it (longitudes
   // stored west positive), and the town (Towns.txt holds no letters) on the
   // mark's side of the equator and of Greenwich. One town at 0 01, 1 00, a

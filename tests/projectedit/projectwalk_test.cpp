@@ -485,4 +485,30 @@ TEST_F(ProjectWalkTest, IndividualRenumberingRefusesBadRowsAndWritesNothing) {
   EXPECT_EQ(At(4).Designation.trimmed(), "MARK 0003");
 }
 
+// A walk wrote whatever its rule made: a quadrangle name or an
+// abbreviation of a support file holding "@" went into the marks, and
+// Compress and the D-file export refused them after. A change that would
+// put "@" into a mark is not written, and the mark named; the walk goes on
+// (the other marks changed), and a mark that already held one (an older
+// record) is no reason to refuse a change elsewhere in it.
+TEST_F(ProjectWalkTest, AChangeThatWouldPutAnAtSignIntoAMarkIsNotWritten) {
+  DescRecord older = Mark("0003");
+  older.Alias = "OLD@ALIAS";
+  Write({Mark("0001"), Mark("0002"), older});
+  const std::string before = Bytes();
+  const WalkOutcome out = WalkMarkRecords(path, [](DescRecord& r) {
+    r.QuadName = r.SSN == "0002" ? "MAIL@BOX" : "CLEAN";
+    return RecordStep::Go;
+  });
+  ASSERT_TRUE(out.ok()) << out.failure;
+  EXPECT_EQ(out.changed, 2);
+  EXPECT_EQ(out.notWritten,
+            std::vector<std::string>{"Mark 0002 " + At(3).Designation.trimmed() +
+                                     " was not changed: the change would put \"@\" in QuadName."});
+  EXPECT_EQ(Bytes().substr(2 * kDescRecordLength, kDescRecordLength),
+            before.substr(2 * kDescRecordLength, kDescRecordLength));
+  EXPECT_EQ(At(2).QuadName.trimmed(), "CLEAN");
+  EXPECT_EQ(At(4).QuadName.trimmed(), "CLEAN");
+}
+
 }  // namespace walktest

@@ -168,6 +168,36 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->Model().Text("cboDRCode"), std::string("D"));
   }
 
+  // A datasheet line holding "@" was taken into the form without a word,
+  // and Save then refused the mark. Both buttons refuse such a datasheet
+  // where it enters, as the imports leave it out: the form stays as it was.
+  // A clean datasheet beside it still fills the form.
+  void datasheetHoldingAnAtSignIsRefusedWhereItEnters() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = KeysSheet("AB1234", "FIELD.PARTY@EXAMPLE.ORG")},
+                                          {.body = KeysSheet("AB1234", "WEB MARK")}}}});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    const QString refused =
+        "PID AB1234 was not imported: its datasheet holds \"@\", which ends a record in the project file.";
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    prompts->textAnswers.push_back(WriteDat(KeysSheet("AB1234", "FIELD.PARTY@EXAMPLE.ORG")));
+    f->cmdPilvor->click();
+    QCOMPARE(Msgs(), QStringList{refused});
+    QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+    QCOMPARE(CurDesc.Designation.str().substr(0, 8), std::string("OLD NAME"));
+    prompts->asked.clear();
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{refused});
+    QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+    QCOMPARE(f->Model().Text("cboDRCode"), std::string("D"));
+    prompts->asked.clear();
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(f->txtDesignation->text(), QString("WEB MARK"));
+  }
+
   void webImportNeedsAPidOrAKnownCounty() {
     OpenProject({KeysMark("0001", "", "OLD NAME")});
     frmDescription* f = OpenMark("1");

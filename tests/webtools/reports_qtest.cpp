@@ -28,6 +28,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/ui/fieldbinding.h"
 #include "support/whenmodal.h"
 #include "filetools/ui/frmListView.h"
 #include "webtools/ui/webtoolsui.h"
@@ -342,6 +343,15 @@ class WebToolsReports : public DescWindowTest {
     QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
     QCOMPARE(f->txtDesignation->text(), QString("ONE"));
     QCOMPARE(f->Position()->txtLatitude->text(), QString("385844.00000"));
+
+    // A database value holding "@" went into its box, and Save refused the
+    // mark after. It is refused where it enters and named; the other rows
+    // are taken.
+    prompts->asked.clear();
+    UpdateForm(f, {{"ALIAS", "FIELD.PARTY@EXAMPLE.ORG", "YES"}, {"STAMPING", "ONE 1999", "YES"}});
+    QCOMPARE(f->txtAlias->text(), QString());
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1999"));
+    QCOMPARE(Msgs(), QStringList{QString(kMsgRecordEndRefused) + "\r\nNot taken from the database: ALIAS."});
   }
 
   // The list window in discrepancy mode with both records filled: the rows

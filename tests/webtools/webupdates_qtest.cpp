@@ -239,13 +239,15 @@ class WebUpdatesWindows : public QObject {
     QCOMPARE(pvtest::ReadBytes(Des()).substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
   }
 
-  // Two heading lines, an answer a mark and a footer: ALPHA took the
-  // answer meant for BRAVO ("VA FAIRFAX") and BRAVO was named unchanged.
-  // The answer lines alone are counted and taken in order.
+  // Three heading lines, the third padded with a column heading in the
+  // answer columns ("ST COUNTY"), an answer a mark and a footer: the
+  // heading was counted, and the reply refused ("3 answer lines for 2
+  // marks"). The answers start at the fourth line and are taken in order.
   void countiesSkipHeadingAndFooterLines() {
     StartStub("/CORS-Proxy/get_counties/getcounties",
-              {{.body = "A\nB\n" + pvtest::CountyLine("MD", "ANNE ARUNDEL") + "\n" +
-                        pvtest::CountyLine("VA", "FAIRFAX") + "\nEND\n"}});
+              {{.body = "A\nB\n" + pvtest::CountyLine("ST", "COUNTY") + "\n" +
+                        pvtest::CountyLine("MD", "ANNE ARUNDEL") + "\n" + pvtest::CountyLine("VA", "FAIRFAX") +
+                        "\nEND\n"}});
     DescRecord alpha = pvtest::UpdatesMark("0001", ""), bravo = pvtest::UpdatesMark("0002", "");
     alpha.Designation = "ALPHA";
     bravo.Designation = "BRAVO";

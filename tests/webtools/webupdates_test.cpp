@@ -450,33 +450,69 @@ TEST_F(WebUpdatesTest, CountyAnswersGoToTheMarkTheyNameOrAreRefused) {
   EXPECT_EQ(r[1].params[1].second, itemTwo);
 }
 
-// Answers taken in order are the answer lines alone. Two heading lines, an
-// answer a mark and a footer gave ALPHA the answer meant for BRAVO (VA
-// FAIRFAX) and left BRAVO "unchanged"; three heading lines and the footer
-// were refused whole ("3 answer lines for 2 marks"). Heading and footer
-// lines, however many, are never counted.
-TEST_F(WebUpdatesTest, CountyAnswerLinesAreCountedWithoutHeadingOrFooter) {
+// Answers taken in order are the answer lines alone, from the reply's
+// fourth line on: the first three are headings. A third heading line padded
+// with a column heading ("ST COUNTY" in the answer columns) was counted as
+// an answer: the reply was refused ("3 answer lines for 2 marks"), or with
+// one mark asked ALPHA took State "ST", County "COUNTY". A heading line
+// holding "NO COUNTY" the same. Footer lines, however many, are never
+// counted. A reply with two heading lines has its first answer in the
+// headings: one answer line for two marks, refused whole.
+TEST_F(WebUpdatesTest, CountyAnswersStartAtTheFourthLine) {
   const std::string answers = CountyLine("MD", "ANNE ARUNDEL") + "\n" + CountyLine("VA", "FAIRFAX") + "\n";
+  const std::string padded = CountyLine("ST", "COUNTY"), none = "   NO COUNTY CAPTION";
   stub.route("/CORS-Proxy/get_counties/getcounties",
-             {{.body = "H1\nH2\n" + answers + "END OF REPLY\n"},
-              {.body = "H1\nH2\nH3\n" + answers + "END OF REPLY\n"},
-              {.body = "H1\n" + answers + "NO COUNTY FOUND\n"}});
+             {{.body = "H1\nH2\nH3\n" + answers + "END OF REPLY\n"},
+              {.body = "H1\nH2\n" + padded + "\n" + answers + "END OF REPLY\n"},
+              {.body = "H1\n" + none + "\nH3\n" + answers},
+              {.body = "H1\nH2\n" + padded + "\n" + CountyLine("MD", "ANNE ARUNDEL") + "\n"},
+              {.body = "H1\nH2\n" + answers + "END OF REPLY\n"},
+              {.body = "H1\nH2\nH3\n" + answers + "NO COUNTY FOUND\n"}});
   Start();
-  for (const char* what : {"two headings and a footer", "three headings and a footer"}) {
+  const auto two = [] { return std::vector{pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")}; };
+  for (const char* what : {"three headings and a footer", "a padded column heading", "a NO COUNTY heading"}) {
     SCOPED_TRACE(what);
-    WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
+    WriteProject(two());
     const UpdateOutcome o = GetCountiesForAll(project, {});
     EXPECT_EQ(o.message, "Done!");
     EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
     EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "VAFAIRFAX");
   }
-  // A "no county" answer is an answer line: three for two marks.
-  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
-  const std::string before = OnDisk();
-  EXPECT_EQ(GetCountiesForAll(project, {}).message,
-            "The county reply does not match the marks asked (SSN 0001 to SSN 0002): 3 answer lines for 2 marks. "
-            "Nothing of it was written.");
-  EXPECT_EQ(OnDisk(), before);
+  {
+    SCOPED_TRACE("one mark, a padded column heading");
+    WriteProject({pvtest::UpdatesMark("0001", "", "")});
+    EXPECT_EQ(GetCountiesForAll(project, {}).message, "Done!");
+    EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
+  }
+  // Two headings: the first answer stands in the headings. A "no county"
+  // answer is an answer line: three for two marks.
+  for (const char* count : {"1 answer lines", "3 answer lines"}) {
+    SCOPED_TRACE(count);
+    WriteProject(two());
+    const std::string before = OnDisk();
+    EXPECT_EQ(GetCountiesForAll(project, {}).message,
+              "The county reply does not match the marks asked (SSN 0001 to SSN 0002): " + std::string(count) +
+                  " for 2 marks. Nothing of it was written.");
+    EXPECT_EQ(OnDisk(), before);
+  }
+}
+
+// A county written with a reference ("DO&Ntilde;A ANA" in columns 36-60,
+// then the county's code): the reference read first shortened the text and
+// the code slid into the field ("DO\xD1A ANA           35013"). The columns
+// are cut as the reply lays them out, then read.
+TEST_F(WebUpdatesTest, CountyColumnsAreCutBeforeTheirReferencesAreRead) {
+  const auto padded = [](const std::string& county) { return CountyLine("NM", county + std::string(25 - county.size(), ' ')); };
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\nH3\n" + padded("DO&Ntilde;A ANA") + " 35013\n" + padded("SANTA FE") + " 35049\n" +
+                       padded("O&#146;NEILL &amp; CO") + " 99999\n"}});
+  Start();
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", ""),
+                pvtest::UpdatesMark("0003", "", "")});
+  EXPECT_EQ(GetCountiesForAll(project, {}).message, "Done!");
+  EXPECT_EQ(Stored(1).County.str(), FitText("DO\xD1" "A ANA", 25));
+  EXPECT_EQ(Stored(2).County.str(), FitText("SANTA FE", 25));
+  EXPECT_EQ(Stored(3).County.str(), FitText("O\x92NEILL & CO", 25));
 }
 
 // Get > States and Counties stored the county as sent: "Harford" in small
@@ -771,6 +807,42 @@ TEST_F(WebUpdatesTest, WebPagesAreBuiltFromTheirHostSettings) {
   EXPECT_NE(error.find("Not a web address"), std::string::npos);
   SaveSetting("Parvane", "Settings", "NamesHost", "https://names.example");
   EXPECT_EQ(GnisSearchUrl(error), "https://names.example/pls/gnispublic/");
+}
+
+
+// "@" in a reply: Get > Towns stored "SMITH@JONES CROSSING", which Insert
+// Approx Locations then wrote into marks (Compress and the D-file export
+// refused after). Every value a Get command takes is tested where it
+// enters: a town, a county or an elevation cell holding "@" is named and
+// not stored; the others beside it go in.
+TEST_F(TownsTest, RepliesHoldingAnAtSignAreNamedNotStored) {
+  stub.route("/CORS-Proxy/get_cities/stcity",
+             {{.body = TownRow("SMITH@JONES CROSSING", "N385843", "W0762932", "SAMPLE COUNTY") +
+                       TownRow("ANOTHER", "N390000", "W0770000", "OTHER COUNTY") +
+                       TownRow("THIRD", "N391000", "W0771000", "MAIL@COUNTY")}});
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ANNE@ARUNDEL") + "\n" + CountyLine("VA", "FAIRFAX") + "\n"}});
+  stub.route("/CORS-Proxy/get_cities/elev",
+             {{.body = ElevRow("UID@000001", "12.345", "A", "88", "1", "2")},
+              {.body = ElevRow("UID0000002", "5.000", "A", "88", "1", "1")}});
+  Start();
+  EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message,
+            "1 New towns added.\r\n\r\nNot added, \"@\" in the name or county: SMITH@JONES CROSSING, THIRD");
+  EXPECT_EQ(pvtest::ReadBytes(towns), "ANOTHER" + std::string(22, ' ') + "3900000770000   MD OTHER COUNTY\r\n");
+
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
+  std::string before = OnDisk();
+  EXPECT_EQ(GetCountiesForAll(project, {}).message,
+            "Done!\r\n\r\nNot stored, \"@\" in the county name (left unchanged): SSN 0001");
+  EXPECT_EQ(OnDisk().substr(0, 2 * kDescRecordLength), before.substr(0, 2 * kDescRecordLength));
+  EXPECT_EQ(std::string(Stored(2).State.view()) + Stored(2).County.trimmed(), "VAFAIRFAX");
+
+  WriteProject({Mark("0001", "AB1001", "ONE"), Mark("0002", "AB1002", "TWO")});
+  before = OnDisk();
+  EXPECT_EQ(GetElevationsForAll(project, {}).message,
+            "1 Marks updated!\r\n\r\nNot stored, \"@\" in the reply (left unchanged): SSN 0001");
+  EXPECT_EQ(OnDisk().substr(0, 2 * kDescRecordLength), before.substr(0, 2 * kDescRecordLength));
+  EXPECT_EQ(Stored(2).UID.trimmed(), "UID0000002");
 }
 
 }  // namespace

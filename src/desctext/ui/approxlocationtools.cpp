@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 
@@ -49,6 +50,12 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
     // does. The county seat's entry alone goes in.
     if (ApproxLocationLeftOut(phrase)) {
       MsgBox(NoPlaceMessage(numTowns), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+    // A town of Towns.txt holding "@": nothing goes in, and the user is
+    // told where to correct it.
+    if (HoldsRecordEnd(phrase)) {
+      MsgBox(kMsgTownHoldsRecordEndHere, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
       return;
     }
     window.InsertTextString(phrase);

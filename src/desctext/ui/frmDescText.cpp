@@ -1,5 +1,7 @@
 #include "desctext/ui/frmDescText.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -404,7 +406,15 @@ void frmDescText::SetSpellingIndicator(const std::string& text) {
 // --- Texts and caret -------------------------------------------------------------
 
 std::string frmDescText::NewText() const { return BoxText(txtViewFile->toPlainText()); }
-void frmDescText::SetNewText(const std::string& text) { txtViewFile->setPlainText(ShownText(text)); }
+bool frmDescText::SetNewText(const std::string& text) {
+  const auto ats = [](std::string_view t) { return std::count(t.begin(), t.end(), kRecordEnd); };
+  if (HoldsRecordEnd(text) && ats(text) > ats(NewText())) {
+    MsgBox(kMsgRecordEndRefused, MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+  txtViewFile->setPlainText(ShownText(text));
+  return true;
+}
 std::string frmDescText::HistText() const { return BoxText(txtViewHist->toPlainText()); }
 void frmDescText::SetHistText(const std::string& text) { txtViewHist->setPlainText(ShownText(text)); }
 
@@ -613,7 +623,7 @@ void frmDescText::mnuPaste_Click() {
 
 void frmDescText::mnuUndo_Click() {
   if (txtViewFile->document()->isUndoAvailable()) txtViewFile->undo();
-  else if (undoHeld_) SetNewText(strUndoText);
+  else if (undoHeld_) txtViewFile->setPlainText(ShownText(strUndoText));
 }
 
 void frmDescText::ForgetUndo() {
@@ -674,7 +684,7 @@ void frmDescText::InsertTextString(std::string& Phrase) {
   strUndoText = NewText();
   undoHeld_ = true;
   const DescInsertion ins = InsertAtCaret(strUndoText, SelStart(), Phrase);
-  SetNewText(ins.text);
+  if (!SetNewText(ins.text)) return;
   SetSelStart(ins.caret);
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
 }
@@ -694,9 +704,12 @@ void frmDescText::mnuStandard_Click() {
   // (no town asked for or found, no county seat) is left out, and the user
   // told.
   const bool noPlace = ApproxLocationLeftOut(sentence);
-  if (noPlace) sentence.clear();
+  // A town of Towns.txt holding "@" is left out the same way, and named.
+  const bool townHoldsRecordEnd = !noPlace && HoldsRecordEnd(sentence);
+  if (noPlace || townHoldsRecordEnd) sentence.clear();
   for (std::string phrase : StandardSkeleton(sentence)) InsertTextString(phrase);
   if (noPlace) MsgBox(NoPlaceMessage(numTowns), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  if (townHoldsRecordEnd) MsgBox(kMsgTownHoldsRecordEndHere, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
 }
 
 void frmDescText::mnuCustom_Click() {

@@ -116,7 +116,12 @@ class frmDescText : public QDialog {
   // The new and the historical text as record bytes, and the caret of the
   // new text counted the same way.
   std::string NewText() const;
-  void SetNewText(const std::string& text);
+  // The one way a tool's text reaches the new-text box (a phrase, a
+  // template, the approximate location, the reference objects, a format,
+  // a search and replace, a spelling): a text that would bring "@" into it
+  // (more than the box holds now) is refused where it enters, the user told
+  // (kMsgRecordEndRefused) and the box left as it was. False when refused.
+  bool SetNewText(const std::string& text);
   std::string HistText() const;
   void SetHistText(const std::string& text);
   long long SelStart() const;

@@ -35,11 +35,54 @@ std::vector<std::string> ReplyLines(std::string_view reply) {
   return out;
 }
 
+// Whether an entry of a "<br>" list holds text: something besides blanks
+// and tags (the "</tr>" a rod row keeps after its last cell is none).
+bool HoldsText(std::string_view entry) {
+  bool inTag = false;
+  for (char c : entry) {
+    if (c == '<') inTag = true;
+    else if (c == '>') inTag = false;
+    else if (!inTag && c != ' ' && c != '\t') return true;
+  }
+  return false;
+}
+
+// The entries of a cell joined by "<br>", as sent (each entry may be
+// followed by its "<br>", so the text after the last one may be empty).
+std::vector<std::string_view> Entries(std::string_view cell) {
+  std::vector<std::string_view> out;
+  for (std::size_t from = 0;;) {
+    const std::size_t br = cell.find("<br>", from);
+    out.push_back(cell.substr(from, br == std::string_view::npos ? std::string_view::npos : br - from));
+    if (br == std::string_view::npos) break;
+    from = br + 4;
+  }
+  return out;
+}
+
 // A cell that holds several entries joined by "<br>" (oldest first): the
-// newest. A cell without one stays whole.
+// newest, the last entry that holds text ("1999-01-02<br>2004-05-17<br>"
+// gives "2004-05-17"); "" when none does. A cell without "<br>" stays
+// whole.
 std::string Newest(const std::string& cell) {
-  const std::size_t br = cell.rfind("<br>");
-  return br == std::string::npos ? cell : cell.substr(br + 4);
+  if (cell.find("<br>") == std::string::npos) return cell;
+  const std::vector<std::string_view> entries = Entries(cell);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (HoldsText(*it)) return std::string(*it);
+  return {};
+}
+
+// The oldest entry of such a cell: the first that holds text.
+std::string Oldest(const std::string& cell) {
+  for (std::string_view entry : Entries(cell))
+    if (HoldsText(entry)) return std::string(entry);
+  return {};
+}
+
+// Each cell's character references read, once the cells and their entries
+// are cut as the reply lays them out.
+void ReadReferences(std::vector<std::string>& cells) {
+  for (std::string& cell : cells) cell = DecodeHtmlEntities(cell);
 }
 
 // Characters 3-4, 6-7 and 9-10 of a yyyy-mm-dd date: yymmdd.
@@ -244,7 +287,7 @@ std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd
     std::string cell(row.substr(from, td == std::string_view::npos ? std::string_view::npos : td - from));
     cell = ReplaceAll(cell, "</td>", "");
     if (dropRowEnd) cell = ReplaceAll(cell, "</tr>", "");
-    cells.push_back(DecodeHtmlEntities(cell));
+    cells.push_back(std::move(cell));
     if (td == std::string_view::npos) break;
     from = td + 4;
   }
@@ -260,14 +303,18 @@ std::string InstrumentTableLines(std::string_view reply, std::vector<std::string
     if (replyLines[i].rfind("<tr><td>2", 0) != 0) continue;
     std::vector<std::string> c = EquipmentRowCells(replyLines[i], true);
     if (c.size() < 18) return ShortRow(i + 1, c.size(), 18);
+    // Several determinations: the newest entry of each cell that holds one.
+    if (c[16].find("<br>") != std::string::npos)
+      for (int k : {15, 16, 17}) c[k] = Newest(c[k]);
+    ReadReferences(c);
+    // A row without a date (blank, or a list of none) keeps the item's old
+    // line.
     if (TrimBlanks(c[16]).empty()) {
       if (skipped)
         skipped->push_back(BuildVertObsRecord(InstrumentRecord, 0,
                                               {{"EquipmentCode", c[1]}, {"InstSerialNumber", TrimBlanks(c[2])}}));
       continue;
     }
-    if (c[16].find("<br>") != std::string::npos)
-      for (int k : {15, 16, 17}) c[k] = Newest(c[k]);
     seq += 10;
     lines.push_back(BuildVertObsRecord(InstrumentRecord, seq,
                                        {{"EquipmentCode", c[1]},
@@ -290,19 +337,27 @@ std::string RodTableLines(std::string_view reply, std::vector<std::string>& line
     if (replyLines[i].rfind("<tr><td>3", 0) != 0) continue;
     std::vector<std::string> c = EquipmentRowCells(replyLines[i], false);
     if (c.size() < 14) return ShortRow(i + 1, c.size(), 14);
+    // Several standardizations: the first is the oldest entry of cell 7,
+    // the record's the newest entry of each of cells 7-13 that holds one.
+    std::string firstCell = c[7];
+    if (c[7].find("<br>") != std::string::npos) {
+      firstCell = Oldest(c[7]);
+      for (int k = 7; k <= 13; ++k) c[k] = Newest(c[k]);
+    }
+    firstCell = DecodeHtmlEntities(firstCell);
+    ReadReferences(c);
+    // A row without a date (blank, or a list of none) keeps the item's old
+    // line.
     if (TrimBlanks(c[7]).empty()) {
       if (skipped)
         skipped->push_back(
             BuildVertObsRecord(RodRecord, 0, {{"EquipmentCode", c[1]}, {"RodSerialNumber", TrimBlanks(c[2])}}));
       continue;
     }
-    // The first standardization: the oldest date of cell 7.
-    const std::string firstText(MidText(c[7], 1, 10));
+    const std::string firstText(MidText(firstCell, 1, 10));
     const std::optional<double> first = DateFromText(firstText);
     if (!first)
       return "Line " + std::to_string(i + 1) + " of the reply: \"" + firstText + "\" is not a date.";
-    if (c[7].find("<br>") != std::string::npos)
-      for (int k = 7; k <= 13; ++k) c[k] = Newest(c[k]);
     seq += 10;
     const std::string& c12 = c[12];
     lines.push_back(BuildVertObsRecord(

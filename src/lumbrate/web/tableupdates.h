@@ -40,13 +40,16 @@ std::string EquipmentListUrl(bool instruments, bool optical);
 
 // The cells of an equipment row: cut at every "<td>" (cell 0 the text before
 // the first), then every "</td>" removed, and every "</tr>" too with
-// `dropRowEnd`.
+// `dropRowEnd`. Their character references are not read yet: a cell's
+// "<br>" entries are cut first (the newest entry of a list is the last one
+// that holds text), then read.
 std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd);
 
 // The inst.dat / rods.dat lines of a whole reply. The reply is split at LF
 // (a CR before it dropped); rows are lines beginning "<tr><td>2" (inst) or
 // "<tr><td>3" (rods). "" on success, else why the reply cannot be used.
-// A row skipped for its blank date cell gives no line; with `skipped`, the
+// A row skipped for its blank date cell (or a "<br>" list of no date) gives
+// no line; with `skipped`, the
 // item it names (a record holding its code and serial alone) goes there:
 // the update keeps that item's line of the old table.
 std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines,

@@ -125,5 +125,6 @@ void frmMain::mnuImportDat_Click() {
   WebImportOutcome told;
   told.heldSkipped = result.heldSkipped;
   told.skipped = result.skipped;
+  told.repeated = result.repeated;
   MsgBox(ImportDoneMessage(told), MsgButtons::Ok, MsgIcon::None, kDatTitle);
 }

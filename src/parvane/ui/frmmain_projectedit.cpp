@@ -30,6 +30,7 @@
 #include "projectedit/replacedata.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/namedlines.h"
 #include "store/programwide.h"
@@ -188,6 +189,8 @@ void frmMain::mnuFormatAll_Click() {
   } else {
     MsgBox(FormattingCompleteMessage(wouldNotFit), MsgButtons::Ok, MsgIcon::None, kEditTitle);
   }
+  if (out.ok() && !out.notWritten.empty())
+    MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
   if (!tableFailure.empty()) MsgBox(tableFailure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
 }
 
@@ -220,6 +223,7 @@ void frmMain::mnuQuadMaps_Click() {
     return;
   }
   MsgBox(Count(looked) + " Changes made!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  if (!out.notWritten.empty()) MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
 }
 
 void frmMain::mnuInsertLoc_Click() {
@@ -253,12 +257,18 @@ void frmMain::mnuInsertLoc_Click() {
   // A mark whose sentence names no place (no town in the file, its county
   // has no seat there) is left out, as the text window leaves it out, and
   // named.
-  std::vector<std::string> leftOut;
+  std::vector<std::string> leftOut, recordEnd;
   const LocationPhrase phrase = [&](const DescRecord& rec) -> std::optional<std::string> {
     ApproxLocationOptions o = options;
     o.stateBox = rec.State.trimmed();
     std::string sentence =
         ComposeApproxLocation(towns, PlaceOfMark(rec), numTowns, rec.County.str(), rec.State.str(), o);
+    // A town of Towns.txt whose name holds "@" (a file edited by hand or
+    // by an earlier build) is tested where its sentence would enter.
+    if (HoldsRecordEnd(sentence)) {
+      recordEnd.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
+      return std::nullopt;
+    }
     if (!ApproxLocationLeftOut(sentence)) return sentence;
     leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
     return std::nullopt;
@@ -279,13 +289,15 @@ void frmMain::mnuInsertLoc_Click() {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
     return;
   }
-  std::string message = ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns));
+  std::string said = ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns));
+  if (!recordEnd.empty()) said += "\r\n\r\n" + ApproxLocationsRecordEndMessage(recordEnd);
   if (!wouldNotFit.empty()) {
-    message += "\r\n\r\n";
-    message += kMsgTextWouldNotFit;
-    message += FirstNamedLines(wouldNotFit);
+    said += "\r\n\r\n";
+    said += kMsgTextWouldNotFit;
+    said += FirstNamedLines(wouldNotFit);
   }
-  MsgBox(message, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  if (!out.notWritten.empty()) said += "\r\n\r\n" + NotWrittenText(out);
+  MsgBox(said, MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 
 void frmMain::mnuConvToRecvr_Click() {

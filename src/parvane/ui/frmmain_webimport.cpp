@@ -451,10 +451,12 @@ void frmMain::mnuGetPIDSRst_Click() {
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
   const PidCopyOutcome out = GetPidsFromRestartFile(path);
+  std::string named;
+  for (const std::string& line : out.named) named += "\r\n" + line;
   if (!out.error.empty()) {
-    MsgBox(out.error + (out.count > 0 ? "\r\n" + NumberText(out.count) + " PIDs updated in .des file!" : ""),
+    MsgBox(out.error + (out.count > 0 ? "\r\n" + NumberText(out.count) + " PIDs updated in .des file!" : "") + named,
            MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
   }
-  MsgBox(NumberText(out.count) + " PIDs updated in .des file!", MsgButtons::Ok, MsgIcon::None, kTitle);
+  MsgBox(NumberText(out.count) + " PIDs updated in .des file!" + named, MsgButtons::Ok, MsgIcon::None, kTitle);
 }

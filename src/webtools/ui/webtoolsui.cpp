@@ -37,6 +37,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
 #include "store/ui/screenfit.h"
@@ -331,8 +332,22 @@ void GetDiscrepancies(frmDescription* form, const std::string& PID) {
 
 void UpdateForm(frmDescription* form, const std::vector<DiscrepPick>& rows) {
   if (rows.empty()) return;
-  for (const auto& [box, text] : UpdateFormTexts(rows)) SetFormBox(form, box, text);
+  // A database value holding "@" is refused where it enters the form: the
+  // box keeps its text and the item is named.
+  std::vector<DiscrepPick> taken;
+  std::string refused;
+  for (const DiscrepPick& row : rows) {
+    if (row.use == "YES" && HoldsRecordEnd(row.database)) {
+      refused += (refused.empty() ? "" : ", ") + row.label;
+      continue;
+    }
+    taken.push_back(row);
+  }
+  for (const auto& [box, text] : UpdateFormTexts(taken)) SetFormBox(form, box, text);
   form->ShowModel();
+  if (!refused.empty())
+    MsgBox(std::string(kMsgRecordEndRefused) + "\r\nNot taken from the database: " + refused + ".", MsgButtons::Ok,
+           MsgIcon::Exclamation);
 }
 
 // --- The description window's look-up buttons and function keys ---------------
@@ -429,7 +444,11 @@ void cmdPilvor_Click(frmDescription* form) {
     const DescRecord before = CurDesc;
     // What the user gave the form stays where the datasheet sets nothing.
     form->CopyEnteredBoxesInto(CurDesc);
+    const DescRecord entered = CurDesc;
     ParseDatasheet(pid, lines, 0, position, heading, text, error);
+    // A datasheet that brings "@" is refused where it enters, as the
+    // imports leave it out: the form stays as it was.
+    if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
     if (!error.empty()) CurDesc = before;
   });
   if (!error.empty()) {
@@ -493,7 +512,11 @@ void cmdGetFromWeb_Click(frmDescription* form) {
   const DescRecord before = CurDesc;
   // What the user gave the form stays where the datasheet sets nothing.
   form->CopyEnteredBoxesInto(CurDesc);
+  const DescRecord entered = CurDesc;
   ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
+  // A datasheet that brings "@" is refused where it enters, as the imports
+  // leave it out: the form stays as it was.
+  if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
   if (!error.empty()) {
     CurDesc = before;
     MsgBox(error);
