@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   std::string formatError;
   const double formatSec = BestSeconds(reps, [&] { Generate(file); benchutil::FlushToDisk(file); ReadAll(file); }, [&] {
     const WalkOutcome out = WalkMarkRecords(file.string(), [&](DescRecord& r) {
-      return FormatDescriptionRecord(r, formatError) ? RecordStep::Go : RecordStep::Stop;
+      return FormatDescriptionRecord(r, formatError) == FormatStep::Failed ? RecordStep::Stop : RecordStep::Go;
     });
     ok = ok && out.ok() && !out.stopped;
   });
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     return RecordStep::Go;
   });
   const double textSec = BestSeconds(reps, [&] {
-    for (DescRecord r : records) ok = FormatDescriptionRecord(r, formatError) && ok;
+    for (DescRecord r : records) ok = FormatDescriptionRecord(r, formatError) == FormatStep::Formatted && ok;
   });
 
   std::printf("file: %zu bytes, %d marks\n", bytes, kMarks);

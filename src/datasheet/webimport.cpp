@@ -280,14 +280,45 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
 
+  // A PID the project already holds is put to the caller, as a used SSN
+  // is: its datasheet replaces that mark (at its SSN) or is skipped. The
+  // new marks pass over the SSNs of those marks either way (those of every
+  // datasheet of the reply, one skipped for "@" too): a mark asked about is
+  // the held question's alone.
+  std::map<std::string, int> heldBy;  // PID -> SSN of its first mark in file order
+  std::set<int> heldSsns;
+  if (hooks.confirmHeldPid || hooks.confirmHeldPids) {
+    project.EachMark([&](long, int ssn, const std::string& pid, const std::string&) {
+      const std::string key = pidKey(BlankNuls(pid));
+      if (!key.empty() && ssn >= 1 && ssn <= kMaxSsn) heldBy.emplace(key, ssn);
+    });
+    for (const int k : sheets)
+      if (const auto it = heldBy.find(pidKey(found[static_cast<std::size_t>(k)])); it != heldBy.end())
+        heldSsns.insert(it->second);
+  }
+  std::map<long, std::string> designations;  // record number -> designation, as read
+  project.EachMark([&](long recNo, int, const std::string&, const std::string& designation) {
+    designations[recNo] = designation;
+  });
+
   // Each datasheet parsed into its record, in reply order. One whose text
-  // holds "@" is skipped (told) and takes no SSN.
+  // holds "@" is skipped (told) and takes no SSN. A new mark is staged at
+  // once, at the next SSN from the starting one that is no held mark's (so
+  // the records go into the project as one change, staged in memory and
+  // written with one flushed write: after a failure or a kill the project
+  // is as it was); the other marks it would replace are asked about below.
+  // The datasheet of a held PID waits for its question. An SSN past 9999
+  // ends the run; what was staged before it is still written.
   struct Parsed {
     std::string pid;
     DescRecord record;
   };
-  std::vector<Parsed> parsed;
+  std::vector<Parsed> held;  // the datasheets of held PIDs, in reply order
+  std::vector<std::string> reached;  // the other marks the new ones replace
+  project.ReserveStaging(sheets.size());
   int value = 1;
+  int staged = 0;
+  int nextSsn = startSsn;
   for (const int k : sheets) {
     const std::string& pid = found[static_cast<std::size_t>(k)];
     ClearDescRecord();
@@ -301,125 +332,76 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       if (hooks.skipped) hooks.skipped(SkippedDatasheetMessage(pid));
       continue;
     }
-    parsed.push_back({pid, CurDesc});
+    if (heldBy.count(pidKey(pid))) {
+      held.push_back({pid, CurDesc});
+      continue;
+    }
+    if (!out.writeError.empty()) continue;  // stopped past SSN 9999: the rest is parsed, not staged
+    while (heldSsns.count(nextSsn)) ++nextSsn;
+    const int ssn = nextSsn++;
+    if (ssn >= 1 && ssn <= kMaxSsn && intSSNIndex[static_cast<std::size_t>(ssn)] > 0)
+      reached.push_back(MarkNamed(ssn, designations[intSSNIndex[static_cast<std::size_t>(ssn)]]));
+    CurDesc.SSN = Four(ssn);
+    int16_t newSlot = 0;
+    project.WriteDescRecord(ssn, newSlot, out.writeError);
+    if (out.writeError.empty()) ++staged;
   }
 
-  // A PID the project already holds is put to the caller, as a used SSN
-  // is: its datasheet replaces that mark (at its SSN) or is skipped. The
-  // new marks pass over the SSNs of those marks either way: a mark asked
-  // about is the held question's alone.
-  std::map<std::size_t, int> replaceAt;  // parsed datasheet -> the SSN of the mark it replaces
-  std::set<int> heldSsns;
-  if (hooks.confirmHeldPid || hooks.confirmHeldPids) {
-    std::map<std::string, int> heldBy;  // PID -> SSN of its first mark in file order
-    project.EachMark([&](long, int ssn, const std::string& pid, const std::string&) {
-      const std::string key = pidKey(BlankNuls(pid));
-      if (!key.empty() && ssn >= 1 && ssn <= kMaxSsn) heldBy.emplace(key, ssn);
-    });
-    std::vector<HeldMark> held;
-    std::vector<std::size_t> heldAt;  // the parsed datasheet of each
-    for (std::size_t i = 0; i < parsed.size(); ++i)
-      if (const auto it = heldBy.find(pidKey(parsed[i].pid)); it != heldBy.end()) {
-        held.push_back({parsed[i].pid, it->second});
-        heldAt.push_back(i);
-      }
-    std::vector<bool> replace(held.size(), false);
-    if (!held.empty() && hooks.confirmHeldPid) {
-      for (std::size_t j = 0; j < held.size(); ++j) replace[j] = hooks.confirmHeldPid(held[j].pid, held[j].ssn);
-    } else if (!held.empty()) {
-      const HeldPidsAnswer answer = hooks.confirmHeldPids(held);
+  // The held PIDs' question.
+  std::vector<std::pair<std::size_t, int>> replaceAt;  // held datasheet -> the SSN of the mark it replaces
+  if (!held.empty()) {
+    std::vector<HeldMark> marks;
+    for (const Parsed& h : held) marks.push_back({h.pid, heldBy.at(pidKey(h.pid))});
+    std::vector<bool> replace(marks.size(), false);
+    if (hooks.confirmHeldPid) {
+      for (std::size_t j = 0; j < marks.size(); ++j) replace[j] = hooks.confirmHeldPid(marks[j].pid, marks[j].ssn);
+    } else {
+      const HeldPidsAnswer answer = hooks.confirmHeldPids(marks);
       if (answer == HeldPidsAnswer::Cancel) {
+        project.Discard();
         out.declined = true;
         return out;
       }
-      replace.assign(held.size(), answer == HeldPidsAnswer::Replace);
+      replace.assign(marks.size(), answer == HeldPidsAnswer::Replace);
     }
-    std::set<std::size_t> skippedHeld;
-    for (std::size_t j = 0; j < held.size(); ++j) {
-      heldSsns.insert(held[j].ssn);
-      if (replace[j]) {
-        replaceAt[heldAt[j]] = held[j].ssn;
-      } else {
-        out.heldSkipped.push_back(TrimBlanks(held[j].pid));
-        skippedHeld.insert(heldAt[j]);
-      }
-    }
-    if (!skippedHeld.empty()) {
-      std::vector<Parsed> kept;
-      std::map<std::size_t, int> keptReplaceAt;
-      for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (skippedHeld.count(i)) continue;
-        if (const auto it = replaceAt.find(i); it != replaceAt.end()) keptReplaceAt[kept.size()] = it->second;
-        kept.push_back(std::move(parsed[i]));
-      }
-      parsed = std::move(kept);
-      replaceAt = std::move(keptReplaceAt);
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+      if (replace[j]) replaceAt.push_back({j, marks[j].ssn});
+      else out.heldSkipped.push_back(TrimBlanks(marks[j].pid));
     }
   }
-  if (parsed.empty()) {
+  if (staged == 0 && replaceAt.empty() && out.writeError.empty()) {
+    project.Discard();
     std::string indexError;
     IndexDesFile(strDesFileName, indexError);
     out.writeError = indexError;
     return out;
   }
 
-  // The SSN each datasheet takes: a held mark's own, or the next from the
-  // starting SSN on that is no held mark's.
-  std::vector<int> ssnOf(parsed.size());
-  int nextSsn = startSsn;
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    if (const auto it = replaceAt.find(i); it != replaceAt.end()) {
-      ssnOf[i] = it->second;
-      continue;
-    }
-    while (heldSsns.count(nextSsn)) ++nextSsn;
-    ssnOf[i] = nextSsn++;
-  }
-
   // The other marks the new ones would replace, as read: named in one
   // question (the held ones were asked about above).
-  {
-    std::map<long, std::string> designations;  // record number -> designation
-    project.EachMark([&](long recNo, int, const std::string&, const std::string& designation) {
-      designations[recNo] = designation;
-    });
-    std::vector<std::string> reached;
-    for (std::size_t i = 0; i < parsed.size(); ++i) {
-      const int ssn = ssnOf[i];
-      if (replaceAt.count(i) || ssn < 1 || ssn > kMaxSsn || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0)
-        continue;
-      reached.push_back(MarkNamed(ssn, designations[intSSNIndex[static_cast<std::size_t>(ssn)]]));
-    }
-    if (!reached.empty() && hooks.confirmReplace && !hooks.confirmReplace(reached, startSsn)) {
-      out.declined = true;
-      return out;
-    }
+  if (!reached.empty() && hooks.confirmReplace && !hooks.confirmReplace(reached, startSsn)) {
+    project.Discard();
+    out.declined = true;
+    return out;
   }
 
-  // The records go into the project as one change: staged in memory, then
-  // written with one flushed write (after a failure or a kill the project is
-  // as it was). An SSN past 9999 ends the run; what was staged before it
-  // is still written.
-  int staged = 0;
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    // A held mark replaced takes the parts chosen in Download Options and
-    // keeps the rest (its text, condition, what no part chosen covers).
-    DescRecord record = parsed[i].record;
-    if (replaceAt.count(i)) {
-      int16_t flag = 1;
-      project.ReadDescRecord(flag, ssnOf[i]);
-      if (flag == 0) {
-        record = CurDesc;
-        TakeDatasheetParts(record, parsed[i].record, choices.position, choices.heading, choices.text);
-        if (choices.heading) MakeRecovery(record);
-      }
+  // A held mark replaced takes the parts chosen in Download Options and
+  // keeps the rest (its text, condition, what no part chosen covers).
+  for (const auto& [j, ssn] : replaceAt) {
+    int16_t flag = 1;
+    project.ReadDescRecord(flag, ssn);
+    if (flag == 0) {
+      TakeDatasheetParts(CurDesc, held[j].record, choices.position, choices.heading, choices.text);
+      if (choices.heading) MakeRecovery(CurDesc);
+    } else {
+      CurDesc = held[j].record;
     }
-    CurDesc = record;
-    CurDesc.SSN = Four(ssnOf[i]);
+    CurDesc.SSN = Four(ssn);
     int16_t newSlot = 0;
-    project.WriteDescRecord(ssnOf[i], newSlot, out.writeError);
-    if (!out.writeError.empty()) break;
-    ++staged;
+    std::string error;
+    project.WriteDescRecord(ssn, newSlot, error);
+    if (error.empty()) ++staged;
+    else if (out.writeError.empty()) out.writeError = error;
   }
   // Written where the file holds each SSN then, and over a mark only while
   // it is still the one read above: the other program may have deleted and

@@ -64,7 +64,8 @@ std::string TooLongToWriteMessage(int ssn) {
 std::string ReplacementsMadeMessage(int count, const std::vector<int>& tooLong) {
   std::string text = " " + NumberText(count) + kReplacementsMade;
   if (!tooLong.empty()) {
-    text += "\r\n\r\nText would exceed 4900 characters, not changed:";
+    text += "\r\n\r\n";
+    text += kMsgTextWouldNotFit;
     for (int ssn : tooLong) text += "\r\n" + SsnText(ssn);
   }
   return text;

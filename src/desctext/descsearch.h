@@ -40,6 +40,11 @@ std::size_t FindTextFrom(std::string_view text, std::string_view find, std::size
 // replaced by `with`. An empty `find` changes nothing.
 std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with);
 
+// The heading above the marks a whole-project command left as they were
+// because their new text would not fit (Replace All, Format All, Insert
+// Approx Locations).
+inline constexpr const char* kMsgTextWouldNotFit = "Text would exceed 4900 characters, not changed:";
+
 // True when `text` goes into the 4,900-character field without losing any
 // character but trailing blanks.
 bool FitsDescTextField(std::string_view text);

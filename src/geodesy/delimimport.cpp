@@ -414,19 +414,20 @@ class DelimImporter {
     SetPosition(l);
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
-    if (LeftOutForRecordEnd()) return true;
-    if (!Write()) return false;
-    ++(isNew ? created : updated);
+    bool leftOut = false;
+    if (!Write(leftOut)) return false;
+    if (!leftOut) ++(isNew ? created : updated);
     return true;
   }
 
   bool Create(const DelimLine& l) {
+    // No SSN left (the project holds 9999): the line is named and left out.
+    const int ssn = NewMarkSsn(project_, r_, where_);
+    if (ssn == 0) return true;
     ClearDescRecord();
-    // SSN 10000 has no slot; its text would be cut to "1000" in the field.
-    if (intHighSSN >= kMaxSsn) return Fail(kMsgCouldNotWrite);
     CurDesc.DRCode = "R";
     CurDesc.RecCode = "M";
-    CurDesc.SSN = FormatNumber(intHighSSN + 1, "0000");
+    CurDesc.SSN = FormatNumber(ssn, "0000");
     CurDesc.Designation = l.designation;
     CurDesc.PID = l.pid;
     CurDesc.NewText = TrimBlanks(l.description);
@@ -437,9 +438,9 @@ class DelimImporter {
     CurDesc.RecAgency = l.recAgency;
     CurDesc.OrthoHeight = l.ortho;
     CurDesc.VDatum = setup_.vDatum;
-    if (LeftOutForRecordEnd()) return true;
-    if (!Write()) return false;
-    ++created;
+    bool leftOut = false;
+    if (!Write(leftOut)) return false;
+    if (!leftOut) ++created;
     return true;
   }
 
@@ -479,23 +480,9 @@ class DelimImporter {
            lonError.empty();
   }
 
-  // A line that would put "@" into its mark is left out and named, as
-  // every import leaves such a record out; the import goes on.
-  bool LeftOutForRecordEnd() {
-    const std::string places = PlacesOfRecordEnd(CurDesc, false);
-    if (places.empty()) return false;
-    NotTaken(r_, where_, "\"@\" in " + places);
-    return true;
-  }
-
-  bool Write() {
-    const int ssn = ImportedMarkSsn();
-    if (ssn == 0) return Fail(kMsgCouldNotWrite);
-    int16_t newSlot = 0;
-    std::string error;
-    project_.WriteDescRecord(ssn, newSlot, error);
-    return Fail(error);
-  }
+  // Stages CurDesc; a mark that would hold "@" is named and left out
+  // (`leftOut`), and the import goes on.
+  bool Write(bool& leftOut) { return Fail(StageImportedMark(project_, r_, where_, &leftOut)); }
 
   const DelimImportSetup& setup_;
   const DelimRoles roles_;

@@ -121,12 +121,9 @@ struct DelimImportSetup {
   std::string vSource, vDatum, vOrder, vTech;
 };
 
-// The processing dialog, driven from the import (logic shows no window).
-struct DelimImportProgress {
-  std::function<void(int maximum)> begin;  // before the first line
-  std::function<void(int value)> step;     // every fifth line
-  std::function<void()> end;               // after the last line, or a failure
-};
+// The processing dialog, driven from the import (logic shows no window):
+// its step comes every fifth line.
+using DelimImportProgress = PosImportProgress;
 
 // Imports `file` into strDesFileName. The report: `completed` after the last
 // line with the counts as message ("2 Points updated." and/or, after CR LF,

@@ -6,14 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/stagedproject.h"
 #include "store/namedlines.h"
 #include "store/texthelpers.h"
 
@@ -74,18 +77,36 @@ void StorePosition(const StoredPosition& p, const char* datum, const char* techn
   CurDesc.Longitude = p.lon;
 }
 
-// A new mark at the end of the project (intHighSSN + 1) with the codes of an
-// imported mark. The range is the project's as it is now (the index
-// followed: a renumbering, or the other program, may have changed it since
-// it was last taken). Returns "" or why no mark can be added, naming the
-// file (CurDesc then as it was).
-std::string StartNewMark(const std::string& pid, const std::string& designation, bool codes) {
-  if (std::string why = RefuseMarksWithoutHeader(strDesFileName); !why.empty()) return why;
-  if (std::string why = FollowSsnIndex(strDesFileName); !why.empty()) return why;
+// The import's hold on the project: its lock, taken before the project is
+// read and held to the end of the one change that writes the marks (so the
+// other program's write either ends before the reading or waits for the
+// change), and the marks staged in between.
+class ImportRun {
+ public:
+  // "" or why the project cannot be taken (named).
+  std::string Open() {
+    if (std::string why = lock_.take(FileOnDisk(std::filesystem::path(strDesFileName))); !why.empty())
+      return why;
+    return project.Open(strDesFileName);
+  }
+  // Writes what was staged. "" or the failure (nothing then written).
+  std::string Commit() { return project.Commit(); }
+
+  StagedProject project;
+
+ private:
+  FileWriteLock lock_;
+};
+
+// A new mark of an import: CurDesc cleared, then the SSN (NewMarkSsn), PID
+// and designation, and with `codes` the record codes and zone of a new
+// mark. False (named in `r`) when no SSN is left.
+bool StartNewMark(const StagedProject& project, PosImportReport& r, const std::string& where,
+                  const std::string& pid, const std::string& designation, bool codes) {
+  const int ssn = NewMarkSsn(project, r, where);
+  if (ssn == 0) return false;
   ClearDescRecord();
-  // Beyond SSN 9999 the SSN stays blank, which WriteImportedMark refuses: the
-  // text "10000" would be cut to "1000" in the 4-byte field, over mark 1000.
-  if (intHighSSN < kMaxSsn) CurDesc.SSN = FormatNumber(static_cast<double>(intHighSSN) + 1, "0000");
+  CurDesc.SSN = FormatNumber(ssn, "0000");
   CurDesc.PID = pid;
   CurDesc.Designation = designation;
   if (codes) {
@@ -94,15 +115,55 @@ std::string StartNewMark(const std::string& pid, const std::string& designation,
     CurDesc.Condition = "G";
     CurDesc.SPCZone1 = strDefSPCZone1;
   }
-  return {};
+  return true;
 }
 
-// The project's lock for a whole import: every mark is looked up, read,
-// numbered (intHighSSN) and written under it, so the other program's write
-// either ends before the first look-up or waits for the last write. ""
-// or why (the project named).
-std::string LockProjectForImport(FileWriteLock& lock) {
-  return lock.take(FileOnDisk(std::filesystem::path(strDesFileName)));
+// The project's mark whose designation is `designation`: true with it in
+// CurDesc, false for none (`error` empty) or a failure (`error`).
+bool FoundByDesignation(const StagedProject& project, const std::string& designation, std::string& error) {
+  project.FindMarkByDesignation(designation, error);
+  if (error.empty()) return true;
+  if (error == kMsgPointNotFound) error.clear();
+  return false;
+}
+
+// The mark at `ssn` when it is the one named `designation` (compared in
+// upper case, as the imports read names): true with it in CurDesc. False
+// when the SSN holds no mark or another one (`error` empty), or the record
+// cannot be read (`error`).
+bool FoundAtSsn(const StagedProject& project, long ssn, const std::string& designation, std::string& error) {
+  if (ssn < 1 || ssn > kMaxSsn || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0) return false;
+  const DescRecord before = CurDesc;
+  int16_t flag = 1;
+  project.ReadDescRecord(flag, static_cast<int>(ssn));
+  if (flag != 0) {
+    error = project.error();
+    if (error.empty()) error = kMsgRecordNotFound + FormatNumber(static_cast<double>(ssn), "0000");
+    return false;
+  }
+  if (UpperCase1252(TrimBlanks(BlankNuls(CurDesc.Designation.view()))) == UpperCase1252(TrimBlanks(designation)))
+    return true;
+  CurDesc = before;
+  return false;
+}
+
+// The SSN a line names the way the program's own exports write one: four
+// digits, 0001 to 9999 (0 for anything else).
+long SsnOfName(std::string_view text) {
+  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return (text[0] - '0') * 1000L + (text[1] - '0') * 100L + (text[2] - '0') * 10L + (text[3] - '0');
+}
+
+// Steps of the processing dialog: one for every 20 lines.
+constexpr std::size_t kLinesPerStep = 20;
+void BeginProgress(const PosImportProgress& progress, std::size_t lines) {
+  if (progress.begin) progress.begin(static_cast<int>(lines / kLinesPerStep + 1));
+}
+void StepProgress(const PosImportProgress& progress, std::size_t line) {
+  if (line % kLinesPerStep == 0 && progress.step) progress.step(static_cast<int>(line / kLinesPerStep));
+}
+void EndProgress(const PosImportProgress& progress) {
+  if (progress.end) progress.end();
 }
 
 // Reads the file's lines; false (with the message in `r`) when it cannot.
@@ -142,13 +203,40 @@ bool GpxCoordinate(std::string_view line, std::string_view attribute, std::size_
   return true;
 }
 
-// Finds the mark of an imported position by its designation: true with the
-// mark in CurDesc, false for none (`error` empty) or a failure (`error`).
-bool FoundByDesignation(const std::string& designation, std::string& error) {
-  FindMarkByDesignation(designation, error);
-  if (error.empty()) return true;
-  if (error == kMsgPointNotFound) error.clear();
-  return false;
+// A name read from a file as Windows-1252 bytes: each UTF-8 sequence as
+// its character (any other byte as it stands); *unheld is set when one of
+// them is a character no project text can hold (given as '?').
+std::string NameFromText(std::string_view text, bool* unheld) {
+  bool notHeld = false;
+  std::string name = Utf8ToCp1252(text, [&notHeld](char32_t) {
+    notHeld = true;
+    return std::string("?");
+  });
+  if (unheld) *unheld = notHeld;
+  return name;
+}
+
+// The marks of an import go to the file, then the report says what ends
+// it: the counts under the import's title, or `failure` (a plain box with
+// the program's title). A failed change is the failure (nothing written).
+PosImportReport& Finish(PosImportReport& r, ImportRun& run, std::string failure, bool withAdded,
+                        const PosImportProgress& progress) {
+  std::string why = run.Commit();
+  EndProgress(progress);
+  if (why.empty()) why = std::move(failure);
+  if (!why.empty()) return Stopped(r, std::move(why));
+  r.completed = true;
+  r.message = CountsMessage(r, withAdded);
+  return r;
+}
+
+// A GPX or KML name: the text before its closing tag, read as the project
+// holds names (NameFromXmlText) and in upper case. A text whose "<" comes
+// first, or that has none, stays as read (lower case, as the line was).
+std::string XmlLineName(std::string_view rest, bool* unheld) {
+  const std::string_view cut = BeforeTag(rest);
+  const std::string name = NameFromXmlText(cut, unheld);
+  return cut.size() < rest.size() ? UpperCase1252(name) : name;
 }
 
 }  // namespace
@@ -175,13 +263,43 @@ int ImportedMarkSsn() {
   return ssn >= 1 && ssn <= kMaxSsn ? static_cast<int>(ssn) : 0;
 }
 
-std::string WriteImportedMark() {
+int NewMarkSsn(const StagedProject& project, PosImportReport& r, const std::string& where) {
+  // SSN 10000 has no slot (its text would be cut to "1000" in the field).
+  const int high = project.HighestSsn();
+  if (high >= kMaxSsn) {
+    NotTaken(r, where, "no SSN is left for a new mark (the project holds SSN 9999)");
+    return 0;
+  }
+  return high + 1;
+}
+
+std::string StageImportedMark(StagedProject& project, PosImportReport& r, const std::string& where,
+                              bool* leftOut) {
+  if (leftOut) *leftOut = false;
   const int ssn = ImportedMarkSsn();
   if (ssn == 0) return kMsgCouldNotWrite;
+  // "@" ends a record: the mark is left out and named, never stored (the
+  // project's writers would refuse it) nor changed to fit.
+  if (const std::string places = PlacesOfRecordEnd(CurDesc, false); !places.empty()) {
+    NotTaken(r, where, "\"@\" in " + places);
+    if (leftOut) *leftOut = true;
+    return {};
+  }
   int16_t newSlot = 0;
   std::string error;
-  WriteDescRecord(strDesFileName, ssn, newSlot, error);
+  project.WriteDescRecord(ssn, newSlot, error);
   return error;
+}
+
+std::string NameFromXmlText(std::string_view text, bool* unheld) {
+  bool notHeld = false;
+  std::string name = NameFromText(text, &notHeld);
+  // Character references ("&amp;", "&#201;") after the bytes are read: the
+  // references are ASCII, and one read once is not read again.
+  bool unreadable = false;
+  name = DecodeHtmlEntities(name, &unreadable);
+  if (unheld) *unheld = notHeld || unreadable;
+  return name;
 }
 
 std::string ReadPositionFileLines(const std::string& file, std::vector<std::string>& lines) {
@@ -190,112 +308,172 @@ std::string ReadPositionFileLines(const std::string& file, std::vector<std::stri
   return error;
 }
 
-PosImportReport ImportGpxPositions(const std::string& file) {
+PosImportReport ImportGpxPositions(const std::string& file, const PosImportProgress& progress) {
   PosImportReport r;
   r.title = kGpxImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
-  FileWriteLock lock;
-  if (std::string why = LockProjectForImport(lock); !why.empty()) return Stopped(r, why);
-  double lat = 0, lon = 0;
-  bool waypointOpen = false, haveWaypoint = false;
-  std::string pid;
-  for (const std::string& raw : lines) {
+  ImportRun run;
+  if (std::string why = run.Open(); !why.empty()) return Stopped(r, why);
+  const StagedProject& project = run.project;
+  BeginProgress(progress, lines.size());
+
+  // The waypoint being read: its line, coordinates and name.
+  struct Waypoint {
+    bool open = false, coordinates = false;
+    std::size_t line = 0;
+    double lat = 0, lon = 0;
+    std::string name, pid;
+    long ssn = 0;  // the SSN the name gives, as the program's GPX export writes it
+  } w;
+  // A waypoint that ends without its comment names no mark: named.
+  const auto noComment = [&] {
+    if (!w.open) return;
+    w.open = false;
+    NotTaken(r, "the waypoint on line " + std::to_string(w.line) + (w.name.empty() ? "" : " (" + w.name + ")"),
+             "no comment (<cmt>) gives its designation");
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    StepProgress(progress, i);
+    const std::string& raw = lines[i];
     if (raw.empty()) continue;
     const std::string line = Lower(TrimBlanks(raw));  // tabs are not trimmed
     if (StartsWith(line, "<wpt ")) {
-      pid.clear();  // a waypoint without a name has no PID of its own
-      waypointOpen = true;
-      haveWaypoint = GpxCoordinate(line, "lat=", 10, true, lat) &&
-                     GpxCoordinate(line, "lon=", 12, false, lon);
+      noComment();
+      // A waypoint without a name has no PID of its own.
+      w = Waypoint{};
+      w.open = true;
+      w.line = i + 1;
+      w.coordinates = GpxCoordinate(line, "lat=", 10, true, w.lat) && GpxCoordinate(line, "lon=", 12, false, w.lon);
+    } else if (StartsWith(line, "</wpt>")) {
+      noComment();
     } else if (StartsWith(line, "<name>")) {
-      pid = UpperCase1252(BeforeTag(std::string_view(line).substr(6)));
-      if (!IsValidPid(pid)) pid.clear();
+      const std::string_view rest = std::string_view(line).substr(6);
+      w.name = UpperCase1252(NameFromXmlText(BeforeTag(rest)));
+      w.pid = IsValidPid(w.name) ? w.name : std::string();
+      w.ssn = SsnOfName(w.name);
     } else if (StartsWith(line, "<cmt>")) {
-      const std::string_view rest = std::string_view(line).substr(5);
-      const std::string_view cut = BeforeTag(rest);
-      const std::string designation = cut.size() < rest.size() ? UpperCase1252(cut) : std::string(rest);
-      if (!waypointOpen) continue;  // no waypoint line before it
-      waypointOpen = false;
+      if (!w.open) continue;  // no waypoint line before it
+      w.open = false;
+      bool unheld = false;
+      const std::string designation = XmlLineName(std::string_view(line).substr(5), &unheld);
+      const std::string where = "the waypoint of " + designation;
       StoredPosition p;
-      if (!haveWaypoint || !PositionOf(SignedFromFileDegrees(lat, AngleAxis::Latitude),
-                                       SignedFromFileDegrees(lon, AngleAxis::Longitude), 1, p)) {
-        LeaveOut(r, "the waypoint of " + designation);
+      if (!w.coordinates || !PositionOf(SignedFromFileDegrees(w.lat, AngleAxis::Latitude),
+                                        SignedFromFileDegrees(w.lon, AngleAxis::Longitude), 1, p)) {
+        LeaveOut(r, where);
         continue;
       }
-      int16_t flag = 1;
-      FindRecordByPid(flag, pid);
-      if (flag == 1) continue;
+      // The mark: by the PID the name gives; else the mark at the SSN the
+      // name gives, when it is the one the comment names (the program's own
+      // export); else the first by its designation; else a new one.
+      std::string error;
+      int16_t flag = 2;
+      if (!w.pid.empty()) project.FindRecordByPid(flag, w.pid);
+      if (flag == 1) return Finish(r, run, project.error(), true, progress);
+      bool found = flag == 0;
+      if (!found && !unheld) {
+        found = FoundAtSsn(project, w.ssn, designation, error) || FoundByDesignation(project, designation, error);
+        if (!error.empty()) return Finish(r, run, error, true, progress);
+      }
       bool isNew = false;
-      if (flag == 2) {
-        std::string error;
-        if (!FoundByDesignation(designation, error)) {
-          if (!error.empty()) {
-            return Stopped(r, error);
-          }
-          isNew = true;
-          if (std::string why = StartNewMark(pid, designation, true); !why.empty()) return Stopped(r, why);
+      if (!found) {
+        if (unheld) {
+          NotTaken(r, where, "its comment holds a character a project cannot hold");
+          continue;
         }
-        CurDesc.PID = pid;
+        if (!StartNewMark(project, r, where, w.pid, designation, true)) continue;
+        isNew = true;
+      } else if (!w.pid.empty()) {
+        // A mark found by its designation takes the file's PID; a file
+        // that gives none leaves the mark's own.
+        CurDesc.PID = w.pid;
       }
-      if (isNew) ++r.added;
-      else ++r.updated;
       CurDesc.HDatum = "83";
-      if (CurDesc.HSource.str() == "A") --r.updated;
-      else StorePosition(p, "83", "W");
-      if (std::string error = WriteImportedMark(); !error.empty()) {
-        return Stopped(r, error);
-      }
+      const bool adjusted = CurDesc.HSource.str() == "A";
+      if (!adjusted) StorePosition(p, "83", "W");
+      bool leftOut = false;
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
+        return Finish(r, run, why, true, progress);
+      if (leftOut) continue;
+      if (isNew) ++r.added;
+      else if (!adjusted) ++r.updated;
     }
   }
-  r.completed = true;
-  r.message = CountsMessage(r, true);
-  return r;
+  noComment();
+  return Finish(r, run, {}, true, progress);
 }
 
+namespace {
+
+// The SSN of a KML anchor line ("<a href=...>0012--</a>"): the six
+// characters after its first ">" are the aerial view's anchor, "0012--"
+// (Parvane's) or "--0012" (Lumbrate's). 0 for any other line.
+long KmlAnchorSsn(std::string_view line) {
+  const std::size_t gt = line.find('>');
+  if (gt == std::string_view::npos) return 0;
+  const std::string_view anchor = line.substr(gt + 1, 6);
+  if (anchor.size() < 6) return 0;
+  if (anchor.substr(0, 2) == "--") return SsnOfName(anchor.substr(2));
+  if (anchor.substr(4) == "--") return SsnOfName(anchor.substr(0, 4));
+  return 0;
+}
+
+}  // namespace
+
 PosImportReport ImportKmlPositions(const std::string& file, const std::string& shiftLat,
-                                   const std::string& shiftLon) {
+                                   const std::string& shiftLon, const PosImportProgress& progress) {
   PosImportReport r;
   r.title = kKmlImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
-  FileWriteLock lock;
-  if (std::string why = LockProjectForImport(lock); !why.empty()) return Stopped(r, why);
-  std::string error;
-  ComputeSsnRange(error);
+  ImportRun run;
+  if (std::string why = run.Open(); !why.empty()) return Stopped(r, why);
+  const StagedProject& project = run.project;
+  BeginProgress(progress, lines.size());
   std::string name, pid;
+  bool unheld = false;
   long anchorSsn = 0;
   bool vesk = false;
-  for (const std::string& raw : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    StepProgress(progress, i);
+    const std::string& raw = lines[i];
     if (raw.empty()) continue;
     const std::string line = ReplaceAll(Lower(TrimBlanks(raw)), "\t", "");
     if (StartsWith(line, "<a href=")) {
-      const std::size_t gt = line.find('>');
-      if (gt != std::string::npos && MidText(line, static_cast<long long>(gt) + 2, 6).substr(0, 2) == "--")
-        anchorSsn = CIntRound(Val(MidText(line, static_cast<long long>(gt) + 4, 4)));
+      if (const long ssn = KmlAnchorSsn(line); ssn != 0) anchorSsn = ssn;
     } else if (StartsWith(line, "<name>")) {
-      name = UpperCase1252(BeforeTag(std::string_view(line).substr(6)));
+      name = UpperCase1252(NameFromXmlText(BeforeTag(std::string_view(line).substr(6)), &unheld));
     } else if (StartsWith(line, "<description>pid:")) {
       const std::size_t at = line.find("pid:");
       pid = UpperCase1252(MidText(line, static_cast<long long>(at) + 5, 6));
       if (!IsValidPid(pid)) pid.clear();
       vesk = line.find("veskdb") != std::string::npos;
-    } else if (StartsWith(line, "<coordinates>") && !name.empty()) {
+    } else if (StartsWith(line, "<coordinates>")) {
+      if (name.empty()) {
+        // A point with no name at hand names no mark.
+        NotTaken(r, "the placemark on line " + std::to_string(i + 1), "it has no name");
+        anchorSsn = 0;
+        continue;
+      }
       const std::string_view rest = std::string_view(line).substr(13);
       const std::size_t comma = rest.find(',');
       if (comma == std::string_view::npos) {
         // The coordinates are not on their tag's line.
-        return Stopped(r, "Invalid procedure call or argument");
+        return Finish(r, run, "Invalid procedure call or argument", true, progress);
       }
       const std::string_view lonText = rest.substr(0, comma);
       std::string_view latText = BeforeTag(rest.substr(comma + 1));
       latText = latText.substr(0, latText.find(','));
       const std::string placemark = name;
+      const std::string where = "the placemark of " + placemark;
       const long anchor = anchorSsn;
+      const bool nameUnheld = unheld;
       name.clear();
       anchorSsn = 0;
+      unheld = false;
       if (!BeginsNumber(lonText) || !BeginsNumber(latText)) {
-        LeaveOut(r, "the placemark of " + placemark);
+        LeaveOut(r, where);
         continue;
       }
 
@@ -308,37 +486,53 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       lon = std::fabs(lon) - Val(shiftLon) / kSecondsPerRadian;
       StoredPosition p;
       if (!PositionOf(lat, east ? -lon : lon, vesk ? 2 : 1, p)) {
-        LeaveOut(r, "the placemark of " + placemark);
+        LeaveOut(r, where);
         continue;
       }
-      bool usable = true;
+      // The mark: the one the anchor names, when it holds the mark of the
+      // placemark's name (the aerial view writes both); without an anchor
+      // the first of its designation, else a new one.
+      std::string error;
+      bool isNew = false;
       if (anchor != 0) {
-        int16_t notFound = 1;
-        if (anchor >= 1 && anchor <= 9999) ReadDescRecord(strDesFileName, notFound, static_cast<int>(anchor));
-        usable = notFound == 0;
-      } else if (!FoundByDesignation(placemark, error)) {
-        if (!error.empty()) {
-          return Stopped(r, error);
+        if (!FoundAtSsn(project, anchor, placemark, error)) {
+          if (!error.empty()) return Finish(r, run, error, true, progress);
+          NotTaken(r, where,
+                   "its anchor names SSN " + FormatNumber(static_cast<double>(anchor), "0000") +
+                       (intSSNIndex[static_cast<std::size_t>(anchor)] > 0 ? ", which holds another mark"
+                                                                          : ", which holds no mark"));
+          continue;
         }
-        if (std::string why = StartNewMark(pid, placemark, false); !why.empty()) return Stopped(r, why);
+      } else if (nameUnheld) {
+        NotTaken(r, where, "its name holds a character a project cannot hold");
+        continue;
+      } else if (!FoundByDesignation(project, placemark, error)) {
+        if (!error.empty()) return Finish(r, run, error, true, progress);
+        if (!StartNewMark(project, r, where, pid, placemark, false)) continue;
+        isNew = true;
       }
       const auto endsInPointZero = [](const std::string& t) {
         return t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0;
       };
       const std::string source = CurDesc.HSource.str();
-      if (!usable || endsInPointZero(p.lat) || endsInPointZero(p.lon) || source == "O" ||
-          source == "A")
+      if (endsInPointZero(p.lat) || endsInPointZero(p.lon)) {
+        NotTaken(r, where, "its position ends in \".0\" (" + p.latHemi + p.lat + " " + p.lonHemi + p.lon + ")");
         continue;
-      StorePosition(p, "83", vesk ? "X" : "W");
-      if (error = WriteImportedMark(); !error.empty()) {
-        return Stopped(r, error);
       }
-      ++r.updated;
+      if (source == "O" || source == "A") {
+        NotTaken(r, where, "the position of mark " + TrimBlanks(CurDesc.SSN.view()) + " has source \"" + source +
+                               "\", which this import does not replace");
+        continue;
+      }
+      StorePosition(p, "83", vesk ? "X" : "W");
+      bool leftOut = false;
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
+        return Finish(r, run, why, true, progress);
+      if (leftOut) continue;
+      ++(isNew ? r.added : r.updated);
     }
   }
-  r.completed = true;
-  r.message = CountsMessage(r, false);
-  return r;
+  return Finish(r, run, {}, true, progress);
 }
 
 namespace {
@@ -406,28 +600,37 @@ bool GarminPosition(const std::string& position, StoredAngle& lat, StoredAngle& 
 
 }  // namespace
 
-PosImportReport ImportGarminPositions(const std::string& file) {
+PosImportReport ImportGarminPositions(const std::string& file, const PosImportProgress& progress) {
   PosImportReport r;
   r.title = kGarminImportTitle;
   std::vector<std::string> lines;
   if (!ReadImportLines(file, lines, r)) return r;
-  FileWriteLock lock;
-  if (std::string why = LockProjectForImport(lock); !why.empty()) {
+  ImportRun run;
+  if (std::string why = run.Open(); !why.empty()) {
     r.message = why;
     r.icon = MsgIcon::Critical;
     r.title = strProgramTitle;
     return r;
   }
+  const StagedProject& project = run.project;
+  BeginProgress(progress, lines.size());
   std::string grid, datum, designation;
-  bool header = false;
-  // A refused file or a failed look-up or write ends the import.
-  auto fail = [&](std::string text, const std::string& title) {
-    r.message = std::move(text);
+  bool header = false, designationUnheld = false;
+  // A refused file or a failed look-up or write ends the import; the marks
+  // before it are written (a failed change is told instead).
+  auto fail = [&](std::string text, const std::string& title) -> PosImportReport& {
+    if (std::string why = run.Commit(); !why.empty()) {
+      text = std::move(why);
+    }
+    EndProgress(progress);
+    r.message = std::move(text) + LeftOutLines(r);
     r.icon = MsgIcon::Critical;
     r.title = title;
     return r;
   };
-  for (const std::string& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    StepProgress(progress, i);
+    const std::string& line = lines[i];
     if (line.empty()) continue;
     std::vector<std::string> f = SplitTabs(line);
     f.resize(std::max<std::size_t>(f.size(), 5));
@@ -441,17 +644,25 @@ PosImportReport ImportGarminPositions(const std::string& file) {
       if (!GarminGridAccepted(grid)) return fail("Invalid grid!", kGarminImportTitle);
       if (datum != "NAD27" && datum != "NAD83") return fail("Invalid datum!", kGarminImportTitle);
       if (!header) return fail("Invalid data format!", kGarminImportTitle);
-      const std::string& name = f[1];
-      const std::string description = TrimBlanks(UpperCase1252(f[2]));
+      // Names in UTF-8 (as newer exports write them) read as the project
+      // holds them.
+      bool nameUnheld = false, descriptionUnheld = false;
+      const std::string name = NameFromText(f[1], &nameUnheld);
+      const std::string description = TrimBlanks(UpperCase1252(NameFromText(f[2], &descriptionUnheld)));
       const bool isDate = GarminDescriptionIsDate(f[2]);
-      if (!isDate) designation = description;
+      if (!isDate) {
+        designation = description;
+        designationUnheld = descriptionUnheld;
+      }
+      const std::string where =
+          "the waypoint of " + (isDate || description.empty() ? TrimBlanks(name) : description);
 
       // A position no mark can hold (a hemisphere of another letter, 95
       // degrees of latitude, 72 minutes, none at all) is left out and named.
       StoredAngle lat, lon;
       if (!GarminPosition(f[4], lat, lon)) {
         if (name.size() != 6 && isDate) continue;  // a waypoint the import never takes
-        LeaveOut(r, "the waypoint of " + (isDate || description.empty() ? TrimBlanks(name) : description));
+        LeaveOut(r, where);
         continue;
       }
       const std::string datumCode = datum.substr(datum.size() - 2);
@@ -460,37 +671,51 @@ PosImportReport ImportGarminPositions(const std::string& file) {
       std::string error;
       if (name.size() == 6) {
         int16_t flag = 1;
-        FindRecordByPid(flag, UpperCase1252(name));
-        if (flag == 1) continue;
+        project.FindRecordByPid(flag, UpperCase1252(name));
+        if (flag == 1) return fail(project.error() + "\r\n", strProgramTitle);
         if (flag == 2) {
-          if (!FoundByDesignation(description, error)) {
+          if (descriptionUnheld || !FoundByDesignation(project, description, error)) {
             if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
+            if (nameUnheld || designationUnheld) {
+              NotTaken(r, where, "its name or description holds a character a project cannot hold");
+              continue;
+            }
+            if (!StartNewMark(project, r, where, name, designation, true)) continue;
             isNew = true;
-            if (std::string why = StartNewMark(name, designation, true); !why.empty())
-              return fail(why + "\r\n", strProgramTitle);
           }
           CurDesc.PID = name;
         }
         CurDesc.HDatum = datumCode;
       } else {
         if (isDate) continue;
-        if (!FoundByDesignation(description, error)) {
+        if (descriptionUnheld) {
+          NotTaken(r, where, "its description holds a character a project cannot hold");
+          continue;
+        }
+        if (!FoundByDesignation(project, description, error)) {
           if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
+          if (!StartNewMark(project, r, where, "", description, true)) continue;
           isNew = true;
-          if (std::string why = StartNewMark("", description, true); !why.empty())
-            return fail(why + "\r\n", strProgramTitle);
         }
       }
+      const bool adjusted = CurDesc.HSource.str() == "A";
+      if (!adjusted) StorePosition({lat.letter, lat.text, lon.letter, lon.text}, datumCode.c_str(), "W");
+      bool leftOut = false;
+      if (std::string why = StageImportedMark(run.project, r, where, &leftOut); !why.empty())
+        return fail(why + "\r\n", strProgramTitle);
+      if (leftOut) continue;
       if (isNew) ++r.added;
-      else ++r.updated;
-      if (CurDesc.HSource.str() == "A") {
-        --r.updated;
-      } else {
-        StorePosition({lat.letter, lat.text, lon.letter, lon.text}, datumCode.c_str(), "W");
-      }
-      if (error = WriteImportedMark(); !error.empty()) return fail(error + "\r\n", strProgramTitle);
+      else if (!adjusted) ++r.updated;
     }
   }
+  if (std::string why = run.Commit(); !why.empty()) {
+    EndProgress(progress);
+    r.message = why + LeftOutLines(r);
+    r.icon = MsgIcon::Critical;
+    r.title = strProgramTitle;
+    return r;
+  }
+  EndProgress(progress);
   r.completed = true;
   r.message = CountsMessage(r, true);
   return r;

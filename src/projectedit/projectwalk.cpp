@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desctext/approxlocation.h"
+#include "desctext/descsearch.h"
 #include "desctext/formatdesctext.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -260,7 +261,7 @@ bool DeleteHistoricalText(DescRecord& rec) {
   return true;
 }
 
-bool FormatDescriptionRecord(DescRecord& rec, std::string& errorText) {
+FormatStep FormatDescriptionRecord(DescRecord& rec, std::string& errorText) {
   errorText.clear();
   DescRecord r = rec;
   if (r.DRCode == "D") {
@@ -287,10 +288,17 @@ bool FormatDescriptionRecord(DescRecord& rec, std::string& errorText) {
       if (r.AppCodes[i] == code) r.AppCodes[i] = ' ';
   std::string text = r.NewText.trimmed(), result;
   FormatDescText(text, result, errorText);
-  if (!errorText.empty()) return false;
+  if (!errorText.empty()) return FormatStep::Failed;
+  if (!FitsDescTextField(result)) return FormatStep::WouldNotFit;
   r.NewText = result;
   rec = r;
-  return true;
+  return FormatStep::Formatted;
+}
+
+std::string FormattingCompleteMessage(const std::vector<std::string>& wouldNotFit) {
+  std::string message = "Formatting complete!";
+  if (wouldNotFit.empty()) return message;
+  return message + "\r\n\r\n" + kMsgTextWouldNotFit + FirstNamedLines(wouldNotFit);
 }
 
 bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp) {
@@ -304,15 +312,18 @@ bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp) {
   return true;
 }
 
-bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
-  if (rec.RecCode != "T" && rec.RecCode != "F" && rec.RecCode != " ") return false;
+InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
+  if (rec.RecCode != "T" && rec.RecCode != "F" && rec.RecCode != " ") return InsertStep::Unchanged;
   const std::string text = rec.NewText.trimmed();
-  if (text.rfind("THE STATION IS LOCATED", 0) == 0 || text.rfind("THE MARK IS LOCATED", 0) == 0) return false;
-  if (rec.Latitude.isBlank() || rec.Longitude.isBlank()) return false;
+  if (text.rfind("THE STATION IS LOCATED", 0) == 0 || text.rfind("THE MARK IS LOCATED", 0) == 0)
+    return InsertStep::Unchanged;
+  if (rec.Latitude.isBlank() || rec.Longitude.isBlank()) return InsertStep::Unchanged;
   const std::optional<std::string> sentence = phrase(rec);
-  if (!sentence) return false;
-  rec.NewText = *sentence + "\r\n\r\n" + text;
-  return true;
+  if (!sentence) return InsertStep::Unchanged;
+  const std::string inserted = *sentence + "\r\n\r\n" + text;
+  if (!FitsDescTextField(inserted)) return InsertStep::WouldNotFit;
+  rec.NewText = inserted;
+  return InsertStep::Inserted;
 }
 
 std::string ApproxLocationsMessage(long updated, const std::vector<std::string>& leftOut, const char* heading) {
@@ -411,8 +422,15 @@ WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& che
         out.stopped = true;
         return out;
       }
-      checked.NewText = answer.text;
-      checked.SpellChecked = "Y";
+      // A text the answer (formatted in the window) took past 4,900
+      // characters is not cut: the mark is left as it was and named.
+      if (FitsDescTextField(answer.text)) {
+        checked.NewText = answer.text;
+        checked.SpellChecked = "Y";
+      } else {
+        out.notWritten.push_back(TooLongToWriteMessage(ssn));
+        checked = rec;
+      }
     }
     // Written meanwhile: from the first record again once this mark is done.
     if (asked && !(disk::StampOf(std::filesystem::path(path)) == shown)) recNo = 1;

@@ -101,9 +101,16 @@ bool DeleteHistoricalText(DescRecord& rec);
 
 // Format All Descriptions: the header fields by kind of description, the
 // codes P and N blanked in place in the application codes, and the new text
-// through FormatDescText. False with `errorText` when the text cannot be
-// formatted (the record is then to be left as it was).
-bool FormatDescriptionRecord(DescRecord& rec, std::string& errorText);
+// through FormatDescText. Failed, with `errorText`, when the text cannot be
+// formatted; WouldNotFit when the formatted text would pass the field's
+// 4,900 characters (abbreviations written out): the record is then left
+// as it was, never cut, and the caller names it.
+enum class FormatStep { Formatted, WouldNotFit, Failed };
+FormatStep FormatDescriptionRecord(DescRecord& rec, std::string& errorText);
+// Format All's closing message: "Formatting complete!", then the marks
+// (SSN and designation) left as they were because their formatted text
+// would not fit.
+std::string FormattingCompleteMessage(const std::vector<std::string>& wouldNotFit);
 
 // Get Quad Names: a mark with a state and no quadrangle name gets the name
 // `lookUp` gives for its position (radians, longitude positive west; blank
@@ -114,11 +121,14 @@ bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
 // Insert Approx Locations: a new mark or a found/not-found recovery (record
 // code blank, "F" or "T") with a position, whose text does not already open
 // with a location sentence, gets `phrase`'s sentence, two line breaks and
-// its trimmed text (cut to 4,900 characters). True when the record changed.
-// `phrase` gives no sentence (nullopt) for a mark it leaves out; that mark
-// is not changed.
+// its trimmed text. Inserted when the record changed. `phrase` gives no
+// sentence (nullopt) for a mark it leaves out; that mark is not changed.
+// WouldNotFit: the text with the sentence would pass the field's 4,900
+// characters; the mark is left as it was (never cut) for the caller to
+// name.
 using LocationPhrase = std::function<std::optional<std::string>(const DescRecord& rec)>;
-bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
+enum class InsertStep { Unchanged, Inserted, WouldNotFit };
+InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
 // Its closing message: the count, then the marks left out (SSN and
 // designation, the first 20 and how many more) after `heading`
 // (NoPlaceForMarksHeading: why they were left out).

@@ -50,6 +50,7 @@ void StagedProject::Index(long recNo, const DescRecord& rec) {
   k.pid = rec.PID.str();
   k.designation = rec.Designation.trimmed();
   k.ssn = rec.SSN.isBlank() ? 0 : CIntRound(Val(rec.SSN.view()));
+  highSsn_ = std::max(highSsn_, k.ssn);
   byPid_[k.pid].insert(recNo);
   byDesignation_[k.designation].insert(recNo);
 }
@@ -60,9 +61,9 @@ std::string StagedProject::Open(const std::string& path) {
   keys_.clear();
   byPid_.clear();
   byDesignation_.clear();
+  highSsn_ = 0;
   openDigest_.clear();
-  staged_.clear();
-  stagedSsn_.clear();
+  EndStaging();
   savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
   savedLow_ = intLowSSN;
   savedHigh_ = intHighSSN;
@@ -111,7 +112,7 @@ std::string StagedProject::Open(const std::string& path) {
 
 bool StagedProject::ReadRecord(long recNo) const {
   if (auto it = staged_.find(recNo); it != staged_.end()) {
-    CurDesc = it->second;
+    std::memcpy(reinterpret_cast<char*>(&CurDesc), StagedBytes(it->second), kDescRecordLength);
     return true;
   }
   // Under the project's lock, as Open read: a write of the other program's
@@ -200,10 +201,29 @@ void StagedProject::WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& 
   }
   CurDesc.ProgVersion = RecordVersionText();
   CurDesc.EndMark = "@";
-  staged_[slot] = CurDesc;
+  auto [at, fresh] = staged_.try_emplace(slot, stagedCount_);
+  if (fresh) {
+    if ((stagedCount_ + 1) * kDescRecordLength > stagedRoom_.capacity())
+      stagedRoom_.reserve(std::max<std::size_t>(64, 2 * stagedCount_) * kDescRecordLength,
+                          stagedCount_ * kDescRecordLength);
+    ++stagedCount_;
+  }
+  std::memcpy(stagedRoom_.data() + at->second * kDescRecordLength, reinterpret_cast<const char*>(&CurDesc),
+              kDescRecordLength);
   stagedSsn_[slot] = ssn;
   Index(slot, CurDesc);
   newSlotFlag = flag;
+}
+
+void StagedProject::Discard() {
+  EndReading();
+  if (!staged_.empty()) PutIndexBack();
+  EndStaging();
+}
+
+void StagedProject::ReserveStaging(std::size_t records) {
+  if (records * kDescRecordLength > stagedRoom_.capacity())
+    stagedRoom_.reserve(records * kDescRecordLength, stagedCount_ * kDescRecordLength);
 }
 
 void StagedProject::EachMark(const std::function<void(long recNo, int ssn, const std::string& pid,
@@ -243,7 +263,7 @@ std::string StagedProject::ChangedSinceOpen(const std::vector<int16_t>& slots, b
   if (!savedOrigin_.path.empty() && disk::StampOf(path_) == savedOrigin_.stamp) return {};
   desio::RecordFile f;
   bool opened = false;
-  for (const auto& [recNo, rec] : staged_) {
+  for (const auto& [recNo, place] : staged_) {
     const int ssn = stagedSsn_.at(recNo);
     if (ssn <= 0) continue;
     const long openSlot = savedIndex_[static_cast<std::size_t>(ssn)];
@@ -273,15 +293,12 @@ std::string StagedProject::Commit(const std::function<bool(const std::map<int, s
   EndReading();
   if (staged_.empty()) return {};
   auto ssnOf = [this](long recNo) { return stagedSsn_.at(recNo); };
-  auto endStaging = [this] {
-    staged_.clear();
-    stagedSsn_.clear();
-  };
+  auto endStaging = [this] { EndStaging(); };
   // The staged SSNs the file holds: those it held at Open were the
   // command's to replace; any other is asked about (again, should the file
   // change while the question is up).
   std::set<int> accepted;
-  for (const auto& [recNo, rec] : staged_)
+  for (const auto& [recNo, place] : staged_)
     if (const int ssn = ssnOf(recNo); ssn > 0 && savedIndex_[static_cast<std::size_t>(ssn)] > 0)
       accepted.insert(ssn);
   std::vector<int16_t> slots;
@@ -301,7 +318,7 @@ std::string StagedProject::Commit(const std::function<bool(const std::map<int, s
       return why;
     }
     std::set<int> held;
-    for (const auto& [recNo, rec] : staged_)
+    for (const auto& [recNo, place] : staged_)
       if (const int ssn = ssnOf(recNo); ssn > 0 && slots[static_cast<std::size_t>(ssn)] > 0) held.insert(ssn);
     if (!replaceMore || std::includes(accepted.begin(), accepted.end(), held.begin(), held.end())) {
       // Under the lock, to the write: the marks staged over are still the
@@ -335,19 +352,20 @@ std::string StagedProject::Commit(const std::function<bool(const std::map<int, s
 
   // Each record at the one that holds its SSN now; the others appended in
   // the order they were staged.
-  std::map<long, const DescRecord*> inPlace;
-  // The new records go to the file in one piece, built in one room of their
-  // own (at most every staged record is new; large pages: a fresh small
-  // page costs a fault each).
-  LargeRoom appended(staged_.size() * kDescRecordLength);
-  std::size_t appendedBytes = 0;
+  std::map<long, const char*> inPlace;
+  // The new records go to the file in one piece: from the staging room
+  // itself when they lie there in the order they are appended (new marks
+  // staged one after another, as an import stages them), else copied into
+  // a room of their own (large pages: a fresh small page costs a fault
+  // each).
+  std::vector<std::size_t> appendedPlaces;
   long next = records + 1;
-  for (const auto& [recNo, rec] : staged_) {
+  for (const auto& [recNo, place] : staged_) {
     const int ssn = ssnOf(recNo);
     int16_t& slot = slots[static_cast<std::size_t>(ssn)];
     if (ssn == 0) slot = 1;
     if (slot > 0) {
-      inPlace[slot] = &rec;
+      inPlace[slot] = StagedBytes(place);
       continue;
     }
     if (next > INT16_MAX) {
@@ -355,19 +373,31 @@ std::string StagedProject::Commit(const std::function<bool(const std::map<int, s
       endStaging();
       return kMsgCouldNotWrite;
     }
-    std::memcpy(appended.data() + appendedBytes, RecordBytes(rec).data(), kDescRecordLength);
-    appendedBytes += kDescRecordLength;
+    appendedPlaces.push_back(place);
     slot = static_cast<int16_t>(next++);
+  }
+  std::string_view appended;
+  LargeRoom copied;
+  if (!appendedPlaces.empty()) {
+    bool inOrder = true;
+    for (std::size_t i = 1; i < appendedPlaces.size() && inOrder; ++i)
+      inOrder = appendedPlaces[i] == appendedPlaces[i - 1] + 1;
+    if (inOrder) {
+      appended = std::string_view(StagedBytes(appendedPlaces.front()), appendedPlaces.size() * kDescRecordLength);
+    } else {
+      copied.reserve(appendedPlaces.size() * kDescRecordLength);
+      for (std::size_t i = 0; i < appendedPlaces.size(); ++i)
+        std::memcpy(copied.data() + i * kDescRecordLength, StagedBytes(appendedPlaces[i]), kDescRecordLength);
+      appended = std::string_view(copied.data(), appendedPlaces.size() * kDescRecordLength);
+    }
   }
   std::vector<long> recNos;
   recNos.reserve(inPlace.size());
   for (const auto& [recNo, rec] : inPlace) recNos.push_back(recNo);
   const std::string error = desio::ChangeRecordsInPlace(
       path_, kDescRecordLength, recNos,
-      [&inPlace](long recNo, char* buf) {
-        std::memcpy(buf, RecordBytes(*inPlace.at(recNo)).data(), kDescRecordLength);
-      },
-      std::string_view(appended.data(), appendedBytes));
+      [&inPlace](long recNo, char* buf) { std::memcpy(buf, inPlace.at(recNo), kDescRecordLength); },
+      appended);
   endStaging();
   if (!error.empty()) {
     PutIndexBack();

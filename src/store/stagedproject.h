@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/largebuffer.h"
 #include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -91,6 +92,18 @@ class StagedProject {
                      bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
+  // Room for `records` staged records at once (a command that knows how
+  // many it will write: the room then grows no more).
+  void ReserveStaging(std::size_t records);
+  // The highest SSN a mark holds, as Open read the file and with the marks
+  // staged since (0 for none): a new mark takes the next one. Taken from the
+  // file itself, not from intHighSSN, which a command that rebuilt the mark
+  // lists may have left behind.
+  int HighestSsn() const { return highSsn_; }
+  // Drops what was staged (a command the user cancelled after staging):
+  // nothing is written, and intSSNIndex, intLowSSN and intHighSSN are as
+  // they were at Open.
+  void Discard();
   // Lets go of the project's lock the look-ups hold (see ReadRecord). A
   // command that asks the user something between its look-ups and Commit
   // calls it first; Commit and the destructor let go themselves.
@@ -124,13 +137,27 @@ class StagedProject {
   mutable std::string error_;
   std::vector<Keys> keys_;  // element 0 = record 2
   KeyMap byPid_, byDesignation_;
+  int highSsn_ = 0;
   // A digest of each mark's bytes at Open (element 0 = record 2): a staged
   // record goes over a mark only while the file still holds it as read.
   std::vector<std::size_t> openDigest_;
   // The staged marks the file no longer holds as Open read them, or SSNs it
   // took meanwhile that no question allowed to replace ("" when none).
   std::string ChangedSinceOpen(const std::vector<int16_t>& slots, bool asked) const;
-  std::map<long, DescRecord> staged_;  // by record number (as at Open)
+  // The staged records, each in the place it was first staged, one after
+  // another in a room of their own (large pages: a fresh small page costs
+  // a fault each); by record number (as at Open), the place of each. New
+  // marks staged in order lie in the room as they are appended to the file,
+  // and Commit writes them from there.
+  LargeRoom stagedRoom_;
+  std::size_t stagedCount_ = 0;
+  std::map<long, std::size_t> staged_;
+  const char* StagedBytes(std::size_t place) const { return stagedRoom_.data() + place * kDescRecordLength; }
+  void EndStaging() {
+    staged_.clear();
+    stagedSsn_.clear();
+    stagedCount_ = 0;
+  }
   std::map<long, int> stagedSsn_;       // the SSN each staged record was written for
   // The SSN index at Open, for a failed Commit, and what it was built from.
   std::vector<int16_t> savedIndex_;

@@ -238,6 +238,9 @@ TEST_F(WebImportTest, ReplacingMarksIsAskedFirst) {
   EXPECT_TRUE(out.declined);
   EXPECT_EQ(asked, (std::vector<std::pair<std::vector<std::string>, int>>{{{"0006 SIX"}, 6}}));
   EXPECT_TRUE(OnDisk() == before);
+  // The marks staged before the question are dropped: the index is the file's.
+  EXPECT_EQ(intSSNIndex[7], 0);
+  EXPECT_EQ(intHighSSN, 6);
   EXPECT_EQ(ReplaceMarksQuestion({"0006 SIX", "0007"}, 6),
             "The import would replace 2 marks of the project, from SSN 0006 on: 0006 SIX, 0007.\r\nReplace them?");
   // Yes replaces SSN 6 and appends 7; without Heading the recovery fields stay as parsed.

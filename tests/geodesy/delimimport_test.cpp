@@ -533,18 +533,21 @@ TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {
   EXPECT_EQ(Mark(13).LonHemi.str() + Mark(13).Longitude.str(), "E1511200.36000");
 }
 
-// A project whose highest SSN is 9999 has no slot for a new mark: the import
-// stops there, keeps the lines before it, and mark 1000 is never touched.
+// A project whose highest SSN is 9999 has no slot for a new mark: that line
+// is named and left out, the lines before and after it are imported and
+// counted, and mark 1000 (what a cut "10000" would name) takes only its own
+// line's position.
 TEST_F(DelimImport, NoSsnAfter9999) {
   Project({{"1000", "THOUSAND"}, {"9999", "LAST"}});
   const std::string before = pvtest::ReadBytes(strDesFileName);
-  const std::string thousand = MarkBytes(1000);
   Columns({"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
   const PosImportReport r = Import("LAST|38.5|77.5\r\nNEW|38.6|77.6\r\nTHOUSAND|38.7|77.7\r\n");
-  EXPECT_FALSE(r.completed);
-  EXPECT_EQ(r.message, "Could not write to .des file!");
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.message,
+            "2 Points updated.\r\nLine 2 (NEW) not taken: no SSN is left for a new mark (the project holds SSN 9999).");
   EXPECT_EQ(Mark(9999).Latitude.str(), "383000.00000");
-  EXPECT_EQ(MarkBytes(1000), thousand);
+  EXPECT_EQ(Mark(1000).Designation.trimmed(), "THOUSAND");
+  EXPECT_EQ(Mark(1000).Latitude.str(), "384200.00000");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName).size(), before.size());
 }
 

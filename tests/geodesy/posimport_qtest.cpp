@@ -37,7 +37,9 @@ class PosImportMenu : public QObject {
     QCOMPARE(fx.prompts->fileRequests.back().title, std::string("Open .gps File"));
     QCOMPARE(fx.prompts->fileRequests.back().filter, std::string(".gpx Files (*.gpx)|*.gpx"));
     QCOMPARE(fx.prompts->messages(),
-             std::vector<std::string>{"2 Points added.\r\n1 Points updated."});
+             std::vector<std::string>{"2 Points added.\r\n1 Points updated.\r\n"
+                                      "The waypoint on line 15 (GH0001) not taken: no comment (<cmt>) gives its "
+                                      "designation."});
     QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
     fx.prompts->asked.clear();
     QComboBox* list = DescriptionForm()->cboSSN;
@@ -61,6 +63,28 @@ class PosImportMenu : public QObject {
     QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
     fx.prompts->asked.clear();
     QVERIFY(DescriptionForm()->cboSSN->findText("0014 HOTEL", Qt::MatchStartsWith) >= 0);
+  }
+
+  // A waypoint whose comment holds "@" (it would end the record): named and
+  // left out, the waypoints after it imported and counted, and no mark
+  // that does not exist named; the lists show the mark after it at the
+  // next SSN.
+  void gpxNamesAWaypointWithAtAndImportsTheRest() {
+    pvtest::WriteBytes(fx.dir / "at.gpx",
+                       "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n"
+                       "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>BM 12 @ BRIDGE</cmt>\n</wpt>\n"
+                       "<wpt lat=\"38.7\" lon=\"-77.4\">\n<cmt>HOTEL</cmt>\n</wpt>\n"
+                       "<wpt lat=\"38.8\" lon=\"-77.5\">\n<cmt>INDIA</cmt>\n</wpt>\n");
+    fx.prompts->textAnswers.push_back((fx.dir / "at.gpx").string());
+    fx.main->action("mnuGetgpx")->trigger();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"2 Points added.\r\n1 Points updated.\r\n"
+                                      "The waypoint of BM 12 @ BRIDGE not taken: \"@\" in Designation."});
+    QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
+    fx.prompts->asked.clear();
+    QVERIFY(DescriptionForm()->cboSSN->findText("0014 HOTEL", Qt::MatchStartsWith) >= 0);
+    QVERIFY(DescriptionForm()->cboSSN->findText("0015 INDIA", Qt::MatchStartsWith) >= 0);
+    QCOMPARE(fx.ProjectBytes().size(), 5 * kDescRecordLength);
   }
 
   // A mark in each quarter of the globe, on the equator and Greenwich, with
@@ -153,7 +177,12 @@ class PosImportMenu : public QObject {
     fx.prompts->asked.clear();
     fx.prompts->textAnswers.push_back(Fixture("placemarks.kml"));
     fx.main->action("mnuGetkml")->trigger();
-    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"2 Points updated."});
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"1 Points added.\r\n1 Points updated.\r\n"
+                                      "The placemark of ROUND NUMBERS not taken: its position ends in \".0\" "
+                                      "(N383000.0 W0771500.0).\r\n"
+                                      "The placemark of ANCHORED not taken: its anchor names SSN 0013, which holds "
+                                      "another mark."});
     fx.prompts->asked.clear();
     QCOMPARE(GetSetting("Parvane", "Settings", "LastKmlDirectory", ""),
              FolderOf(Fixture("placemarks.kml")));
@@ -161,13 +190,14 @@ class PosImportMenu : public QObject {
     QVERIFY(DescriptionForm()->cboSSN->findText("0014 NEW KML MARK", Qt::MatchStartsWith) >= 0);
   }
 
-  // A failed write and a run-time error of the GPX and KML imports: the
-  // message in a plain box under the program's title (they were shown
-  // under the import's title), no counts, and the project as the marks
-  // written before left it.
+  // A run-time error of the GPX and KML imports: the message in a plain box
+  // under the program's title (they were shown under the import's title),
+  // no counts, and the project as it was. A project holding SSN 9999 is no
+  // failure: the waypoints no SSN is left for are named, the rest imported
+  // and counted under the import's title (it said only "Could not write to
+  // .des file!", the project writable).
   void gpxAndKmlFailuresUnderTheProgramsTitle() {
     fx.Stop();
-    // With SSN 9999 in use a new mark has no slot: its write fails.
     fx.Start("posimportfail", {{"0012", "SMITH 2", "", "", "N", "", "", "", ""}, {"9999", "LAST"}});
     pvtest::WriteBytes(fx.dir / "split.kml",
                        "<Placemark>\n<name>SMITH 2</name>\n<coordinates>\n-77.1,38.1,0\n</coordinates>\n");
@@ -175,7 +205,6 @@ class PosImportMenu : public QObject {
       const char* item;
       std::string file, message;
     } cases[] = {
-        {"mnuGetgpx", Fixture("waypoints.gpx"), "Could not write to .des file!"},
         {"mnuGetgpx", (fx.dir / "gone.gpx").string(), "File not found!"},
         {"mnuGetkml", (fx.dir / "split.kml").string(), "Invalid procedure call or argument"},
         {"mnuGetkml", (fx.dir / "gone.kml").string(), "File not found!"},
@@ -186,9 +215,23 @@ class PosImportMenu : public QObject {
       fx.main->action(c.item)->trigger();
       QCOMPARE(fx.prompts->messages(), std::vector<std::string>{c.message});
       QCOMPARE(fx.prompts->asked.back().title, strProgramTitle);
-      if (c.message != "Could not write to .des file!") QVERIFY(fx.ProjectBytes() == before);
+      QVERIFY(fx.ProjectBytes() == before);
       fx.prompts->asked.clear();
     }
+    const std::string before = fx.ProjectBytes();
+    fx.prompts->textAnswers.push_back(Fixture("waypoints.gpx"));
+    fx.main->action("mnuGetgpx")->trigger();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{
+                 "0 Points added.\r\n1 Points updated.\r\n"
+                 "The waypoint of JONES not taken: no SSN is left for a new mark (the project holds SSN 9999).\r\n"
+                 "The waypoint of NO NAME MARK not taken: no SSN is left for a new mark (the project holds SSN "
+                 "9999).\r\n"
+                 "The waypoint on line 15 (GH0001) not taken: no comment (<cmt>) gives its designation."});
+    QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
+    fx.prompts->asked.clear();
+    QCOMPARE(fx.ProjectBytes().size(), before.size());
+    QVERIFY(fx.ProjectBytes() != before);
   }
 
   void garminRefusalAndTheConverter() {

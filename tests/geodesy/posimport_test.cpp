@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "geodesy/posimport.h"
@@ -85,7 +86,10 @@ TEST_F(PosImport, GpxMatchesByPidThenDesignationAndAppends) {
   const PosImportReport r = ImportGpxPositions(PosFixture("waypoints.gpx").string());
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.title, kGpxImportTitle);
-  EXPECT_EQ(r.message, "1 Points added.\r\n1 Points updated.");
+  // GH0001 has no comment: named, not taken.
+  EXPECT_EQ(r.message,
+            "1 Points added.\r\n1 Points updated.\r\n"
+            "The waypoint on line 15 (GH0001) not taken: no comment (<cmt>) gives its designation.");
   EXPECT_EQ(pvtest::ReadBytes(PosFixture("waypoints.gpx")), file) << "the file is never rewritten";
 
   // Found by its designation: takes the file's PID and position.
@@ -113,12 +117,16 @@ TEST_F(PosImport, GpxLinesThatGiveNoWaypoint) {
   const std::string before = pvtest::ReadBytes(strDesFileName);
   struct Case {
     const char* file;
+    const char* message;
     const char* why;
-  } cases[] = {{"tabs.gpx", "tabs are not trimmed"},
-               {"truncated.gpx", "the waypoint is cut off before its comment"}};
+  } cases[] = {{"tabs.gpx", "0 Points added.\r\n0 Points updated.", "tabs are not trimmed"},
+               {"truncated.gpx",
+                "0 Points added.\r\n0 Points updated.\r\n"
+                "The waypoint on line 3 (AB1234) not taken: no comment (<cmt>) gives its designation.",
+                "the waypoint is cut off before its comment: named"}};
   for (const Case& c : cases) {
     const PosImportReport r = ImportGpxPositions(PosFixture(c.file).string());
-    EXPECT_EQ(r.message, "0 Points added.\r\n0 Points updated.") << c.why;
+    EXPECT_EQ(r.message, c.message) << c.why;
     EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << c.why;
   }
   // A binary file, a coordinate too large for any mark and a missing file.
@@ -138,12 +146,13 @@ TEST_F(PosImport, KmlPlacemarks) {
     const char* file;
     const char* shiftLat;
     PosExpect smith;
+    const char* roundNumbers;
   } cases[] = {
-      {"placemarks.kml", "", {"", "N", "383044.4", "W", "0771555.6", "W"}},
+      {"placemarks.kml", "", {"", "N", "383044.4", "W", "0771555.6", "W"}, "N383000.0 W0771500.0"},
       // 1.50 seconds of latitude shift: stored 1.50 seconds further south.
-      {"placemarks.kml", "1.50", {"", "N", "383042.9", "W", "0771555.6", "W"}},
+      {"placemarks.kml", "1.50", {"", "N", "383042.9", "W", "0771555.6", "W"}, "N382958.5 W0771500.0"},
       // A Vesk file: two decimals and technique X.
-      {"vesk.kml", "", {"", "N", "383044.44", "W", "0771555.56", "X"}},
+      {"vesk.kml", "", {"", "N", "383044.44", "W", "0771555.56", "X"}, "N383000.0 W0771500.0"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -151,8 +160,13 @@ TEST_F(PosImport, KmlPlacemarks) {
     EXPECT_TRUE(r.completed) << c.file;
     EXPECT_EQ(r.title, kKmlImportTitle);
     // SMITH 2 by its designation and the new mark; not the ".0" placemark,
-    // nor the adjusted mark its anchor names.
-    EXPECT_EQ(r.message, "2 Points updated.") << c.file;
+    // nor the one whose anchor names a mark of another name: both named.
+    EXPECT_EQ(r.message, std::string("1 Points added.\r\n1 Points updated.\r\n"
+                                     "The placemark of ROUND NUMBERS not taken: its position ends in \".0\" (") +
+                             c.roundNumbers +
+                             ").\r\nThe placemark of ANCHORED not taken: its anchor names SSN 0013, which "
+                             "holds another mark.")
+        << c.file;
     ExpectPosition(Mark(12), c.smith);
     EXPECT_EQ(Mark(13).Latitude.str(), "391234.56789");
     EXPECT_EQ(Mark(13).HDatum.str(), "27");
@@ -162,9 +176,16 @@ TEST_F(PosImport, KmlPlacemarks) {
     EXPECT_EQ(added.DRCode.str(), " ") << "KML sets no codes";
     EXPECT_EQ(Mark(15).SSN.trimmed(), "") << "the .0 placemark is not stored";
   }
-  // A second run finds its own marks again but leaves "O" positions alone.
+  // A second run finds its own marks again but leaves "O" positions alone,
+  // and says so.
   EXPECT_EQ(ImportKmlPositions(PosFixture("placemarks.kml").string(), "", "").message,
-            "0 Points updated.");
+            "0 Points added.\r\n0 Points updated.\r\n"
+            "The placemark of SMITH 2 not taken: the position of mark 0012 has source \"O\", which this "
+            "import does not replace.\r\n"
+            "The placemark of ROUND NUMBERS not taken: its position ends in \".0\" (N383000.0 W0771500.0).\r\n"
+            "The placemark of ANCHORED not taken: its anchor names SSN 0013, which holds another mark.\r\n"
+            "The placemark of NEW KML MARK not taken: the position of mark 0014 has source \"O\", which this "
+            "import does not replace.");
 
   pvtest::WriteBytes(dir_ / "split.kml",
                      "<Placemark>\n<name>SMITH 2</name>\n<coordinates>\n-77.1,38.1,0\n</coordinates>\n");
@@ -202,7 +223,8 @@ TEST_F(PosImport, APositionOutOfRangeIsLeftOutAndNamed) {
                      "<Placemark>\n<name>HOTEL</name>\n<coordinates>-77.36543210,38.41234567,0</coordinates>\n");
   const PosImportReport kml = ImportKmlPositions((dir_ / "golf.kml").string(), "", "");
   EXPECT_TRUE(kml.completed);
-  EXPECT_EQ(kml.message, "2 Points updated.\r\nInvalid position in the placemark of GOLF: left out.");
+  EXPECT_EQ(kml.message,
+            "1 Points added.\r\n1 Points updated.\r\nInvalid position in the placemark of GOLF: left out.");
   EXPECT_EQ(Mark(12).Latitude.trimmed(), "383044.4");
   EXPECT_EQ(Mark(14).Designation.trimmed(), "HOTEL");
   EXPECT_EQ(Mark(15).SSN.trimmed(), "");
@@ -222,7 +244,7 @@ TEST_F(PosImport, KmlShiftInEveryQuarter) {
                      "<Placemark>\n<name>Q NE</name>\n<coordinates>2.294833333333,48.858888888889,0</coordinates>\n"
                      "<Placemark>\n<name>Q SE</name>\n<coordinates>151.211444444444,-33.860388888889,0</coordinates>\n");
   const PosImportReport r = ImportKmlPositions((dir_ / "quarters.kml").string(), " 1.50", " 0.90");
-  EXPECT_EQ(r.message, "4 Points updated.");
+  EXPECT_EQ(r.message, "4 Points added.\r\n0 Points updated.");
   const PosExpect expected[] = {{"", "N", "383000.5", "W", "0771500.5", "W"},
                                 {"", "S", "123000.5", "W", "0771500.5", "W"},
                                 {"", "N", "485130.5", "E", "0021740.5", "W"},
@@ -275,19 +297,184 @@ TEST_F(PosImport, GarminFormatRefusals) {
   EXPECT_EQ(Mark(12).HDatum.str(), "27");
 }
 
-// With SSN 9999 in use a new mark has no slot: the import stops before
-// writing, and mark 1000 (what a cut "10000" would name) is left alone.
+// With SSN 9999 in use a new mark has no slot: each waypoint that would
+// make one is named and left out, the rest are imported and counted (the
+// project is writable: no "Could not write"), and mark 1000 (what a cut
+// "10000" would name) is left alone.
 TEST_F(PosImport, NoNewMarkAfter9999) {
   pvtest::WriteBytes(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("1000", "THOUSAND") +
-                                         PosMarkBytes("9999", "LAST"));
+                                         PosMarkBytes("9999", "LAST") + PosMarkBytes("0013", "JONES", "CD5678"));
+  std::string error;
+  LoadDesFile(strDesFileName, error);
+  ASSERT_EQ(error, "");
+  const std::string thousand = pvtest::ReadBytes(strDesFileName).substr(kDescRecordLength, kDescRecordLength);
+  const PosImportReport r = ImportGpxPositions(PosFixture("waypoints.gpx").string());
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.message,
+            "0 Points added.\r\n1 Points updated.\r\n"
+            "The waypoint of SMITH 2 not taken: no SSN is left for a new mark (the project holds SSN 9999).\r\n"
+            "The waypoint of NO NAME MARK not taken: no SSN is left for a new mark (the project holds SSN 9999).\r\n"
+            "The waypoint on line 15 (GH0001) not taken: no comment (<cmt>) gives its designation.");
+  EXPECT_EQ(Mark(13).Latitude.trimmed(), "383044.4");
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName).size(), 4 * kDescRecordLength);
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName).substr(kDescRecordLength, kDescRecordLength), thousand);
+}
+
+// A waypoint whose mark would hold "@" (it ends a record) is left out and
+// named; the waypoints after it are imported and counted, and no SSN is
+// spent on it (no phantom mark named). Each format, beside a mark without
+// "@"; then a mark the project holds with "@" in its text.
+TEST_F(PosImport, AMarkThatWouldHoldAtIsNamedAndTheRestImported) {
+  const std::string garminHead =
+      "Grid\tLat/Lon hddd\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\nHeader\tName\tDescription\tType\tPosition\tAltitude\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<PosImportReport(const std::string&)> import;
+    const char* message;
+  } cases[] = {
+      {"at.gpx",
+       "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n"
+       "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>BM 12 @ BRIDGE</cmt>\n</wpt>\n"
+       "<wpt lat=\"38.7\" lon=\"-77.4\">\n<cmt>HOTEL</cmt>\n</wpt>\n",
+       [](const std::string& f) { return ImportGpxPositions(f); },
+       "1 Points added.\r\n1 Points updated.\r\n"
+       "The waypoint of BM 12 @ BRIDGE not taken: \"@\" in Designation."},
+      {"at.kml",
+       "<Placemark>\n<name>SMITH 2</name>\n<coordinates>-77.26543210,38.51234567,0</coordinates>\n"
+       "<Placemark>\n<name>BM 12 @ BRIDGE</name>\n<coordinates>-77.36543210,38.61234567,0</coordinates>\n"
+       "<Placemark>\n<name>HOTEL</name>\n<coordinates>-77.46543210,38.71234567,0</coordinates>\n",
+       [](const std::string& f) { return ImportKmlPositions(f, "", ""); },
+       "1 Points added.\r\n1 Points updated.\r\n"
+       "The placemark of BM 12 @ BRIDGE not taken: \"@\" in Designation."},
+      {"at.txt",
+       garminHead + "Waypoint\tW1\tSMITH 2\tUser Waypoint\tN38 30 00.0 W77 15 00.0\t\r\n" +
+           "Waypoint\tW2\tBM 12 @ BRIDGE\tUser Waypoint\tN38 36 00.0 W77 18 00.0\t\r\n" +
+           "Waypoint\tW3\tHOTEL\tUser Waypoint\tN38 42 00.0 W77 24 00.0\t\r\n",
+       [](const std::string& f) { return ImportGarminPositions(f); },
+       "1 Points added.\r\n1 Points updated.\r\n"
+       "The waypoint of BM 12 @ BRIDGE not taken: \"@\" in Designation."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    pvtest::WriteBytes(dir_ / c.name, c.bytes);
+    const PosImportReport r = c.import((dir_ / c.name).string());
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(Mark(12).HSource.str(), "O");
+    EXPECT_EQ(Mark(14).Designation.trimmed(), "HOTEL") << "the mark after it takes the next SSN";
+    EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+  }
+
+  // A mark the project holds with "@" in its text: its waypoint is named
+  // by the mark and the field, the mark stays as it was.
+  SetUp();
+  std::string marked = PosMarkBytes("0012", "SMITH 2");
+  marked.replace(marked.size() - 3000, 8, "MAIL@BOX");
+  pvtest::WriteBytes(strDesFileName, PosMarkBytes("0000", "") + marked);
   std::string error;
   LoadDesFile(strDesFileName, error);
   ASSERT_EQ(error, "");
   const std::string before = pvtest::ReadBytes(strDesFileName);
-  const PosImportReport r = ImportGpxPositions(PosFixture("waypoints.gpx").string());
-  EXPECT_FALSE(r.completed);
-  EXPECT_EQ(r.message, "Could not write to .des file!");
+  pvtest::WriteBytes(dir_ / "held.gpx", "<wpt lat=\"38.5\" lon=\"-77.25\">\n<cmt>SMITH 2</cmt>\n</wpt>\n");
+  const PosImportReport held = ImportGpxPositions((dir_ / "held.gpx").string());
+  EXPECT_TRUE(held.completed);
+  EXPECT_EQ(held.message.substr(0, held.message.find(" in ")),
+            "0 Points added.\r\n0 Points updated.\r\nThe waypoint of SMITH 2 not taken: \"@\"");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
+}
+
+// Names read from a UTF-8 file (as GPX and KML files are) are compared as
+// the project holds them, in Windows-1252, with their character references
+// read: the marks are found, not doubled. A name the code page cannot hold
+// makes no new mark: named.
+TEST_F(PosImport, NamesFromUtf8AreComparedAsTheProjectHoldsThem) {
+  const std::string accented = "M7\xC9\xD1\xD6" "FGH";            // as the project holds it
+  const std::string accentedUtf8 = "M7\xC3\x89\xC3\x91\xC3\x96" "FGH";  // as the export writes it
+  const auto project = [&] {
+    ASSERT_EQ(pvtest::OpenGeoProject(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", accented.c_str()) +
+                                                         PosMarkBytes("0013", "A&B <1>")),
+              "");
+  };
+  project();
+  pvtest::WriteBytes(dir_ / "names.gpx",
+                     "<wpt lat=\"38.5\" lon=\"-77.25\">\n<name>0099</name>\n<cmt>" + accentedUtf8 +
+                         "</cmt>\n</wpt>\n"
+                         "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>A&amp;B &lt;1&gt;</cmt>\n</wpt>\n"
+                         "<wpt lat=\"38.7\" lon=\"-77.4\">\n<cmt>\xC5\x81" "ODZ</cmt>\n</wpt>\n");
+  const PosImportReport gpx = ImportGpxPositions((dir_ / "names.gpx").string());
+  EXPECT_EQ(gpx.message,
+            "0 Points added.\r\n2 Points updated.\r\n"
+            "The waypoint of ?ODZ not taken: its comment holds a character a project cannot hold.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383000.0");
+  EXPECT_EQ(Mark(13).Latitude.trimmed(), "383600.0");
+  EXPECT_EQ(Mark(14).SSN.trimmed(), "");
+
+  project();
+  pvtest::WriteBytes(dir_ / "names.kml",
+                     "<Placemark>\n<name>" + accentedUtf8 +
+                         "</name>\n<coordinates>-77.26543210,38.51234567,0</coordinates>\n"
+                         "<Placemark>\n<name>A&amp;B &lt;1&gt;</name>\n"
+                         "<coordinates>-77.36543210,38.61234567,0</coordinates>\n");
+  const PosImportReport kml = ImportKmlPositions((dir_ / "names.kml").string(), "", "");
+  EXPECT_EQ(kml.message, "0 Points added.\r\n2 Points updated.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383044.4");
+  EXPECT_EQ(Mark(14).SSN.trimmed(), "");
+
+  // A Garmin description in UTF-8 (as newer exports write the file).
+  project();
+  pvtest::WriteBytes(dir_ / "names.txt",
+                     "Grid\tLat/Lon hddd\xC2\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\n"
+                     "Header\tName\tDescription\tType\tPosition\tAltitude\r\n"
+                     "Waypoint\tW1\t" + accentedUtf8 + "\tUser Waypoint\tN38 30 00.0 W77 15 00.0\t\r\n");
+  EXPECT_EQ(ImportGarminPositions((dir_ / "names.txt").string()).message, "0 Points added.\r\n1 Points updated.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383000.0");
+}
+
+// Marks sharing a designation each take their own waypoint's position: the
+// GPX import finds a mark by the SSN the export writes as its name (while it
+// holds the mark the comment names), the KML import by the aerial view's
+// anchor, Parvane's "0013--" and Lumbrate's "--0012" alike. Without either
+// the first of the designation is found, as before; a waypoint that names
+// no PID leaves the mark's own PID.
+TEST_F(PosImport, MarksSharingADesignationAreFoundByWhatTheExportWrote) {
+  const auto project = [&] {
+    ASSERT_EQ(pvtest::OpenGeoProject(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", "M1", "AB1234") +
+                                                         PosMarkBytes("0013", "M1", "CD5678")),
+              "");
+  };
+  project();
+  pvtest::WriteBytes(dir_ / "shared.gpx",
+                     "<wpt lat=\"38.6\" lon=\"-77.3\">\n<name>0013</name>\n<cmt>M1</cmt>\n</wpt>\n"
+                     "<wpt lat=\"38.5\" lon=\"-77.25\">\n<name>0012</name>\n<cmt>M1</cmt>\n</wpt>\n");
+  EXPECT_EQ(ImportGpxPositions((dir_ / "shared.gpx").string()).message, "0 Points added.\r\n2 Points updated.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383000.0");
+  EXPECT_EQ(Mark(13).Latitude.trimmed(), "383600.0");
+  EXPECT_EQ(Mark(12).PID.str(), "AB1234");
+  EXPECT_EQ(Mark(13).PID.str(), "CD5678");
+
+  project();
+  pvtest::WriteBytes(dir_ / "shared.kml",
+                     "<Placemark>\n<name>M1</name>\n<description>\n<a href=\"Pilvor.htm#0013--\">0013--</a></font>\n"
+                     "</description>\n<coordinates>-77.36543210,38.61234567,0</coordinates>\n"
+                     "<Placemark>\n<name>M1</name>\n<description>\n<a href=\"Pilvor.htm#--0012\">--0012</a></font>\n"
+                     "</description>\n<coordinates>-77.26543210,38.51234567,0</coordinates>\n"
+                     // East of Greenwich, a latitude of whole tenths: named.
+                     "<Placemark>\n<name>LONDON E</name>\n<coordinates>0.0005,51.5,0</coordinates>\n");
+  EXPECT_EQ(ImportKmlPositions((dir_ / "shared.kml").string(), "", "").message,
+            "0 Points added.\r\n2 Points updated.\r\n"
+            "The placemark of LONDON E not taken: its position ends in \".0\" (N513000.0 E0000001.8).");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383044.4");
+  EXPECT_EQ(Mark(13).Latitude.trimmed(), "383644.4");
+
+  // A receiver's own waypoint number names no mark: the first M1 by its
+  // designation, which keeps its PID.
+  project();
+  pvtest::WriteBytes(dir_ / "receiver.gpx", "<wpt lat=\"38.6\" lon=\"-77.3\">\n<name>001</name>\n<cmt>M1</cmt>\n</wpt>\n");
+  EXPECT_EQ(ImportGpxPositions((dir_ / "receiver.gpx").string()).message, "0 Points added.\r\n1 Points updated.");
+  EXPECT_EQ(Mark(12).Latitude.trimmed(), "383600.0");
+  EXPECT_EQ(Mark(12).PID.str(), "AB1234");
 }
 
 // The fixtures are what a real reader accepts, not shapes made for this code.

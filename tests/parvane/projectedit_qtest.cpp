@@ -206,6 +206,24 @@ class ProjectEditTest : public QObject {
              std::string("SET IN A 6-INCH. (15 CM)  THE ROD IS IN A 10-CM. (4 INCH)  SLEEVE."));
   }
 
+  // A text that would pass 4,900 characters once formatted (the issue's
+  // "(9.8 FT)" added to each sentence) is left as it was and named; the
+  // mark beside it is formatted.
+  void formatAllNamesATextThatWouldNotFit() {
+    std::string sentences;
+    while (sentences.size() < 4850) sentences += "set 3 m n of rd. ";
+    DescRecord longOne = Mark("0001", "D", "T", sentences);
+    longOne.Designation = "LONG ONE";
+    Open({longOne, Mark("0002", "D", "T", "a  disk set in rock.")});
+    const DescRecord before = At(2);
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuFormatAll");
+    QCOMPARE(Messages().back(), std::string("Formatting complete!\r\n\r\nText would exceed 4900 characters, not "
+                                            "changed:\r\n0001 LONG ONE"));
+    QCOMPARE(std::string(RecordBytes(At(2))), std::string(RecordBytes(before)));
+    QCOMPARE(At(3).NewText.trimmed(), std::string("A DISK SET IN ROCK."));
+  }
+
   // Format All with the project on a full disk: the store says "Disk full",
   // which the window numbered 75 (a file access error); a full disk is 61.
   // The project is as it was, and nothing is left beside it.

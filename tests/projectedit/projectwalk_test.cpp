@@ -161,7 +161,7 @@ TEST_F(ProjectWalkTest, FormatRuleByKindOfDescription) {
   d.AppCodes = "PFTNV";
   d.NewText = "  mark is  a disk.";
   std::string error;
-  ASSERT_TRUE(FormatDescriptionRecord(d, error)) << error;
+  ASSERT_EQ(FormatDescriptionRecord(d, error), FormatStep::Formatted) << error;
   EXPECT_EQ(d.Condition, "S");
   EXPECT_TRUE(d.PID.isBlank());
   EXPECT_TRUE(d.RecAgency.isBlank());
@@ -191,7 +191,7 @@ TEST_F(ProjectWalkTest, FormatRuleByKindOfDescription) {
     r.SetAgency = "QZV";
     r.SurfCat = "D";
     r.LogoAgency = "QZV";
-    ASSERT_TRUE(FormatDescriptionRecord(r, error));
+    ASSERT_EQ(FormatDescriptionRecord(r, error), FormatStep::Formatted);
     EXPECT_EQ(r.PID, c.pid) << c.recCode;
     EXPECT_EQ(r.SetAgency, c.setAgency) << c.recCode;
     EXPECT_EQ(r.SurfCat, c.surfCat) << c.recCode;
@@ -216,7 +216,7 @@ TEST_F(ProjectWalkTest, ApproxLocationsOnlyOnceAndNotOnResetsOrNewTextsWithASent
   auto run = [&] {
     count = 0;
     return WalkMarkRecords(path, [&](DescRecord& r) {
-      if (InsertApproxLocation(r, phrase)) ++count;
+      if (InsertApproxLocation(r, phrase) == InsertStep::Inserted) ++count;
       return RecordStep::Go;
     });
   };
@@ -244,8 +244,8 @@ TEST_F(ProjectWalkTest, ApproxLocationsLeftOutMarkByMark) {
     if (r.SSN == "0002") return std::nullopt;
     return std::string("THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN.");
   };
-  EXPECT_TRUE(InsertApproxLocation(a, phrase));
-  EXPECT_FALSE(InsertApproxLocation(b, phrase));
+  EXPECT_EQ(InsertApproxLocation(a, phrase), InsertStep::Inserted);
+  EXPECT_EQ(InsertApproxLocation(b, phrase), InsertStep::Unchanged);
   EXPECT_EQ(b.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
 
   EXPECT_EQ(ApproxLocationsMessage(3, {}), "3 Descriptions updated!");
@@ -256,6 +256,62 @@ TEST_F(ProjectWalkTest, ApproxLocationsLeftOutMarkByMark) {
   EXPECT_EQ(told.substr(0, head.size()), head);
   EXPECT_NE(told.find("\r\n0020 MARK\r\n... and 2 more."), std::string::npos) << told;
   EXPECT_EQ(told.find("0021"), std::string::npos);
+}
+
+// A text that formatting (abbreviations written out, "(9.8 FT)" added) or
+// a location sentence would take past 4,900 characters is left as it was,
+// not cut, and named; a mark whose result fits beside it is changed.
+TEST_F(ProjectWalkTest, ATextThatWouldNotFitIsLeftAsItWas) {
+  std::string sentences;
+  // Two blanks after each sentence once formatted; room for 10 characters
+  // more, less than the location sentence.
+  while (sentences.size() < 4870) sentences += "MARK IS 3 M N OF RD. ";
+  sentences.resize(4890, 'X');
+  DescRecord longOne = Mark("0001", "R", "T"), shortOne = Mark("0002", "R", "T");
+  longOne.NewText = sentences;
+  shortOne.NewText = "mark is  a disk.";
+  for (DescRecord* r : {&longOne, &shortOne}) {
+    r->Latitude = "381234.5";
+    r->Longitude = "0771234.5";
+  }
+  std::string error;
+  DescRecord formatted = longOne;
+  EXPECT_EQ(FormatDescriptionRecord(formatted, error), FormatStep::WouldNotFit) << error;
+  EXPECT_EQ(std::string(RecordBytes(formatted)), std::string(RecordBytes(longOne)));
+  DescRecord fits = shortOne;
+  EXPECT_EQ(FormatDescriptionRecord(fits, error), FormatStep::Formatted) << error;
+  EXPECT_EQ(fits.NewText.trimmed(), "MARK IS A DISK.");
+
+  const LocationPhrase phrase = [](const DescRecord&) {
+    return std::string("THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN.");
+  };
+  DescRecord located = longOne;
+  EXPECT_EQ(InsertApproxLocation(located, phrase), InsertStep::WouldNotFit);
+  EXPECT_EQ(std::string(RecordBytes(located)), std::string(RecordBytes(longOne)));
+
+  // Spell Check All: an answer (formatted in the window) past 4,900
+  // characters leaves the mark as it was, named; the next one is written.
+  Write({longOne, shortOne});
+  const std::string before = Bytes();
+  bool cancelled = false;
+  const WalkOutcome spelled = SpellCheckAllTexts(
+      path,
+      [&](const DescRecord& r) {
+        SpellCheckAnswer a;
+        a.text = r.NewText.trimmed() + " CHECKED";
+        if (r.SSN == "0001") a.text = std::string(4901, 'Y');
+        return a;
+      },
+      cancelled);
+  ASSERT_TRUE(spelled.ok()) << spelled.failure;
+  EXPECT_EQ(spelled.changed, 1);
+  EXPECT_EQ(NotWrittenText(spelled), "Text exceeds 4900 characters.\r\nThe description of 0001 was not changed.");
+  EXPECT_EQ(Bytes().substr(kDescRecordLength, kDescRecordLength), before.substr(kDescRecordLength, kDescRecordLength));
+  EXPECT_EQ(At(3).NewText.trimmed(), "mark is  a disk. CHECKED");
+
+  EXPECT_EQ(FormattingCompleteMessage({}), "Formatting complete!");
+  EXPECT_EQ(FormattingCompleteMessage({"0001 LONG ONE"}),
+            "Formatting complete!\r\n\r\nText would exceed 4900 characters, not changed:\r\n0001 LONG ONE");
 }
 
 TEST_F(ProjectWalkTest, QuadNamesKeepNamesAndSkipMarksWithoutState) {
@@ -378,12 +434,12 @@ TEST_F(ProjectWalkTest, RecordOfNuls) {
   std::string error;
   DescRecord r;
   EXPECT_EQ(RecordSsn(r), 0);
-  EXPECT_TRUE(FormatDescriptionRecord(r, error)) << error;
+  EXPECT_EQ(FormatDescriptionRecord(r, error), FormatStep::Formatted) << error;
   DescRecord h;
   EXPECT_TRUE(DeleteHistoricalText(h));
   EXPECT_TRUE(h.HistText.isBlank());
   DescRecord n;
-  EXPECT_FALSE(InsertApproxLocation(n, [](const DescRecord&) { return std::string("X"); }));
+  EXPECT_EQ(InsertApproxLocation(n, [](const DescRecord&) { return std::string("X"); }), InsertStep::Unchanged);
   EXPECT_FALSE(LookUpQuadName(n, [](const std::string&, double, double) { return std::string("Q"); }));
   EXPECT_FALSE(NeedsNoSpellCheck(n.NewText.trimmed()));
 }

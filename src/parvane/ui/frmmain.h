@@ -25,6 +25,7 @@ class frmEdit;
 class QMenu;
 struct FileDialogRequest;
 struct PosImportReport;
+struct PosImportProgress;
 
 class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
@@ -245,10 +246,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void BuildMenus();
   void BuildPositionMenus(QMenu* tools);
   void BuildWebToolsMenu(QMenu* webTools);
-  // Asks for the file, runs `import` on it, rebuilds the mark lists after a
-  // completed import and shows its message. A cancelled dialog does nothing.
-  void RunPositionImport(const FileDialogRequest& request,
-                         const std::function<PosImportReport(const std::string&)>& import);
+  // Asks for the file, runs `import` on it under the wait cursor with the
+  // processing dialog (captioned `caption`) showing its progress, rebuilds
+  // the mark lists after an import that wrote marks and shows its message.
+  // A cancelled dialog does nothing.
+  void RunPositionImport(const FileDialogRequest& request, const char* caption,
+                         const std::function<PosImportReport(const std::string&, const PosImportProgress&)>& import);
   void ConnectFileCommands();
   void ConnectOptions();
   void WireUnifiedCommands();

@@ -34,40 +34,63 @@ FileDialogRequest ImportDialog(const char* title, const char* filter, const char
   return req;
 }
 
+// The processing dialog, shown while an import runs.
+PosImportProgress ProcessingProgress(const char* caption) {
+  dlgProcessing* processing = ProcessingDialog();
+  PosImportProgress progress;
+  progress.begin = [processing, caption](int maximum) {
+    processing->Prgb->setMaximum(maximum);
+    processing->Prgb->setValue(0);
+    processing->setWindowTitle(caption);
+    processing->lblInfo->setText("Please Wait");
+    processing->lblProcessing->setText("Processing File ...");
+    processing->show();
+    processing->repaint();
+  };
+  progress.step = [processing](int value) { processing->Prgb->setValue(value); };
+  progress.end = [processing] { processing->hide(); };
+  return progress;
+}
+
 }  // namespace
 
-void frmMain::RunPositionImport(const FileDialogRequest& request,
-                                const std::function<PosImportReport(const std::string&)>& import) {
+void frmMain::RunPositionImport(
+    const FileDialogRequest& request, const char* caption,
+    const std::function<PosImportReport(const std::string&, const PosImportProgress&)>& import) {
   const std::string chosen = Prompts().openFile(request);
   if (chosen.empty()) return;  // cancelled
-  const PosImportReport report = import(chosen);
-  if (report.completed && LoadSSNBox) LoadSSNBox();
-  if (report.completed) NotifyProjectChanged();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  repaint();
+  QApplication::processEvents();
+  const PosImportReport report = import(chosen, ProcessingProgress(caption));
+  QApplication::restoreOverrideCursor();
+  // Marks written before a failure stay: the lists show them too.
+  if (report.completed || report.added > 0 || report.updated > 0) {
+    if (LoadSSNBox) LoadSSNBox();
+    NotifyProjectChanged();
+  }
   if (!report.message.empty()) MsgBox(report.message, MsgButtons::Ok, report.icon, report.title);
 }
 
 void frmMain::mnuGetgpx_Click() {
   RunPositionImport(ImportDialog("Open .gps File", ".gpx Files (*.gpx)|*.gpx", "gpx",
                                  GetSetting(kTitle, "Settings", "LastDesDirectory", "")),
-                    ImportGpxPositions);
+                    kGpxImportTitle, ImportGpxPositions);
 }
 
 void frmMain::mnuGetkml_Click() {
   RunPositionImport(ImportDialog("Open .kml File", ".kml Files (*.kml)|*.kml", "kml",
                                  GetSetting(kTitle, "Settings", "LastKmlDirectory", "")),
-                    [](const std::string& chosen) {
+                    kKmlImportTitle, [](const std::string& chosen, const PosImportProgress& progress) {
                       SaveSetting(kTitle, "Settings", "LastKmlDirectory", FolderOf(chosen));
-                      QApplication::setOverrideCursor(Qt::WaitCursor);
-                      PosImportReport report = ImportKmlPositions(chosen, strShiftLat, strShiftLon);
-                      QApplication::restoreOverrideCursor();
-                      return report;
+                      return ImportKmlPositions(chosen, strShiftLat, strShiftLon, progress);
                     });
 }
 
 void frmMain::mnuGetPosGarmin_Click() {
   RunPositionImport(ImportDialog("Open Garmin File", "Text Files (*.txt)|*.txt", "txt",
                                  GetSetting(kTitle, "Settings", "LastDdesDirectory", "")),
-                    ImportGarminPositions);
+                    kGarminImportTitle, ImportGarminPositions);
 }
 
 void frmMain::mnuGetPosDelFile_Click() {

@@ -13,6 +13,7 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/abbreviations.h"
 #include "desctext/approxlocation.h"
+#include "desctext/descsearch.h"
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmSpellIt.h"
@@ -31,6 +32,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
+#include "store/namedlines.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -164,11 +166,18 @@ void frmMain::mnuFormatAll_Click() {
                  MsgIcon::None, "Format Descriptions"))
     return;
   std::string formatError;
+  // A mark whose formatted text would not fit is left as it was and named.
+  std::vector<std::string> wouldNotFit;
   WalkOutcome out;
   {
     EditBusy busy;
     out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
-      return FormatDescriptionRecord(rec, formatError) ? RecordStep::Go : RecordStep::Stop;
+      switch (FormatDescriptionRecord(rec, formatError)) {
+        case FormatStep::Failed: return RecordStep::Stop;
+        case FormatStep::WouldNotFit: wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed()); break;
+        case FormatStep::Formatted: break;
+      }
+      return RecordStep::Go;
     });
   }
   const std::string tableFailure = TakeAbbreviationsFailure();
@@ -178,7 +187,7 @@ void frmMain::mnuFormatAll_Click() {
   } else if (out.stopped) {
     MsgBox(formatError, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
   } else {
-    MsgBox("Formatting complete!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    MsgBox(FormattingCompleteMessage(wouldNotFit), MsgButtons::Ok, MsgIcon::None, kEditTitle);
   }
   if (out.ok() && !out.notWritten.empty())
     MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
@@ -264,11 +273,15 @@ void frmMain::mnuInsertLoc_Click() {
     leftOut.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
     return std::nullopt;
   };
+  // A mark whose text would not fit with the sentence is left as it was
+  // and named.
+  std::vector<std::string> wouldNotFit;
   WalkOutcome out;
   {
     EditBusy busy;
     out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
-      InsertApproxLocation(rec, phrase);
+      if (InsertApproxLocation(rec, phrase) == InsertStep::WouldNotFit)
+        wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
       return RecordStep::Go;
     });
   }
@@ -278,6 +291,11 @@ void frmMain::mnuInsertLoc_Click() {
   }
   std::string said = ApproxLocationsMessage(out.changed, leftOut, NoPlaceForMarksHeading(numTowns));
   if (!recordEnd.empty()) said += "\r\n\r\n" + ApproxLocationsRecordEndMessage(recordEnd);
+  if (!wouldNotFit.empty()) {
+    said += "\r\n\r\n";
+    said += kMsgTextWouldNotFit;
+    said += FirstNamedLines(wouldNotFit);
+  }
   if (!out.notWritten.empty()) said += "\r\n\r\n" + NotWrittenText(out);
   MsgBox(said, MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }

@@ -1,0 +1,1 @@
+pv_bench(posimport_bench LINKS geodesy gpsmap store SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/posimport_bench.cpp)

@@ -1,0 +1,111 @@
+// The project's own GPX export and aerial-view KML, imported back into the
+// project they came from, give back what they wrote: every mark found again
+// (none added), each at its own position (marks sharing a designation do
+// not take one another's), its designation (Windows-1252 letters, "&" and
+// "<" too) and PID as they were, in every quarter of the globe.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "geodesy/posimport.h"
+#include "gpsmap/pointexports.h"
+#include "webtools/aerialview.h"
+#include "webtoolsfixture.h"
+
+namespace {
+
+struct RoundTripMark {
+  const char* ssn;
+  const char* pid;
+  const char* designation;
+  const char* latHemi;
+  const char* lat;
+  const char* lonHemi;
+  const char* lon;
+};
+
+// Positions to tenths of a second (what both imports store), none ending in
+// ".0" (the KML import leaves those out).
+const RoundTripMark kMarks[] = {
+    {"0001", "AB1001", "M1", "N", "383000.3", "W", "0771500.7"},
+    {"0002", "AB1002", "M1", "N", "383512.4", "W", "0771712.6"},  // shares M1
+    {"0003", "AB1003", "M7\xC9\xD1\xD6" "FGH", "S", "335136.1", "E", "1511240.2"},
+    {"0004", "", "M7\xC9\xD1\xD6" "FGH", "S", "335236.9", "E", "1511340.8"},  // shares it, no PID
+    {"0005", "AB1005", "CAF\xC9 & <BAR>", "N", "485130.5", "E", "0021740.5"},
+    {"0006", "AB1006", "QUAI \x93" "ROUGE\x94", "S", "123000.6", "W", "0071500.4"},
+    {"0007", "", "EQUATOR", "N", "000000.1", "W", "0300000.2"},
+    {"0012", "AB1012", "M1", "N", "383000.9", "W", "0771500.1"},  // a third M1, after a gap
+};
+
+class OwnExportRoundTrip : public WebToolsTest {
+ protected:
+  void MakeProject(const char* source) {
+    std::vector<DescRecord> marks;
+    for (const RoundTripMark& m : kMarks) {
+      DescRecord r = Mark(m.ssn, m.pid, m.designation);
+      r.LatHemi = m.latHemi;
+      r.Latitude = m.lat;
+      r.LonHemi = m.lonHemi;
+      r.Longitude = m.lon;
+      // What an import stores beside the position, so that a mark given back
+      // is the mark as it was.
+      r.HDatum = "83";
+      r.HSource = source;
+      r.HTech = "W";
+      r.HOrder = "4";
+      r.NewText = "RECOVERED AS DESCRIBED.";
+      marks.push_back(r);
+    }
+    WriteProject(marks);
+    before = pvtest::ReadBytes(project);
+  }
+  // Every mark as it was but for `field`s the import sets and the version
+  // stamp every write puts on a record.
+  void ExpectMarksAsTheyWere(const char* changedSource) {
+    const std::string now = pvtest::ReadBytes(project);
+    ASSERT_EQ(now.size(), before.size()) << "no mark added";
+    for (std::size_t n = 1; n <= std::size(kMarks); ++n) {
+      DescRecord was, is;
+      SetRecordBytes(was, std::string_view(before).substr(n * kDescRecordLength, kDescRecordLength));
+      SetRecordBytes(is, std::string_view(now).substr(n * kDescRecordLength, kDescRecordLength));
+      SCOPED_TRACE(was.SSN.str() + " " + was.Designation.trimmed());
+      EXPECT_EQ(is.Designation.str(), was.Designation.str());
+      EXPECT_EQ(is.PID.str(), was.PID.str());
+      EXPECT_EQ(is.LatHemi.str() + is.Latitude.str() + is.LonHemi.str() + is.Longitude.str(),
+                was.LatHemi.str() + was.Latitude.str() + was.LonHemi.str() + was.Longitude.str());
+      EXPECT_EQ(is.HSource.str(), changedSource);
+      is.HSource = was.HSource.str();
+      is.ProgVersion = was.ProgVersion.str();
+      EXPECT_EQ(std::string(RecordBytes(is)), std::string(RecordBytes(was)));
+    }
+  }
+  std::string before;
+};
+
+TEST_F(OwnExportRoundTrip, GpxExportImportedBack) {
+  MakeProject("O");
+  const PointExportResult exported = ExportGpx(project, 46000, "EST5");
+  ASSERT_EQ(exported.error, "");
+  const PosImportReport r = ImportGpxPositions(exported.output);
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.message, "0 Points added.\r\n8 Points updated.");
+  ExpectMarksAsTheyWere("O");
+  // A second round gives the same again.
+  EXPECT_EQ(ImportGpxPositions(exported.output).message, "0 Points added.\r\n8 Points updated.");
+  ExpectMarksAsTheyWere("O");
+}
+
+TEST_F(OwnExportRoundTrip, KmlAerialViewImportedBack) {
+  // The import replaces no "O" position: the marks' positions came from
+  // somewhere not named.
+  MakeProject("");
+  KmlOptions options = MakeKmlOptions("1.50", "0.90");
+  const AerialRun run = AerialViewAll(project, false, options);
+  ASSERT_TRUE(run.ok) << run.runtimeError << run.placemarkError;
+  const PosImportReport r = ImportKmlPositions(run.openPath, "1.50", "0.90");
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.message, "0 Points added.\r\n8 Points updated.");
+  ExpectMarksAsTheyWere("O");
+}
+
+}  // namespace
