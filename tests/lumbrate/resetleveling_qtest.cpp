@@ -352,7 +352,8 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
   // An empty title ("000030*11*") and a blank published-units box, then a
   // second mark through File > Open. The second mark's lines once went in
   // between *10* and *11*, and *92* took the blank box (no unit letter) and
-  // converted the feet difference into metres (100.375).
+  // converted the feet difference into metres (100.375). A blank box is
+  // metres: the published 100.000 goes into the runnings' feet (328.083).
   void anEmptyTitleAndABlankUnitsBox() {
     const fs::path file = job / "NoTitle.hgz88";
     pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123", "", ""); });
@@ -361,7 +362,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string obs = pvtest::ReadBytes(file);
     QVERIFY(obs.find("\r\n000030*11*\r\n") != std::string::npos);
     QVERIFY(obs.find("1934  100.000\r\n000050*91*") != std::string::npos);
-    QVERIFY(obs.find("2026F 101.230\r\n000070*MD*\r\n") != std::string::npos);
+    QVERIFY2(obs.find("2026F 329.313\r\n000070*MD*\r\n") != std::string::npos, obs.c_str());
 
     s->asked.clear();
     s->textAnswers = {file.string(), "\x18"};
@@ -381,7 +382,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(codes, QString("000010*MD* 000020*10* 000030*11* 000040*90* 000050*91* 000060*92* "
                             "000070*90* 000080*91* 000090*92* 000100*MD* "));
     QVERIFY(both.find("000090*92*MD-024") != std::string::npos);
-    QVERIFY(both.find("2026F 100.500\r\n000100*MD*\r\n") != std::string::npos);
+    QVERIFY2(both.find("2026F 328.583\r\n000100*MD*\r\n") != std::string::npos, both.c_str());
   }
 
   // A kill at any file call of the write of the report and the reset file,
@@ -1404,7 +1405,8 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     pvtest::WhenModal([](QWidget* modal) {
       auto* f = qobject_cast<frmRstObs*>(modal);
       QVERIFY(f);
-      QCOMPARE(f->txtElev[0]->text().trimmed(), QString("101.000"));
+      // BM ONE's 101.000 m shown in the feet the units box says.
+      QCOMPARE(f->txtElev[0]->text().trimmed(), QString("331.364"));
       f->txtObs->setText("J OBSERVER");
       f->cboUnits->setEditText("F");
       pvtest::RstReadings(f, "22.456");
@@ -1427,13 +1429,13 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     const std::size_t at = obs.find("*92*");
     QVERIFY2(at != std::string::npos, obs.c_str());
     // Columns 24-48 the designation, 68-71 the year set, 72 on the unit and
-    // the elevation: 101.000 + (22.456 + 22.456) / 2 = 123.456.
+    // the elevation: 331.364 + (22.456 + 22.456) / 2 = 353.820.
     const std::string rec92 = obs.substr(at - 6, obs.find("\r\n", at) - (at - 6));
     QCOMPARE(QString::fromStdString(rec92.substr(23, 25)), QString("BM TWO NEW").leftJustified(25));
-    QCOMPARE(QString::fromStdString(rec92.substr(67)), QString("2005F 123.456"));
+    QCOMPARE(QString::fromStdString(rec92.substr(67)), QString("2005F 353.820"));
     const std::string rpt = pvtest::ReadBytes(job / "Mark7.rpt");
     QVERIFY2(rpt.find("RESET LEVELING FROM BM ONE TO BM TWO NEW ") != std::string::npos, rpt.c_str());
-    QVERIFY2(rpt.find("REPLACEMENT BENCH MARK ELEVATION: 123.456\r\nYEAR SET: 20050505\r\n") != std::string::npos,
+    QVERIFY2(rpt.find("REPLACEMENT BENCH MARK ELEVATION: 353.820\r\nYEAR SET: 20050505\r\n") != std::string::npos,
              rpt.c_str());
   }
 
