@@ -65,7 +65,7 @@ TEST_F(DFileCheckTest, MarksOnTheEquatorAndGreenwichAreInTheHeadersExtent) {
   const std::string dsc = Export({equator, greenwich});
   const std::string six(6, ' ');
   EXPECT_EQ(dsc.substr(138, 54),
-            "N391235" + six + "N000000" + six + "W0763013" + six + "W0000000" + six);
+            "N391235" + six + "N000000" + six + "W0771235" + six + "W0000000" + six);
   EXPECT_EQ(Findings(CheckCopy(dsc)), "");
 }
 

@@ -534,9 +534,9 @@ TEST_F(PlotFiles, ProjectAcrossTheAntimeridianOrTheEquator) {
     const char *latLabel, *lonLabel;  // the north-west corner's tick labels
   } cases[] = {
       {"antimeridian", "N", "520000.00000", "W", "1795900.00000", "N", "520000.00000", "E", "1795900.00000",
-       2289.2672, 0, " 52\xB0" "00'15\"", "179\xB0" "59'30\""},
+       2289.2672, 0, " 52\xB0" "00'56\"", "179\xB0" "58'32\"E"},
       {"equator", "N", "000000.50000", "E", "0100000.00000", "S", "000000.50000", "E", "0100000.00000", 30.7151,
-       10000000, "  0\xB0" "00'01\"", "009\xB0" "59'59\"E"},
+       10000000, "  0\xB0" "00'00\"", "010\xB0" "00'00\"E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

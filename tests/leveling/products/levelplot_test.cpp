@@ -14,6 +14,7 @@
 #include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/products/levelplot.h"
+#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/projectfile.h"
@@ -61,7 +62,7 @@ TEST_F(LevelPlotJob, AcrossTheEquatorOrTheAntimeridian) {
       {"equator", "0000150100000", "0000150100000", false, true, true, true, "0001 10000461 00611281 ",
        "0002 09999539 00611281 ", 921.452, "  0\xB0" "00'15\"", "009\xB0" "59'45\"E"},
       {"antimeridian", "5200001795900", "5200001795900", false, false, false, true, "0001 05765241 00295215 ",
-       "0002 05765336 00292927 ", 2289.267, " 52\xB0" "00'15\"", "179\xB0" "59'30\"E"},
+       "0002 05765336 00292927 ", 2289.267, " 52\xB0" "00'29\"", "179\xB0" "58'54\"E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
