@@ -21,6 +21,7 @@
 #include "platform/wholenumber.h"
 #include "store/markheight.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/charcodeorder.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -68,7 +69,12 @@ struct MarkUtm {
   double north = 0, east = 0, convergence = 0, scale = 0;
 };
 std::string ProjectMarkUtm(double latitude, double westLon, MarkUtm& utm) {
-  int zone = 0;
+  // The zone from the stored degrees and minutes: on a zone's edge (120
+  // degrees) the radians would put the mark a hair into the zone west of it.
+  std::string text = Field(CurDesc.Longitude), ignored;
+  double degrees = 0;
+  DMSToDegrees(text, degrees, ignored);
+  int zone = UTMZoneOfDegrees(East(CurDesc) ? -degrees : degrees);
   MakeUTMZoneRecord(utm.line, westLon, zone);
   if (std::string error = TransMercForward(utm.line, latitude, westLon, utm.north, utm.east, utm.convergence, utm.scale);
       !error.empty())

@@ -86,7 +86,13 @@ template <double (*Arctan)(double, double)>
   double baz = faz + kPi;
   if (baz > kTwoPi) baz -= kTwoPi;
 
-  if (std::fabs(su1) > 5e-15 && std::fabs(su2) > 5e-15) {
+  // The azimuths along the equator hold only for a line that runs along it
+  // (both ends on it). A line with one end on the equator and the other off
+  // it leaves the equator at an angle (a meridian through the equator runs
+  // due north or south): its azimuths come from the last pass, as for any
+  // other line. Neither denominator below is 0 then: the end off the
+  // equator has a sine that is not.
+  if (std::fabs(su1) > 5e-15 || std::fabs(su2) > 5e-15) {
     const double tana1 = slon * cu2 / (su2 * cu1 - clon * su1 * cu2);
     const double tana2 = slon * cu1 / (su1 * cu2 - clon * su2 * cu1);
     const double sina1 = sinalf / cu1;

@@ -12,8 +12,9 @@
 //  - The results must match the old program to the last digit shown, so the
 //    series, thresholds and the 8-pass limit of the inverse are kept as they
 //    are, including their odd edges (a meridian line is computed with a
-//    longitude difference of 2 pi; an end on the equator gets the azimuths
-//    along the equator).
+//    longitude difference of 2 pi). A line with both ends on the equator
+//    gets the azimuths along the equator; a line with one end on it gets
+//    the azimuths of its own course, as every other line does.
 #include <string>
 
 enum class InverseArctangent {

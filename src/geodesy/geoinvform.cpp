@@ -6,28 +6,13 @@
 #include "geodesy/geocomps.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
 namespace {
 
 constexpr const char* kXyzPattern = "#######0.000";
-
-// A stored packed angle spread out as "D MM SS.s" (degree digits first).
-std::string SpreadPackedAngle(const std::string& text, std::size_t degreeDigits) {
-  auto part = [&](std::size_t from, std::size_t n) {
-    return from < text.size() ? text.substr(from, n) : std::string();
-  };
-  return part(0, degreeDigits) + " " + part(degreeDigits, 2) + " " +
-         part(degreeDigits + 2, std::string::npos);
-}
-
-// SpreadPackedAngle of a signed box text: its "-" kept in front.
-std::string SpreadSignedAngle(const std::string& text, std::size_t degreeDigits) {
-  bool negative = false;
-  const std::string body = UnsignedAngleText(text, negative);
-  return (negative ? "-" : "") + SpreadPackedAngle(body, degreeDigits);
-}
 
 // DMSToRad of a box text; its message is added to `messages`.
 double AngleOf(std::string text, std::string& messages) {
@@ -54,7 +39,7 @@ std::string Dashed(double angle, bool blankPad) {
 
 long GeoSsnOf(const std::string& boxText) { return CLngRound(Val(boxText)); }
 
-GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
+GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool /*toStation*/) {
   GeoStationBoxes b;
   b.lat = rec.Latitude.trimmed();
   b.lon = rec.Longitude.trimmed();
@@ -74,15 +59,14 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
   // No position, no X, Y, Z (none at latitude and longitude 0).
   if (TrimBlanks(BlankNuls(b.lat)).empty() || TrimBlanks(BlankNuls(b.lon)).empty()) return b;
   const double h = Val(b.eht);
+  // X, Y, Z of the mark's own position, read once from the stored pair as
+  // every command reads it (the degrees of a text stored unpadded stand in
+  // their columns; the letters give the signs), at either station.
   std::string ignored;
-  double lat = 0, lon = 0;
-  if (toStation) {
-    lat = AngleOf(NumberText(Val(b.lat)), ignored);
-    lon = AngleOf(NumberText(Val(b.lon)), ignored);
-  } else {
-    lat = AngleOf(SpreadSignedAngle(b.lat, 2), ignored);
-    lon = AngleOf(SpreadSignedAngle(b.lon, 3), ignored);
-  }
+  const double lat = SignedAngle(StoredPositionText(rec, AngleAxis::Latitude), rec.LatHemi.view(),
+                                 AngleAxis::Latitude, ignored);
+  const double lon = SignedAngle(StoredPositionText(rec, AngleAxis::Longitude), rec.LonHemi.view(),
+                                 AngleAxis::Longitude, ignored);
   if (h == 0 || b.source != "A") return b;
   double X = 0, Y = 0, Z = 0;
   GeodeticToXYZ(lat, lon, h, X, Y, Z);

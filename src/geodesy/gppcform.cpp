@@ -97,7 +97,12 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   bool southern = false;
   b.southNorth.clear();
   if (mode == GPPCMode::Utm) {
-    int zone = 0;
+    // The zone from the longitude's degrees as typed: on a zone's edge
+    // (120 degrees) the radians would put it a hair into the zone west of it.
+    std::string degreeText = b.longitude, ignored;
+    double degrees = 0;
+    DMSToDegrees(degreeText, degrees, ignored);
+    int zone = UTMZoneOfDegrees(degrees);
     MakeUTMZoneRecord(line, lambda, zone);
     b.utmZone = line.substr(0, 10);
     fault = TransMercForward(line, phi, lambda, north, east, gamma, k);

@@ -328,22 +328,31 @@ std::string TransMercInverse(std::string_view line, double& phi, double& lambda,
   return {};
 }
 
+namespace {
+
+// A west longitude in degrees from 0 to 360: a negative one is an east
+// one, the same meridian plus 360 degrees. (Taken with fmod: adding 360 in
+// a loop never ends on a huge or infinite value.)
+double WestDegrees(double d) { return d < 0 ? std::fmod(d, 360.0) + 360 : d; }
+
+}  // namespace
+
+int UTMZoneOfDegrees(double westDegrees) {
+  const double d = WestDegrees(westDegrees);
+  if (!(std::isfinite(d) && d < 1e6)) return 0;
+  int zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
+  // Exactly 180 degrees gives 61: that meridian is the west edge of zone 1
+  // (whose central meridian, 177, the line gets either way).
+  if (zone == 61) zone = 1;
+  return zone;
+}
+
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
-  double d = geo::RadToDeg(lambda);
-  // A negative west longitude is an east one: the same meridian plus 360
-  // degrees. (Taken with fmod: adding 360 in a loop never ends on a huge or
-  // infinite value.)
-  if (d < 0) d = std::fmod(d, 360.0) + 360;
+  const double d = WestDegrees(geo::RadToDeg(lambda));
   // A longitude that is no number, or no longitude at all, chooses no zone:
   // zone stays 0 and the line is still 226 columns; the conversion itself
   // then reports the bad longitude.
-  const bool usable = std::isfinite(d) && d < 1e6;
-  if (zone == 0 && usable) {
-    zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
-    // Exactly 180 degrees gives 61: that meridian is the west edge of zone 1
-    // (whose central meridian, 177, the line gets either way).
-    if (zone == 61) zone = 1;
-  }
+  if (zone == 0) zone = UTMZoneOfDegrees(d);
   // The central meridian as a west longitude from 0 to 359 degrees, so that
   // it always fills its three columns: at Greenwich (d = 0, zone 31) the
   // rule gives -3, which is 357, and a zone given from the other side of the
@@ -356,6 +365,50 @@ void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
          "2500.0000" + std::string(8, ' ') + "0.0000" + std::string(8, ' ') +
          "0.0000  500000.0000" + std::string(21, ' ') + "00:00" + std::string(3, ' ') + cmText +
          ":00" + std::string(118, ' ') + "UT";
+}
+
+void UtmGridOfPoints::AddLatitude(double degrees) {
+  anyLat_ = true;
+  if (degrees < 0) south_ = true;
+}
+
+void UtmGridOfPoints::AddLongitude(double westDegrees) {
+  if (!std::isfinite(westDegrees)) return;
+  double a = std::fmod(westDegrees, 360.0);
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  const double b = a < 0 ? a + 360 : a;
+  if (!anyLon_) {
+    minA_ = maxA_ = a;
+    minB_ = maxB_ = b;
+  }
+  anyLon_ = true;
+  minA_ = std::min(minA_, a);
+  maxA_ = std::max(maxA_, a);
+  minB_ = std::min(minB_, b);
+  maxB_ = std::max(maxB_, b);
+}
+
+UtmGrid UtmGridOfPoints::Grid() const {
+  UtmGrid g;
+  if (anyLon_) {
+    const bool across = maxB_ - minB_ < maxA_ - minA_;
+    g.minLon = across ? minB_ : minA_;
+    g.maxLon = across ? maxB_ : maxA_;
+  }
+  MakeUTMZoneRecord(g.line, geo::DegToRad((g.minLon + g.maxLon) / 2), g.zone);
+  g.falseNorthing = south_ ? 10000000.0 : 0.0;
+  return g;
+}
+
+std::string UtmGridForward(const UtmGrid& grid, double latitude, double westLongitude, double& north,
+                           double& east) {
+  double n = 0, e = 0, gamma = 0, k = 0;
+  if (std::string fault = TransMercForward(grid.line, latitude, westLongitude, n, e, gamma, k); !fault.empty())
+    return fault;
+  north = n + grid.falseNorthing;
+  east = e;
+  return {};
 }
 
 std::string ObliqueMercForward(std::string_view line, double phi, double lambda, double& north,

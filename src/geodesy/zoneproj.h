@@ -79,6 +79,54 @@ std::string ZoneInverse(std::string_view line, double& phi, double& lambda, doub
 // still 226 columns and the conversion reports the bad longitude.
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone);
 
+// The UTM zone of a longitude in degrees (west positive, an east one
+// negative or from 180 to 360 west), by the rule MakeUTMZoneRecord chooses
+// with. A longitude on a zone's edge belongs to the zone east of it
+// (120 degrees west is zone 11): pass the degrees as the text gives them
+// (DMSToDegrees), not back from radians, where 120 degrees comes out a hair
+// west of the edge. 0 for a value that is no longitude.
+int UTMZoneOfDegrees(double westDegrees);
+
+// The one UTM grid of a set of positions (a project's marks, a leveling
+// job's): the plot and its input files put every point in one zone with one
+// false northing, so that the distances, the view and the ticks agree.
+//  - The zone is that of the middle of the shortest stretch of longitude
+//    that holds every point: marks either side of the antimeridian
+//    (179 59 W and 179 59 E) get the zone at 180 degrees, not Greenwich's;
+//    a stretch that is as short either way is taken the way the longitudes
+//    run from -180 to 180 degrees west (every project on one side of the
+//    antimeridian gets the zone of the middle of its longitudes, as ever).
+//  - The false northing is 10,000,000 m when any point lies south of the
+//    equator, else 0, and every point is projected with its own signed
+//    latitude: marks 30 m apart across the equator stay 30 m apart.
+struct UtmGrid {
+  std::string line;          // the zone's "UT" line (MakeUTMZoneRecord)
+  int zone = 0;
+  double falseNorthing = 0;  // metres
+  // The stretch of longitude (degrees west, east negative or beyond 180,
+  // as the stretch runs); 0 and 0 when no longitude was given.
+  double minLon = 0, maxLon = 0;
+};
+class UtmGridOfPoints {
+ public:
+  // Signed degrees: latitude north positive, longitude WEST positive.
+  void AddLatitude(double degrees);
+  void AddLongitude(double westDegrees);
+  bool HasLatitude() const { return anyLat_; }
+  bool HasLongitude() const { return anyLon_; }
+  UtmGrid Grid() const;
+
+ private:
+  bool anyLat_ = false, anyLon_ = false, south_ = false;
+  // The longitudes from -180 to 180 (a) and from 0 to 360 (b) degrees west.
+  double minA_ = 0, maxA_ = 0, minB_ = 0, maxB_ = 0;
+};
+// A point's northing and easting in the grid: projected with its own signed
+// latitude (radians, north positive; longitude radians west), the grid's
+// false northing added. Returns the projection's fault ("" on success).
+std::string UtmGridForward(const UtmGrid& grid, double latitude, double westLongitude, double& north,
+                           double& east);
+
 // Type "OM". The forward uses the fixed reference longitude 101.51383956
 // degrees west; the inverse reads it from columns 109-121.
 std::string ObliqueMercForward(std::string_view line, double phi, double lambda, double& north,

@@ -50,6 +50,43 @@ bool LooksNumeric(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// Where the grid numbers of a plot-file line end (0-based): the blank after
+// the northing and the one after the easting, at their columns as written
+// (13 and 22) or the first after them when a number ran wider.
+struct GridEnds {
+  std::size_t north = 13, east = 22;
+};
+GridEnds GridEndsOf(std::string_view line) {
+  auto end = [&line](std::size_t column) {
+    if (column >= line.size()) return column;
+    const std::size_t blank = line.find(' ', column);
+    return blank == std::string_view::npos ? line.size() : blank;
+  };
+  GridEnds g;
+  g.north = end(13);
+  g.east = end(g.north + 9);
+  return g;
+}
+
+}  // namespace
+
+PlotPoint ReadUtmCoordsLine(std::string_view line) {
+  const GridEnds g = GridEndsOf(line);
+  const auto north = static_cast<long long>(g.north), east = static_cast<long long>(g.east);
+  const long long shift = east - 22;
+  PlotPoint p;
+  p.northing = Val(MidText(line, 6, north - 5));
+  p.easting = Val(MidText(line, north + 2, east - north - 1));
+  p.designation = Field(line, 24 + shift, 30);
+  p.hOrder = Field(line, 55 + shift, 1);
+  p.vOrder = Field(line, 57 + shift, 1);
+  p.landmark = MidText(line, 59 + shift, 1) == "L";
+  p.pid = Field(line, 61 + shift, 6);
+  return p;
+}
+
 std::string LoadPlotPoints(const std::string& path, PlotTables& tables, bool skipBadNumbers) {
   if (!disk::IsFile(path)) return kMsgPlotFileNotFound;
   tables.clear();
@@ -65,14 +102,7 @@ std::string LoadPlotPoints(const std::string& path, PlotTables& tables, bool ski
     const int n = static_cast<int>(number);
     tables.lowest = std::min(tables.lowest, n);
     tables.highest = std::max(tables.highest, n);
-    PlotPoint& p = tables.points[static_cast<std::size_t>(n)];
-    p.northing = Val(MidText(line, 6, 8));
-    p.easting = Val(MidText(line, 15, 8));
-    p.designation = Field(line, 24, 30);
-    p.hOrder = Field(line, 55, 1);
-    p.vOrder = Field(line, 57, 1);
-    p.landmark = MidText(line, 59, 1) == "L";
-    p.pid = Field(line, 61, 6);
+    tables.points[static_cast<std::size_t>(n)] = ReadUtmCoordsLine(line);
   }
   return {};
 }
@@ -86,9 +116,12 @@ std::string LoadPlotFiles(const std::string& folder, PlotTables& tables) {
     tables.clear();
     return "\r\n" + why;
   }
-  for (const std::string& line : cities)
-    tables.towns.push_back({Val(MidText(line, 6, 8)), Val(MidText(line, 15, 8)),
-                            TrimBlanks(MidText(line, 24, static_cast<long long>(line.size())))});
+  for (const std::string& line : cities) {
+    const PlotPoint grid = ReadUtmCoordsLine(line);
+    const long long nameFrom = static_cast<long long>(GridEndsOf(line).east) + 2;
+    tables.towns.push_back({grid.northing, grid.easting,
+                            TrimBlanks(MidText(line, nameFrom, static_cast<long long>(line.size())))});
+  }
   return {};
 }
 
@@ -247,6 +280,9 @@ std::string TickCorners(const std::string& zoneLine, bool southern, double x1, d
   // (over 180) is taken as the negative west it is.
   for (double* lambda : {&e, &w})
     if (*lambda > PI) *lambda -= TWO_PI;
+  // A view across the antimeridian: its east edge lies beyond 180 degrees
+  // west, not a turn away from its west edge.
+  if (w - e > PI) e += TWO_PI;
   auto seconds = [](double radians) { return static_cast<long>(std::nearbyint(RadToDeg(radians) * 3600)); };
   long S = seconds(s), E = seconds(e), N = seconds(n), W = seconds(w);
   AlignTicks(TickInterval(std::min(N - S, W - E)), S, E, N, W);
@@ -271,6 +307,8 @@ std::string TickLatitudeText(double radians) {
 }
 
 std::string TickLongitudeText(double radians) {
+  // Beyond 180 degrees west is east (a view across the antimeridian).
+  if (radians > PI) radians -= TWO_PI;
   std::string text;
   RadToDMS(std::fabs(radians), text, 5, 0, false, true);
   return radians < 0 ? text + "E" : text;

@@ -52,6 +52,16 @@ inline constexpr const char* kMsgPlotFileNotFound = "File not found!";
 // outside 0-9999, an unreadable file).
 std::string LoadPlotFiles(const std::string& folder, PlotTables& tables);
 
+// One line of UTMCoords.dat (or UTMCities.dat: the grid numbers only) read
+// by its fields. As written, the northing stands in columns 6-13 and the
+// easting in 15-22, each ended by a blank, and the designation (30
+// characters), the order codes, the monument category and the PID follow
+// at their places. A number wider than its eight columns (a negative
+// easting of a mark far west of the zone's middle) runs on to its blank
+// and moves what follows along with it; a line as written is read by its
+// columns exactly. A short line gives blanks and zeros.
+PlotPoint ReadUtmCoordsLine(std::string_view line);
+
 // Reads the marks of the UTMCoords.dat at `path` into the tables (cleared
 // first). Returns "" or "File not found!" (tables untouched), or CR LF + the
 // failure. A line

@@ -42,14 +42,6 @@ std::string GridColumns(double northing, double easting) {
   return FormatNumber(northing, "00000000") + " " + FormatNumber(easting, "00000000");
 }
 
-std::string Project(const std::string& zoneLine, double latDeg, double lonDeg, double& north,
-                    double& east) {
-  double gamma = 0, k = 0;
-  north = 0;
-  east = 0;
-  return TransMercForward(zoneLine, DegToRad(latDeg), DegToRad(lonDeg), north, east, gamma, k);
-}
-
 }  // namespace
 
 double PlotLatitude(const DescRecord& rec) {
@@ -70,40 +62,46 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
     if (why != "File not found") errorText = why;
     return z;
   }
-  bool anyLat = false, anyLon = false;
+  UtmGridOfPoints points;
   double minSigned = 0, maxSigned = 0;
   for (long recNo = 2; recNo <= project.records(); ++recNo) {
     const DescRecord& r = project.record(recNo);
     if (r.SSN.isBlank()) continue;
+    // A coordinate stored as 0 degrees (the equator, Greenwich) is one; a
+    // blank one is none.
     const double lat = PlotLatitude(r), lon = PlotLongitude(r);
-    if (lat != 0) {
+    if (lat != 0 || FieldHasText(r.Latitude.view())) {
       const double signedLat = IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude) ? -lat : lat;
-      if (!anyLat) minSigned = maxSigned = signedLat;
+      if (!points.HasLatitude()) minSigned = maxSigned = signedLat;
       minSigned = std::min(minSigned, signedLat);
       maxSigned = std::max(maxSigned, signedLat);
-      anyLat = true;
+      points.AddLatitude(signedLat);
       if (lat < z.minLat) z.minLat = lat;
       if (lat > z.maxLat) z.maxLat = lat;
     }
-    if (lon != 0) {
-      // East longitudes are negative: the first one read sets both ends.
-      if (!anyLon) z.minLon = z.maxLon = lon;
-      anyLon = true;
-      if (lon < z.minLon) z.minLon = lon;
-      if (lon > z.maxLon) z.maxLon = lon;
-    }
+    if (lon != 0 || FieldHasText(r.Longitude.view())) points.AddLongitude(lon);
   }
-  z.found = anyLat && anyLon;
+  z.found = points.HasLatitude() && points.HasLongitude();
   z.southern = minSigned + maxSigned < 0;
-  if (z.found) MakeUTMZoneRecord(z.zoneLine, DegToRad((z.minLon + z.maxLon) / 2), z.zone);
+  if (z.found) {
+    z.grid = points.Grid();
+    z.zoneLine = z.grid.line;
+    z.zone = z.grid.zone;
+    z.minLon = z.grid.minLon;
+    z.maxLon = z.grid.maxLon;
+  }
   return z;
 }
 
-std::string UtmCoordsLine(const DescRecord& r, const std::string& zoneLine, std::string& errorText) {
+double PlotSignedLatitude(const DescRecord& rec) {
+  const double lat = PlotLatitude(rec);
+  return IsNegativeHemisphere(rec.LatHemi.view(), AngleAxis::Latitude) ? -lat : lat;
+}
+
+std::string UtmCoordsLine(const DescRecord& r, const UtmGrid& grid, std::string& errorText) {
   double north = 0, east = 0;
-  errorText = Project(zoneLine, PlotLatitude(r), PlotLongitude(r), north, east);
+  errorText = UtmGridForward(grid, DegToRad(PlotSignedLatitude(r)), DegToRad(PlotLongitude(r)), north, east);
   if (!errorText.empty()) return {};
-  if (IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude)) north = 10000000 - north;
   std::string designation = Cleaned(r.Designation.view()).substr(0, 30);
   designation.resize(30, ' ');
   return FormatNumber(Val(r.SSN.view()), "0000") + " " + GridColumns(north, east) + " " + designation +
@@ -126,7 +124,7 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
   for (long recNo = 2; recNo <= project.records(); ++recNo) {
     const DescRecord& r = project.record(recNo);
     if (r.Condition.view() == "N" || r.SSN.isBlank()) continue;
-    const std::string line = UtmCoordsLine(r, zone.zoneLine, why);
+    const std::string line = UtmCoordsLine(r, zone.grid, why);
     if (!why.empty()) return why;
     coords += line + "\r\n";
   }
@@ -143,9 +141,11 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
     if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&
           lon < zone.maxLon + 0.2))
       continue;
+    // Projected as the marks are: on its own side, the grid's false
+    // northing added.
     double north = 0, east = 0;
-    if (why = Project(zone.zoneLine, t.latDeg, lon, north, east); !why.empty()) return why;
-    if (TownBesideMark(t, zone.southern ? -1 : 1, 0).latDeg < 0) north = 10000000 - north;
+    const double lat = TownBesideMark(t, zone.southern ? -1 : 1, 0).latDeg;
+    if (why = UtmGridForward(zone.grid, DegToRad(lat), DegToRad(lon), north, east); !why.empty()) return why;
     cities += "     " + GridColumns(north, east) + " " + TrimBlanks(MidText(t.name, 1, 28)) + "\r\n";
   }
   const std::filesystem::path dir(folder);

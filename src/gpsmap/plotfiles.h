@@ -12,17 +12,23 @@
 //                   columns 6-22 as above, the trimmed name from column 24
 //
 // Invariants a newcomer must not break:
-//  - Every point of both files is projected in ONE UTM zone, the zone of the
-//    middle of the project's longitudes (PlotZoneOfProject), so that the plot
-//    and its latitude/longitude ticks agree.
+//  - Every point of both files is projected in ONE UTM grid (UtmGrid): the
+//    zone of the middle of the shortest stretch of the project's longitudes
+//    (across the antimeridian too) and one false northing, 10,000,000 m
+//    when a mark lies south of the equator (PlotZoneOfProject), so that the
+//    plot and its latitude/longitude ticks agree.
 //  - Longitudes count positive west; an "E" longitude of a record counts as
 //    negative in the extent, the zone and the projection, so an eastern
 //    project is not drawn mirrored. All-west projects are unaffected.
-//  - A southern mark's northing is 10,000,000 minus the projected one.
+//  - Each mark is projected with its own signed latitude and the grid's
+//    false northing added: a project wholly south of the equator gets
+//    10,000,000 minus the northing of its mirror image, as ever, and marks
+//    either side of the equator stay as far apart as they are.
 //  - Lines end with CR LF; both files are replaced together, whole, or not
 //    at all (no recycle bin: they are scratch files).
 #include <string>
 
+#include "geodesy/zoneproj.h"
 #include "store/descrecord.h"
 
 inline constexpr const char* kMsgNoGeographicPositions = "No geographic positions found!";
@@ -30,15 +36,17 @@ inline constexpr const char* kUtmCoordsFile = "UTMCoords.dat";
 inline constexpr const char* kUtmCitiesFile = "UTMCities.dat";
 
 // The extent of a project's positions (degrees; longitudes west positive,
-// "E" negative) and the UTM zone line of its middle longitude.
+// "E" negative, or beyond 180 where the stretch crosses the antimeridian)
+// and its UTM grid.
 struct PlotZone {
   double minLat = 90, maxLat = 0, minLon = 360, maxLon = 0;
   bool found = false;    // a mark with a latitude and one with a longitude
   // The middle of the marks' signed latitudes lies south of the equator:
   // the towns are plotted there, as the southern marks are.
   bool southern = false;
-  std::string zoneLine;  // the "UT" zones.txt-style line (MakeUTMZoneRecord)
-  int zone = 0;
+  UtmGrid grid;          // the zone and false northing of every point
+  std::string zoneLine;  // grid.line
+  int zone = 0;          // grid.zone
 };
 
 // Reads the project at `desPath`. A missing or unreadable project gives no
@@ -46,13 +54,15 @@ struct PlotZone {
 PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText);
 
 // The signed longitude in degrees of a record (west positive, "E" negative)
-// and its latitude in degrees (unsigned), seconds to two decimals.
+// and its latitude in degrees (unsigned, or signed: south negative),
+// seconds to two decimals.
 double PlotLongitude(const DescRecord& rec);
 double PlotLatitude(const DescRecord& rec);
+double PlotSignedLatitude(const DescRecord& rec);
 
 // One line of UTMCoords.dat (without CR LF) for a record, projected in
-// `zoneLine`. "" with errorText set when the projection fails.
-std::string UtmCoordsLine(const DescRecord& rec, const std::string& zoneLine, std::string& errorText);
+// `grid`. "" with errorText set when the projection fails.
+std::string UtmCoordsLine(const DescRecord& rec, const UtmGrid& grid, std::string& errorText);
 
 // The plot files of `desPath` with the towns of `townsPath`, written in
 // `folder`. errorText becomes "No geographic positions found!" when the

@@ -1,4 +1,6 @@
 #include "store/anglehelpers.h"
+
+#include "store/markposition.h"
 #include "store/charcodeorder.h"
 #include "store/htmlentities.h"
 
@@ -303,6 +305,19 @@ double DegToRad(double degrees) { return degrees * PI / 180; }
 double RadToDeg(double radians) { return radians / PI * 180; }
 
 void DMSToRad(std::string& angleText, double& angle, std::string& errorText) {
+  double degrees = 0;
+  angle = 0;
+  DMSToDegrees(angleText, degrees, errorText);
+  if (!errorText.empty()) return;
+  const double radians = DegToRad(degrees);
+  if (!std::isfinite(radians)) {
+    errorText = "Overflow";
+    return;
+  }
+  angle = radians;
+}
+
+void DMSToDegrees(std::string& angleText, double& angle, std::string& errorText) {
   angle = 0;
   errorText.clear();
   angleText = TrimBlanks(angleText);
@@ -374,12 +389,7 @@ void DMSToRad(std::string& angleText, double& angle, std::string& errorText) {
 
   double value = d + m / 60 + s / 3600;
   if (negative) value = -value;
-  const double radians = DegToRad(value);
-  if (!std::isfinite(radians)) {
-    errorText = "Overflow";
-    return;
-  }
-  angle = radians;
+  angle = value;
 }
 
 namespace {

@@ -65,6 +65,18 @@ double LongitudeDegrees(const DescRecord& r) {
   return Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
 }
 
+// True when the record's coordinate holds a position: a packed angle (at
+// least five digits before any point, one point at most). A position of
+// 0 degrees (on the equator, on Greenwich) is one; a blank field is none.
+bool HoldsAngle(const DescRecord& r, AngleAxis axis) {
+  const std::string t =
+      TrimBlanks(BlankNuls(axis == AngleAxis::Latitude ? r.Latitude.view() : r.Longitude.view()));
+  const std::size_t point = t.find('.');
+  if (t.find_first_not_of("0123456789.") != std::string::npos) return false;
+  if (point != std::string::npos && t.find('.', point + 1) != std::string::npos) return false;
+  return (point == std::string::npos ? t.size() : point) >= 5;
+}
+
 void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
   latHemi.assign(1, IsNegativeHemisphere(latHemi, AngleAxis::Latitude) ? 'S' : 'N');
   lonHemi.assign(1, IsNegativeHemisphere(lonHemi, AngleAxis::Longitude) ? 'E' : 'W');
@@ -800,11 +812,11 @@ void ProjectExtentScan::add(const DescRecord& r) {
   latHemi = r.LatHemi.str();
   lonHemi = r.LonHemi.str();
   double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
-  if (lat != 0) {
+  if (lat != 0 || HoldsAngle(r, AngleAxis::Latitude)) {
     if (lat < minLat) minLat = lat;
     if (lat > maxLat) maxLat = lat;
   }
-  if (lon != 0) {
+  if (lon != 0 || HoldsAngle(r, AngleAxis::Longitude)) {
     if (lon < minLon) minLon = lon;
     if (lon > maxLon) maxLon = lon;
   }
@@ -826,7 +838,7 @@ void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
         latHemi = r.LatHemi.str();
         lonHemi = r.LonHemi.str();
         double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
-        if (lat != 0 && lon != 0) {
+        if ((lat != 0 || HoldsAngle(r, AngleAxis::Latitude)) && (lon != 0 || HoldsAngle(r, AngleAxis::Longitude))) {
           sumLat += lat;
           sumLon += lon;
           ++n;

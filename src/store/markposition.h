@@ -24,3 +24,11 @@ bool HasPosition(const DescRecord& rec);
 // degrees, minutes and seconds stand in their columns. The record is not
 // changed.
 std::string StoredPositionText(const DescRecord& rec, AngleAxis axis);
+
+// DMSToRad's reading of an angle text in degrees, before any turn into
+// radians: whole degrees with no minutes or seconds give that whole number
+// exactly (120 degrees is 120, where RadToDeg of DMSToRad gives
+// 120.00000000000001), so a rule at a whole degree (a UTM zone's edge)
+// decides by the text as written. The same messages as DMSToRad but
+// "Overflow".
+void DMSToDegrees(std::string& angleText, double& angle, std::string& errorText);

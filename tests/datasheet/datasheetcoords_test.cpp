@@ -722,6 +722,49 @@ TEST_F(CoordLines, SouthernMarkNorthingAndGridAddress) {
   EXPECT_EQ(ref.substr(0, 3), "56H");
 }
 
+// A mark on a zone's edge is in the zone east of it: 120 degrees west is
+// zone 11 in the UTM line and the grid address, as GeoConvert has it (zone 10
+// and "10SGH6342110063" were written), and so is 126 degrees east (234 west)
+// zone 52. The control: a tenth of a second west of the edge is zone 10.
+// Reference: GeoConvert -u -p 3 and GeoConvert -m -p 0 on GRS 80 (the grid
+// address rounds to the whole metre where GeoConvert cuts: 236,578.624 E
+// gives 36579 here, 36578 there).
+TEST_F(CoordLines, MarkOnAZonesEdgeIsInTheEasternZone) {
+  struct Case {
+    const char *lonHemi, *lon, *zone;
+    double north, east;
+    const char* address;
+  } cases[] = {
+      {"W", "1200000.10000", "10", 4210062.955, 763418.936, "10SGH6341910063"},
+      {"W", "1200000.00000", "11", 4210063.034, 236578.624, "11SKC3657910063"},
+      {"E", "1260000.00000", "52", 4210063.034, 236578.624, "52SBH3657910063"},
+      {"W", "2340000.00000", "52", 4210063.034, 236578.624, "52SBH3657910063"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lon);
+    Project({{"0001", "AA0001", "EDGE", 38, -120}});
+    std::string bytes = pvtest::ReadBytes(project);
+    DescRecord* mark = reinterpret_cast<DescRecord*>(bytes.data() + kDescRecordLength);
+    mark->SPCZone1 = "";
+    mark->LatHemi = "N";
+    mark->Latitude = "380000.00000";
+    mark->LonHemi = c.lonHemi;
+    mark->Longitude = c.lon;
+    pvtest::WriteBytes(project, bytes);
+    std::memcpy(&CurDesc, mark, kDescRecordLength);
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+    const Lines utm = Starting(lines, ";UTM  ");
+    ASSERT_EQ(utm.size(), 1u);
+    EXPECT_EQ(utm[0].substr(13, 2), c.zone) << utm[0];
+    EXPECT_NEAR(Number(utm[0], 24, 13), c.north, 0.001) << utm[0];
+    EXPECT_NEAR(Number(utm[0], 38, 13), c.east, 0.001) << utm[0];
+    const Lines grid = Starting(lines, "_U.S. NATIONAL GRID");
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0].substr(44, grid[0].find("(NAD") - 44), c.address) << grid[0];
+  }
+}
+
 // An adjusted mark in each quadrant of the globe, on either side of its UTM
 // zone's central meridian, with another adjusted mark 150 m away along 30
 // degrees. Reference values from GeographicLib's tools on GRS 80:

@@ -52,6 +52,23 @@ TEST_F(DFileCheckTest, CleanProjectExternalIsNotStamped) {
   EXPECT_EQ(Findings(listing), "");
 }
 
+// A mark on the equator and one on Greenwich are positions of the project:
+// the header's extent takes them in (0 degrees once counted as no
+// position), so the check finds them in range. The control: the project
+// without them checks clean as before.
+TEST_F(DFileCheckTest, MarksOnTheEquatorAndGreenwichAreInTheHeadersExtent) {
+  EXPECT_EQ(Findings(CheckCopy(CleanDFile())), "");
+  DescRecord equator = NewMark();
+  equator.Latitude = "000000.00000";
+  DescRecord greenwich = Recovery();
+  greenwich.Longitude = "0000000.00000";
+  const std::string dsc = Export({equator, greenwich});
+  const std::string six(6, ' ');
+  EXPECT_EQ(dsc.substr(138, 54),
+            "N391235" + six + "N000000" + six + "W0771235" + six + "W0000000" + six);
+  EXPECT_EQ(Findings(CheckCopy(dsc)), "");
+}
+
 struct EditCase {
   std::string what;
   std::string ssn;  // description edited

@@ -88,18 +88,51 @@ TEST_F(Geodetic, MeridianLineAzimuthsSitJustBelowTheirLimits) {
   EXPECT_NEAR(dist, s12, 0.0005);
 }
 
-// A line from a point exactly on the equator takes the azimuths along the
-// equator, not the true ones.
-TEST_F(Geodetic, EquatorEndTakesTheAlongTheEquatorAzimuths) {
+// A line along the equator (both ends on it) takes the azimuths along the
+// equator, east or west the short way round.
+TEST_F(Geodetic, LineAlongTheEquatorTakesTheAlongTheEquatorAzimuths) {
   double faz = 0, baz = 0, dist = 0;
   std::string msg;
-  GeodeticInverse(0.0, 0.2, 0.3, 0.25, faz, baz, dist, msg);
+  GeodeticInverse(0.0, 0.2, 0.0, 0.25, faz, baz, dist, msg);
   EXPECT_EQ(faz, geo::kHalfPi);
   EXPECT_EQ(baz, geo::kThreeHalfPi);
-  GeodeticInverse(0.3, 0.25, 0.0, 0.2, faz, baz, dist, msg);
+  GeodeticInverse(0.0, 0.25, 0.0, 0.2, faz, baz, dist, msg);
   EXPECT_EQ(faz, geo::kThreeHalfPi);
   EXPECT_DOUBLE_EQ(baz, geo::kHalfPi);  // 3 pi/2 + pi - 2 pi
   EXPECT_EQ(msg, "");
+}
+
+// A line with one end on the equator and the other off it runs along its
+// own course: (0, 77 W) to (0 00 01 S, 77 W) runs due south, where the
+// along-the-equator azimuths gave 90 and 270 degrees. Against GeographicLib,
+// from and to the equator, in both programs (their arctangents differ).
+TEST_F(Geodetic, LineWithOneEndOnTheEquatorTakesItsOwnAzimuths) {
+  const GeographicLib::Geodesic g(kGrs80A, 1 / 298.257222101);
+  const double lines[][4] = {// lat1, lon1, lat2, lon2 (degrees, east positive)
+                             {0, -77, -1 / 3600.0, -77},   {0, -77, 1 / 3600.0, -77},
+                             {0, 10, 0.5, 10.5},           {0, 10, -0.5, 9.5},
+                             {0, 151, -33.86, 151.21},     {0, -179.99, 0.01, 179.99},
+                             {0.0025, 10, 0, 10},          {-38.5, -77, 0, -77.25}};
+  for (const char* program : {"Parvane", "Lumbrate"}) {
+    strProgramTitle = program;
+    for (const auto& l : lines) {
+      double faz = -1, baz = -1, dist = -1;
+      std::string msg;
+      GeodeticInverse(geo::DegToRad(l[0]), geo::DegToRad(l[1]), geo::DegToRad(l[2]), geo::DegToRad(l[3]), faz,
+                      baz, dist, msg);
+      double s12 = 0, azi1 = 0, azi2 = 0;
+      g.Inverse(l[0], l[1], l[2], l[3], s12, azi1, azi2);
+      const double back = azi2 + 180;  // the azimuth at the end back towards the start
+      EXPECT_EQ(msg, "") << program << " " << l[0] << " " << l[2];
+      EXPECT_NEAR(dist, s12, 0.0005) << program << " " << l[0] << " " << l[2];
+      EXPECT_LT(AzimuthDiffSec(faz, geo::DegToRad(azi1)), 0.001) << program << " " << l[0] << " " << l[2];
+      EXPECT_LT(AzimuthDiffSec(baz, geo::DegToRad(back)), 0.001) << program << " " << l[0] << " " << l[2];
+      EXPECT_GE(faz, 0);
+      EXPECT_LE(faz, geo::kTwoPi);
+      EXPECT_GE(baz, 0);
+      EXPECT_LE(baz, geo::kTwoPi);
+    }
+  }
 }
 
 TEST_F(Geodetic, MissingEllipsoidIsReportedAndOutputsStay) {
@@ -311,7 +344,7 @@ TEST_F(Geodetic, GeodeticToXYZ) {
 // A few hundred lines from 1 m to 10,000 km, every azimuth quadrant, both
 // hemispheres, against GeographicLib: distance within 0.5 mm, azimuths within
 // 0.0001 arc-second, positions of the direct problem within 0.5 mm.
-// Left out by the computation's own rules: ends exactly on the equator (the
+// Left out by the computation's own rules: lines along the equator (the
 // along-the-equator azimuths) and nearly antipodal lines (8-pass limit);
 // neither occurs in this table. The inverse stops iterating once the
 // longitude on the auxiliary sphere changes by less than 5e-14 rad, about

@@ -280,6 +280,57 @@ TEST_F(GeoInvForm, StationsReadTheHemisphereLetters) {
   }
 }
 
+// X, Y, Z of a mark near the equator or Greenwich, or stored unpadded by an
+// earlier build, at either station: the mark's own position. The To station
+// read the box text as a number and took 0 for a latitude of 0 00 01 S
+// (Z 0.000), 0 30 N and a longitude of 0 30 W; the From station put the
+// unpadded mark at 53 N 0. Reference: CartConvert -p 3 at h = 10 m.
+TEST_F(GeoInvForm, StationXyzNearTheEquatorAndGreenwichAndUnpadded) {
+  struct Case {
+    const char *latHemi, *lat, *lonHemi, *lon;
+    double X, Y, Z;
+  } cases[] = {
+      {"S", "000001.00000", "W", "0770000.00000", 1434770.892, -6214675.506, -30.715},
+      {"N", "003000.00000", "W", "0770000.00000", 1434716.626, -6214440.454, 55286.538},
+      {"N", "380000.00000", "W", "0003000.00000", 5032245.582, -43915.742, 3905450.125},
+      {"N", "53000.0", "W", "771500.0", 1401203.270, -6192427.425, 607244.581},
+  };
+  for (const Case& c : cases) {
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.LatHemi = c.latHemi;
+    rec.Latitude = c.lat;
+    rec.LonHemi = c.lonHemi;
+    rec.Longitude = c.lon;
+    rec.HSource = "A";
+    rec.EllipHeight = "10";
+    for (const bool to : {false, true}) {
+      SCOPED_TRACE(std::string(c.lat) + " " + c.lon + (to ? " To" : " From"));
+      const GeoStationBoxes b = GeoStationFromMark(rec, to);
+      ASSERT_EQ(b.unshown, "");
+      EXPECT_NEAR(std::stod(b.x), c.X, 0.0011);
+      EXPECT_NEAR(std::stod(b.y), c.Y, 0.0011);
+      EXPECT_NEAR(std::stod(b.z), c.Z, 0.0011);
+    }
+  }
+}
+
+// Inverse from a point on the equator to one a second south of it, on one
+// meridian: the line runs due south (GeodSolve -i: 180 and 0 degrees,
+// 30.715 m), where the azimuths along the equator (90 and 270) were shown.
+// The control: a line along the equator keeps them.
+TEST_F(GeoInvForm, InverseFromTheEquatorRunsAlongItsOwnCourse) {
+  GeoCourseResult r = GeoInverseFromBoxes({"000000.00000", "0770000.00000", "", "", "-000001.00000", "0770000.00000"});
+  ASSERT_EQ(r.message, "");
+  EXPECT_EQ(r.faz, "180-00-00.0");
+  EXPECT_EQ(r.baz, "0-00-00.0");
+  EXPECT_EQ(r.dist, "30.715");
+  r = GeoInverseFromBoxes({"000000.00000", "0770000.00000", "", "", "000000.00000", "0770001.00000"});
+  ASSERT_EQ(r.message, "");
+  EXPECT_EQ(r.faz, "270-00-00.0");
+  EXPECT_EQ(r.baz, "90-00-00.0");
+}
+
 // Inverse between marks of the four quarters, their boxes as the stations
 // show them. Reference: GeodSolve -i -e 6378137 1/298.257222101 (azimuths
 // at each end; the back azimuth is the second plus 180 degrees).

@@ -197,6 +197,45 @@ TEST_F(GPPCForm, UtmSouthAddsTenMillionAndF3KeepsIt) {
   for (const Answer& a : answers) EXPECT_EQ(GPPCUtmZoneAccepted(a.text), a.accepted) << a.text;
 }
 
+// A longitude on a zone's edge belongs to the zone east of it: 120 degrees
+// west is zone 11, as GeoConvert has it, where the longitude's radians
+// (120.00000000000001 degrees back) gave zone 10 and its grid values; so
+// are 234 and 294 degrees west (126 and 66 east, typed either way). A hair
+// west of the edge stays in the western zone (the control, right before).
+// Reference: GeoConvert -u -p 3 and GeoConvert -c on GRS 80.
+TEST_F(GPPCForm, UtmZoneOnAZonesEdgeIsTheEasternOne) {
+  struct Case {
+    const char *lat, *lon, *zone;
+    double north, east;
+    const char* theta;
+  } cases[] = {
+      // 38 -120.0000277778: 10n 763418.936 4210062.955 (the control)
+      {"38-00-00.00000", "120-00-00.10000", "UTM     10", 4210062.955, 763418.936, "1 50 52.9"},
+      // 38 -120: 11n 236578.624 4210063.034, gamma -1.848046
+      {"38-00-00.00000", "120-00-00.00000", "UTM     11", 4210063.034, 236578.624, "-1 50 53.0"},
+      // 38 126: 52n 236578.624 4210063.034
+      {"38-00-00.00000", "234-00-00.00000", "UTM     52", 4210063.034, 236578.624, "-1 50 53.0"},
+      {"38-00-00.00000", "-126-00-00.00000", "UTM     52", 4210063.034, 236578.624, "-1 50 53.0"},
+      // 38 66: 42n 236578.624 4210063.034
+      {"38-00-00.00000", "294-00-00.00000", "UTM     42", 4210063.034, 236578.624, "-1 50 53.0"},
+      {"38-00-00.00000", "-066-00-00.00000", "UTM     42", 4210063.034, 236578.624, "-1 50 53.0"},
+  };
+  for (const Case& c : cases) {
+    GPPCBoxes b = GppcPosition(c.lat, c.lon, "");
+    ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::Utm), "") << c.lon;
+    EXPECT_EQ(b.utmZone, c.zone) << c.lon;
+    EXPECT_NEAR(GppcNumber(b.north), c.north, 0.0011) << c.lon << " " << b.north;
+    EXPECT_NEAR(GppcNumber(b.east), c.east, 0.0011) << c.lon << " " << b.east;
+    EXPECT_EQ(TrimBlanks(b.theta), c.theta) << c.lon;
+  }
+  // The rule itself, from the degrees as written.
+  EXPECT_EQ(UTMZoneOfDegrees(120), 11);
+  EXPECT_EQ(UTMZoneOfDegrees(120 + 1e-9), 10);
+  EXPECT_EQ(UTMZoneOfDegrees(-126), 52);
+  EXPECT_EQ(UTMZoneOfDegrees(180), 1);
+  EXPECT_EQ(UTMZoneOfDegrees(0), 31);
+}
+
 TEST_F(GPPCForm, CombinedFactorNeedsBothHeights) {
   GPPCBoxes b = GppcPosition("39-12-34.56789", "077-12-34.56789");
   b.elM = "62.6";

@@ -95,10 +95,11 @@ class PlotFiles : public ProgramStateTest {
     east = c.enu.e;
     north = c.enu.n;
   }
-  std::string Grid(double lat, double lonWest, bool south = false) const {
+  // `lat` signed (south negative), the grid's false northing added.
+  std::string Grid(double lat, double lonWest, double falseNorthing = 0) const {
     double n = 0, e = 0;
     Proj(lat, lonWest, n, e);
-    if (south) n = 10000000 - n;
+    n += falseNorthing;
     return FormatNumber(n, "00000000") + " " + FormatNumber(e, "00000000");
   }
   fs::path dir_, out_;
@@ -122,16 +123,20 @@ TEST_F(PlotFiles, BothFilesByteForByteWithProjCoordinates) {
   ASSERT_EQ(zoneNo, 18);
   double n0 = 0, e0 = 0, g = 0, k = 0;
   TransMercForward(zone, 0, 0, n0, e0, g, k);
-  const std::string blank = FormatNumber(n0, "00000000") + " " + FormatNumber(e0, "00000000");
+  // Mark 10 lies south of the equator: every northing counts from the
+  // false northing, each mark's on its own side (the northern marks were
+  // put 1,430 km from it, not 8,570).
+  const double fn = 10000000;
+  const std::string blank = FormatNumber(n0 + fn, "00000000") + " " + FormatNumber(e0, "00000000");
 
   const std::string coords =
-      "0012 " + Grid(Deg(38, 45, 12.34), Deg(77, 5, 30.12)) + " SMITH 1932                     1 2   AB1234\r\n" +
+      "0012 " + Grid(Deg(38, 45, 12.34), Deg(77, 5, 30.12), fn) + " SMITH 1932                     1 2   AB1234\r\n" +
       "0009 " + blank + " NO POSITION                                \r\n" +
-      "0010 " + Grid(Deg(38, 40, 0), 77, true) + " SOUTHERN                         1         \r\n" +
-      "0005 " + Grid(Deg(38, 48, 0), Deg(77, 10, 0)) + " WATER TANK WITH A VERY LONG NA     L       \r\n";
+      "0010 " + Grid(-Deg(38, 40, 0), 77, fn) + " SOUTHERN                         1         \r\n" +
+      "0005 " + Grid(Deg(38, 48, 0), Deg(77, 10, 0), fn) + " WATER TANK WITH A VERY LONG NA     L       \r\n";
   EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat"), coords);
-  const std::string cities = "     " + Grid(Deg(38, 48, 17), Deg(77, 2, 47)) + " ALEXANDRIA\r\n" + "     " +
-                             Grid(Deg(38, 45, 0), Deg(76, 48, 1)) + " NEAR EDGE\r\n";
+  const std::string cities = "     " + Grid(Deg(38, 48, 17), Deg(77, 2, 47), fn) + " ALEXANDRIA\r\n" + "     " +
+                             Grid(Deg(38, 45, 0), Deg(76, 48, 1), fn) + " NEAR EDGE\r\n";
   EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"), cities);
 }
 
@@ -511,6 +516,86 @@ TEST(PlotView, TickLabels) {
   EXPECT_EQ(e, -285);
   EXPECT_EQ(n, -105);
   EXPECT_EQ(w, -210);
+}
+
+// A project across the antimeridian or the equator is plotted where its
+// marks are: one zone at the middle of the shortest stretch of their
+// longitudes, one false northing, each mark on its own side. Marks at
+// 52 N 179 59 W and 52 N 179 59 E (GeodSolve: 2,289.267 m apart) were put
+// 10,000 km apart in zone 31 and the plot was blank; marks 0 00 00.5 N and
+// S (30.715 m) came out 9,998 km apart. The view fitted to them holds
+// them, and its corners' ticks lie around them, labelled on their sides.
+TEST_F(PlotFiles, ProjectAcrossTheAntimeridianOrTheEquator) {
+  struct Case {
+    const char* name;
+    const char *latHemi1, *lat1, *lonHemi1, *lon1, *latHemi2, *lat2, *lonHemi2, *lon2;
+    double metres;  // GeodSolve -i
+    double falseNorthing;
+    const char *latLabel, *lonLabel;  // the north-west corner's tick labels
+  } cases[] = {
+      {"antimeridian", "N", "520000.00000", "W", "1795900.00000", "N", "520000.00000", "E", "1795900.00000",
+       2289.2672, 0, " 52\xB0" "00'56\"", "179\xB0" "58'32\"E"},
+      {"equator", "N", "000000.50000", "E", "0100000.00000", "S", "000000.50000", "E", "0100000.00000", 30.7151,
+       10000000, "  0\xB0" "00'00\"", "010\xB0" "00'00\"E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+    bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = c.latHemi1,
+                                                 .lat = c.lat1, .lonHemi = c.lonHemi1, .lon = c.lon1})));
+    bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "TWO", .latHemi = c.latHemi2,
+                                                 .lat = c.lat2, .lonHemi = c.lonHemi2, .lon = c.lon2})));
+    pvtest::WriteBytes(des_, bytes);
+    pvtest::WriteBytes(towns_, "");
+    std::string why;
+    const PlotZone z = PlotZoneOfProject(des_, why);
+    ASSERT_TRUE(z.found);
+    EXPECT_EQ(z.grid.falseNorthing, c.falseNorthing);
+    std::string errorText;
+    ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+    PlotTables t;
+    ASSERT_EQ(LoadPlotFiles(out_.string(), t), "");
+    const PlotPoint &a = t.points[1], &b = t.points[2];
+    // Whole metres on the grid, a scale factor within 0.1 % of 1.
+    EXPECT_NEAR(std::hypot(a.northing - b.northing, a.easting - b.easting), c.metres, 2 + c.metres * 0.001);
+    // Each point where PROJ puts it in the plot's zone, the false northing
+    // added.
+    const std::string utm = "+proj=utm +zone=" + std::to_string(z.zone) + " +ellps=GRS80";
+    PJ* p = proj_create(ctx_, utm.c_str());
+    for (const PlotPoint* point : {&a, &b}) {
+      const bool first = point == &a;
+      const std::string latText = first ? c.lat1 : c.lat2, lonText = first ? c.lon1 : c.lon2;
+      const double latDeg = (std::string(first ? c.latHemi1 : c.latHemi2) == "S" ? -1 : 1) *
+                            Deg(std::stoi(latText.substr(0, 2)), std::stoi(latText.substr(2, 2)),
+                                std::stod(latText.substr(4)));
+      const double lonEast = (std::string(first ? c.lonHemi1 : c.lonHemi2) == "E" ? 1 : -1) *
+                             Deg(std::stoi(lonText.substr(0, 3)), std::stoi(lonText.substr(3, 2)),
+                                 std::stod(lonText.substr(5)));
+      const PJ_COORD g = proj_trans(p, PJ_FWD, proj_coord(proj_torad(lonEast), proj_torad(latDeg), 0, 0));
+      EXPECT_NEAR(point->northing, g.enu.n + c.falseNorthing, 0.5);
+      EXPECT_NEAR(point->easting, g.enu.e, 0.5);
+    }
+    proj_destroy(p);
+
+    // The view fitted to the marks is a few kilometres at most, and its
+    // corners' ticks stand around them.
+    PlotView view;
+    ASSERT_TRUE(PlotExtentView(t, view));
+    EXPECT_LT(view.northDim + view.eastDim, 5000);
+    const double x1 = view.centreEast - 2000, y1 = view.centreNorth + 2000;
+    const double x2 = view.centreEast + 2000, y2 = view.centreNorth - 2000;
+    std::array<TickCorner, 4> corners;
+    ASSERT_EQ(TickCorners(z.zoneLine, z.grid.falseNorthing != 0, x1, y1, x2, y2, 40, corners), "");
+    for (const TickCorner& k : corners) {
+      EXPECT_TRUE(k.drawn);
+      EXPECT_GT(k.easting, x1);
+      EXPECT_LT(k.easting, x2);
+      EXPECT_GT(k.northing, y2);
+      EXPECT_LT(k.northing, y1);
+    }
+    EXPECT_EQ(TickLatitudeText(corners[0].latitude), c.latLabel);
+    EXPECT_EQ(TickLongitudeText(corners[0].longitude), c.lonLabel);
+  }
 }
 
 // The ticks of a 4 km view around a mark in each quarter (grid centre from

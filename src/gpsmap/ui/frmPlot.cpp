@@ -210,7 +210,7 @@ bool frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     std::string ignored;
     const PlotZone zone = PlotZoneOfProject(strDesFileName, ignored);
     zoneLine_ = zone.zoneLine;
-    southern_ = zone.southern;
+    southern_ = zone.grid.falseNorthing != 0;
     tables_.vectors = ReadPlotVectors(strGflFileName);
     PlotView fit = view_;
     if (!PlotExtentView(tables_, fit)) fit = PlotView{};

@@ -111,7 +111,7 @@ class frmPlot : public QMainWindow {
   PlotTables tables_;
   PlotView view_;
   std::string zoneLine_;
-  bool southern_ = false;  // the plot files' marks lie south (PlotZone::southern)
+  bool southern_ = false;  // the plot files' northings count from 10,000,000 m (PlotZone::grid)
   int zoom_ = 0;
   double aspect_ = 0.75;       // plot: height / width of the target at the last full load
   double screenAspect_ = 0.75; // screen height / width

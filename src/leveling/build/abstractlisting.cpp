@@ -266,7 +266,11 @@ std::string AbsAppendixText(const AbstractNetwork& net, const std::string& segme
   if (net.intStartPoint != 0) {
     const std::string& pos = MarkText(strMarkPos, net.intStartPoint);
     d.At(9, FormatNumber(net.intStartPoint, "0000")).At(24, pos.substr(0, 6));
+    // A mark on the other side of the heading's north and west shows its
+    // letter after the figures.
+    if (const std::string letter = OtherSideLatitudeLetter(net.intStartPoint); !letter.empty()) d.At(30, letter);
     d.At(38, pos.size() > 6 ? pos.substr(6, 7) : std::string());
+    if (const std::string letter = OtherSideLongitudeLetter(net.intStartPoint); !letter.empty()) d.At(45, letter);
     d.At(56, " 0.00").At(68, " 0.00").End();
   }
   text += d.Text() + distancesText;

@@ -91,6 +91,16 @@ std::string MisclosureLine(int fromSSN, int toSSN, const std::string& strSection
          FormatNumber(allowed, "##.#") + ") exceeded";
 }
 
+std::string OtherSideLatitudeLetter(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return {};
+  return dblMarkLat[ssn] < 0 ? "S" : "";
+}
+
+std::string OtherSideLongitudeLetter(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return {};
+  return dblMarkLon[ssn] < 0 ? "E" : "";
+}
+
 SectionDistanceCheck CheckSectionDistance(int fromSSN, int toSSN, float SectionDistance) {
   SectionDistanceCheck check;
   for (int ssn : {fromSSN, toSSN}) {
@@ -128,7 +138,11 @@ SectionDistanceCheck CheckSectionDistance(int fromSSN, int toSSN, float SectionD
   At(line, 3, FormatNumber(fromSSN, "0000"));
   At(line, 9, FormatNumber(toSSN, "0000"));
   At(line, 24, toPos.substr(0, 6));
+  // Under the heading's north and west, a mark on the other side shows its
+  // letter after the figures.
+  if (const std::string letter = OtherSideLatitudeLetter(toSSN); !letter.empty()) At(line, 30, letter);
   At(line, 38, toPos.size() > 6 ? toPos.substr(6) : std::string());
+  if (const std::string letter = OtherSideLongitudeLetter(toSSN); !letter.empty()) At(line, 45, letter);
   At(line, 56, PadFormat(SectionDistance, "#0.00"));
   At(line, 68, PadFormat(computed, "#0.00"));
   if (std::fabs(SectionDistance - computed) > 0.2) {

@@ -65,3 +65,10 @@ struct SectionDistanceCheck {
   std::string errLine;        // the error-listing line when off by more than 0.2 km
 };
 SectionDistanceCheck CheckSectionDistance(int fromSSN, int toSSN, float SectionDistance);
+
+// The letter the distance table (headed "N. LATITUDE" and "W. LONGITUDE")
+// prints after a mark's packed latitude or longitude: "S" or "E" for a mark
+// on the other side (its signed angle in the mark table negative), "" on
+// the heading's side.
+std::string OtherSideLatitudeLetter(int ssn);
+std::string OtherSideLongitudeLetter(int ssn);

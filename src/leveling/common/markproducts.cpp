@@ -51,20 +51,33 @@ std::string PilvorPath() { return (ScratchFolder() / kPilvorFileName).string(); 
 
 // --- UTMCoords.dat -------------------------------------------------------------
 
-std::string UtmCoordsZoneLine() {
-  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
-  GetMarkExtent(minLat, minLon, maxLat, maxLon);
-  std::string zoneLine;
-  int zone = 0;
-  MakeUTMZoneRecord(zoneLine, DegToRad((minLon + maxLon) / 2), zone);
-  return zoneLine;
+namespace {
+
+// A mark's signed degrees (north and west positive) from its packed
+// position, on the sides of its signed angles.
+double MarkLatitudeDegrees(int ssn) {
+  return OnSideOf(PackedLatitudeDegrees(strMarkPos[ssn]), dblMarkLat[ssn]);
+}
+double MarkLongitudeDegrees(int ssn) {
+  return OnSideOf(PackedLongitudeDegrees(strMarkPos[ssn]), dblMarkLon[ssn]);
 }
 
-bool UtmCoordsSouthern() {
-  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
-  GetMarkExtent(minLat, minLon, maxLat, maxLon);
-  return minLat + maxLat < 0;
+}  // namespace
+
+UtmGrid UtmCoordsGrid() {
+  UtmGridOfPoints points;
+  const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
+  for (int ssn = low; ssn <= high; ++ssn) {
+    if (IsBlankField(strMarkPos[ssn])) continue;
+    points.AddLatitude(MarkLatitudeDegrees(ssn));
+    points.AddLongitude(MarkLongitudeDegrees(ssn));
+  }
+  return points.Grid();
 }
+
+std::string UtmCoordsZoneLine() { return UtmCoordsGrid().line; }
+
+bool UtmCoordsSouthern() { return UtmCoordsGrid().falseNorthing != 0; }
 
 void WriteUtmCoords(std::string& message, bool allMarks) {
   std::string err;
@@ -74,7 +87,7 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
 }
 
 std::string UtmCoordsText(std::string& message, bool allMarks) {
-  const std::string zoneLine = UtmCoordsZoneLine();
+  const UtmGrid grid = UtmCoordsGrid();
 
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
   ReportText out;
@@ -88,16 +101,18 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
       // described it (a D-file holds whole seconds only), on the sides of
       // the table's signed angles (south and east negative). A mark on the
       // equator keeps its longitude's side.
-      double lat = DegToRad(OnSideOf(PackedLatitudeDegrees(pos), dblMarkLat[ssn]));
-      double lon = DegToRad(OnSideOf(PackedLongitudeDegrees(pos), dblMarkLon[ssn]));
-      double north = 0, east = 0, gamma = 0, k = 0;
-      if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
+      // Each mark on its own side, the grid's false northing added.
+      double north = 0, east = 0;
+      if (std::string err = UtmGridForward(grid, DegToRad(MarkLatitudeDegrees(ssn)),
+                                           DegToRad(MarkLongitudeDegrees(ssn)), north, east);
+          !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
-      // A southern northing counts from the false northing of 10,000,000 m.
-      if (lat < 0) north += 10000000;
+      // The codes follow the designation's 30 columns: a negative easting,
+      // a column wider, moves them along with it.
+      std::string designation = Designation30(strMarkDesig[ssn]);
+      designation.resize(kDesignationWidth, ' ');
       out.Put(FormatNumber(ssn, "0000") + " " + FormatNumber(north, "00000000") + " " +
-              FormatNumber(east, "00000000") + " " + Designation30(strMarkDesig[ssn]))
-          .At(55, "  3 D " + strMarkPid[ssn])
+              FormatNumber(east, "00000000") + " " + designation + "   3 D " + strMarkPid[ssn])
           .EndLine();
       wrote = true;
     }

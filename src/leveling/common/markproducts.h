@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "geodesy/zoneproj.h"
 #include "platform/prompts.h"
 #include "store/filelines.h"
 
@@ -38,18 +39,24 @@ std::string PilvorPath();
 // positioned mark with `allMarks`, or every positioned mark when none of the
 // observation file's marks has a position. Columns: SSN "0000", northing and
 // easting in whole metres "00000000", designation from column 24, "  3 D " in
-// 55-60, PID in 61-66. All marks are projected in the one UTM zone of the
-// middle of the table's longitude extent, every latitude as north.
+// 55-60, PID in 61-66 (a negative easting, one column wider, moves the
+// designation and what follows one column on). All marks are projected in
+// the table's one UTM grid (UtmCoordsGrid), each with its own signed
+// latitude.
 // `message` is left as it was, or set to the failure's description.
 void WriteUtmCoords(std::string& message, bool allMarks);
 // The text WriteUtmCoords writes, for a command that needs the coordinates
 // without changing the plot's file; "" and `message` set on a failure.
 std::string UtmCoordsText(std::string& message, bool allMarks);
-// The zone record WriteUtmCoords projects in (for the plot's ticks).
+// The grid WriteUtmCoords projects in: the zone of the middle of the
+// shortest stretch of the positioned marks' longitudes, and the false
+// northing of 10,000,000 m when one of them lies south of the equator
+// (UtmGridOfPoints).
+UtmGrid UtmCoordsGrid();
+// Its zone record (for the plot's ticks).
 std::string UtmCoordsZoneLine();
-// True when the middle of the table's signed latitude extent lies south of
-// the equator: the plot's ticks count northings from the false northing,
-// as WriteUtmCoords does for a southern mark.
+// True when the grid's northings count from the false northing of
+// 10,000,000 m (the plot's ticks count from it too).
 bool UtmCoordsSouthern();
 
 // Called with "Extracting Elevation Data" before the datasheet file is read

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gpsmap/plotdata.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -95,10 +96,11 @@ bool StarnetRunningLine(const std::string& adjLine, std::string& line) {
 }
 
 bool StarnetCoordinateLine(const std::string& utmLine, std::string& line) {
-  const double north = Val(MidText(utmLine, 6, 8));
-  const double east = Val(MidText(utmLine, 15, 8));
+  // Read by its fields: a negative easting is a column wider than its eight.
+  const PlotPoint point = ReadUtmCoordsLine(utmLine);
+  const double north = point.northing, east = point.easting;
   if (north == 0 || east == 0) return false;
-  std::string designation = TrimBlanks(MidText(utmLine, 24, 30));
+  std::string designation = point.designation;
   std::replace(designation.begin(), designation.end(), ' ', '_');
   ReportText out;
   out.Put("C").At(4, designation + "  " + FormatNumber(north, "#######0") + "  " +

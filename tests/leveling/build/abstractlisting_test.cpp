@@ -211,6 +211,13 @@ TEST_F(AbstractListingTest, AppendixListsSetsOneToNine) {
                       "        0011" + std::string(11, ' ') + "380000" + std::string(8, ' ') +
                           "0770041" + std::string(11, ' ') + " 0.00" + std::string(7, ' ') + " 0.00",
                       "DISTANCES", "", "* - Observed vs. computed difference exceeds 200 meters"}));
+  // The starting mark south of the equator and east of Greenwich shows
+  // its letters under the heading's north and west.
+  dblMarkLat[11] = -0.66;
+  dblMarkLon[11] = -1.34;
+  const std::vector<std::string> b = SplitLines(AbsAppendixText(net_, "SEGMENTS\r\n", "DISTANCES\r\n"));
+  EXPECT_EQ(b[26], "        0011" + std::string(11, ' ') + "380000S" + std::string(7, ' ') + "0770041E" +
+                       std::string(10, ' ') + " 0.00" + std::string(7, ' ') + " 0.00");
 }
 
 // ---- The merge into the observation file -------------------------------------

@@ -200,4 +200,38 @@ TEST(SectionBlockTest, DistanceComparisonOnEverySide) {
   dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
 }
 
+// The distance table is headed "N. LATITUDE   W. LONGITUDE": a mark on the
+// other side shows its letter after its figures (0 00 15 S and 0 00 15 N
+// both printed "000015"). A mark on the heading's side shows none (the
+// control: the line as it was).
+TEST(SectionBlockTest, DistanceTableShowsTheOtherSidesLetter) {
+  ResetMarkTable();
+  dblEllipsoidA = 6378137.0;
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = 0.00673949677548;
+  struct Row {
+    const char* packed;
+    int latSign, lonSign;  // -1 south, -1 east
+    const char *lat, *lon;  // columns 24-30 and 38-45
+  } rows[] = {
+      {"0000150100000", 1, 1, "000015 ", "0100000 "},
+      {"0000150100000", -1, 1, "000015S", "0100000 "},
+      {"0000150100000", 1, -1, "000015 ", "0100000E"},
+      {"3352101511230", -1, -1, "335210S", "1511230E"},
+  };
+  strMarkPos[12] = "0000000100000";
+  for (const Row& r : rows) {
+    strMarkPos[13] = r.packed;
+    dblMarkLat[13] = r.latSign * DegToRad(PackedLatitudeDegrees(r.packed));
+    dblMarkLon[13] = r.lonSign * DegToRad(PackedLongitudeDegrees(r.packed));
+    dblMarkLon[12] = r.lonSign * DegToRad(10);
+    const SectionDistanceCheck c = CheckSectionDistance(12, 13, 1.0f);
+    EXPECT_EQ(c.distancesLine.substr(23, 7), r.lat) << r.packed;
+    EXPECT_EQ(c.distancesLine.substr(37, 8), r.lon) << r.packed;
+    EXPECT_EQ(c.distancesLine.substr(55, 5), " 1.00") << r.packed;
+  }
+  ResetMarkTable();
+  dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
+}
+
 }  // namespace

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/grs80.h"
+#include "gpsmap/plotdata.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/products/adjustinput.h"
 #include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
+#include "platform/lineends.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -138,6 +142,41 @@ TEST(StarnetAdjustFile, WholeFile) {
             "# There were a total of 0 Runnings\r\n\r\n# Fixed Elevations\r\n");
   EXPECT_EQ(StarnetAdjustFile("T", {{12, "12345.6", false}}, 0, {}, {}, error), "");
   EXPECT_EQ(error, "The elevation 12345.600 of SSN 0012 does not fit in 8 characters.");
+}
+
+// A mark far west of the job's zone has a negative easting, one column
+// wider than its eight in UTMCoords.dat: its "C" line keeps every digit
+// and the whole designation (the easting lost its last digit and the
+// designation its last character). The mark near the zone keeps its line.
+// Reference: TransverseMercatorProj -k 0.9996 -l -87 (zone 16, the middle
+// of 77 and 95 W): 38 N 95 W -702931.735 4236139.311; 38 N 77 W
+// 879048.080 4253315.957.
+class StarnetJob : public ProgramStateTest {};
+TEST_F(StarnetJob, CoordinateLineOfANegativeEasting) {
+  UseGrs80();
+  ResetMarkTable();
+  strMarkPos[1] = "3800000770000";
+  strMarkDesig[1] = "EAST MARK";
+  strMarkPos[2] = "3800000950000";
+  strMarkDesig[2] = "A THIRTY CHARACTER DESIGNATION";
+  strMarkPid[2] = "AB0002";
+  intLowSSN = 1;
+  intHighSSN = 2;
+  std::string why;
+  const std::vector<std::string> utm = SplitLines(UtmCoordsText(why, true));
+  ASSERT_EQ(why, "");
+  ASSERT_EQ(utm.size(), 2u);
+  EXPECT_EQ(utm[1], "0002 04236139 -00202932 A THIRTY CHARACTER DESIGNATION   3 D AB0002");
+  std::string line;
+  ASSERT_TRUE(StarnetCoordinateLine(utm[0], line));
+  EXPECT_EQ(line, "C  EAST_MARK  4253316  1379048");
+  ASSERT_TRUE(StarnetCoordinateLine(utm[1], line));
+  EXPECT_EQ(line, "C  A_THIRTY_CHARACTER_DESIGNATION  4236139  -202932");
+  // The plot reads the same line by the same fields.
+  const PlotPoint p = ReadUtmCoordsLine(utm[1]);
+  EXPECT_EQ(p.easting, -202932);
+  EXPECT_EQ(p.vOrder, "3");
+  EXPECT_EQ(p.pid, "AB0002");
 }
 
 // --- The command -------------------------------------------------------------------------

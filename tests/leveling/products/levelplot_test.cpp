@@ -7,10 +7,100 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "geodesy/grs80.h"
+#include "gpsmap/plotdata.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
 #include "leveling/products/levelplot.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace {
+
+// A job across the equator or the antimeridian is plotted where its marks
+// are: UTMCoords.dat in one zone with one false northing, each mark on its
+// own side, and the view and its ticks around the marks. Marks 0 00 15 N
+// and S at 10 E (GeodSolve: 921.452 m apart) were fitted in a view 210 km
+// high whose corners stood at 44 22 30 S to 45 52 30 S, with no mark in
+// it; marks at 52 N 179 59 W and E (2,289.267 m) were put 10,000 km apart
+// in zone 31. Reference: GeoConvert -u -z 32 / -z 1 (whole metres).
+class LevelPlotJob : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    UseGrs80();
+    ResetMarkTable();
+  }
+  // A mark of the table: its packed position and the sides of its signed
+  // angles (south and east negative).
+  static void Mark(int ssn, const char* packed, bool south, bool east) {
+    strMarkPos[ssn] = packed;
+    strMarkDesig[ssn] = "MARK " + std::to_string(ssn);
+    dblMarkLat[ssn] = south ? -0.1 : 0.1;
+    dblMarkLon[ssn] = east ? -0.1 : 0.1;
+    intLowSSN = std::min<int16_t>(intLowSSN, static_cast<int16_t>(ssn));
+    intHighSSN = std::max<int16_t>(intHighSSN, static_cast<int16_t>(ssn));
+  }
+};
+
+TEST_F(LevelPlotJob, AcrossTheEquatorOrTheAntimeridian) {
+  struct Case {
+    const char* name;
+    const char *pos1, *pos2;
+    bool south1, east1, south2, east2;
+    const char *start1, *start2;  // SSN, northing and easting
+    double metres;
+    const char *latLabel, *lonLabel;  // the view's north-west tick labels
+  } cases[] = {
+      {"equator", "0000150100000", "0000150100000", false, true, true, true, "0001 10000461 00611281 ",
+       "0002 09999539 00611281 ", 921.452, "  0\xB0" "00'15\"", "009\xB0" "59'45\"E"},
+      {"antimeridian", "5200001795900", "5200001795900", false, false, false, true, "0001 05765241 00295215 ",
+       "0002 05765336 00292927 ", 2289.267, " 52\xB0" "00'29\"", "179\xB0" "58'54\"E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMarkTable();
+    Mark(1, c.pos1, c.south1, c.east1);
+    Mark(2, c.pos2, c.south2, c.east2);
+    std::string why;
+    const std::vector<std::string> lines = SplitLines(UtmCoordsText(why, true));
+    ASSERT_EQ(why, "");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 23), c.start1);
+    EXPECT_EQ(lines[1].substr(0, 23), c.start2);
+    PlotTables t;
+    t.lowest = 1;
+    t.highest = 2;
+    t.points[1] = ReadUtmCoordsLine(lines[0]);
+    t.points[2] = ReadUtmCoordsLine(lines[1]);
+    EXPECT_NEAR(std::hypot(t.points[1].northing - t.points[2].northing, t.points[1].easting - t.points[2].easting),
+                c.metres, 2 + c.metres * 0.001);
+    PlotView v;
+    LevelPlotExtent(t, v);
+    FitLevelPlotView(v, 0.75);
+    EXPECT_LT(v.eastDim, 5000);
+    const double x1 = v.centreEast - v.eastDim / 2, y1 = v.centreNorth + v.northDim / 2;
+    const double x2 = v.centreEast + v.eastDim / 2, y2 = v.centreNorth - v.northDim / 2;
+    std::array<TickCorner, 4> corners;
+    ASSERT_EQ(TickCorners(UtmCoordsZoneLine(), UtmCoordsSouthern(), x1, y1, x2, y2, 10, corners), "");
+    for (const TickCorner& k : corners) {
+      EXPECT_TRUE(k.drawn);
+      EXPECT_GT(k.easting, x1);
+      EXPECT_LT(k.easting, x2);
+      EXPECT_GT(k.northing, y2);
+      EXPECT_LT(k.northing, y1);
+    }
+    EXPECT_EQ(TickLatitudeText(corners[0].latitude), c.latLabel);
+    EXPECT_EQ(TickLongitudeText(corners[0].longitude), c.lonLabel);
+  }
+}
 
 TEST(LevelPlotZoom, LevelOfAWidthIsTheNarrowestViewHoldingIt) {
   const std::pair<double, int> cases[] = {{0, 14},        {40, 14},      {40.01, 13}, {80, 13},
