@@ -100,13 +100,12 @@ std::string PhraseOfNearest(std::vector<MeasuredTown>& list, std::size_t total, 
   return phrase;
 }
 
-// One town measured from the mark, on the mark's sides; false when the
+// One town measured from the mark, where its line puts it; false when the
 // inverse failed.
 bool Measure(double phi, double lambda, const TownLine& t, MeasuredTown& into) {
   double faz = 0, baz = 0, dist = 0;
   std::string message;
-  const TownPlace town = TownBesideMark(t, phi, lambda);
-  GeodeticInverse(phi, -lambda, DegToRad(town.latDeg), -DegToRad(town.lonDeg), faz, baz, dist, message);
+  GeodeticInverse(phi, -lambda, DegToRad(t.latDeg), -DegToRad(t.lonDeg), faz, baz, dist, message);
   into = {&t, dist * 3.28083333333333 / 5280, baz};
   return message.empty();
 }
@@ -166,7 +165,7 @@ bool MeasureNearest(const std::vector<TownLine>& towns, double phi, double lambd
   const std::size_t count = towns.size();
   if (kept.points.size() > count) kept.points.resize(count);
   while (kept.points.size() < count) {
-    const TownPlace t = TownBesideMark(towns[kept.points.size()], phi, lambda);
+    const TownLine& t = towns[kept.points.size()];
     kept.points.emplace_back();
     PlaceTown(t.latDeg, t.lonDeg, kept.a, kept.e2, kept.points.back());
   }
@@ -180,7 +179,7 @@ bool MeasureNearest(const std::vector<TownLine>& towns, double phi, double lambd
   heap.reserve(wanted + 1);
   std::vector<std::size_t> always;  // towns the bound cannot speak for
   for (std::size_t i = 0; i < count; ++i) {
-    const TownPlace t = TownBesideMark(towns[i], phi, lambda);
+    const TownLine& t = towns[i];
     TownPoint& p = kept.points[i];
     if (!SameBits(p.latDeg, t.latDeg) || !SameBits(p.lonDeg, t.lonDeg))
       PlaceTown(t.latDeg, t.lonDeg, kept.a, kept.e2, p);

@@ -1,6 +1,7 @@
 #include "desctext/townsfile.h"
 
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/startup.h"
@@ -29,6 +30,8 @@ TownLine ReadTownLine(std::string_view line) {
   t.name = Column(line, kNameRead);
   t.latDeg = Degrees(line, kLatitude);
   t.lonDeg = Degrees(line, kLongitude);
+  if (IsNegativeHemisphere(Column(line, kLatitudeSide), AngleAxis::Latitude)) t.latDeg = -t.latDeg;
+  if (IsNegativeHemisphere(Column(line, kLongitudeSide), AngleAxis::Longitude)) t.lonDeg = -t.lonDeg;
   const std::string seat = Column(line, kSeat);
   t.seat = seat.empty() ? ' ' : seat[0];
   t.state = Column(line, kState);
@@ -36,8 +39,9 @@ TownLine ReadTownLine(std::string_view line) {
   return t;
 }
 
-TownPlace TownBesideMark(const TownLine& town, double markLat, double markLon) {
-  return {markLat < 0 ? -town.latDeg : town.latDeg, markLon < 0 ? -town.lonDeg : town.lonDeg};
+std::string TownPositionKey(std::string_view line) {
+  using namespace towncolumns;
+  return Column(line, {kLatitude.first, After(kLatitudeSide) - kLatitude.first}) + Column(line, kLongitudeSide);
 }
 
 std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns) {
@@ -62,6 +66,8 @@ TownFields TownFieldsOfLine(std::string_view line) {
   f.county = Column(line, kCounty);
   f.countySeat = Column(line, kSeat) == "S";
   if (const std::string seat = Column(line, kSeat); !seat.empty()) f.seatAsStored = seat[0];
+  if (const std::string side = Column(line, kLatitudeSide); !side.empty()) f.latitudeSide = side[0];
+  if (const std::string side = Column(line, kLongitudeSide); !side.empty()) f.longitudeSide = side[0];
   return f;
 }
 
@@ -70,8 +76,8 @@ std::string BuildTownLine(const TownFields& f) {
   const auto width = [](TownColumn c) { return static_cast<int>(c.width); };
   const char seat = f.countySeat ? 'S' : f.seatAsStored == 'S' ? ' ' : f.seatAsStored;
   return PadField(f.name, width(kName)) + " " + PadField(f.latitude, width(kLatitude)) +
-         PadField(f.longitude, width(kLongitude)) + " " + std::string(1, seat) + " " +
-         f.state.substr(0, 2) + " " + f.county;
+         PadField(f.longitude, width(kLongitude)) + std::string(1, f.latitudeSide) + std::string(1, seat) +
+         std::string(1, f.longitudeSide) + f.state.substr(0, 2) + " " + f.county;
 }
 
 std::vector<std::string> TownStateItems(const std::vector<std::string>& countryLines,

@@ -3,10 +3,16 @@
 // fixed columns (1-based) that every reader and writer takes from one table:
 //
 //   1-28  name, upper case, blank-padded    44     county-seat flag "S" or blank
-//   29    blank                             45     blank
-//   30-35 latitude DDMMSS (north)           46-47  state code (Country.dat RB)
-//   36-42 longitude DDDMMSS (west)          48     blank
-//   43    blank                             49-73  county (Country.dat RC)
+//   29    blank                             45     "E" for an eastern town, else blank
+//   30-35 latitude DDMMSS                   46-47  state code (Country.dat RB)
+//   36-42 longitude DDDMMSS                 48     blank
+//   43    "S" for a southern town, blank    49-73  county (Country.dat RC)
+//
+// A town stands where its line puts it: north of the equator and west of
+// Greenwich, unless column 43 holds "S" (south) or column 45 "E" (east),
+// either case. Every line written before those columns were read has them
+// blank and reads as it always did; a northern, western town's line is
+// written byte for byte as before.
 //
 // Rules a newcomer must not break:
 //  - Readers take the columns from the untrimmed line; a column beyond the
@@ -32,13 +38,17 @@ inline constexpr TownColumn kName{1, 28};
 inline constexpr TownColumn kNameRead{1, 29};  // the sentence takes the blank too, and trims
 inline constexpr TownColumn kLatitude{30, 6};
 inline constexpr TownColumn kLongitude{36, 7};
+inline constexpr TownColumn kLatitudeSide{43, 1};
 inline constexpr TownColumn kSeat{44, 1};
+inline constexpr TownColumn kLongitudeSide{45, 1};
 inline constexpr TownColumn kState{46, 2};
 inline constexpr TownColumn kCounty{49, 25};
 constexpr std::size_t After(TownColumn c) { return c.first + c.width; }
 // Each field follows the one before it with exactly the blanks of the layout.
 static_assert(kName.first == 1 && kLatitude.first == After(kName) + 1);
 static_assert(kLongitude.first == After(kLatitude) && kSeat.first == After(kLongitude) + 1);
+static_assert(kLatitudeSide.first == After(kLongitude) && kSeat.first == After(kLatitudeSide));
+static_assert(kLongitudeSide.first == After(kSeat) && kState.first == After(kLongitudeSide));
 static_assert(kState.first == After(kSeat) + 1 && kCounty.first == After(kState) + 1);
 static_assert(After(kCounty) == 74);
 }  // namespace towncolumns
@@ -49,23 +59,16 @@ inline constexpr std::size_t kMaxTownLines = 32000;
 // A town as the approximate-location sentence measures it.
 struct TownLine {
   std::string name;               // columns 1-29, as they stand
-  double latDeg = 0, lonDeg = 0;  // degrees; longitude west positive
+  double latDeg = 0, lonDeg = 0;  // signed degrees: latitude north, longitude west positive
   char seat = ' ';                // "S" for a county seat
   std::string state, county;      // columns 46-47 and 49-73
 };
 
 TownLine ReadTownLine(std::string_view line);
 
-// Towns.txt holds no hemisphere letters: a town is taken on its mark's side
-// of the equator and of Greenwich. The town's signed degrees (latitude
-// north, longitude west positive) beside a mark whose signed latitude and
-// longitude (same convention, any unit) are `markLat` and `markLon`: each
-// negated where the mark's is negative. Every command that measures or
-// plots towns beside marks takes them through this.
-struct TownPlace {
-  double latDeg = 0, lonDeg = 0;
-};
-TownPlace TownBesideMark(const TownLine& town, double markLat, double markLon);
+// The columns that say where a line's town is (30-43 and 45: the position
+// and its sides): two lines with the same key name one place.
+std::string TownPositionKey(std::string_view line);
 // Every line of the file (empty lines too, as towns without a name at 0, 0).
 // Returns "" or the failure's description.
 std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns);
@@ -81,6 +84,10 @@ struct TownFields {
   // Column 44 as the line holds it: a flag other than "S" (a lower-case
   // "s") is written back as it stands while County Seat stays unticked.
   char seatAsStored = ' ';
+  // Columns 43 and 45, the town's sides, as the line holds them: written
+  // back as they stand ("S" / "E" for a southern / eastern town).
+  char latitudeSide = ' ';
+  char longitudeSide = ' ';
 };
 TownFields TownFieldsOfLine(std::string_view line);
 std::string BuildTownLine(const TownFields& fields);

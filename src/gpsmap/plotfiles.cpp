@@ -131,21 +131,20 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
 
   std::vector<TownLine> towns;
   if (why = ReadTowns(townsPath, towns); !why.empty()) return why;
-  // The towns file has no hemisphere: its towns lie on the marks' side of
-  // Greenwich (east ones negative, as the marks' are above) and of the
-  // equator (a southern town's northing counted down as a southern mark's).
-  const bool eastern = zone.minLon + zone.maxLon < 0;
+  // A town stands where its line puts it (east ones negative, as the marks'
+  // are above): one on the other side of the equator from the project is not
+  // in its area.
   std::string cities;
   for (const TownLine& t : towns) {
-    const double lon = TownBesideMark(t, 0, eastern ? -1 : 1).lonDeg;
-    if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&
+    if ((t.latDeg < 0) != zone.southern) continue;
+    const double lat = std::fabs(t.latDeg), lon = t.lonDeg;
+    if (!(zone.minLat - 0.2 < lat && lat < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&
           lon < zone.maxLon + 0.2))
       continue;
     // Projected as the marks are: on its own side, the grid's false
     // northing added.
     double north = 0, east = 0;
-    const double lat = TownBesideMark(t, zone.southern ? -1 : 1, 0).latDeg;
-    if (why = UtmGridForward(zone.grid, DegToRad(lat), DegToRad(lon), north, east); !why.empty()) return why;
+    if (why = UtmGridForward(zone.grid, DegToRad(t.latDeg), DegToRad(lon), north, east); !why.empty()) return why;
     cities += "     " + GridColumns(north, east) + " " + TrimBlanks(MidText(t.name, 1, 28)) + "\r\n";
   }
   const std::filesystem::path dir(folder);

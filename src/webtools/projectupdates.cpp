@@ -283,6 +283,11 @@ std::string TownsLine(const std::vector<std::string>& cells, std::string_view st
   };
   const std::string lat = TrimBlanks(cells[1]), lon = TrimBlanks(cells[2]);
   if (!digits(lat, 6) || !digits(lon, 7)) return {};
+  // A southern or eastern town keeps its side in the line (columns 43 and
+  // 45), so it reads back where the service put it; a northern, western one
+  // is written as it always was.
+  const bool south = IsNegativeHemisphere(lat.substr(0, 1), AngleAxis::Latitude);
+  const bool east = IsNegativeHemisphere(lon.substr(0, 1), AngleAxis::Longitude);
   // The towns file's own builder: a name of 29 characters or more is cut to
   // keep the blank before the position.
   TownFields town;
@@ -291,6 +296,8 @@ std::string TownsLine(const std::vector<std::string>& cells, std::string_view st
   town.longitude = lon.substr(1);
   town.state = FitText(state, 2);
   town.county = TrimBlanks(cells[3]);
+  if (south) town.latitudeSide = StoredLetter(true, AngleAxis::Latitude)[0];
+  if (east) town.longitudeSide = StoredLetter(true, AngleAxis::Longitude)[0];
   return BuildTownLine(town);
 }
 
@@ -700,15 +707,18 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
     old.push_back(line);
     from = lf == std::string_view::npos ? oldText.size() : lf + 1;
   }
-  // A downloaded town already in the file (same name and position) is the
-  // file's own line: the user's flag in column 44 (a county seat) stays.
-  std::unordered_set<std::string_view> known;
+  // A downloaded town already in the file (same name and position, its
+  // sides included) is the file's own line: the user's flag in column 44 (a
+  // county seat) stays.
+  const auto townKey = [](std::string_view line) {
+    return std::string(line.substr(0, std::min<std::size_t>(line.size(), 29))) + TownPositionKey(line);
+  };
+  std::unordered_set<std::string> known;
   for (std::string_view line : old)
-    if (line.size() > 29) known.insert(line.substr(0, std::min<std::size_t>(line.size(), 42)));
+    if (line.size() > 29) known.insert(townKey(line));
   std::vector<std::string_view> fresh;
   for (const std::string& line : newLines)
-    if (line.size() <= 29 || !known.count(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 42))))
-      fresh.push_back(line);
+    if (line.size() <= 29 || !known.count(townKey(line))) fresh.push_back(line);
   // Sorted by the whole text in character-code order (SortByColumn's: the
   // letters 0x80-0x9F after 0xFF): the first differing byte decides.
   const auto less = CharCodeLess;
@@ -725,13 +735,13 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   // too short to hold a position is no town.
   std::string out;
   out.reserve(oldText.size() + fresh.size() * 80);
-  std::string_view last;
+  std::string last;
   bool lastNew = false;
   int newKept = 0;
   lineCount = 0;
   const auto take = [&](std::string_view line, bool isOld) {
-    const std::string_view position = line.size() > 29 ? line.substr(29, 13) : std::string_view();
-    if (line.empty() || (!isOld && position.find_first_not_of(' ') == std::string_view::npos)) return;
+    const std::string position = TownPositionKey(line);
+    if (line.empty() || (!isOld && position.find_first_not_of(' ') == std::string::npos)) return;
     if (!isOld && lastNew && position == last) return;
     last = position;
     lastNew = !isOld;

@@ -76,9 +76,10 @@ std::string CountyPositionItem(std::string_view latitude, std::string_view latHe
 
 // A Towns.txt line (desctext/townsfile.h) of a reply row (cells 0-3: name,
 // "N385843", "W0762932", county) for `state`: name in columns 1-28, the
-// position in 30-42, column 44 blank, the state in 46-47, the county from 49.
-// Empty when the row's position is not DDMMSS / DDDMMSS after its
-// hemisphere letter.
+// position in 30-42, "S" in column 43 for a southern town and "E" in 45 for
+// an eastern one (blank for north and west, as every earlier line), column
+// 44 blank, the state in 46-47, the county from 49. Empty when the row's
+// position is not DDMMSS / DDDMMSS after its hemisphere letter.
 std::string TownsLine(const std::vector<std::string>& cells, std::string_view state);
 
 // WebTools > Get > Elevations for all PIDs on the project at `desPath`.
@@ -101,8 +102,8 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
 // text, each ending in CR LF) from the old file's text and the new lines:
 // every old line stays (with a position in columns 30-42 or without one,
 // short lines too; only empty ones go), a new line the
-// same as an old one in columns 1-42 is the old one, and of the other new
-// lines one per position; `lineCount` its lines, `added` the new lines
+// same as an old one in columns 1-43 and 45 (name, position and sides) is
+// the old one, and of the other new lines one per position and sides; `lineCount` its lines, `added` the new lines
 // written.
 std::string MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines, int& added,
                            std::size_t& lineCount);

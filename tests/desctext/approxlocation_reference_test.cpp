@@ -61,7 +61,7 @@ TEST_F(ApproxLocationReference, ShippedTownsAgreeWithGeographicLib) {
       {44.06113, -121.31297}, {41.87815, -87.62981},  {32.37712, -86.30049},  {64.83777, -147.71641},
       // The other quarters: the letters put the mark there (near Sydney it
       // was measured from 33-51 N 151-12 W, north-northeast of Hauula), the
-      // towns on its side.
+      // towns where their lines put them.
       {-33.85997, 151.21111}, {-12.5, -77.25},         {48.85833, 2.29444},    {-14.27806, -170.70250},
   };
   // A town within 0.3 mi is named "IN THE TOWN OF" without a distance.
@@ -80,10 +80,8 @@ TEST_F(ApproxLocationReference, ShippedTownsAgreeWithGeographicLib) {
     std::vector<Measured> ref;
     for (const TownLine& t : towns) {
       double s12 = 0, azi1 = 0, azi2 = 0;
-      // The file holds no letters: each town on the mark's side of the
-      // equator and of Greenwich.
-      grs80.Inverse(mark.lat < 0 ? -t.latDeg : t.latDeg, mark.lon > 0 ? t.lonDeg : -t.lonDeg, mark.lat, mark.lon,
-                    s12, azi1, azi2);
+      // Each town where its line puts it (the shipped ones north and west).
+      grs80.Inverse(t.latDeg, -t.lonDeg, mark.lat, mark.lon, s12, azi1, azi2);
       ref.push_back({&t, s12 * 3.28083333333333 / 5280, azi1 < 0 ? azi1 + 360 : azi1});
     }
     std::stable_sort(ref.begin(), ref.end(), [](const Measured& a, const Measured& b) { return a.miles < b.miles; });

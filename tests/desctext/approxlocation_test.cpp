@@ -11,6 +11,7 @@
 
 #include "desctext/approxlocation.h"
 #include "geodesy/grs80.h"
+#include "platform/oldtext.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "support/statefixture.h"
@@ -24,6 +25,15 @@ std::string TownText(const std::string& name, const char* lat, const char* lon, 
   std::string line = name;
   line.resize(29, ' ');
   return line + lat + lon + " " + seat + " " + state + " " + county;
+}
+
+// A town line with its sides: "S" in column 43, "E" in column 45.
+std::string SidedTownText(const std::string& name, const char* lat, char latSide, const char* lon,
+                          char lonSide, const char* state, const std::string& county) {
+  std::string line = TownText(name, lat, lon, ' ', state, county);
+  line[42] = latSide;
+  line[44] = lonSide;
+  return line;
 }
 
 class ApproxLocationTest : public ProgramStateTest {
@@ -126,24 +136,25 @@ TEST_F(ApproxLocationTest, CountySeat) {
 }
 
 // The mark is measured where its hemisphere letters put it (either case; a
-// blank letter is north and west). One town at 0 01 N 1 00 W, the mark at
-// 0 02 and 1 00 in each quarter of the globe, the town (0 01, 1 00: the
-// file holds no letters) on the mark's side of the equator and of
-// Greenwich. GeodSolve -i on GRS 80 from the town to each mark: 1842.905 m
-// at 0 (north) or 180 (south); miles are metres x 3.28083333333333 / 5280,
-// kilometres miles x 1.61. The rows but the north-west ones measured the
-// town in the north-west before (222.7 km EAST, 5.5 km SOUTH, 222.8 km
-// EAST).
+// blank letter is north and west), each town where its line puts it. A town
+// at 0 01 and 1 00 in each quarter of the globe (its sides in columns 43
+// and 45), the mark at 0 02 and 1 00 in each quarter: the nearest is the
+// town of its own quarter. GeodSolve -i on GRS 80 from the town to each
+// mark: 1842.905 m at 0 (north) or 180 (south); miles are metres x
+// 3.28083333333333 / 5280, kilometres miles x 1.61.
 TEST_F(ApproxLocationTest, TheMarksHemispheres) {
-  const std::vector<TownLine> towns = Towns({TownText("TOWN", "000100", "0010000", ' ', "XX", "NOWHERE")});
+  const std::vector<TownLine> towns = Towns({TownText("TOWN NW", "000100", "0010000", ' ', "XX", "NOWHERE"),
+                                             SidedTownText("TOWN NE", "000100", ' ', "0010000", 'E', "XX", "NOWHERE"),
+                                             SidedTownText("TOWN SW", "000100", 'S', "0010000", ' ', "XX", "NOWHERE"),
+                                             SidedTownText("TOWN SE", "000100", 'S', "0010000", 'E', "XX", "NOWHERE")});
   struct Case {
     const char *latHemi, *lonHemi, *entry;
-  } cases[] = {{"N", "W", "1.1 MI (1.8 KM) NORTH"},      {" ", " ", "1.1 MI (1.8 KM) NORTH"},
-               {"N", "E", "1.1 MI (1.8 KM) NORTH"},      {"S", "W", "1.1 MI (1.8 KM) SOUTH"},
-               {"S", "E", "1.1 MI (1.8 KM) SOUTH"},      {"s", "e", "1.1 MI (1.8 KM) SOUTH"}};
+  } cases[] = {{"N", "W", "1.1 MI (1.8 KM) NORTH OF TOWN NW"}, {" ", " ", "1.1 MI (1.8 KM) NORTH OF TOWN NW"},
+               {"N", "E", "1.1 MI (1.8 KM) NORTH OF TOWN NE"}, {"S", "W", "1.1 MI (1.8 KM) SOUTH OF TOWN SW"},
+               {"S", "E", "1.1 MI (1.8 KM) SOUTH OF TOWN SE"}, {"s", "e", "1.1 MI (1.8 KM) SOUTH OF TOWN SE"}};
   for (const Case& c : cases) {
     const MarkPlace mark{c.latHemi, "000200.00000", c.lonHemi, "0010000.00000"};
-    const std::string want = std::string("THE MARK IS LOCATED ABOUT ") + c.entry + " OF TOWN.  ";
+    const std::string want = std::string("THE MARK IS LOCATED ABOUT ") + c.entry + ".  ";
     EXPECT_EQ(ComposeApproxLocation(towns, mark, 1, "", "", options_), want) << c.latHemi << c.lonHemi;
     EXPECT_EQ(ComposeApproxLocationByFullSearch(towns, mark, 1, "", "", options_), want);
   }
@@ -157,14 +168,14 @@ TEST_F(ApproxLocationTest, TheMarksHemispheres) {
   EXPECT_EQ(place.latHemi + place.lat + place.lonHemi + place.lon, "S335135.90000E1511240.00000");
 }
 
-// Marks beside towns of the other quarters (GeodSolve -i on GRS 80): 14 17
-// 00 S 170 42 08 W is 522.475 m due south of PAGO PAGO (14 16 43, 170 42
-// 08); 13 29 00 N 144 45 00 E is 921.955 m due north of HAGATNA (13 28 30,
-// 144 45 00). Both named a town thousands of miles away before.
+// Marks beside towns of the other quarters, the towns' lines saying their
+// sides (GeodSolve -i on GRS 80): 14 17 00 S 170 42 08 W is 522.475 m due
+// south of PAGO PAGO (14 16 43 S, 170 42 08 W); 13 29 00 N 144 45 00 E is
+// 921.955 m due north of HAGATNA (13 28 30 N, 144 45 00 E).
 TEST_F(ApproxLocationTest, TownsOnTheMarksSide) {
   const std::vector<TownLine> towns = Towns({TownText("OAKDALE", "385212", "0770123", ' ', "MD", "MONTGOMERY"),
-                                             TownText("PAGO PAGO", "141643", "1704208", ' ', "AS", "EASTERN"),
-                                             TownText("HAGATNA", "132830", "1444500", ' ', "GU", "GUAM")});
+                                             SidedTownText("PAGO PAGO", "141643", 'S', "1704208", ' ', "AS", "EASTERN"),
+                                             SidedTownText("HAGATNA", "132830", ' ', "1444500", 'E', "GU", "GUAM")});
   struct Case {
     MarkPlace mark;
     const char* entry;
@@ -176,6 +187,29 @@ TEST_F(ApproxLocationTest, TownsOnTheMarksSide) {
     EXPECT_EQ(ComposeApproxLocation(towns, c.mark, 1, "", "", options_), want) << c.entry;
     EXPECT_EQ(ComposeApproxLocationByFullSearch(towns, c.mark, 1, "", "", options_), want) << c.entry;
   }
+}
+
+// The shipped towns are northern and western: last round's rule put them on
+// the mark's side, so a mark near Pago Pago (14 17 00 S 170 42 08 W) was
+// "1443.6 KM ... OF WAIMEA", the Kauai town mirrored south. Waimea stands
+// where its line puts it, 21 57 25 N 159 40 08 W: GeodSolve -i on GRS 80
+// from the mark, 4185793.384 m, the azimuth at Waimea 17.70703493 (the
+// mark lies south-southwest of it). The northern mark near Oakdale is the
+// control.
+TEST_F(ApproxLocationTest, AShippedTownStandsNorthAndWest) {
+  const std::vector<TownLine> towns = Towns({TownText("WAIMEA", "215725", "1594008", ' ', "HI", "KAUAI")});
+  const double miles = 4185793.384 * 3.28083333333333 / 5280;
+  const std::string far = "THE MARK IS LOCATED ABOUT " + FormatNumber(miles * 1.61, "0.0") + " KM (" +
+                          FormatNumber(miles, "0.0") + " MI) SOUTH-SOUTHWEST OF WAIMEA.  ";
+  ApproxLocationOptions metric = options_;
+  const MarkPlace nearPago{"S", "141700.00000", "W", "1704208.00000"};
+  metric.units = "METERS";
+  EXPECT_EQ(ComposeApproxLocation(towns, nearPago, 1, "", "", metric), far);
+  EXPECT_EQ(ComposeApproxLocationByFullSearch(towns, nearPago, 1, "", "", metric), far);
+  // Control: a mark 1 km south of Waimea.
+  const MarkPlace nearWaimea{"N", "215652.00000", "W", "1594008.00000"};
+  EXPECT_EQ(ComposeApproxLocation(towns, nearWaimea, 1, "", "", options_),
+            "THE MARK IS LOCATED ABOUT 0.6 MI (1.0 KM) SOUTH OF WAIMEA.  ");
 }
 
 // Which sentence the commands that insert it leave out: one naming no place,

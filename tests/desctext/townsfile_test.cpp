@@ -82,6 +82,40 @@ TEST(TownsFileLine, ReadBackIntoTheBoxes) {
   EXPECT_DOUBLE_EQ(t.lonDeg, 89 + 39 / 60.0);
 }
 
+// A town stands where its line puts it: north and west, unless column 43
+// holds "S" or column 45 "E" (either case). The shipped lines have both
+// blank and read as before; the editor writes the sides back as the line
+// held them.
+TEST(TownsFileLine, TheLineSaysItsSides) {
+  const std::string base = "PAGO PAGO" + std::string(19, ' ') + " 1416431704208   AS EASTERN";
+  struct Case {
+    char latSide, lonSide;
+    double lat, lon;  // signed: latitude north, longitude west positive
+  } cases[] = {{' ', ' ', 1, 1}, {'S', ' ', -1, 1}, {' ', 'E', 1, -1}, {'s', 'e', -1, -1},
+               {'N', 'W', 1, 1}};
+  const double lat = 14 + 16 / 60.0 + 43 / 3600.0, lon = 170 + 42 / 60.0 + 8 / 3600.0;
+  for (const Case& c : cases) {
+    std::string line = base;
+    line[42] = c.latSide;
+    line[44] = c.lonSide;
+    const TownLine t = ReadTownLine(line);
+    EXPECT_DOUBLE_EQ(t.latDeg, c.lat * lat) << line;
+    EXPECT_DOUBLE_EQ(t.lonDeg, c.lon * lon) << line;
+    EXPECT_EQ(t.seat, ' ');
+    EXPECT_EQ(t.state, "AS");
+    const TownFields f = TownFieldsOfLine(line);
+    EXPECT_EQ(f.latitude, "141643");
+    EXPECT_FALSE(f.countySeat);
+    EXPECT_EQ(BuildTownLine(f), line);
+  }
+  // The position's key holds the sides: the same digits on two sides are
+  // two places.
+  std::string south = base;
+  south[42] = 'S';
+  EXPECT_NE(TownPositionKey(base), TownPositionKey(south));
+  EXPECT_EQ(TownPositionKey(base), "1416431704208  ");
+}
+
 // A county-seat flag other than "S" (a lower-case "s") is read as no seat
 // and written back as it stands while County Seat stays unticked; ticking
 // it writes "S", and unticking a stored "S" a blank.

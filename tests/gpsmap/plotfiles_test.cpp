@@ -179,13 +179,15 @@ TEST_F(PlotFiles, MissingTownsFileWritesNeitherFile) {
 }
 
 // An "E" longitude counts as negative west: the zone is the eastern one and
-// the marks keep their east-west order (not mirrored about Greenwich). The
-// towns file's longitudes are taken on the same side (no town was ever
-// kept for an eastern project).
+// the marks keep their east-west order (not mirrored about Greenwich). A
+// town stands where its line puts it: an eastern one ("E" in column 45) is
+// kept, the same digits with no letter lie west of Greenwich, out of the
+// area (it was mirrored east into it before).
 TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
   pvtest::WriteBytes(towns_,
-                     "INBETWEEN                    4810000111500   09 NONE\r\n"
-                     "TOO FAR EAST                 4810000115000   09 NONE\r\n");
+                     "INBETWEEN                    4810000111500  E09 NONE\r\n"
+                     "TOO FAR EAST                 4810000115000  E09 NONE\r\n"
+                     "WEST OF GREENWICH            4810000111500   09 NONE\r\n");
   std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
   bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "WEST ONE", .latHemi = "N",
                                                .lat = "480000.00000", .lonHemi = "E", .lon = "0110000.00000"})));
@@ -214,12 +216,14 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
             "     " + town + " INBETWEEN\r\n");
 }
 
-// A southern project's towns lie on its side of the equator, their
-// northings counted down from 10,000,000 m as the marks' are (GeoConvert -u
-// -z 56: 33 52 00 S 151 12 00 E -> 333504.176 6251169.896). The town was
-// plotted at its northern mirror (northing 3,748,830) before.
+// A southern town ("S" in column 43) of a southern project: its northing
+// counted down from 10,000,000 m as the marks' are (GeoConvert -u -z 56:
+// 33 52 00 S 151 12 00 E -> 333504.176 6251169.896). The same digits with
+// no letters are a town north of the equator and west of Greenwich, not in
+// the project's area (it was mirrored into it before).
 TEST_F(PlotFiles, SouthernProjectsTownsBesideItsMarks) {
-  pvtest::WriteBytes(towns_, "SYDNEY                       3352001511200   NS NONE\r\n");
+  pvtest::WriteBytes(towns_, "SYDNEY                       3352001511200S EAU NONE\r\n"
+                             "NORTHERN MIRROR              3352001511200   NS NONE\r\n");
   std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
   bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "ONE", .latHemi = "S",
                                                .lat = "335136.00000", .lonHemi = "E", .lon = "1511240.00000"})));

@@ -610,6 +610,34 @@ TEST_F(TownsTest, RowsBecomeSortedLinesOnePerPosition) {
   EXPECT_EQ(Requests()[0].query, "ST=MD");
 }
 
+// A town the service places south or east was written with its digits
+// alone and read back north and west. Its line carries the side ("S" in
+// column 43, "E" in 45) and reads back there; a northern, western town's
+// line is written as before, and the same digits on another side are
+// another place, kept beside it.
+TEST_F(TownsTest, ASouthernOrEasternTownReadsBackWhereTheServicePutIt) {
+  const std::string pago = "PAGO PAGO" + std::string(20, ' ') + "1416431704208S  AS EASTERN";
+  const std::string hagatna = "HAGATNA" + std::string(22, ' ') + "1328301444500  EGU GUAM";
+  const std::string north = "NORTHWEST" + std::string(20, ' ') + "1416431704208   AS EASTERN";
+  EXPECT_EQ(TownsLine({"PAGO PAGO", "S141643", "W1704208", "EASTERN"}, "AS"), pago);
+  EXPECT_EQ(TownsLine({"HAGATNA", "N132830", "E1444500", "GUAM"}, "GU"), hagatna);
+  EXPECT_EQ(TownsLine({"NORTHWEST", "N141643", "W1704208", "EASTERN"}, "AS"), north);
+  const TownLine p = ReadTownLine(pago), h = ReadTownLine(hagatna);
+  EXPECT_LT(p.latDeg, 0);
+  EXPECT_GT(p.lonDeg, 0);
+  EXPECT_GT(h.latDeg, 0);
+  EXPECT_LT(h.lonDeg, 0);
+
+  stub.route("/CORS-Proxy/get_cities/stcity",
+             {{.body = TownRow("PAGO PAGO", "S141643", "W1704208", "EASTERN") +
+                       TownRow("PAGO PAGO", "N141643", "W1704208", "EASTERN")}});
+  Start();
+  pvtest::WriteBytes(towns, "");
+  EXPECT_EQ(AddTownsOfState("AS", towns.string(), {}).message, "2 New towns added.");
+  const std::string pagoNorth = "PAGO PAGO" + std::string(20, ' ') + "1416431704208   AS EASTERN";
+  EXPECT_EQ(pvtest::ReadBytes(towns), pagoNorth + "\r\n" + pago + "\r\n");
+}
+
 // The downloaded copy of a town (column 44 blank) sorted before the user's
 // copy flagged "S" and replaced it: a county seat set by hand was lost.
 TEST_F(TownsTest, ATownAlreadyInTheFileKeepsItsFlag) {

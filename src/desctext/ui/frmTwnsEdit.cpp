@@ -194,6 +194,9 @@ TownFields frmTwnsEdit::Fields() const {
   bindings_.Read(f);
   f.countySeat = chkCountySeat->isChecked();
   f.seatAsStored = seatAsStored_;
+  // The town's sides stay as its line holds them (no box shows them).
+  f.latitudeSide = loaded_.latitudeSide;
+  f.longitudeSide = loaded_.longitudeSide;
   return f;
 }
 
