@@ -8,6 +8,7 @@
 #include "platform/oldtext.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace {
 constexpr const char* kCrLf = "\r\n";
@@ -114,8 +115,8 @@ const std::vector<DiscrepancyItem>& DiscrepancyItems() {
       {"UDG SET DATE", Compare::Trimmed, PV_FIELD(UdgDateSet)},
       {"ROD/PIPE DEPTH", Compare::Depth, PV_FIELD(RodDepth), PV_FIELD(RodDepthUnits)},
       {"SLEEVE DEPTH", Compare::Depth, PV_FIELD(SleeveDepth), PV_FIELD(SleeveUnits)},
-      {"NAD 83 LAT", Compare::Trimmed, PV_FIELD(Latitude)},
-      {"NAD 83 LON", Compare::Trimmed, PV_FIELD(Longitude)},
+      {"NAD 83 LAT", Compare::Trimmed, [](const DescRecord& r) { return PositionOf(r).latitude.field; }},
+      {"NAD 83 LON", Compare::Trimmed, [](const DescRecord& r) { return PositionOf(r).longitude.field; }},
       {"HORIZ POS SOURCE", Compare::Trimmed, PV_FIELD(HSource)},
       {"HORIZ POS ORDER", Compare::Trimmed, PV_FIELD(HOrder)},
       {"HORIZ POS TECH", Compare::Trimmed, PV_FIELD(HTech)},
