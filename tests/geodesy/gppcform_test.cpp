@@ -569,13 +569,15 @@ TEST_F(GPPCForm, SaveStoresOnlyAPackedPosition) {
       {"5 30 0.5", "77,5,0", "053000.5", "0770500"},
       {"-33-51-00.0", "-151-12-00.0", "335100.0", "1511200.0"},
   };
+  int ssn = 30;
   for (const Stored& r : stored) {
     SCOPED_TRACE(r.lat + std::string(" ") + r.lon);
     GPPCBoxes b = GppcPosition(r.lat, r.lon, "");
-    ASSERT_EQ(SaveGPPCPosition(path, "0031", b, FreeMarkAsRead(path), saved), "");
+    ++ssn;
+    ASSERT_EQ(SaveGPPCPosition(path, std::to_string(ssn), b, FreeMarkAsRead(path), saved), "");
     EXPECT_TRUE(saved);
     int16_t flag = 1;
-    ReadDescRecord(path, flag, 31);
+    ReadDescRecord(path, flag, ssn);
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(PositionOf(CurDesc).latitude.padded, r.storedLat);
     EXPECT_EQ(PositionOf(CurDesc).longitude.padded, r.storedLon);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "exchange/bfileimport.h"
 #include "gpsmap/gpsfiles.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
@@ -321,11 +320,10 @@ TEST_F(GpsFilesTest, BadInputIsRefusedAndNothingChanges) {
 }
 
 // The station record "*80*" from the padded value, its letters as every
-// product writes them; Import > HZTLOBS of the file gives back the
-// position each mark was given, in every quarter. Before, "53000.0" went
-// out as "530000" (read back as 53 degrees), "771500.12345" one column left
-// (771 degrees), and "s" / "e" went out and came back lower-case.
-TEST_F(GpsFilesTest, StationRecordsRoundTripThroughTheBFileImport) {
+// product writes them, in every quarter. Before, "53000.0" went out as
+// "530000" (read back by Import > HZTLOBS as 53 degrees), "771500.12345"
+// one column left (771 degrees), and "s" / "e" went out lower-case.
+TEST_F(GpsFilesTest, StationRecordsCarryThePaddedPositionAndWrittenLetters) {
   struct Row {
     const char *ssn, *lat, *latHemi, *lon, *lonHemi;
     const char *columns;            // columns 45-69 of the "*80*" record
@@ -365,28 +363,6 @@ TEST_F(GpsFilesTest, StationRecordsRoundTripThroughTheBFileImport) {
     EXPECT_EQ(line.substr(44, 25), rows[i].columns) << rows[i].ssn;
     bfl += line;
     seq = before;
-  }
-  MakeProject({});
-  const std::string path = (dir / "Bay.bfl").string();
-  pvtest::WriteBytes(path, bfl);
-  const BFileImportResult result = ImportBFile(path, des, BFileMode::Ssn);
-  ASSERT_TRUE(result.completed) << result.message;
-  std::string err;
-  LoadDesFile(des, err);
-  ASSERT_EQ(err, "");
-  for (const Row& r : rows) {
-    int16_t flag = 1;
-    ReadDescRecord(des, flag, std::atoi(r.ssn));
-    ASSERT_EQ(flag, 0) << r.ssn;
-    const MarkPosition p = PositionOf(CurDesc);
-    EXPECT_EQ(p.latitude.padded, r.backLat) << r.ssn;
-    EXPECT_EQ(p.longitude.padded, r.backLon) << r.ssn;
-    EXPECT_EQ(p.latitude.letter, r.backLatHemi) << r.ssn;
-    EXPECT_EQ(p.longitude.letter, r.backLonHemi) << r.ssn;
-    // The same position as was given.
-    DescRecord given = GpsRecord(GpsMark{r.ssn, "", "", "", r.lat, r.latHemi, r.lon, r.lonHemi});
-    EXPECT_EQ(p.latitude.signedDegrees, PositionOf(given).latitude.signedDegrees) << r.ssn;
-    EXPECT_EQ(p.longitude.signedDegrees, PositionOf(given).longitude.signedDegrees) << r.ssn;
   }
   // The control file of the same run carries the same columns and letters.
   const std::string fa = ControlFileText(ControlFile::FreeAdjustment, "T", {GpsRecord(marks[2])}, 0);

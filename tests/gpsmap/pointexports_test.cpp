@@ -604,13 +604,15 @@ TEST(WrittenLetters, HandHeldAndStreetAtlasLinesAndTheirCheck) {
     const DescRecord rec = ptexp::Record({.ssn = "0001", .designation = "A", .pid = "AB1238", .latHemi = r.latHemi,
                                           .lat = "383012.12", .lonHemi = r.lonHemi, .lon = "0771530.12", .hTech = "X"});
     EXPECT_EQ(StreetAtlasLine(rec), r.street);
-    const std::optional<HandHeldLine> hand = HandHeldLineFor(rec, "QZV");
+    const std::optional<HandHeldLine> hand = HandHeldLineFor(rec, "GEOCAC");
     ASSERT_TRUE(hand.has_value());
     EXPECT_EQ(hand->latitude, r.handLat);
     EXPECT_EQ(hand->longitude, r.handLon);
     // The list as written passes the file check.
     const std::string db = "<html><table><tr><td>UID</td><td> 5 </td></tr></table>";
-    const HandHeldCheck check = CheckHandHeldText(hand->Text() + "\r\n", [&](const std::string&, std::string& reply,
+    // (Without its agency: the agency table is not what this test is about.)
+    const std::string text = hand->Text().substr(0, hand->Text().rfind('|'));
+    const HandHeldCheck check = CheckHandHeldText(text + "\r\n", [&](const std::string&, std::string& reply,
                                                                              std::string&) { reply = db; });
     EXPECT_EQ(check.report, "PID              PROBLEM\r\n\r\n") << hand->Text();
   }

@@ -109,8 +109,6 @@ TEST_F(OwnExportRoundTrip, KmlAerialViewImportedBack) {
   ExpectMarksAsTheyWere("O");
 }
 
-}  // namespace
-
 // Marks stored by earlier builds or other writers (degrees unpadded, letters
 // blank or lower-case) go out through the GPX export and come back through
 // its import at the same positions, now stored padded with their letters
@@ -157,3 +155,5 @@ TEST_F(OwnExportRoundTrip, GpxOfUnpaddedBlankAndLowerCaseMarksGivesTheirPosition
     EXPECT_EQ(back.longitude.field.substr(0, back.longitude.padded.size()), given.longitude.padded);
   }
 }
+
+}  // namespace
