@@ -6,9 +6,10 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
-#include "store/markposition.h"
 
 namespace {
 constexpr const char* kCrLf = "\r\n";
@@ -85,6 +86,15 @@ struct DiscrepancyItem {
 };
 #define PV_FIELD(name) [](const DescRecord& r) { return r.name.str(); }
 
+// A position as the list shows, compares and hands it on: the letter of its
+// side (a blank one is N or W, as every product writes it) in front of the
+// stored text, so a number never goes without its hemisphere.
+std::string PositionShown(const DescRecord& r, AngleAxis axis) {
+  const std::string text = TrimBlanks(StoredPositionText(r, axis));
+  if (text.empty()) return text;
+  return PositionOf(r).of(axis).written + text;
+}
+
 const std::vector<DiscrepancyItem>& DiscrepancyItems() {
   static const std::vector<DiscrepancyItem> items = {
       {"UID", Compare::Trimmed, PV_FIELD(UID)},
@@ -115,8 +125,8 @@ const std::vector<DiscrepancyItem>& DiscrepancyItems() {
       {"UDG SET DATE", Compare::Trimmed, PV_FIELD(UdgDateSet)},
       {"ROD/PIPE DEPTH", Compare::Depth, PV_FIELD(RodDepth), PV_FIELD(RodDepthUnits)},
       {"SLEEVE DEPTH", Compare::Depth, PV_FIELD(SleeveDepth), PV_FIELD(SleeveUnits)},
-      {"NAD 83 LAT", Compare::Trimmed, [](const DescRecord& r) { return PositionOf(r).latitude.field; }},
-      {"NAD 83 LON", Compare::Trimmed, [](const DescRecord& r) { return PositionOf(r).longitude.field; }},
+      {"NAD 83 LAT", Compare::Trimmed, [](const DescRecord& r) { return PositionShown(r, AngleAxis::Latitude); }},
+      {"NAD 83 LON", Compare::Trimmed, [](const DescRecord& r) { return PositionShown(r, AngleAxis::Longitude); }},
       {"HORIZ POS SOURCE", Compare::Trimmed, PV_FIELD(HSource)},
       {"HORIZ POS ORDER", Compare::Trimmed, PV_FIELD(HOrder)},
       {"HORIZ POS TECH", Compare::Trimmed, PV_FIELD(HTech)},

@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -237,7 +238,8 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
     noPlane();
     message = UnshownPositionMessage(rec.SSN.trimmed(), lat, lon);
   }
-  b.elM = rec.OrthoHeight.trimmed();
+  // The box is in metres: a height stored in feet is shown converted.
+  b.elM = TrimBlanks(HeightShownInMetres(rec));
   // A mark with no ellipsoid height either has no height to show: the box
   // stays empty (Save then writes none) rather than claiming 0 m.
   // A blank geoid height is no value: no orthometric height is derived
@@ -317,7 +319,9 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
     const StoredAngle lon = SavedAngleOfBox(b.longitude, stored.longitude.letterField, AngleAxis::Longitude);
     if (!lat.text.empty()) SetPositionField(rec, AngleAxis::Latitude, lat);
     if (!lon.text.empty()) SetPositionField(rec, AngleAxis::Longitude, lon);
-    if (!elM.empty()) rec.OrthoHeight = elM;
+    // A height in metres: the one shown for the stored height leaves it as
+    // stored (feet stay feet); another is stored with units "M ".
+    if (!elM.empty()) HeightFromMetresBox(rec, elM);
     if (!geoid.empty()) rec.GeoidHeight = geoid;
     if (!zone.empty()) rec.SPCZone1 = zone;
   });
