@@ -59,10 +59,10 @@ std::string KmlOf(const fs::path& project, int marks) {
     KmlPlacemark p;
     p.PID = r.PID.str();
     p.Name = r.Designation.trimmed();
-    p.LatHemi = r.LatHemi.str();
-    p.Latitude = r.Latitude.str();
-    p.LonHemi = r.LonHemi.str();
-    p.Longitude = r.Longitude.str();
+    p.latHemi = r.LatHemi.str();
+    p.latitude = r.Latitude.str();
+    p.lonHemi = r.LonHemi.str();
+    p.longitude = r.Longitude.str();
     p.LinkMode = "Both";
     p.Anchor = benchutil::SsnText(n) + "--";
     std::string error;

@@ -14,6 +14,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace {
 
@@ -230,10 +231,7 @@ void Walk::Position(std::string_view line) {
   // the letters upper-case.
   const StoredAngle latitude = StoredAngleOfText(lat, col("LatHemi"), AngleAxis::Latitude);
   const StoredAngle longitude = StoredAngleOfText(lon, col("LonHemi"), AngleAxis::Longitude);
-  r.Latitude = latitude.text;
-  r.LatHemi = latitude.letter;
-  r.Longitude = longitude.text;
-  r.LonHemi = longitude.letter;
+  SetPosition(r, latitude, longitude);
 
   if (DsColumnIs(line, 69, "ADJUSTED")) {
     r.HSource = "A";

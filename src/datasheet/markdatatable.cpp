@@ -7,6 +7,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void FillCompareRecord(const MarkDataTable& table) {
         const AngleAxis axis = c.field == "Latitude" ? AngleAxis::Latitude : AngleAxis::Longitude;
         const std::string letter = value.substr(0, 1);
         if (letter == StoredLetter(false, axis) || letter == StoredLetter(true, axis))
-          SetDescField(CompareRecord, axis == AngleAxis::Latitude ? "LatHemi" : "LonHemi", letter);
+          SetPositionLetter(CompareRecord, axis, letter);
         value = value.substr(1);
       }
       SetDescField(CompareRecord, c.field, value);

@@ -20,6 +20,7 @@
 #include "store/projectfile.h"
 #include "store/stagedproject.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 #include "platform/disk.h"
 
 namespace {
@@ -121,12 +122,13 @@ std::vector<std::string> PidListFromText(std::string_view text) {
 
 bool ReadProjectLimits(const DescRecord& header, ProjectLimits& limits) {
   const std::string text = header.NewText.str();
-  const std::string lowLatDigits = TrimBlanks(header.Latitude.str()).substr(0, 6);
-  const std::string lowLonDigits = TrimBlanks(header.Longitude.str()).substr(0, 7);
+  const MarkPosition lowest = PositionOf(header);
+  const std::string lowLatDigits = TrimBlanks(lowest.latitude.field).substr(0, 6);
+  const std::string lowLonDigits = TrimBlanks(lowest.longitude.field).substr(0, 7);
   const std::string highLatDigits = TrimBlanks(Cols(text, 1192, 6));
   const std::string highLonDigits = TrimBlanks(Cols(text, 1205, 7));
-  limits.lowLat = TrimBlanks(header.LatHemi.str()) + lowLatDigits;
-  limits.lowLon = TrimBlanks(header.LonHemi.str()) + lowLonDigits;
+  limits.lowLat = TrimBlanks(lowest.latitude.letterField) + lowLatDigits;
+  limits.lowLon = TrimBlanks(lowest.longitude.letterField) + lowLonDigits;
   limits.highLat = TrimBlanks(Cols(text, 1191, 1)) + highLatDigits;
   limits.highLon = TrimBlanks(Cols(text, 1204, 1)) + highLonDigits;
   return IsValidDMS(highLonDigits, 360) && IsValidDMS(highLatDigits, 90) &&

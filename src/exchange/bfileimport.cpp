@@ -10,6 +10,7 @@
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -168,12 +169,16 @@ std::string BFileImporter::WriteSsn(int ssn) {
 }
 
 // The position of a record 80: DDMMSS.sssss and DDDMMSS.sssss with their
-// hemispheres (blanks where the file has fewer decimals).
+// hemispheres, as stored (the letters upper-case when they are letters of
+// their axis; a coordinate whose columns are blank stays blank, no text of
+// a lone point).
 void TakePosition(std::string_view line, DescRecord& r) {
-  r.Latitude = Col(line, 45, 6) + "." + Col(line, 51, 5);
-  r.LatHemi = Col(line, 56, 1);
-  r.Longitude = Col(line, 57, 7) + "." + Col(line, 64, 5);
-  r.LonHemi = Col(line, 69, 1);
+  const auto coordinate = [&](int whole, int wholeWidth, int decimals, int letter, AngleAxis axis) {
+    const std::string digits = Col(line, whole, wholeWidth) + "." + Col(line, decimals, 5);
+    const std::string text = Blank(Col(line, whole, wholeWidth + 5)) ? std::string() : digits;
+    return StoredAngleOfText(text, Col(line, letter, 1), axis);
+  };
+  SetPosition(r, coordinate(45, 6, 51, 56, AngleAxis::Latitude), coordinate(57, 7, 64, 69, AngleAxis::Longitude));
 }
 
 std::string BFileImporter::BuildDesignationMap() {

@@ -27,6 +27,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 #include "platform/disk.h"
 
 namespace fs = std::filesystem;
@@ -350,10 +351,12 @@ void Importer::ProjectHeader() {
   inDescription_ = false;  // records after it belong to no description
   currentRecord_ = 0;
   header_.NewText = std::string_view(record).substr(0, static_cast<std::size_t>(kHdrDText.width));
-  header_.LatHemi = DFileColumnText(record, DFileProjectHeader, "MinLatHemi");
-  header_.Latitude = DFileColumnText(record, DFileProjectHeader, "MinLat");
-  header_.LonHemi = DFileColumnText(record, DFileProjectHeader, "MinLonHemi");
-  header_.Longitude = DFileColumnText(record, DFileProjectHeader, "MinLon");
+  // The header's minimum latitude and longitude, as the file gives them.
+  SetPosition(header_,
+              {DFileColumnText(record, DFileProjectHeader, "MinLat"),
+               DFileColumnText(record, DFileProjectHeader, "MinLatHemi")},
+              {DFileColumnText(record, DFileProjectHeader, "MinLon"),
+               DFileColumnText(record, DFileProjectHeader, "MinLonHemi")});
   extentLat_ = DFileColumnText(record, DFileProjectHeader, "MaxLatHemi") +
                DFileColumnText(record, DFileProjectHeader, "MaxLat");
   extentLon_ = DFileColumnText(record, DFileProjectHeader, "MaxLonHemi") +
@@ -467,12 +470,13 @@ bool Importer::MarkRecord(const DFileLayout& layout) {
   ApplyDFileColumns(layout, record, CurDesc);
   if (layout.code == DFilePosition.code) {
     // The position stored by the one writer: degrees padded, letters upper-case.
-    const StoredAngle lat = StoredAngleOfText(CurDesc.Latitude.view(), CurDesc.LatHemi.view(), AngleAxis::Latitude);
-    const StoredAngle lon = StoredAngleOfText(CurDesc.Longitude.view(), CurDesc.LonHemi.view(), AngleAxis::Longitude);
-    if (!lat.text.empty()) CurDesc.Latitude = lat.text;
-    if (!lon.text.empty()) CurDesc.Longitude = lon.text;
-    CurDesc.LatHemi = lat.letter;
-    CurDesc.LonHemi = lon.letter;
+    const MarkPosition given = PositionOf(CurDesc);
+    const StoredAngle lat = StoredAngleOfText(given.latitude.field, given.latitude.letterField, AngleAxis::Latitude);
+    const StoredAngle lon = StoredAngleOfText(given.longitude.field, given.longitude.letterField, AngleAxis::Longitude);
+    if (!lat.text.empty()) SetPositionText(CurDesc, AngleAxis::Latitude, lat.text);
+    if (!lon.text.empty()) SetPositionText(CurDesc, AngleAxis::Longitude, lon.text);
+    SetPositionLetter(CurDesc, AngleAxis::Latitude, lat.letter);
+    SetPositionLetter(CurDesc, AngleAxis::Longitude, lon.letter);
   }
   return WriteMark();
 }

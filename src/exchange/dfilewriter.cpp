@@ -366,17 +366,20 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   // The position as every reader of the file takes it: degrees padded and
   // the letters by the one rule (blank is N and W), upper-case. A mark
   // without a position keeps its blanks.
-  if (FieldHasText(rec.Latitude.view()) || FieldHasText(rec.Longitude.view())) {
-    rec.Latitude = StoredPositionText(rec, AngleAxis::Latitude);
-    rec.Longitude = StoredPositionText(rec, AngleAxis::Longitude);
-    rec.LatHemi = WrittenLetter(rec.LatHemi.view(), AngleAxis::Latitude);
-    rec.LonHemi = WrittenLetter(rec.LonHemi.view(), AngleAxis::Longitude);
-  }
+  const MarkPosition position = PositionOf(rec);
+  if (position.latitude.has || position.longitude.has)
+    SetPosition(rec, {StoredPositionText(rec, AngleAxis::Latitude), position.letterOut(AngleAxis::Latitude)},
+                {StoredPositionText(rec, AngleAxis::Longitude), position.letterOut(AngleAxis::Longitude)});
+  // The stored texts cut to the precision written.
+  const auto cut = [&rec](std::size_t latChars, std::size_t lonChars) {
+    const MarkPosition p = PositionOf(rec);
+    SetPositionText(rec, AngleAxis::Latitude, std::string_view(p.latitude.field).substr(0, latChars));
+    SetPositionText(rec, AngleAxis::Longitude, std::string_view(p.longitude.field).substr(0, lonChars));
+  };
 
   // Position precision.
   if (precision == 0) {
-    rec.Latitude = rec.Latitude.view().substr(0, 6);
-    rec.Longitude = rec.Longitude.view().substr(0, 7);
+    cut(6, 7);
     rec.HSource = "S";
     rec.HOrder = "4";
     rec.HClass = "0";
@@ -386,8 +389,7 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   } else if (precision == 2) {
     if (rec.HTech == "X" || rec.HTech == "W") {
       const bool differential = rec.HTech == "X";
-      rec.Latitude = rec.Latitude.view().substr(0, differential ? 9 : 8);
-      rec.Longitude = rec.Longitude.view().substr(0, differential ? 10 : 9);
+      cut(differential ? 9 : 8, differential ? 10 : 9);
       rec.HOrder = "4";
       rec.HClass = "0";
       rec.HSource = "O";

@@ -72,8 +72,11 @@ MarkFields ListingFields(bool byQuad, bool csv) {
     const std::string elevation = metres && HeightUnitsAreFeet(r.OrthoHeightUnits.view())
                                       ? PadFormat(*metres, pattern)
                                       : PadFormat(r.OrthoHeight.view(), pattern);
-    f.push_back(Raw(r.LatHemi.view()) + PadField(StoredPositionText(r, AngleAxis::Latitude), 12));
-    f.push_back(Raw(r.LonHemi.view()) + PadField(StoredPositionText(r, AngleAxis::Longitude), 13));
+    // The letters as every product writes them: upper-case, a blank as N
+    // and W (a mark without a position keeps its blanks).
+    const MarkPosition position = PositionOf(r);
+    f.push_back(position.letterOut(AngleAxis::Latitude) + PadField(position.latitude.fixed, 12));
+    f.push_back(position.letterOut(AngleAxis::Longitude) + PadField(position.longitude.fixed, 13));
     f.push_back(elevation);
   }
   m.isNew = r.DRCode == "D";
@@ -197,19 +200,15 @@ void ExportPoi(const std::string& projectPath, const std::string& outputPath, st
   std::string text, stop;
   const std::string failure = ForEachListedMark(projectPath, [&] {
     const DescRecord& r = CurDesc;
-    double lat = 0, lon = 0;
-    std::string latText = BlankNuls(r.Latitude.view()), lonText = BlankNuls(r.Longitude.view());
-    std::string latError, lonError;
-    DMSToRad(latText, lat, latError);
-    if (latError.empty()) DMSToRad(lonText, lon, lonError);
+    const MarkPosition position = PositionOf(r);
+    const std::string& latError = position.latitude.error;
+    const std::string& lonError = position.longitude.error;
     if (!latError.empty() || !lonError.empty()) {
       stop = "\r\n" + (latError.empty() ? lonError : latError) + "\r\nSSN: " + BlankNuls(r.SSN.view());
       return false;
     }
-    lat = RadToDeg(lat);
-    lon = RadToDeg(lon);
-    if (!IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude)) lon = -lon;
-    if (IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude)) lat = -lat;
+    const double lat = RadToDeg(position.latitude.radians);
+    const double lon = -RadToDeg(position.longitude.radians);
     AddLine(text, FormatNumber(lon, "####.00000") + "," + FormatNumber(lat, "#0.00000") + "," +
                       TrimBlanks(BlankNuls(r.Designation.view())));
     return true;

@@ -287,17 +287,18 @@ bool PhraseWritten(std::string_view code) {
 
 // Record 80 of a hand-held position: `decimals` of the second (1 or 2).
 void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
-  const std::string lat = BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
-                    lon = BlankNuls(StoredPositionText(rec, AngleAxis::Longitude));
+  const MarkPosition position = PositionOf(rec);
+  const std::string& lat = position.latitude.fixed;
+  const std::string& lon = position.longitude.fixed;
   pos.Add(TvlPosition, "80", &rec,
           {{"SSN", rec.SSN.str()},
            {"Designation", rec.Designation.str()},
            {"Latitude", lat},
            {"LatDecimals", std::string(MidText(lat, 8, static_cast<long long>(decimals)))},
-           {"LatHemi", rec.LatHemi.str()},
+           {"LatHemi", position.letterOut(AngleAxis::Latitude)},
            {"Longitude", lon},
            {"LonDecimals", std::string(MidText(lon, 9, static_cast<long long>(decimals)))},
-           {"LonHemi", rec.LonHemi.str()}});
+           {"LonHemi", position.letterOut(AngleAxis::Longitude)}});
 }
 
 // The height of the mark record's five columns, in metres as the record's
@@ -322,7 +323,15 @@ bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& gro
   const std::string apps = PadField(r.AppCodes.view(), 3);
   const std::string applications = r.SatUse == "Y" ? "P" + apps : apps + " ";
   static constexpr std::string_view kNoPid[] = {"PID"};
-  TvlValues markValues = {{"Applications", applications}};
+  // The position as every reader takes it: the degrees padded (a text stored
+  // unpadded by earlier builds stands in its columns) and the letters by the
+  // one rule, upper-case, a blank as N and W.
+  const MarkPosition position = PositionOf(r);
+  TvlValues markValues = {{"Applications", applications},
+                          {"LatHemi", position.letterOut(AngleAxis::Latitude)},
+                          {"Latitude", position.latitude.fixed},
+                          {"LonHemi", position.letterOut(AngleAxis::Longitude)},
+                          {"Longitude", position.longitude.fixed}};
   if (std::optional<std::string> height = MarkRecordHeight(r)) markValues.emplace_back("OrthoHeight", *height);
   desc.Add(TvlMark, "10", &r, markValues,
            r.RecCode == "N" ? std::span<const std::string_view>(kNoPid)

@@ -17,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 #include "platform/disk.h"
 
 namespace {
@@ -108,6 +109,13 @@ void UnifiedImporter::MarkRecord(int code, std::string_view line) {
     case 10: {
       ClearDescRecord();
       ApplyTvlColumns(TvlMark, line, r);
+      {
+        // The position stored by the one writer: degrees padded (a file of
+        // earlier builds wrote "53000." for 5 30 N), letters upper-case.
+        const MarkPosition given = PositionOf(r);
+        SetPosition(r, StoredAngleOfText(given.latitude.field, given.latitude.letterField, AngleAxis::Latitude),
+                    StoredAngleOfText(given.longitude.field, given.longitude.letterField, AngleAxis::Longitude));
+      }
       if (r.DRCode == "P") r.DRCode = "D";
       const std::string apps = TvlColumnText(line, TvlMark, "Applications");
       if (apps.find('P') != std::string::npos) {
@@ -205,16 +213,11 @@ std::string UnifiedImporter::StoreMark() {
   const WrittenPosition written = FindWrittenPosition(text);
   std::string lat = written.latitude.text, lon = written.longitude.text;
   if (!lat.empty() && !lon.empty()) {
-    if (!written.latitude.letterWritten && IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude))
-      lat[0] = 'S';
-    if (!written.longitude.letterWritten && IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude))
-      lon[0] = 'E';
-    const StoredAngle latitude = StoredAngleOfText(lat.substr(1), lat.substr(0, 1), AngleAxis::Latitude);
-    const StoredAngle longitude = StoredAngleOfText(lon.substr(1), lon.substr(0, 1), AngleAxis::Longitude);
-    r.LatHemi = latitude.letter;
-    r.Latitude = latitude.text;
-    r.LonHemi = longitude.letter;
-    r.Longitude = longitude.text;
+    const MarkPosition given = PositionOf(r);
+    if (!written.latitude.letterWritten && given.latitude.negative) lat[0] = 'S';
+    if (!written.longitude.letterWritten && given.longitude.negative) lon[0] = 'E';
+    SetPosition(r, StoredAngleOfText(lat.substr(1), lat.substr(0, 1), AngleAxis::Latitude),
+                StoredAngleOfText(lon.substr(1), lon.substr(0, 1), AngleAxis::Longitude));
     if (r.HSource.isBlank()) r.HSource = "S";
     if (r.HOrder.isBlank()) r.HOrder = "4";
     if (r.HTech.isBlank()) r.HTech = "5";

@@ -92,7 +92,7 @@ struct DiscrepancyItem {
 std::string PositionShown(const DescRecord& r, AngleAxis axis) {
   const std::string text = TrimBlanks(StoredPositionText(r, axis));
   if (text.empty()) return text;
-  return WrittenLetter(axis == AngleAxis::Latitude ? r.LatHemi.view() : r.LonHemi.view(), axis) + text;
+  return PositionOf(r).of(axis).written + text;
 }
 
 const std::vector<DiscrepancyItem>& DiscrepancyItems() {

@@ -85,6 +85,25 @@ std::string AngleBoxFault(std::string_view text, AngleBox kind, std::string_view
   return {};
 }
 
+std::string StoredAngleFault(std::string_view boxText, std::string_view stored, AngleBox kind,
+                             std::string_view what) {
+  const std::size_t width = kind == AngleBox::Latitude ? 2 : 3;
+  const std::size_t point = stored.find('.');
+  const std::size_t whole = point == std::string_view::npos ? stored.size() : point;
+  const bool packed = whole == width + 4 && PlainNumber(stored);
+  std::string text(stored), error;
+  double angle = 0;
+  if (packed) DMSToRad(text, angle, error);
+  const double limit = kind == AngleBox::Latitude ? 90 : 360;
+  const double degrees = RadToDeg(angle);
+  if (packed && error.empty() && IsValidDMS(stored, static_cast<int>(limit)) &&
+      (kind == AngleBox::Latitude ? degrees <= limit : degrees < limit))
+    return {};
+  const char* expected = kind == AngleBox::Latitude ? "DDMMSS.sssss (or DD-MM-SS.sssss)"
+                                                    : "DDDMMSS.sssss (or DDD-MM-SS.sssss)";
+  return Fault(what, TrimBlanks(boxText), expected);
+}
+
 std::string NumberBoxFault(std::string_view text, std::string_view what, bool commas) {
   const std::string t = TrimBlanks(text);
   if (t.empty()) return {};

@@ -22,6 +22,13 @@ enum class AngleBox { Latitude, Longitude, Azimuth };
 //   Expected DDMMSS.sssss (or DD-MM-SS.sssss).
 std::string AngleBoxFault(std::string_view text, AngleBox kind, std::string_view what);
 
+// "" when `stored`, the text a box's `boxText` is stored as, is a packed
+// angle every reader places: DDMMSS[.s] (DDDMMSS[.s] for a longitude),
+// minutes and whole seconds below 60, a latitude within 90 degrees and a
+// longitude below 360. Otherwise AngleBoxFault's message for the box text.
+std::string StoredAngleFault(std::string_view boxText, std::string_view stored, AngleBox kind,
+                             std::string_view what);
+
 // "" when the trimmed text is a number: an optional sign, digits with at most
 // one decimal point (and, with `commas`, thousands commas). Otherwise
 //   Invalid northing: "3O8,000.000"

@@ -32,6 +32,25 @@ std::string PositionBoxesFault(const GPPCBoxes& b) {
   return fault;
 }
 
+// A box's signed text as Save stores it: the sign is its side; the rest
+// packed (degrees, minutes and seconds run together, the degrees padded).
+// A text of another form loses every "-", "," and blank first, as Save
+// always did.
+StoredAngle SavedAngleOfBox(const std::string& box, std::string_view storedLetter, AngleAxis axis) {
+  StoredAngle stored = StoredAngleOfBox(box, storedLetter, axis);
+  if (stored.text.empty()) return stored;
+  bool negative = false;
+  const std::string body = UnsignedAngleText(box, negative);
+  const AngleBox kind = axis == AngleAxis::Latitude ? AngleBox::Latitude : AngleBox::Longitude;
+  if (!StoredAngleFault(box, stored.text, kind, "").empty()) {
+    std::string bare;
+    for (char c : body)
+      if (c != '-' && c != ',' && c != ' ') bare += c;
+    stored.text = PaddedAngleText(bare, axis);
+  }
+  return stored;
+}
+
 std::string_view Cols(std::string_view line, std::size_t first, std::size_t width) {
   if (first - 1 >= line.size()) return {};
   return line.substr(first - 1, width);
@@ -195,17 +214,16 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   std::string message;
   b.staName = rec.Designation.trimmed();
   // A mark without a position empties the boxes rather than showing bare dashes.
-  const std::string lat = TrimBlanks(BlankNuls(rec.Latitude.view()));
-  const std::string lon = TrimBlanks(BlankNuls(rec.Longitude.view()));
+  const MarkPosition position = PositionOf(rec);
+  const std::string lat = TrimBlanks(BlankNuls(position.latitude.field));
+  const std::string lon = TrimBlanks(BlankNuls(position.longitude.field));
   // The hemisphere letters shown as signs: "-" for a southern latitude and
   // for an eastern longitude (the longitude box is west). The stored texts
   // are spread by their columns once their degrees are padded.
-  const std::string latitude = SignedAngleText(
-      SpreadStored(TrimBlanks(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude))), 2), rec.LatHemi.view(),
-      AngleAxis::Latitude);
-  const std::string longitude = SignedAngleText(
-      SpreadStored(TrimBlanks(BlankNuls(StoredPositionText(rec, AngleAxis::Longitude))), 3), rec.LonHemi.view(),
-      AngleAxis::Longitude);
+  const std::string latitude = SignedAngleText(SpreadStored(TrimBlanks(position.latitude.fixed), 2),
+                                               position.latitude.letterField, AngleAxis::Latitude);
+  const std::string longitude = SignedAngleText(SpreadStored(TrimBlanks(position.longitude.fixed), 3),
+                                                position.longitude.letterField, AngleAxis::Longitude);
   // A stored position of another form (decimal degrees, a bare 0) is shown
   // as no position at all: the boxes never keep another mark's beside this
   // mark's name, and Save writes no position over the stored one.
@@ -280,6 +298,18 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const std::string zone = UpperCase1252(TrimBlanks(b.zone));
   if (std::string fault = GPPCZoneFault(zone); !fault.empty()) return fault;
 
+  // What Save would store must be a position every reader places: a box
+  // text the angle check takes but no packed text holds ("38-12.5",
+  // "38.5-12-30") is named, and nothing is written.
+  const StoredAngle latBox = SavedAngleOfBox(b.latitude, "", AngleAxis::Latitude);
+  const StoredAngle lonBox = SavedAngleOfBox(b.longitude, "", AngleAxis::Longitude);
+  if (!latBox.text.empty())
+    if (std::string fault = StoredAngleFault(b.latitude, latBox.text, AngleBox::Latitude, "latitude"); !fault.empty())
+      return fault;
+  if (!lonBox.text.empty())
+    if (std::string fault = StoredAngleFault(b.longitude, lonBox.text, AngleBox::Longitude, "longitude"); !fault.empty())
+      return fault;
+
   if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
   // The mark as stored at the write (a cleared record for a new SSN), only
   // while it is still the one the window named.
@@ -289,16 +319,11 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
     // The sign of a box is its hemisphere; the text is stored packed and
     // padded, without it. A letter changes only where the side does (a
     // blank stays blank for a northern or western position).
-    const StoredAngle lat = StoredAngleOfBox(b.latitude, rec.LatHemi.view(), AngleAxis::Latitude);
-    const StoredAngle lon = StoredAngleOfBox(b.longitude, rec.LonHemi.view(), AngleAxis::Longitude);
-    if (!lat.text.empty()) {
-      rec.Latitude = lat.text;
-      rec.LatHemi = lat.letter;
-    }
-    if (!lon.text.empty()) {
-      rec.Longitude = lon.text;
-      rec.LonHemi = lon.letter;
-    }
+    const MarkPosition stored = PositionOf(rec);
+    const StoredAngle lat = SavedAngleOfBox(b.latitude, stored.latitude.letterField, AngleAxis::Latitude);
+    const StoredAngle lon = SavedAngleOfBox(b.longitude, stored.longitude.letterField, AngleAxis::Longitude);
+    if (!lat.text.empty()) SetPositionField(rec, AngleAxis::Latitude, lat);
+    if (!lon.text.empty()) SetPositionField(rec, AngleAxis::Longitude, lon);
     // A height in metres: the one shown for the stored height leaves it as
     // stored (feet stay feet); another is stored with units "M ".
     if (!elM.empty()) HeightFromMetresBox(rec, elM);

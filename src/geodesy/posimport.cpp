@@ -19,6 +19,7 @@
 #include "store/stagedproject.h"
 #include "store/namedlines.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace {
 
@@ -71,10 +72,7 @@ void StorePosition(const StoredPosition& p, const char* datum, const char* techn
   CurDesc.HSource = "O";
   CurDesc.HTech = technique;
   CurDesc.HOrder = "4";
-  CurDesc.LatHemi = p.latHemi;
-  CurDesc.LonHemi = p.lonHemi;
-  CurDesc.Latitude = p.lat;
-  CurDesc.Longitude = p.lon;
+  SetPosition(CurDesc, {p.lat, p.latHemi}, {p.lon, p.lonHemi});
 }
 
 // The import's hold on the project: its lock, taken before the project is

@@ -104,13 +104,8 @@ std::string CmText(float cm) { return FormatText(FormatSingle(cm, "#####0"), kMa
 // The position texts of a control-file line: the stored texts with their
 // degrees padded, the "." removed, and on the constrained horizontal file
 // the blanks too.
-std::string LatText(const DescRecord& rec, ControlFile kind) {
-  return Without(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
-                 kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
-}
-std::string LonText(const DescRecord& rec, ControlFile kind) {
-  return Without(BlankNuls(StoredPositionText(rec, AngleAxis::Longitude)),
-                 kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
+std::string PositionColumns(const PositionField& f, ControlFile kind) {
+  return Without(f.fixed, kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
 }
 
 bool WritesPosition(ControlFile kind, const DescRecord& rec, int freeMark) {
@@ -122,8 +117,11 @@ void ControlMarkLines(DatasheetPrinter& p, ControlFile kind, const DescRecord& r
   p.BareLine().Put("**").At(11, ssn).At(16, F(rec.FourCharID)).At(21, F(rec.PID)).At(28, F(rec.Designation));
   p.BareLine().Put("CC").At(11, ssn);
   if (WritesPosition(kind, rec, freeMark)) {
-    p.At(45, FormatText(LatText(rec, kind), kMaskLat)).Put(F(rec.LatHemi));
-    p.Put(FormatText(LonText(rec, kind), kMaskLon)).Put(F(rec.LonHemi));
+    const MarkPosition position = PositionOf(rec);
+    p.At(45, FormatText(PositionColumns(position.latitude, kind), kMaskLat))
+        .Put(position.letterOut(AngleAxis::Latitude));
+    p.Put(FormatText(PositionColumns(position.longitude, kind), kMaskLon))
+        .Put(position.letterOut(AngleAxis::Longitude));
   }
   const GpsHeights h = HeightsOf(rec);
   switch (kind) {
@@ -165,10 +163,11 @@ ControlFileKind KindOf(ControlFile kind) {
 // Why a mark's position does not fit its columns on a control file, or "".
 std::string PositionMisfit(ControlFile kind, const DescRecord& rec, int freeMark, const std::string& file) {
   if (!WritesPosition(kind, rec, freeMark)) return {};
-  if (LatText(rec, kind).size() <= kMaskLat.size() - 1 && LonText(rec, kind).size() <= kMaskLon.size() - 1)
-    return {};
-  return "SSN " + SsnText(rec) + ": the latitude or longitude \"" + LatText(rec, kind) + "\" / \"" +
-         LonText(rec, kind) + "\" does not fit its columns in " + file + "!";
+  const MarkPosition position = PositionOf(rec);
+  const std::string lat = PositionColumns(position.latitude, kind), lon = PositionColumns(position.longitude, kind);
+  if (lat.size() <= kMaskLat.size() - 1 && lon.size() <= kMaskLon.size() - 1) return {};
+  return "SSN " + SsnText(rec) + ": the latitude or longitude \"" + lat + "\" / \"" + lon +
+         "\" does not fit its columns in " + file + "!";
 }
 
 }  // namespace
@@ -252,13 +251,16 @@ std::string BFileHeaderBlock(const GpsProjectValues& project, long& sequence) {
 std::string BFileMarkRecords(const DescRecord& rec, const GpsProjectValues& project, long& sequence) {
   std::string out;
   sequence += 10;
+  // The position padded (a text stored unpadded by earlier builds stands in
+  // its columns) and its letters upper-case, a blank as N and W.
+  const MarkPosition position = PositionOf(rec);
   AppendBfRecord(out, BfStation, sequence, BfStation.code,
                  {{"SSN", SsnText(rec)},
                   {"Designation", F(rec.Designation).substr(0, 30)},
-                  {"Latitude", Without(F(rec.Latitude), ". ")},
-                  {"LatHemi", F(rec.LatHemi)},
-                  {"Longitude", Without(F(rec.Longitude), ". ")},
-                  {"LonHemi", F(rec.LonHemi)},
+                  {"Latitude", Without(position.latitude.fixed, ". ")},
+                  {"LatHemi", position.letterOut(AngleAxis::Latitude)},
+                  {"Longitude", Without(position.longitude.fixed, ". ")},
+                  {"LonHemi", position.letterOut(AngleAxis::Longitude)},
                   {"State", F(rec.State)},
                   {"HOrder", FormatText(project.hOrder, "@")},
                   {"Code", "A"}});

@@ -200,11 +200,11 @@ void WriteKmlHeader(std::string& out) {
   }
 }
 
-void WriteKmlLookAt(std::string& out, double Latitude, double Longitude, double Altitude,
+void WriteKmlLookAt(std::string& out, double latitude, double longitude, double Altitude,
                     double Heading, double Tilt) {
   KmlLine(out, "  <LookAt id=\"ID\">");
-  KmlLine(out, "    <longitude>" + NumberText(Longitude) + "</longitude>");
-  KmlLine(out, "    <latitude>" + NumberText(Latitude) + "</latitude>");
+  KmlLine(out, "    <longitude>" + NumberText(longitude) + "</longitude>");
+  KmlLine(out, "    <latitude>" + NumberText(latitude) + "</latitude>");
   KmlLine(out, "    <altitude>" + NumberText(Altitude) + "</altitude>");
   KmlLine(out, "    <heading>" + NumberText(Heading) + "</heading>");
   KmlLine(out, "    <tilt>" + NumberText(Tilt) + "</tilt>");
@@ -248,8 +248,8 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
   ErrMsg.clear();
   // NUL is never part of an angle; as a blank it is trimmed or named in
   // the message like any other wrong character.
-  std::string latText = BlankNuls(mark.Latitude);
-  std::string lonText = BlankNuls(mark.Longitude);
+  std::string latText = BlankNuls(mark.latitude);
+  std::string lonText = BlankNuls(mark.longitude);
   double latRad = 0, lonRad = 0;
   std::string latError, lonError;
   DMSToRad(latText, latRad, latError);
@@ -259,8 +259,8 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
     return;
   }
 
-  const bool south = IsNegativeHemisphere(mark.LatHemi, AngleAxis::Latitude);
-  const bool east = IsNegativeHemisphere(mark.LonHemi, AngleAxis::Longitude);
+  const bool south = IsNegativeHemisphere(mark.latHemi, AngleAxis::Latitude);
+  const bool east = IsNegativeHemisphere(mark.lonHemi, AngleAxis::Longitude);
   std::string lat = latText, lon = lonText;
   if (options.positionText == KmlPositionText::Rewritten) {
     lat.clear();

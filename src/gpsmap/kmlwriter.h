@@ -70,10 +70,10 @@ struct KmlPlacemark {
   // The hemisphere letters as the stored-position rule reads them (either
   // case, blank north and west): south makes the latitude negative, west
   // the longitude; the balloon adds " S" or " E" to a south or east text.
-  std::string LatHemi;
-  std::string Latitude;   // an angle text DMSToRad reads
-  std::string LonHemi;
-  std::string Longitude;
+  std::string latHemi;
+  std::string latitude;   // an angle text DMSToRad reads
+  std::string lonHemi;
+  std::string longitude;
   std::string StyleCode1;  // horizontal order
   std::string StyleCode2;  // vertical order
   std::string LinkMode;    // "Web", "Local" or "Both"
@@ -90,7 +90,7 @@ void WriteKmlHeader(std::string& out);
 
 // Appends the camera element (id "ID"): longitude first, then latitude,
 // altitude (metres), heading and tilt (degrees).
-void WriteKmlLookAt(std::string& out, double Latitude, double Longitude, double Altitude,
+void WriteKmlLookAt(std::string& out, double latitude, double longitude, double Altitude,
                     double Heading, double Tilt);
 
 // Appends one placemark, or nothing when the latitude or longitude text is

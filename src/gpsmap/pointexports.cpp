@@ -127,15 +127,6 @@ std::string ForEachRecordFrom(const std::string& desPath, long first, Visit&& vi
   return {};
 }
 
-double DegreesOf(std::string_view field, bool negative) {
-  std::string text = BlankNuls(field);
-  std::string ignored;  // a text that is no angle gives 0
-  double radians = 0;
-  DMSToRad(text, radians, ignored);
-  const double degrees = RadToDeg(radians);
-  return negative && degrees != 0 ? -degrees : degrees;  // never "-0.0000000"
-}
-
 std::string Replace(PointExportResult& result, const std::string& text) {
   RemoveScratchFilesBeside(result.output);
   return ReplaceFileSafely(result.output, text, OldVersion::Delete);
@@ -200,9 +191,9 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
       result.leftOut.push_back(Clean(r.SSN.view()) + " " + designation);
       continue;
     }
-    const double lat = DegreesOf(r.Latitude.view(), IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude));
-    const double signedLon =
-        DegreesOf(r.Longitude.view(), !IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude));
+    const MarkPosition position = PositionOf(r);
+    const double lat = position.latitude.signedDegrees;
+    const double signedLon = position.longitude.signedDegrees == 0 ? 0 : position.eastDegrees();
     const double lon = GpxLongitude(signedLon);
     if (!r.SSN.isBlank()) {
       if (lat != 0) {
@@ -453,13 +444,14 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
 }
 
 std::string StreetAtlasLine(const DescRecord& rec) {
-  const std::string lat = BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)),
-                    lon = BlankNuls(StoredPositionText(rec, AngleAxis::Longitude));
+  const MarkPosition position = PositionOf(rec);
+  const std::string& lat = position.latitude.fixed;
+  const std::string& lon = position.longitude.fixed;
   const std::string condition = BlankNuls(rec.Condition.view());
-  std::string line = BlankNuls(rec.LatHemi.view());
+  std::string line = position.letterOut(AngleAxis::Latitude);
   line += std::string(MidText(lat, 1, 2)) + " " + std::string(MidText(lat, 3, 2)) + " " +
           std::string(MidText(lat, 5, 5)) + ",";
-  line += BlankNuls(rec.LonHemi.view());
+  line += position.letterOut(AngleAxis::Longitude);
   line += std::string(MidText(lon, 1, 3)) + " " + std::string(MidText(lon, 4, 2)) + " " +
           std::string(MidText(lon, 6, 5)) + ",";
   line += Clean(rec.Designation.view());
@@ -505,8 +497,9 @@ std::optional<HandHeldLine> HandHeldLineFor(const DescRecord& rec, const std::st
   if (agency.empty()) agency = projectAgency;
   line.pid = PadField(rec.PID.view(), 6);
   line.designation = TrimBlanks(PadField(rec.Designation.view(), 50));
-  line.latitude = BlankNuls(rec.LatHemi.view()) + PadField(StoredPositionText(rec, AngleAxis::Latitude), latWidth);
-  line.longitude = BlankNuls(rec.LonHemi.view()) + PadField(StoredPositionText(rec, AngleAxis::Longitude), lonWidth);
+  const MarkPosition position = PositionOf(rec);
+  line.latitude = position.letterOut(AngleAxis::Latitude) + PadField(position.latitude.fixed, latWidth);
+  line.longitude = position.letterOut(AngleAxis::Longitude) + PadField(position.longitude.fixed, lonWidth);
   line.agency = TrimBlanks(agency);
   return line;
 }

@@ -10,6 +10,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
@@ -134,6 +135,20 @@ DerivedPositionCodes CodesForLongitudeDecimals(int decimals) {
 
 // --- Close ---------------------------------------------------------------------
 
+namespace {
+
+// A packed text whose degrees, minutes and seconds together pass 90 degrees
+// of latitude or a full turn of longitude (its parts may each be in range:
+// "903000.0" is 90.5 degrees).
+bool BeyondRange(const std::string& text, AngleAxis axis) {
+  const PositionField f = PositionFieldOf(text, "", axis);
+  if (!f.packed) return false;
+  const double magnitude = f.degrees + f.minutes / 60.0 + f.seconds / 3600.0;
+  return magnitude > (axis == AngleAxis::Latitude ? 90.0 : 360.0);
+}
+
+}  // namespace
+
 std::string CheckPosition(PositionCheckBoxes& b, DescRecord& record) {
   std::string msg;
   const std::string crlf(kCrLf);
@@ -142,13 +157,12 @@ std::string CheckPosition(PositionCheckBoxes& b, DescRecord& record) {
 
   const std::size_t latPoint = PointPosition(b.latitude);
   if (latPoint != 0 && latPoint != 7) msg += "Invalid latitude!" + crlf;
-  if (ValOf(b.latitude, 1, 2) > 90 || ValOf(b.latitude, 3, 2) > 59 || ValOf(b.latitude, 5, 2) > 59)
+  // Beyond the pole (90 30 00.0 reads 90.5 degrees) is no latitude either.
+  if (ValOf(b.latitude, 1, 2) > 90 || ValOf(b.latitude, 3, 2) > 59 || ValOf(b.latitude, 5, 2) > 59 ||
+      BeyondRange(b.latitude, AngleAxis::Latitude))
     msg += "Invalid latitude!" + crlf;
   if (TrimBlanks(b.latHemi).empty()) msg += crlf + "N/S Hemisphere required!" + crlf;
-  if (msg.empty()) {
-    record.Latitude = b.latitude;
-    record.LatHemi = b.latHemi;
-  }
+  if (msg.empty()) SetPositionField(record, AngleAxis::Latitude, {b.latitude, b.latHemi});
 
   b.longitude = TrimBlanks(b.longitude);
   if (b.longitude.empty()) return std::string(kPositionCanceled);
@@ -157,13 +171,10 @@ std::string CheckPosition(PositionCheckBoxes& b, DescRecord& record) {
   const std::size_t lonPoint = PointPosition(b.longitude);
   if (lonPoint != 0 && lonPoint != 8) msg += crlf + "Invalid longititude!" + crlf;
   if (ValOf(b.longitude, 1, 3) > 360 || ValOf(b.longitude, 4, 2) > 59 ||
-      ValOf(b.longitude, 6, 2) > 59)
+      ValOf(b.longitude, 6, 2) > 59 || BeyondRange(b.longitude, AngleAxis::Longitude))
     msg += crlf + "Invalid longititude!" + crlf;
   if (TrimBlanks(b.lonHemi).empty()) msg += crlf + "Hemisphere required!" + crlf;
-  if (msg.empty()) {
-    record.Longitude = b.longitude;
-    record.LonHemi = b.lonHemi;
-  }
+  if (msg.empty()) SetPositionField(record, AngleAxis::Longitude, {b.longitude, b.lonHemi});
 
   if (TrimBlanks(b.hDatum).empty()) msg += crlf + "Horizontal datum required!";
   static constexpr std::array<std::string_view, 5> kFiveDecimalOrders = {"A", "B", "1", "2", "3"};

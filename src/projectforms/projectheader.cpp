@@ -19,6 +19,7 @@
 #include "store/projectfile.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 #include "platform/disk.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,25 @@ PV_PROGRAM_STATE(ResetProjectHeaderValues);
 namespace {
 
 const char* const kSettings = "Settings";
+
+// A stored field without its leading and trailing blanks (NULs count as
+// content), as a box shows it.
+std::string TrimmedField(std::string_view field) {
+  const std::size_t b = field.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(field.substr(b, field.find_last_not_of(' ') - b + 1));
+}
+
+// The stored header's lowest latitude or longitude (or its letter) kept
+// where the boxes give none.
+template <AngleAxis axis>
+void KeepText(DescRecord& out, const DescRecord& stored) {
+  SetPositionText(out, axis, PositionOf(stored).of(axis).field);
+}
+template <AngleAxis axis>
+void KeepLetter(DescRecord& out, const DescRecord& stored) {
+  SetPositionLetter(out, axis, PositionOf(stored).of(axis).letterField);
+}
 
 int CurrentYear() {
   int y = 0, m = 0, d = 0;
@@ -126,8 +146,8 @@ ProjectLimits LimitsFromExtent(double minLat, double minLon, double maxLat, doub
   l.MinLat = packed(minLat, false, false);
   l.MaxLon = packed(maxLon, true, true);
   l.MinLon = packed(minLon, false, true);
-  l.LatHemi = latHemi;
-  l.LonHemi = lonHemi;
+  l.latHemi = latHemi;
+  l.lonHemi = lonHemi;
   l.MaxEl = FormatNumber(maxHeight, "###0.000");
   return l;
 }
@@ -304,10 +324,10 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 
   ClearRecord(rec);
   rec.SSN = "0000";
-  rec.Latitude = PadField(ds.MinLat, 12);
-  rec.LatHemi = PadField(ds.MinHemi1, 1);
-  rec.Longitude = PadField(ds.MinLon, 13);
-  rec.LonHemi = PadField(ds.MinHemi2, 1);
+  // The header holds the project's lowest latitude and longitude where a
+  // mark holds its position.
+  SetPosition(rec, {PadField(ds.MinLat, 12), PadField(ds.MinHemi1, 1)},
+              {PadField(ds.MinLon, 13), PadField(ds.MinHemi2, 1)});
   rec.OrthoHeight = PadField(ds.MaxEl, 10);
   rec.RecCOP = PadField(ds.COPInit, 3);
   rec.State = PadField(ds.State, 2);
@@ -390,10 +410,10 @@ const HeaderBoxField kHeaderBoxFields[] = {
     {&ProjectDataBoxes::MaxLat, nullptr, KeepSpan<kHdrMaxLat>},
     {&ProjectDataBoxes::MaxHemi2, nullptr, KeepSpan<kHdrMaxHemi2>},
     {&ProjectDataBoxes::MaxLon, nullptr, KeepSpan<kHdrMaxLon>},
-    {&ProjectDataBoxes::MinHemi1, nullptr, PV_KEEP(LatHemi)},
-    {&ProjectDataBoxes::MinLat, nullptr, PV_KEEP(Latitude)},
-    {&ProjectDataBoxes::MinHemi2, nullptr, PV_KEEP(LonHemi)},
-    {&ProjectDataBoxes::MinLon, nullptr, PV_KEEP(Longitude)},
+    {&ProjectDataBoxes::MinHemi1, nullptr, KeepLetter<AngleAxis::Latitude>},
+    {&ProjectDataBoxes::MinLat, nullptr, KeepText<AngleAxis::Latitude>},
+    {&ProjectDataBoxes::MinHemi2, nullptr, KeepLetter<AngleAxis::Longitude>},
+    {&ProjectDataBoxes::MinLon, nullptr, KeepText<AngleAxis::Longitude>},
     {&ProjectDataBoxes::MaxEl, nullptr, PV_KEEP(OrthoHeight)},
     {&ProjectDataBoxes::ShiftLat, nullptr, KeepSpan<kHdrShiftLat>},
     {&ProjectDataBoxes::ShiftLon, nullptr, KeepSpan<kHdrShiftLon>},
@@ -563,10 +583,11 @@ bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* sto
   ds.ShiftLon = HeaderText(h, kHdrShiftLon);
   strShiftLat = ds.ShiftLat;
   strShiftLon = ds.ShiftLon;
-  ds.MinLat = h.Latitude.trimmed();
-  ds.MinHemi1 = h.LatHemi.trimmed();
-  ds.MinLon = h.Longitude.trimmed();
-  ds.MinHemi2 = h.LonHemi.trimmed();
+  const MarkPosition lowest = PositionOf(h);
+  ds.MinLat = TrimmedField(lowest.latitude.field);
+  ds.MinHemi1 = TrimmedField(lowest.latitude.letterField);
+  ds.MinLon = TrimmedField(lowest.longitude.field);
+  ds.MinHemi2 = TrimmedField(lowest.longitude.letterField);
   ds.VDatum = h.VDatum.trimmed();
   ds.HOrder = h.HOrder.trimmed();
   ds.HClass = h.HClass.trimmed();

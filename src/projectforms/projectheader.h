@@ -113,7 +113,7 @@ std::string FormatShift(std::string_view text);
 // second), the minimum is cut down to a whole second; latitudes packed DDMMSS
 // with unpadded degrees, longitudes DDDMMSS; the highest elevation "###0.000".
 struct ProjectLimits {
-  std::string MaxLat, MinLat, MaxLon, MinLon, LatHemi, LonHemi, MaxEl;
+  std::string MaxLat, MinLat, MaxLon, MinLon, latHemi, lonHemi, MaxEl;
 };
 ProjectLimits LimitsFromExtent(double minLat, double minLon, double maxLat, double maxLon,
                                double maxHeight, const std::string& latHemi,

@@ -19,6 +19,7 @@
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
+#include "store/markposition.h"
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
 #include "store/projectkind.h"
@@ -75,8 +76,9 @@ int RecordSsn(const DescRecord& r) { return CIntRound(Val(r.SSN.view())); }
 bool UpgradeHandHeldPosition(DescRecord& r) {
   if (!(r.HSource == std::string_view("O") || r.HSource == std::string_view("S"))) return false;
   const char* code = nullptr;
-  if (DecimalPlaces(r.Latitude.view()) == 1) code = "W";
-  else if (DecimalPlaces(r.Longitude.view()) == 2) code = "X";
+  const MarkPosition position = PositionOf(r);
+  if (DecimalPlaces(position.latitude.field) == 1) code = "W";
+  else if (DecimalPlaces(position.longitude.field) == 2) code = "X";
   if (!code) return false;
   if (r.HSource == std::string_view("O") && r.HOrder == std::string_view("4") &&
       r.HClass == std::string_view("0") && r.HTech == std::string_view(code))

@@ -16,6 +16,7 @@
 #include "store/maintenance.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "store/markposition.h"
 
 namespace fs = std::filesystem;
 
@@ -38,10 +39,11 @@ KmlPlacemark PlacemarkOf(const DescRecord& r, const std::string& anchor,
   KmlPlacemark p;
   p.PID = r.PID.str();
   p.Name = TrimBlanks(BlankNuls(r.Designation.view()));
-  p.LatHemi = r.LatHemi.str();
-  p.Latitude = r.Latitude.str();
-  p.LonHemi = r.LonHemi.str();
-  p.Longitude = r.Longitude.str();
+  const MarkPosition position = PositionOf(r);
+  p.latHemi = position.latitude.letterField;
+  p.latitude = position.latitude.field;
+  p.lonHemi = position.longitude.letterField;
+  p.longitude = position.longitude.field;
   p.StyleCode1 = r.HOrder.str();
   p.StyleCode2 = r.VOrder.str();
   p.LinkMode = "Both";
@@ -208,7 +210,7 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
     run.icon = MsgIcon::Exclamation;
     return run;
   }
-  if (TrimBlanks(BlankNuls(form.Latitude)).empty() || TrimBlanks(BlankNuls(form.Longitude)).empty()) {
+  if (TrimBlanks(BlankNuls(form.latitude)).empty() || TrimBlanks(BlankNuls(form.longitude)).empty()) {
     run.message = kMsgPositionRequired;
     run.icon = MsgIcon::Exclamation;
     return run;
@@ -216,11 +218,11 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
 
   std::string kml;
   WriteKmlHeader(kml);
-  double lat = AngleDegrees(TrimBlanks(form.Latitude));
-  double lon = AngleDegrees(TrimBlanks(form.Longitude));
+  double lat = AngleDegrees(TrimBlanks(form.latitude));
+  double lon = AngleDegrees(TrimBlanks(form.longitude));
   // The camera on the placemark: the letters read as the placemark's are.
-  if (IsNegativeHemisphere(form.LatHemi, AngleAxis::Latitude)) lat = -lat;
-  if (!IsNegativeHemisphere(form.LonHemi, AngleAxis::Longitude)) lon = -lon;
+  if (IsNegativeHemisphere(form.latHemi, AngleAxis::Latitude)) lat = -lat;
+  if (!IsNegativeHemisphere(form.lonHemi, AngleAxis::Longitude)) lon = -lon;
   WriteKmlLookAt(kml, lat, lon, HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()).value_or(0) + 300, 0, 0);
 
   const int ssn = WholeNumberOf(form.SSN, 0, kMaxSsn).value_or(0);
@@ -230,10 +232,10 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
   KmlPlacemark p;
   p.PID = pid;
   p.Name = designation;
-  p.LatHemi = form.LatHemi;
-  p.Latitude = TrimBlanks(form.Latitude);
-  p.LonHemi = form.LonHemi;
-  p.Longitude = TrimBlanks(form.Longitude);
+  p.latHemi = form.latHemi;
+  p.latitude = TrimBlanks(form.latitude);
+  p.lonHemi = form.lonHemi;
+  p.longitude = TrimBlanks(form.longitude);
   p.StyleCode1 = form.HOrder;
   p.StyleCode2 = form.VOrder;
   p.LinkMode = "Both";

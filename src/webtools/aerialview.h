@@ -86,7 +86,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
 struct AerialFormMark {
   std::string SSN;  // the SSN box (its number)
   std::string PID, Designation;
-  std::string LatHemi, Latitude, LonHemi, Longitude;
+  std::string latHemi, latitude, lonHemi, longitude;
   std::string HOrder, VOrder;
   std::string SurfType, SurfSetCode, Stamping, Condition;
 };

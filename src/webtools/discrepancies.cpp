@@ -1,6 +1,7 @@
 #include "webtools/discrepancies.h"
 
 #include <array>
+#include <cmath>
 
 #include "datasheet/webrequest.h"
 #include "platform/oldtext.h"
@@ -97,6 +98,15 @@ std::string FormDepth(const BoxTextFn& box, Rule rule) {
 
 std::string Trimmed(const std::string& s) { return TrimBlanks(s); }
 
+// True when a database's position text ("N391234.56789") reads as the
+// same signed angle as the mark's stored coordinate.
+bool SamePosition(const PositionField& mark, const std::string& database, AngleAxis axis) {
+  const std::string t = TrimBlanks(database);
+  if (!mark.readable || t.size() < 2) return false;
+  const PositionField db = PositionFieldOf(t.substr(1), t.substr(0, 1), axis);
+  return db.readable && db.letter == db.written && std::fabs(db.radians - mark.radians) < 1e-12;
+}
+
 }  // namespace
 
 std::string DiscrepHeader() {
@@ -116,9 +126,13 @@ DiscrepValues RecordDiscrepValues(const DescRecord& rec, const MarkDataRow& row)
   if (IsPosition(d->rule)) {
     if (TrimBlanks(rec.HDatum.str()) != DatumOf(d->rule)) return {"", ""};
     const bool lat = IsLatitude(d->rule);
-    std::string p = TrimBlanks(lat ? rec.LatHemi.str() + StoredPositionText(rec, AngleAxis::Latitude)
-                                   : rec.LonHemi.str() + StoredPositionText(rec, AngleAxis::Longitude));
+    const AngleAxis axis = lat ? AngleAxis::Latitude : AngleAxis::Longitude;
+    const MarkPosition position = PositionOf(rec);
+    std::string p = TrimBlanks(position.letterOut(axis) + position.of(axis).fixed);
     if (!p.empty() && p.back() == '.') p = p.substr(0, lat ? 7 : 8);
+    // The same position written another way (a blank letter, a lower-case
+    // one, fewer trailing zeros) is no discrepancy.
+    if (SamePosition(position.of(axis), v.database, axis)) p = Trimmed(v.database);
     v.project = p;
     return v;
   }

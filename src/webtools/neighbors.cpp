@@ -153,8 +153,9 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
       progress, [&](int ssn) {
         MarkReportStep step;
         // The stored texts as the service takes them: degrees padded.
-        const std::string lat = TrimBlanks(BlankNuls(StoredPositionText(CurDesc, AngleAxis::Latitude)));
-        const std::string lon = TrimBlanks(BlankNuls(StoredPositionText(CurDesc, AngleAxis::Longitude)));
+        const MarkPosition position = PositionOf(CurDesc);
+        const std::string lat = TrimBlanks(position.latitude.fixed);
+        const std::string lon = TrimBlanks(position.longitude.fixed);
         for (const auto& [text, limit, what] :
              {std::tuple{lat, 90, "Latitude"}, std::tuple{lon, 360, "Longitude"}}) {
           if (IsValidDMS(text, limit)) continue;
@@ -164,13 +165,12 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
           step.stop = {why + crlf + "Operation aborted.", MsgIcon::Critical, "Neighbor", why};
           return step;
         }
-        std::string angleError;
-        const double phi = SignedAngle(lat, CurDesc.LatHemi.view(), AngleAxis::Latitude, angleError);
-        const double lam = SignedAngle(lon, CurDesc.LonHemi.view(), AngleAxis::Longitude, angleError);
+        const double phi = position.latitude.radians;
+        const double lam = position.longitude.radians;
         std::string countyCode;
         LookupCountyCode(CurDesc.State.str(), TrimBlanks(CurDesc.County.str()), countyCode);
         std::string reply, err;
-        FetchUrl(NeighborUrl(lat, CurDesc.LatHemi.view(), lon, CurDesc.LonHemi.view()), reply, err);
+        FetchUrl(NeighborUrl(lat, position.latitude.letterField, lon, position.longitude.letterField), reply, err);
         if (!err.empty()) {
           step.stopped = true;
           step.stop = {err + crlf, MsgIcon::None, "", err};

@@ -114,6 +114,26 @@ TEST_F(MarkListingTest, AFeetHeightIsListedInMetres) {
   EXPECT_NE(Listing(false, true).find("99.9999"), std::string::npos);
 }
 
+// The listing writes each position's letters as the D-file export does:
+// upper-case, a blank as N and W; the degrees padded. Before, a blank or
+// lower-case letter was listed as stored.
+TEST_F(MarkListingTest, PositionsAreListedWithTheirWrittenLetters) {
+  WriteProject(project, ThreeMarksHeader(),
+               {PoiMark("0001", "N", "383012.12", "W", "0771530.12", "CONTROL"),
+                PoiMark("0002", " ", "383012.12", " ", "0771530.12", "BLANK LETTERS"),
+                PoiMark("0003", "s", "335100.5", "e", "1511200.5", "LOWER CASE"),
+                PoiMark("0004", "N", "53000.0", "W", "771500.12345", "UNPADDED")});
+  for (bool csv : {false, true}) {
+    const std::string text = Listing(false, csv);
+    SCOPED_TRACE(csv ? "csv" : "fixed");
+    const std::string gap = csv ? "," : " ";
+    EXPECT_NE(text.find("N383012.12   " + gap + "W0771530.12   "), std::string::npos) << text;
+    EXPECT_EQ(text.find(" 383012.12 "), std::string::npos) << text;
+    EXPECT_NE(text.find("S335100.5    " + gap + "E1511200.5    "), std::string::npos) << text;
+    EXPECT_NE(text.find("N053000.0    " + gap + "W0771500.12345"), std::string::npos) << text;
+  }
+}
+
 TEST_F(MarkListingTest, PointsOfInterest) {
   WriteProject(project, ThreeMarksHeader(),
                {PoiMark("0001", "N", "003000", "W", "0003000", "HALF WEST"),

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
+#include "store/markposition.h"
 #include "store/texthelpers.h"
 #include "unifiedtestdata.h"
 
@@ -391,4 +393,56 @@ TEST_F(UnifiedImportTest, ARecordHoldingAnAtSignIsSkippedAndNamed) {
   EXPECT_EQ(pvtest::ReadBytes(project).find('@', 0) % kDescRecordLength, kDescRecordLength - 1);
   EXPECT_EQ(pvtest::ReadBytes(project).find("FIELD.PARTY"), std::string::npos);
   EXPECT_EQ(pvtest::ReadBytes(project).find("TITLE@HOME"), std::string::npos);
+}
+
+// Record 10 of the unified export carries the position as every reader
+// takes it: the degrees padded and the letters upper-case, a blank as N and
+// W. Before, an unpadded "771500." went out as "771500." (read back as
+// 771 degrees), "53000.0" as "53000." and a blank letter as a blank. The
+// import of the exported file gives back each mark's position to the whole
+// second the record holds, in every quarter.
+TEST_F(UnifiedImportTest, MarkRecordsRoundTripTheirPositionInEveryQuarter) {
+  struct Row {
+    const char *ssn, *lat, *latHemi, *lon, *lonHemi;
+    const char* columns;  // columns 17-31 of record 10
+    double latDegrees, lonDegrees;  // back, north and west positive
+  } rows[] = {
+      {"0001", "383000.12345", "N", "0771500.12345", "W", "N383000W0771500", 38.5, 77.25},  // control
+      {"0002", "383000.0", "N", "771500.", "W", "N383000W0771500", 38.5, 77.25},
+      {"0003", "53000.0", "N", "0771500.0", "W", "N053000W0771500", 5.5, 77.25},
+      {"0004", "335100.5", "s", "1511200.5", "e", "S335100E1511200", -(33 + 51 / 60.0), -(151 + 12 / 60.0)},
+      {"0005", "000015.0", " ", "0100000.0", " ", "N000015W0100000", 15 / 3600.0, 10},
+      {"0006", "123456.7", "S", "0654321.1", "W", "S123456W0654321", -(12 + 34 / 60.0 + 56 / 3600.0),
+       65 + 43 / 60.0 + 21 / 3600.0},
+  };
+  std::vector<DescRecord> marks;
+  for (const Row& r : rows) {
+    DescRecord m = MarkOne();
+    m.SSN = r.ssn;
+    m.PID = std::string("QZ00") + std::string(r.ssn).substr(2);
+    m.NewText = "THE MARK IS SET IN A ROCK.";
+    m.LatHemi = r.latHemi;
+    m.Latitude = r.lat;
+    m.LonHemi = r.lonHemi;
+    m.Longitude = r.lon;
+    marks.push_back(m);
+  }
+  const fs::path source = dir / "quarters.des";
+  WriteProject(source, UnifiedHeader("T", ""), marks);
+  ASSERT_TRUE(ExportUnifiedDescFile(source.string(), "20260301").written);
+  const std::string text = pvtest::ReadBytes(dir / "quarters_ha.txt");
+  for (const Row& r : rows) {
+    const std::size_t at = text.find(std::string("*10*") + r.ssn);
+    ASSERT_NE(at, std::string::npos) << r.ssn;
+    EXPECT_EQ(text.substr(at - 6 + 16, 15), r.columns) << r.ssn;
+  }
+  ASSERT_EQ(Import(text), "");
+  for (const Row& r : rows) {
+    ASSERT_TRUE(Mark(std::atoi(r.ssn))) << r.ssn;
+    const MarkPosition p = PositionOf(CurDesc);
+    EXPECT_NEAR(p.latitude.signedDegrees, r.latDegrees, 1e-12) << r.ssn;
+    EXPECT_NEAR(p.longitude.signedDegrees, r.lonDegrees, 1e-12) << r.ssn;
+    EXPECT_EQ(p.latitude.letter, std::string(r.columns).substr(0, 1)) << r.ssn;
+    EXPECT_EQ(p.longitude.letter, std::string(r.columns).substr(7, 1)) << r.ssn;
+  }
 }

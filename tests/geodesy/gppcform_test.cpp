@@ -18,6 +18,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -614,6 +615,58 @@ TEST_F(GPPCForm, TheElevationBoxIsInMetresWhateverTheStoredUnits) {
     ASSERT_EQ(flag, 0);
     EXPECT_EQ(CurDesc.OrthoHeight.trimmed() + " " + CurDesc.OrthoHeightUnits.str(), c.stored)
         << c.ssn << " " << (c.typed ? c.typed : "");
+  }
+}
+
+// Save stores only a text every reader places. A separated text keeps its
+// pieces ("5 30 0.5" is 053000.5); any other text loses every "-", "," and
+// blank first, as Save always did; a box text that still is no packed angle
+// ("38-12.5", "38.5-12-30": the angle check takes them, no reader could
+// place them) is named, and nothing is written.
+TEST_F(GPPCForm, SaveStoresOnlyAPackedPosition) {
+  const auto dir = pvtest::MakeTempDir("gppcpacked");
+  const auto path = (dir / "job.des").string();
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  const std::string before = GppcRecordBytes(header) + GppcRecordBytes(GppcMark());
+  ASSERT_EQ(pvtest::OpenGeoProject(path, before), "");
+  bool saved = true;
+  struct Refused {
+    const char *lat, *lon, *message;
+  } refused[] = {
+      {"38-12.5", "077-00-00.0", "Invalid latitude: \"38-12.5\"\r\nExpected DDMMSS.sssss (or DD-MM-SS.sssss)."},
+      {"38.5-12-30", "077-00-00.0",
+       "Invalid latitude: \"38.5-12-30\"\r\nExpected DDMMSS.sssss (or DD-MM-SS.sssss)."},
+      {"38-12-30.0", "77-12.5",
+       "Invalid longitude: \"77-12.5\"\r\nExpected DDDMMSS.sssss (or DDD-MM-SS.sssss)."},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.lat + std::string(" ") + r.lon);
+    GPPCBoxes b = GppcPosition(r.lat, r.lon, "");
+    EXPECT_EQ(SaveGPPCPosition(path, "0031", b, FreeMarkAsRead(path), saved), r.message);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(pvtest::ReadBytes(path), before);
+  }
+  struct Stored {
+    const char *lat, *lon, *storedLat, *storedLon;
+  } stored[] = {
+      {"38-12-30.12345", "077-05-00.5", "381230.12345", "0770500.5"},  // control
+      {"5 30 0.5", "77,5,0", "053000.5", "0770500"},
+      {"-33-51-00.0", "-151-12-00.0", "335100.0", "1511200.0"},
+  };
+  int ssn = 30;
+  for (const Stored& r : stored) {
+    SCOPED_TRACE(r.lat + std::string(" ") + r.lon);
+    GPPCBoxes b = GppcPosition(r.lat, r.lon, "");
+    ++ssn;
+    ASSERT_EQ(SaveGPPCPosition(path, std::to_string(ssn), b, FreeMarkAsRead(path), saved), "");
+    EXPECT_TRUE(saved);
+    int16_t flag = 1;
+    ReadDescRecord(path, flag, ssn);
+    ASSERT_EQ(flag, 0);
+    EXPECT_EQ(PositionOf(CurDesc).latitude.padded, r.storedLat);
+    EXPECT_EQ(PositionOf(CurDesc).longitude.padded, r.storedLon);
   }
 }
 

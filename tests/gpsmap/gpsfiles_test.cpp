@@ -5,11 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gpsmap/gpsfiles.h"
+#include "store/markposition.h"
+#include "store/programwide.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "support/columns.h"
@@ -314,4 +317,54 @@ TEST_F(GpsFilesTest, BadInputIsRefusedAndNothingChanges) {
     EXPECT_EQ(Read(n.fa), "OLD FA\r\n");
     ::chmod(target->c_str(), 0644);
   }
+}
+
+// The station record "*80*" from the padded value, its letters as every
+// product writes them, in every quarter. Before, "53000.0" went out as
+// "530000" (read back by Import > HZTLOBS as 53 degrees), "771500.12345"
+// one column left (771 degrees), and "s" / "e" went out lower-case.
+TEST_F(GpsFilesTest, StationRecordsCarryThePaddedPositionAndWrittenLetters) {
+  struct Row {
+    const char *ssn, *lat, *latHemi, *lon, *lonHemi;
+    const char *columns;            // columns 45-69 of the "*80*" record
+    const char *backLat, *backLon;  // the imported texts
+    const char *backLatHemi, *backLonHemi;
+  } rows[] = {
+      // Padded north-west: the control.
+      {"0001", "383000.12345", "N", "0771500.12345", "W", "38300012345N077150012345W", "383000.12345",
+       "0771500.12345", "N", "W"},
+      // Unpadded by earlier builds (5 30 N, 77 15 W).
+      {"0002", "53000.0", "N", "771500.12345", "W", "0530000    N077150012345W", "053000.0", "0771500.12345", "N",
+       "W"},
+      // Lower-case south-east.
+      {"0003", "335100.5", "s", "1511200.5", "e", "3351005    S15112005    E", "335100.5", "1511200.5", "S", "E"},
+      // Blank letters are north and west.
+      {"0004", "000015.0", " ", "0100000.0", " ", "0000150    N01000000    W", "000015.0", "0100000.0", "N", "W"},
+      // South-west and north-east.
+      {"0005", "123456.78901", "S", "0654321.12345", "W", "12345678901S065432112345W", "123456.78901",
+       "0654321.12345", "S", "W"},
+      {"0006", "485000.00000", "N", "0022000.00000", "E", "48500000000N002200000000E", "485000.00000",
+       "0022000.00000", "N", "E"},
+  };
+  std::vector<GpsMark> marks;
+  for (const Row& r : rows) {
+    GpsMark m{r.ssn, std::string("MARK ") + r.ssn};
+    m.lat = r.lat;
+    m.latHemi = r.latHemi;
+    m.lon = r.lon;
+    m.lonHemi = r.lonHemi;
+    marks.push_back(m);
+  }
+  long seq = 0;
+  std::string bfl = BFileHeaderBlock(GpsProject(), seq);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    long before = seq;
+    const std::string line = BFileMarkRecords(GpsRecord(marks[i]), GpsProject(), before);
+    EXPECT_EQ(line.substr(44, 25), rows[i].columns) << rows[i].ssn;
+    bfl += line;
+    seq = before;
+  }
+  // The control file of the same run carries the same columns and letters.
+  const std::string fa = ControlFileText(ControlFile::FreeAdjustment, "T", {GpsRecord(marks[2])}, 0);
+  EXPECT_NE(fa.find("3351005    S15112005    E"), std::string::npos) << fa;
 }

@@ -25,10 +25,10 @@ KmlPlacemark KmlTestMark() {
   KmlPlacemark m;
   m.PID = "AB1234";
   m.Name = "BM 12";
-  m.LatHemi = "N";
-  m.Latitude = "394512.50000";
-  m.LonHemi = "W";
-  m.Longitude = "0770203.00000";
+  m.latHemi = "N";
+  m.latitude = "394512.50000";
+  m.lonHemi = "W";
+  m.longitude = "0770203.00000";
   m.StyleCode1 = "1";
   m.StyleCode2 = "2";
   m.LinkMode = "Web";
@@ -210,10 +210,10 @@ TEST(KmlWriter, CoordinatesFromHemispheresAndShifts) {
   };
   for (const Case& c : cases) {
     KmlPlacemark m = KmlTestMark();
-    m.LatHemi = c.latHemi;
-    m.Latitude = c.lat;
-    m.LonHemi = c.lonHemi;
-    m.Longitude = c.lon;
+    m.latHemi = c.latHemi;
+    m.latitude = c.lat;
+    m.lonHemi = c.lonHemi;
+    m.longitude = c.lon;
     KmlOptions o = KmlTestOptions();
     o.shiftLat = c.shiftLat;
     o.shiftLon = c.shiftLon;
@@ -236,8 +236,8 @@ TEST(KmlWriter, DisplayTextsAndTheirDecimals) {
   };
   for (const Case& c : cases) {
     KmlPlacemark m = KmlTestMark();
-    m.Latitude = c.lat;
-    m.Longitude = c.lon;
+    m.latitude = c.lat;
+    m.longitude = c.lon;
     // This source file is UTF-8: its degree signs are the writer's bytes.
     EXPECT_NE(KmlPlace(m).find(std::string("      <p>") + c.expected + "<br>Mark Type-"), std::string::npos)
         << c.lat;
@@ -257,10 +257,10 @@ TEST(KmlWriter, BalloonNamesTheSouthAndTheEast) {
   };
   for (const Case& c : cases) {
     KmlPlacemark m = KmlTestMark();
-    m.LatHemi = c.latHemi;
-    m.Latitude = "123000.50000";
-    m.LonHemi = c.lonHemi;
-    m.Longitude = "1511240.00000";
+    m.latHemi = c.latHemi;
+    m.latitude = "123000.50000";
+    m.lonHemi = c.lonHemi;
+    m.longitude = "1511240.00000";
     EXPECT_NE(KmlPlace(m).find(std::string("      <p>") + c.expected + "Mark Type-"), std::string::npos)
         << c.latHemi << c.lonHemi;
     m.LinkMode = "Local";
@@ -274,8 +274,8 @@ TEST(KmlWriter, BalloonNamesTheSouthAndTheEast) {
 
 TEST(KmlWriter, LumbrateShowsTheTextsAsGiven) {
   KmlPlacemark m = KmlTestMark();
-  m.Latitude = " 394512.50 ";
-  m.Longitude = "0770203.00";
+  m.latitude = " 394512.50 ";
+  m.longitude = "0770203.00";
   KmlOptions o = KmlTestOptions();
   o.positionText = KmlPositionText::AsGiven;
   const std::string out = KmlPlace(m, o);
@@ -295,8 +295,8 @@ TEST(KmlWriter, BadAnglesWriteNothing) {
   };
   for (const Case& c : cases) {
     KmlPlacemark m = KmlTestMark();
-    m.Latitude = c.lat;
-    m.Longitude = c.lon;
+    m.latitude = c.lat;
+    m.longitude = c.lon;
     std::string out = "kept", err = "old";
     WriteKmlPlacemark(out, m, KmlTestOptions(), err);
     EXPECT_EQ(out, "kept") << c.lat << " " << c.lon;
@@ -304,7 +304,7 @@ TEST(KmlWriter, BadAnglesWriteNothing) {
   }
   // NULs in a never-written position field read as blanks.
   KmlPlacemark m = KmlTestMark();
-  m.Latitude = std::string(12, '\0');
+  m.latitude = std::string(12, '\0');
   std::string out, err;
   WriteKmlPlacemark(out, m, KmlTestOptions(), err);
   EXPECT_EQ(err, "<*** Invalid angle -  ***>");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dfilecheck/handheld.h"
 #include "gpsmap/gpxwriter.h"
 #include "gpsmap/pointexports.h"
 #include "platform/fileops.h"
@@ -581,3 +582,40 @@ TEST(UnpaddedStoredPositions, StreetAtlasAndHandHeldLines) {
 }
 
 }  // namespace unpadded_positions_test
+
+namespace written_letters_test {
+
+// The hand-held list, the Street Atlas list (and the index listing, in its
+// own test) write the letters as the D-file export does: upper-case, a
+// blank as N and W. Before, a blank or lower-case letter went out as
+// stored, and Check > HH Discrepancies refused the list it was given
+// ("N/S expected.", "E/W expected.").
+TEST(WrittenLetters, HandHeldAndStreetAtlasLinesAndTheirCheck) {
+  struct Row {
+    const char *name, *latHemi, *lonHemi, *street, *handLat, *handLon;
+  } rows[] = {
+      {"control N W", "N", "W", "N38 30 12.12,W077 15 30.12,A,46,1,0", "N383012.12", "W0771530.12"},
+      {"blank letters", " ", " ", "N38 30 12.12,W077 15 30.12,A,46,1,0", "N383012.12", "W0771530.12"},
+      {"lower-case s e", "s", "e", "S38 30 12.12,E077 15 30.12,A,46,1,0", "S383012.12", "E0771530.12"},
+      {"S E", "S", "E", "S38 30 12.12,E077 15 30.12,A,46,1,0", "S383012.12", "E0771530.12"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const DescRecord rec = ptexp::Record({.ssn = "0001", .designation = "A", .pid = "AB1238", .latHemi = r.latHemi,
+                                          .lat = "383012.12", .lonHemi = r.lonHemi, .lon = "0771530.12", .hTech = "X"});
+    EXPECT_EQ(StreetAtlasLine(rec), r.street);
+    const std::optional<HandHeldLine> hand = HandHeldLineFor(rec, "GEOCAC");
+    ASSERT_TRUE(hand.has_value());
+    EXPECT_EQ(hand->latitude, r.handLat);
+    EXPECT_EQ(hand->longitude, r.handLon);
+    // The list as written passes the file check.
+    const std::string db = "<html><table><tr><td>UID</td><td> 5 </td></tr></table>";
+    // (Without its agency: the agency table is not what this test is about.)
+    const std::string text = hand->Text().substr(0, hand->Text().rfind('|'));
+    const HandHeldCheck check = CheckHandHeldText(text + "\r\n", [&](const std::string&, std::string& reply,
+                                                                             std::string&) { reply = db; });
+    EXPECT_EQ(check.report, "PID              PROBLEM\r\n\r\n") << hand->Text();
+  }
+}
+
+}  // namespace written_letters_test

@@ -113,6 +113,16 @@ TEST(CheckPosition, MessagesInOrder) {
       {"latitude 91 with a misplaced point",
        [](PositionCheckBoxes& b) { b.latitude = "9145121.2345"; b.hOrder = "4"; },
        "Invalid latitude!" + crlf + "Invalid latitude!" + crlf},
+      // Degrees, minutes and seconds each in range but together beyond the
+      // pole or a full turn: stored without a word before.
+      {"latitude 90 30 N", [](PositionCheckBoxes& b) { b.latitude = "903000.00000"; },
+       "Invalid latitude!" + crlf},
+      {"latitude 90 00 00.00001", [](PositionCheckBoxes& b) { b.latitude = "900000.00001"; },
+       "Invalid latitude!" + crlf},
+      {"the pole itself", [](PositionCheckBoxes& b) { b.latitude = "900000.00000"; }, ""},
+      {"longitude 360 00 30", [](PositionCheckBoxes& b) { b.longitude = "3600030.00000"; },
+       crlf + "Invalid longititude!" + crlf},
+      {"longitude 360 itself", [](PositionCheckBoxes& b) { b.longitude = "3600000.00000"; }, ""},
       {"minutes 60", [](PositionCheckBoxes& b) { b.longitude = "0776034.12345"; },
        crlf + "Invalid longititude!" + crlf},
       {"no hemispheres",

@@ -452,8 +452,8 @@ TEST_F(ProjectHeader, LimitsOfTheMarks) {
   EXPECT_EQ(l.MaxLat, "00001");
   EXPECT_EQ(l.MinLon, "0000000");
   EXPECT_EQ(l.MaxLon, "0000001");
-  EXPECT_EQ(l.LatHemi, "N");
-  EXPECT_EQ(l.LonHemi, "W");
+  EXPECT_EQ(l.latHemi, "N");
+  EXPECT_EQ(l.lonHemi, "W");
   EXPECT_EQ(l.MaxEl, "0.000");
 
   EXPECT_FALSE(ComputeProjectLimits((dir / "none.des").string(), l, err));

@@ -67,6 +67,22 @@ TEST(DiscrepValues, AllMarksRulesOfOneRow) {
        [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = "N"; r.Latitude = "385843."; },
        "NAD 27 LAT", "N385800", false},
       {"case matters", [](DescRecord& r) { r.Designation = "Abc"; }, "DESIGNATION", "ABC", true},
+      // A position is compared as a position: a blank letter is N (W), a
+      // lower-case one its side, fewer trailing zeros the same number.
+      // Listed as differing before.
+      {"blank latitude letter",
+       [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = " "; r.Latitude = "391234.56789"; },
+       "NAD 83 LAT", "N391234.56789", false},
+      {"lower-case longitude letter",
+       [](DescRecord& r) { r.HDatum = "83"; r.LonHemi = "e"; r.Longitude = "1511200.12345"; },
+       "NAD 83 LON", "E1511200.12345", false},
+      {"unpadded longitude", [](DescRecord& r) { r.HDatum = "83"; r.LonHemi = "W"; r.Longitude = "771500.5"; },
+       "NAD 83 LON", "W0771500.50000", false},
+      {"same number, other side",
+       [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = " "; r.Latitude = "391234.56789"; },
+       "NAD 83 LAT", "S391234.56789", true},
+      {"another number", [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = "N"; r.Latitude = "391234.56788"; },
+       "NAD 83 LAT", "N391234.56789", true},
   };
   for (const Case& c : cases) {
     DescRecord r;

@@ -9,6 +9,7 @@
 
 #include "geodesy/posimport.h"
 #include "gpsmap/pointexports.h"
+#include "store/markposition.h"
 #include "webtools/aerialview.h"
 #include "webtoolsfixture.h"
 
@@ -106,6 +107,53 @@ TEST_F(OwnExportRoundTrip, KmlAerialViewImportedBack) {
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.message, "0 Points added.\r\n8 Points updated.");
   ExpectMarksAsTheyWere("O");
+}
+
+// Marks stored by earlier builds or other writers (degrees unpadded, letters
+// blank or lower-case) go out through the GPX export and come back through
+// its import at the same positions, now stored padded with their letters
+// upper-case, in every quarter.
+TEST_F(OwnExportRoundTrip, GpxOfUnpaddedBlankAndLowerCaseMarksGivesTheirPositionsBack) {
+  const RoundTripMark odd[] = {
+      {"0001", "AB1001", "UNPADDED BLANK", " ", "53000.3", " ", "771500.7"},
+      {"0002", "AB1002", "LOWER SOUTH EAST", "s", "335136.1", "e", "1511240.2"},
+      {"0003", "AB1003", "LOWER NORTH EAST", "n", "485130.5", "e", "21740.5"},
+      {"0004", "AB1004", "SOUTH WEST", "S", "123000.6", "w", "71500.4"},
+  };
+  std::vector<DescRecord> marks;
+  for (const RoundTripMark& m : odd) {
+    DescRecord r = Mark(m.ssn, m.pid, m.designation);
+    r.LatHemi = m.latHemi;
+    r.Latitude = m.lat;
+    r.LonHemi = m.lonHemi;
+    r.Longitude = m.lon;
+    r.HDatum = "83";
+    r.HSource = "O";
+    r.HTech = "W";
+    r.HOrder = "4";
+    marks.push_back(r);
+  }
+  WriteProject(marks);
+  const std::string was = pvtest::ReadBytes(project);
+  const PointExportResult exported = ExportGpx(project, 46000, "EST5");
+  ASSERT_EQ(exported.error, "");
+  const PosImportReport r = ImportGpxPositions(exported.output);
+  EXPECT_EQ(r.message, "0 Points added.\r\n4 Points updated.");
+  const std::string is = pvtest::ReadBytes(project);
+  ASSERT_EQ(is.size(), was.size());
+  for (std::size_t n = 1; n <= std::size(odd); ++n) {
+    DescRecord before, after;
+    SetRecordBytes(before, std::string_view(was).substr(n * kDescRecordLength, kDescRecordLength));
+    SetRecordBytes(after, std::string_view(is).substr(n * kDescRecordLength, kDescRecordLength));
+    const MarkPosition given = PositionOf(before), back = PositionOf(after);
+    SCOPED_TRACE(before.Designation.trimmed());
+    EXPECT_NEAR(back.latitude.signedDegrees, given.latitude.signedDegrees, 1e-9);
+    EXPECT_NEAR(back.longitude.signedDegrees, given.longitude.signedDegrees, 1e-9);
+    EXPECT_EQ(back.latitude.letter, given.latitude.written);
+    EXPECT_EQ(back.longitude.letter, given.longitude.written);
+    EXPECT_EQ(back.latitude.field.substr(0, back.latitude.padded.size()), given.latitude.padded);
+    EXPECT_EQ(back.longitude.field.substr(0, back.longitude.padded.size()), given.longitude.padded);
+  }
 }
 
 }  // namespace

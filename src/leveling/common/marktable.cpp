@@ -361,9 +361,10 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     // A mark described without a position has none: no angles, no packed
     // text (a record's own position is then kept by every writer).
     if (HasPosition(t.rec)) {
-      std::string latMessage;
-      t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), t.rec.LatHemi.view(), AngleAxis::Latitude, latMessage);
-      t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), t.rec.LonHemi.view(), AngleAxis::Longitude, message);
+      const MarkPosition position = PositionOf(t.rec);
+      t.dblMarkLat[ssn] = position.latitude.radians;
+      t.dblMarkLon[ssn] = position.longitude.radians;
+      message = position.longitude.error;
       t.strMarkPos[ssn] = PackedPosition(t.dblMarkLat[ssn], t.dblMarkLon[ssn]);
     } else {
       t.dblMarkLat[ssn] = 0;

@@ -96,10 +96,10 @@ bool AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) 
     mark.PID = strMarkPid[i];
     mark.Name = strMarkDesig[i];
     // The table's signed angles back into texts and their letters.
-    mark.LatHemi = HemisphereLetter(dblMarkLat[i] < 0, "N", AngleAxis::Latitude);
-    mark.Latitude = PackedAngle(std::fabs(dblMarkLat[i]));
-    mark.LonHemi = HemisphereLetter(dblMarkLon[i] < 0, "W", AngleAxis::Longitude);
-    mark.Longitude = PackedAngle(std::fabs(dblMarkLon[i]));
+    mark.latHemi = HemisphereLetter(dblMarkLat[i] < 0, "N", AngleAxis::Latitude);
+    mark.latitude = PackedAngle(std::fabs(dblMarkLat[i]));
+    mark.lonHemi = HemisphereLetter(dblMarkLon[i] < 0, "W", AngleAxis::Longitude);
+    mark.longitude = PackedAngle(std::fabs(dblMarkLon[i]));
     mark.StyleCode1 = "4";
     mark.StyleCode2 = std::to_string(intMarkVOrder[i]);
     mark.LinkMode = both ? "Both" : "Web";

@@ -583,10 +583,10 @@ void frmDataSet::cmdCompute_Click() {
   txtMinLat->setText(FromCp1252(l.MinLat));
   txtMaxLon->setText(FromCp1252(l.MaxLon));
   txtMinLon->setText(FromCp1252(l.MinLon));
-  cboMinHemi1->setEditText(FromCp1252(l.LatHemi));
-  cboMaxHemi1->setEditText(FromCp1252(l.LatHemi));
-  cboMinHemi2->setEditText(FromCp1252(l.LonHemi));
-  cboMaxHemi2->setEditText(FromCp1252(l.LonHemi));
+  cboMinHemi1->setEditText(FromCp1252(l.latHemi));
+  cboMaxHemi1->setEditText(FromCp1252(l.latHemi));
+  cboMinHemi2->setEditText(FromCp1252(l.lonHemi));
+  cboMaxHemi2->setEditText(FromCp1252(l.lonHemi));
   txtMaxEl->setText(FromCp1252(l.MaxEl));
 }
 

@@ -224,10 +224,10 @@ void cmdGoogleView_Click(frmDescription* form) {
   mark.SSN = m.Text("cboSSN");
   mark.PID = m.Text("txtPid");
   mark.Designation = m.Text("txtDesignation");
-  mark.LatHemi = BoxText(pos->txtHemi1->text());
-  mark.Latitude = BoxText(pos->txtLatitude->text());
-  mark.LonHemi = BoxText(pos->txtHemi2->text());
-  mark.Longitude = BoxText(pos->txtLongitude->text());
+  mark.latHemi = BoxText(pos->txtHemi1->text());
+  mark.latitude = BoxText(pos->txtLatitude->text());
+  mark.lonHemi = BoxText(pos->txtHemi2->text());
+  mark.longitude = BoxText(pos->txtLongitude->text());
   mark.HOrder = BoxText(pos->cboHOrder->currentText());
   mark.VOrder = BoxText(pos->cboVOrder->currentText());
   mark.SurfType = m.Text("cboSurfType");
