@@ -621,7 +621,7 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     const fs::path inst = folders.support / "inst.dat";
     pvtest::WriteBytes(inst, pvtest::kTvl20 + "\r\n");
     std::string line, why;
-    LookupInstrument("NEWSER01", line, why);
+    LookupInstrument(kNoCodeRecorded, "NEWSER01", line, why);
     QVERIFY(!why.empty());
     Trigger("mnuEditInstDat");
     frmEdit* v = EditWindow();
@@ -644,7 +644,7 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     v->SetText(pvtest::kTvl20 + "\r\n" + added);
     v->mnuSaveFile_Click();
     why.clear();
-    LookupInstrument("NEWSER01", line, why);
+    LookupInstrument(kNoCodeRecorded, "NEWSER01", line, why);
     QCOMPARE(HookBytes(why), QString());
     QCOMPARE(HookBytes(line), HookBytes(added));
 

@@ -211,7 +211,11 @@ std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, Line
           break;
         case 'I': {
           const std::string serial = TrimBlanks(r.Cols(7, 8));
-          if (!serial.empty()) strInstSerial[0] = serial;
+          // The instrument is its code and serial together.
+          if (!serial.empty()) {
+            strInstSerial[0] = serial;
+            strInstCode[0] = r.Cols(3, 3);
+          }
           boxes.txtOrder = r.Cols(74, 1);
           boxes.txtClass = r.Cols(76, 1);
           break;
@@ -272,7 +276,7 @@ LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::st
   complete = true;
   if (blnCollApplied) {
     std::string instLine, why;
-    LookupInstrument(strInstSerial[0], instLine, why);
+    LookupInstrument(ItemCode(strInstCode[0]), strInstSerial[0], instLine, why);
     std::string first = "*15*COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN ";
     if (!why.empty()) {
       records.push_back(Sequenced(first));

@@ -146,7 +146,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       // earlier equipment records (*20*, *21*) and no *40* record reads its
       // stadia with their values.
       const SetupEquipment setup =
-          st.setupSeen ? st.setup : SetupEquipment{sngStadiaFactor[0], sngRodUnitsPerM, {}};
+          st.setupSeen ? st.setup : GivenEquipment(sngStadiaFactor[0], sngRodUnitsPerM);
       const RunningLength length = RunningLengthOf(line, setup);
       if (!length.missing.empty() && strRunningLengthMissing.empty()) strRunningLengthMissing = length.missing;
       st.distance = length.km;

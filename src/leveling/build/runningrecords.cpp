@@ -125,37 +125,29 @@ class Deriver {
   // ---- Records read ---------------------------------------------------------
   void RecordI(const std::string& line) {
     curI_ = line;
-    const std::string inst = Col(line, 7, 8);
-    if (inst != lastInst_) {
-      changed_ = true;
-      std::string instLine, why;
-      LookupInstrument(TrimBlanks(inst), instLine, why, Col(line, 3, 3));
-      if (!why.empty())
+    const std::string inst = Col(line, 7, 8), rod1 = Col(line, 26, 8), rod2 = TrimBlanks(Col(line, 46, 8));
+    const SetupItems items{Col(line, 3, 3), inst, Col(line, 22, 3), rod1, Col(line, 42, 3), rod2};
+    if (inst != lastInst_ || rod1 != lastRod1_ || rod2 != lastRod2_) changed_ = true;
+    if (!haveSetup_ || items.instCode != setupItems_.instCode || inst != setupItems_.instSerial ||
+        items.rod1Code != setupItems_.rod1Code || rod1 != setupItems_.rod1Serial ||
+        items.rod2Code != setupItems_.rod2Code || rod2 != setupItems_.rod2Serial) {
+      // The setup's equipment, found once by code and serial: the stadia
+      // sums are made with its instrument's factor and its rod 1's units,
+      // as every product reads them; the rod corrections take its rods, a
+      // blank rod 2 being no rod.
+      setup_ = EquipmentOfSetup(items);
+      setupItems_ = items;
+      haveSetup_ = true;
+      if (setup_.instLine.empty())
         throw RunningStop{"Instrument data for " + TrimBlanks(inst) + " not found in inst.dat file!"};
-      lastInst_ = inst;
-      sngStadiaFactor[0] = static_cast<float>(Value(line, 16, 3));
-      // Rods of a known graduation set the units; any other leaves them.
-      if (const std::string units = Col(line, 62, 2); units == "HC" || units == "CM")
-        sngRodUnitsPerM = RodUnitsPerMetre(units);
+      if (!setup_.rod1) throw RunningStop{setup_.missing};
+      if (!setup_.rod2Missing.empty()) throw RunningStop{setup_.rod2Missing};
+      sngStadiaFactor[0] = static_cast<float>(setup_.stadiaFactor);
+      sngRodUnitsPerM = static_cast<float>(setup_.rodUnitsPerMetre);
     }
-    const std::string rod1 = Col(line, 26, 8);
-    if (rod1 != lastRod1_) {
-      changed_ = true;
-      std::string rodLine, why;
-      LookupRod(rod1, 1, rodLine, why, Col(line, 22, 3));
-      if (!why.empty()) throw RunningStop{why};
-      lastRod1_ = rod1;
-    }
-    const std::string rod2 = TrimBlanks(Col(line, 46, 8));
-    if (rod2 != lastRod2_) {
-      changed_ = true;
-      if (!rod2.empty()) {
-        std::string rodLine, why;
-        LookupRod(rod2, 2, rodLine, why, Col(line, 42, 3));
-        if (!why.empty()) throw RunningStop{why};
-      }
-      lastRod2_ = rod2;
-    }
+    lastInst_ = inst;
+    lastRod1_ = rod1;
+    lastRod2_ = rod2;
     k1_ = Value(line, 35, 6) / 200;
     k2_ = Value(line, 55, 6) / 200;
   }
@@ -332,23 +324,32 @@ class Deriver {
     // no thermal correction (a blank is no temperature of 0 degrees).
     const std::optional<double> tAvg = MeanOfTaken(TakenValue(startTemp_), TakenValue(endTemp));
 
-    const double f = sngStadiaFactor[0], u = sngRodUnitsPerM;
+    // The sums in the units every product reads them in: the setup's own
+    // stadia factor (inst.dat) and its rod 1's units.
+    const double f = setup_.stadiaFactor, u = setup_.rodUnitsPerMetre;
     const std::string code = Col(curI_, 20, 1);
     if (code == "F" || code == "H") {
       const double divisor = code == "F" ? f : 2 * f;
-      if (divisor != 0) {
+      if (setup_.noFactor.empty() && divisor != 0) {
         ssb_ = u * sb_ / divisor;
         ssf_ = u * sf_ / divisor;
       } else if (!blnCollApplied) {
-        throw RunningStop{"Stadia factor 0: no stadia sums for the running of .bok line " +
-                          std::to_string(lineNo_) + "."};
+        // A factor the table leaves blank is no factor of 0.
+        throw RunningStop{(setup_.noFactor.empty() ? std::string("Stadia factor 0: no stadia sums")
+                                                   : setup_.noFactor + " No stadia sums") +
+                          " for the running of .bok line " + std::to_string(lineNo_) + "."};
       }
     }
-    if (!Rod316())
-      rc_ = static_cast<float>(((sngRodExcess[1] + sngRodExcess[2]) / 2000.0) * dH_ * 1000);
+    // A single rod corrects with its own constants.
+    // (Before any I record there are no rods: no correction.)
+    static const RodConstants kNoRod;
+    const std::optional<RodPair> pair = PairRodConstants(setup_);
+    const RodConstants& r1 = pair ? pair->first : kNoRod;
+    const RodConstants& r2 = pair ? pair->second : kNoRod;
+    if (!Rod316()) rc_ = static_cast<float>(((r1.excess + r2.excess) / 2000.0) * dH_ * 1000);
     const double tc = !tAvg || !dHTaken_ ? 0.0
-                            : (*tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
-                                  ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
+                            : (*tAvg - (r1.stdTemp + r2.stdTemp) / 2.0) * dH_ *
+                                  ((static_cast<double>(r1.coef) + r2.coef) / 20000) * 1000;
     Write41(endTemp);
     Write43(tc);
     rc_ = 0;
@@ -451,6 +452,10 @@ class Deriver {
   // The current records and what the next ones are compared with.
   std::string curI_, curB_, curE_, curC_;
   std::string lastInst_, lastRod1_, lastRod2_, lastObserver_, lastC_;
+  // The equipment of the I record in force, and the items it was found for.
+  SetupEquipment setup_;
+  SetupItems setupItems_;
+  bool haveSetup_ = false;
   bool changed_ = false;
   // The running.
   int32_t n_ = 0;

@@ -69,23 +69,30 @@ struct CallState {
   int set = 0;
   double lowerProbeHt = 0, upperProbeHt = 0;
   double upperProbeT = 0, lowerProbeT = 0;
+  // The setup's own equipment, found once for its *40* record: a running
+  // takes its rods' constants from here (a blank rod 2 is no rod).
+  SetupEquipment setup;
 };
 
-// A *40* record: the equipment set, the rods, the probe heights and the
-// instrument's stadia factor. "" or the failure.
+// A *40* record: the equipment set (its instrument and rods, each by code
+// and serial), the rods, the probe heights and the instrument's stadia
+// factor. "" or the failure.
 std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutput& out) {
-  const std::string inst = Cols(rec, 20, 8), rod1 = Cols(rec, 32, 8), rod2 = Cols(rec, 43, 8);
+  const std::string instCode = Cols(rec, 17, 3), inst = Cols(rec, 20, 8), rod1Code = Cols(rec, 29, 3),
+                    rod1 = Cols(rec, 32, 8), rod2Code = Cols(rec, 40, 3), rod2 = Cols(rec, 43, 8);
   int found = 0;
   for (int n = 1; n < kEquipmentSets && found == 0; ++n)
-    if (strInstSerial[n] == inst && strRod1Serial[n] == rod1 && strRod2Serial[n] == rod2) found = n;
+    if (strInstCode[n] == instCode && strInstSerial[n] == inst && strRod1Code[n] == rod1Code &&
+        strRod1Serial[n] == rod1 && strRod2Code[n] == rod2Code && strRod2Serial[n] == rod2)
+      found = n;
   for (int n = 1; n < kEquipmentSets && found == 0; ++n)
     if (TrimBlanks(strInstSerial[n]).empty()) {
       found = n;
-      strInstCode[n] = Cols(rec, 17, 3);
+      strInstCode[n] = instCode;
       strInstSerial[n] = inst;
-      strRod1Code[n] = Cols(rec, 29, 3);
+      strRod1Code[n] = rod1Code;
       strRod1Serial[n] = rod1;
-      strRod2Code[n] = Cols(rec, 40, 3);
+      strRod2Code[n] = rod2Code;
       strRod2Serial[n] = rod2;
       sngStadiaFactor[n] = 0;
     }
@@ -96,23 +103,24 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
   call.set = found;
   const auto set = static_cast<std::size_t>(found);
 
-  if (TrimBlanks(strRod1Serial[set]).empty() || TrimBlanks(strRod2Serial[set]).empty()) {
+  call.setup = SetupEquipmentOf(rec);
+  const SetupEquipment& setup = call.setup;
+  if (TrimBlanks(rod1).empty() || TrimBlanks(rod2).empty()) {
     out.errList += "Rod serial number not found!\r\n" + Quoted(rec);
-  } else {
-    std::string rodLine, ErrMsg;
-    LookupRod(strRod1Serial[set], 1, rodLine, ErrMsg, strRod1Code[set]);
-    if (!ErrMsg.empty()) return ErrMsg;
-    LookupRod(strRod2Serial[set], 2, rodLine, ErrMsg, strRod2Code[set]);
-    if (!ErrMsg.empty()) return ErrMsg;
   }
-  sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[1]);
+  if (!TrimBlanks(rod1).empty() && !setup.rod1) return setup.missing.empty() ? "Rod serial number not found!"
+                                                                                : setup.missing;
+  if (!setup.rod2Missing.empty()) return setup.rod2Missing;
+  // Rod 1's units; without a rod 1 there are none (the running asks).
+  sngRodUnitsPerM = static_cast<float>(setup.rodUnitsPerMetre);
   call.lowerProbeHt = Val(Cols(rec, 57, 3)) / 100;
   call.upperProbeHt = Val(Cols(rec, 54, 3)) / 100;
   if (sngStadiaFactor[set] == 0) {
-    std::string instLine, ErrMsg;
-    LookupInstrument(strInstSerial[set], instLine, ErrMsg, strInstCode[set]);
-    sngStadiaFactor[set] = static_cast<float>(Val(Cols(instLine, 78, 3)));
-    if (!ErrMsg.empty()) return ErrMsg;
+    if (setup.instLine.empty())
+      return TrimBlanks(inst).empty() ? "No instrument serial number specified!"
+                                      : "Instrument " + TrimBlanks(inst) + " not found in Inst.dat file!";
+    // A blank factor stays 0: the running asks for it.
+    if (setup.noFactor.empty()) sngStadiaFactor[set] = static_cast<float>(setup.stadiaFactor);
   }
   return "";
 }
@@ -234,17 +242,21 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (sngStadiaFactor[set] == 0 && Val(Cols(rec, 49, 10)) > 0)
         sngStadiaFactor[set] = AskNumber(ctx.prompts, "Stadia factor of inst?");
       if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
-      const RunningLength length = RunningLengthOf(rec, {sngStadiaFactor[set], sngRodUnitsPerM, {}});
+      const RunningLength length = RunningLengthOf(rec, GivenEquipment(sngStadiaFactor[set], sngRodUnitsPerM));
       if (!length.missing.empty()) return fail(length.missing);
       const double distance = length.km;
       lastRunningKm = distance;
 
       // 6. Rod corrections from the uncorrected difference (metres).
       const double elevDiff = ElevationDifferenceMetres(rec);
-      const double scaleCorr = (sngRodExcess[1] + sngRodExcess[2]) / 2000.0 * elevDiff;
+      // The setup's own rods; a single rod corrects with its own constants.
+      static const RodConstants kNoRod;
+      const std::optional<RodPair> rods = PairRodConstants(call.setup);
+      const RodConstants& r1 = rods ? rods->first : kNoRod;
+      const RodConstants& r2 = rods ? rods->second : kNoRod;
+      const double scaleCorr = (r1.excess + r2.excess) / 2000.0 * elevDiff;
       const double tempCorr =
-          thermal ? (temperature - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * elevDiff *
-                        (sngRodCoef[1] + sngRodCoef[2]) / 20000.0
+          thermal ? (temperature - (r1.stdTemp + r2.stdTemp) / 2.0) * elevDiff * (r1.coef + r2.coef) / 20000.0
                   : 0.0;
       // The mean height of the section, whichever way the running went.
       const double meanHeight = fromHeight + (forward ? elevDiff : -elevDiff) / 2;

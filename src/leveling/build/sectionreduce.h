@@ -18,8 +18,10 @@
 //    (stadia factor, rod units per metre) go through the prompts it is
 //    given.
 //  - Equipment sets (equipment.h) run through the whole abstract: the
-//    caller empties them at its start. The rod constants of the last
-//    look-up and sngRodUnitsPerM last between sections.
+//    caller empties them at its start. A set is its instrument and rods,
+//    each by code and serial. A running takes its rod constants from the
+//    equipment of its own *40* record (a blank rod 2 is no rod: rod 1's
+//    own constants), never from an earlier setup's.
 #include <string>
 #include <vector>
 

@@ -43,28 +43,44 @@ CalibrationCheckResult CheckCalibrationRecords() {
     return result;
   }
   std::string content;
-  // Instrument, rod 1 and rod 2: columns of the serial, the scratch element
-  // the serial goes into, and the last message of that kind.
+  // Instrument, rod 1 and rod 2: columns of the code and the serial, the
+  // scratch element the serial goes into, and the last message of that
+  // kind. An item is looked up by its code and serial together.
   struct Kind {
-    int column;
+    int codeColumn, column;
     std::string& scratch;
     std::string last;
-  } kinds[3] = {{20, strInstSerial[0], {}}, {32, strRod1Serial[0], {}}, {43, strRod2Serial[0], {}}};
+  } kinds[3] = {{17, 20, strInstSerial[0], {}}, {29, 32, strRod1Serial[0], {}}, {40, 43, strRod2Serial[0], {}}};
+  const auto list = [&content](const std::string& message, std::string& last) {
+    if (message.empty() || message == last) return;
+    content += message + "\r\n";
+    last = message;
+  };
+  SetupEquipment setup;
   for (const std::string& line : lines) {
-    if (MidText(line, 7, 4) != "*40*") continue;
+    const std::string_view code = MidText(line, 7, 4);
+    if (code == "*41*" || code == "*42*") {
+      // A blank stadia factor is missing where a running's stadia sums
+      // need it.
+      if (!setup.noFactor.empty() && setup.missing.empty() &&
+          RunningLengthOf(line, setup).missing == setup.noFactor)
+        list(setup.noFactor, kinds[0].last);
+      continue;
+    }
+    if (code != "*40*") continue;
     for (int k = 0; k < 3; ++k) {
       const std::string serial = TrimBlanks(MidText(line, kinds[k].column, 8));
       if (serial.empty()) continue;
       kinds[k].scratch = serial;
+      const ItemCode itemCode(MidText(line, kinds[k].codeColumn, 3));
       std::string found, message;
       if (k == 0)
-        LookupInstrument(kinds[k].scratch, found, message);
+        LookupInstrument(itemCode, kinds[k].scratch, found, message);
       else
-        LookupRod(kinds[k].scratch, k, found, message);
-      if (message.empty() || message == kinds[k].last) continue;
-      content += message + "\r\n";
-      kinds[k].last = message;
+        LookupRod(itemCode, kinds[k].scratch, k, found, message);
+      list(message, kinds[k].last);
     }
+    setup = SetupEquipmentOf(line);
   }
   if (content.empty()) {
     // A listing that cannot go (read-only, a folder of its name) would

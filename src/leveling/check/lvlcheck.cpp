@@ -252,7 +252,7 @@ class LvlRun {
       return;
     }
     std::string line;
-    LookupRod(TrimBlanks(serial), rodNo, line, lookupMsg_, std::string(code));
+    LookupRod(ItemCode(code), TrimBlanks(serial), rodNo, line, lookupMsg_);
     // A rod missing from the table has no code to compare.
     if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != code)
       Finding(Span(codeCol, serialCol + 7),
@@ -264,7 +264,7 @@ class LvlRun {
   // inst.dat, else the support folder's), by its code and serial.
   static bool InstrumentTableHas(const std::string& serial, const std::string& code) {
     std::string line, why;
-    LookupInstrument(serial, line, why, code);
+    LookupInstrument(ItemCode(code), serial, line, why);
     return why.empty();
   }
 
@@ -277,7 +277,7 @@ class LvlRun {
       Finding(Span(7, 14), "Error-Instrument serial number blank");
     } else {
       std::string line;
-      LookupInstrument(TrimBlanks(instSerial), line, lookupMsg_, std::string(instCode));
+      LookupInstrument(ItemCode(instCode), TrimBlanks(instSerial), line, lookupMsg_);
       // An instrument missing from the table has no code to compare.
       if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != instCode)
         Finding(Span(3, 14), "Error-Instrument code does not match instrument serial number");
@@ -317,14 +317,14 @@ class LvlRun {
     std::string line;
     if (Cols(rec, 26, 33) != strLastRod1Serial) {
       strLastRod1Serial = Cols(rec, 26, 33);
-      LookupRod(strLastRod1Serial, 1, line, lookupMsg_, std::string(Cols(rec, 22, 24)));
+      LookupRod(ItemCode(Cols(rec, 22, 24)), strLastRod1Serial, 1, line, lookupMsg_);
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
     dblRod1Const = Val(Cols(rec, 35, 40)) / 200;
     dblRod2Const = Val(Cols(rec, 55, 60)) / 200;
     if (TrimBlanks(Cols(rec, 46, 53)) != TrimBlanks(strLastRod2Serial)) {
       strLastRod2Serial = Cols(rec, 46, 53);
-      LookupRod(strLastRod2Serial, 2, line, lookupMsg_, std::string(Cols(rec, 42, 44)));
+      LookupRod(ItemCode(Cols(rec, 42, 44)), strLastRod2Serial, 2, line, lookupMsg_);
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
   }

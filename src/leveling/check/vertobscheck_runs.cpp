@@ -113,7 +113,7 @@ void VertObsChecker::CheckSetupRecord() {
     Error(20, 8, "Instrument serial number blank");
   } else {
     std::string line, message;
-    LookupInstrument(Trimmed(20, 8), line, message, Cols(17, 3));
+    LookupInstrument(ItemCode(Cols(17, 3)), Trimmed(20, 8), line, message);
     if (!message.empty()) {
       // Its runnings' stadia sums have no length (RunningLengthOf).
       Error(20, 8, message);
@@ -153,7 +153,7 @@ void VertObsChecker::CheckSetupRecord() {
       continue;
     }
     std::string line, message;
-    LookupRod(Trimmed(serialCol, 8), rod, line, message, Cols(codeCol, 3));
+    LookupRod(ItemCode(Cols(codeCol, 3)), Trimmed(serialCol, 8), rod, line, message);
     if (!message.empty()) {
       Error(serialCol, 8, message);
       continue;
@@ -172,6 +172,7 @@ void VertObsChecker::CheckSetupRecord() {
   // The runnings below take the stadia factor of this instrument and the
   // units of rod 1, whichever rod was looked up last.
   setup_ = SetupEquipmentOf(strRecord);
+  noFactorTold_ = false;
 
   // Heights (centimetres).
   const double hi = Val(Cols(51, 3));
@@ -432,6 +433,11 @@ void VertObsChecker::CheckRunningRecord() {
   else
     dblRunDistance = 0, haveDistance = false;
   if (dblRunDistance == 0 && length.missing.empty()) Error(49, 17, "Running distance cannot be zero");
+  // A blank stadia factor is no factor of 0: its stadia sums have no length.
+  if (!length.missing.empty() && length.missing == setup_.noFactor && !noFactorTold_) {
+    Error(49, 10, length.missing);
+    noFactorTold_ = true;
+  }
   if (!lengthBlank && !IsNumericText(TrimmedView(61, 5))) Error(61, 5, "Invalid length of running");
   if (haveDistance) {
     if (dblRunDistance > 5000) Warning(49, 17, "Running distance exceeds 5 km");

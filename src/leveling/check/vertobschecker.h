@@ -189,6 +189,9 @@ class VertObsChecker {
   // the one above the last line indexed for the earlier runnings.
   SetupEquipment setup_;
   SetupEquipment indexedSetup_;
+  // A blank stadia factor of setup_'s instrument is told at the first of
+  // its runnings that needs it.
+  bool noFactorTold_ = false;
   std::vector<EarlierRunning> earlierRunnings_;
   // Per pair of points: the first and the last of its runnings.
   std::unordered_map<int64_t, std::pair<long, long>> runningsByPair_;

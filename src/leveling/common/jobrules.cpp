@@ -101,9 +101,14 @@ double LengthKmInUnits(double number, std::string_view units) {
 
 RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup) {
   RunningLength out;
-  if (const double stadiaLength = StadiaLengthOf(record, StadiaSumOf(record)); stadiaLength > 0) {
+  // Only a stadia code has sums to read (StadiaLengthOf is 0 for any other).
+  const std::string_view code = Field(record, 48, 1);
+  if (const double stadiaLength = code == "F" || code == "H" ? StadiaLengthOf(record, StadiaSumOf(record)) : 0;
+      stadiaLength > 0) {
     if (!setup.missing.empty()) {
       out.missing = setup.missing;
+    } else if (!setup.noFactor.empty()) {
+      out.missing = setup.noFactor;
     } else if (setup.rodUnitsPerMetre == 0) {
       out.missing = "No rod units per metre for the stadia sums!";
     } else {
@@ -113,6 +118,18 @@ RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& set
   }
   out.km = LengthKmInUnits(Val(Field(record, 61, 5)), Field(record, 59, 2));
   return out;
+}
+
+SetupEquipment GivenEquipment(double stadiaFactor, double rodUnitsPerMetre) {
+  SetupEquipment setup;
+  setup.stadiaFactor = stadiaFactor;
+  setup.rodUnitsPerMetre = rodUnitsPerMetre;
+  return setup;
+}
+
+std::optional<RodPair> PairRodConstants(const SetupEquipment& setup) {
+  if (!setup.rod1) return std::nullopt;
+  return RodPair{*setup.rod1, setup.rod2 ? *setup.rod2 : *setup.rod1};
 }
 
 bool ElevationDifferenceIsMetres(std::string_view record) {

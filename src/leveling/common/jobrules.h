@@ -87,11 +87,47 @@ double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUn
 // ("Instrument X9 not found in Inst.dat file!", "Calibration data for rod
 // serial number 12345 not found!"): a length from stadia sums then has no
 // value, whatever an earlier setup held.
+//
+// The whole of a setup's equipment comes with it, found once per *40*
+// record by code and serial (equipment.h): its instrument's table line, and
+// the constants of each of its rods, rod 2 none when the record leaves it
+// blank (a single rod). A running's rod corrections take the pair's
+// constants (PairRodConstants): the mean of both rods, a single rod's own.
+// `noFactor` is "" or the message of an instrument whose stadia factor the
+// table leaves blank (or 0): its runnings' stadia sums then have no length,
+// as with `missing`; a running measured in kilometres needs no factor.
+// `rod2Missing` is "" or the message of a rod 2 given that Rods.dat lacks
+// (a running's length does not need it; its corrections do).
+struct RodConstants {
+  std::string code;   // Rods.dat columns 11-13
+  std::string units;  // columns 70-71
+  float stdTemp = 0;  // standardisation temperature, columns 35-38
+  float coef = 0;     // coefficient of expansion, columns 39-44
+  float excess = 0;   // rod excess, columns 46-51
+  std::string line;   // the table line
+};
 struct SetupEquipment {
   double stadiaFactor = 0;
   double rodUnitsPerMetre = 0;
   std::string missing;
+  std::string noFactor;
+  std::string rod2Missing;  // a rod 2 given that the table lacks
+  std::string instLine;  // inst.dat line ("" when not found)
+  std::optional<RodConstants> rod1, rod2;
 };
+
+// The equipment of given values, not looked up (an older file's *20* and
+// *21* records, the values a command is handed before the first setup).
+SetupEquipment GivenEquipment(double stadiaFactor, double rodUnitsPerMetre);
+
+// The two rods a running's rod corrections take the mean of: rod 1 and rod
+// 2, rod 1 twice when rod 2 is blank (a single rod's own constants); none
+// when rod 1 is not known.
+struct RodPair {
+  const RodConstants& first;
+  const RodConstants& second;
+};
+std::optional<RodPair> PairRodConstants(const SetupEquipment& setup);
 
 // The length of a running (*41*) or crossing (*42*) in km, the one rule of
 // every command that shows it (the abstract, its segment table, the

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
@@ -83,37 +84,19 @@ std::string ReportCols(std::string_view line, int first, int length) {
   return FitText(MidText(line, first, length), static_cast<std::size_t>(length));
 }
 
-// A serial joins the list unless it is blank, already listed, or the list
-// is full.
-void AddSerial(std::vector<std::string>& list, const std::string& serial) {
-  if (TrimBlanks(serial).empty() || list.size() >= kListedEquipment) return;
-  for (const std::string& s : list)
-    if (s == serial) return;
-  list.push_back(serial);
-}
-
-// The rod values a rod look-up loads into slot 1, put back when the report
-// is done with the tables.
-class RodSlotGuard {
- public:
-  RodSlotGuard()
-      : code_(strRodCode[1]), units_(strRodUnits[1]), stdTemp_(sngRodStdTemp[1]),
-        coef_(sngRodCoef[1]), excess_(sngRodExcess[1]), perM_(sngRodUnitsPerM) {}
-  ~RodSlotGuard() {
-    strRodCode[1] = code_;
-    strRodUnits[1] = units_;
-    sngRodStdTemp[1] = stdTemp_;
-    sngRodCoef[1] = coef_;
-    sngRodExcess[1] = excess_;
-    sngRodUnitsPerM = perM_;
-  }
-  RodSlotGuard(const RodSlotGuard&) = delete;
-  RodSlotGuard& operator=(const RodSlotGuard&) = delete;
-
- private:
-  std::string code_, units_;
-  float stdTemp_, coef_, excess_, perM_;
+// An item of equipment: its code and serial, as the *40* record holds them.
+struct ListedItem {
+  std::string code, serial;
 };
+
+// An item joins the list unless its serial is blank, the item (code and
+// serial) is already listed, or the list is full.
+void AddItem(std::vector<ListedItem>& list, const std::string& code, const std::string& serial) {
+  if (TrimBlanks(serial).empty() || list.size() >= kListedEquipment) return;
+  for (const ListedItem& item : list)
+    if (item.serial == serial && item.code == code) return;
+  list.push_back({code, serial});
+}
 
 // One row of an equipment table: make, model and serial of the table line,
 // or blank make and model with the file's serial when the table lacks it.
@@ -125,27 +108,27 @@ std::string EquipmentRow(const std::string& line, bool found, int makeColumn,
 }
 
 void EquipmentTables(ReportText& r, const std::vector<std::string>& obsLines) {
-  std::vector<std::string> instruments, rods;
+  std::vector<ListedItem> instruments, rods;
   for (const std::string& line : obsLines) {
     if (ReportCols(line, 8, 2) != "40") continue;
-    AddSerial(instruments, ReportCols(line, 20, 8));
-    AddSerial(rods, ReportCols(line, 32, 8));
-    AddSerial(rods, ReportCols(line, 43, 8));
+    AddItem(instruments, ReportCols(line, 17, 3), ReportCols(line, 20, 8));
+    AddItem(rods, ReportCols(line, 29, 3), ReportCols(line, 32, 8));
+    AddItem(rods, ReportCols(line, 40, 3), ReportCols(line, 43, 8));
   }
-  for (const std::string& serial : instruments) {
+  for (const ListedItem& item : instruments) {
     std::string line, err;
-    LookupInstrument(serial, line, err);
-    r.At(15, EquipmentRow(line, err.empty(), 22, serial)).EndLine();
+    LookupInstrument(ItemCode(item.code), item.serial, line, err);
+    r.At(15, EquipmentRow(line, err.empty(), 22, item.serial)).EndLine();
   }
   r.Line();
   r.At(15, "The following rods were used on this project:").EndLine().Line();
   r.At(15, kTableHeading).EndLine();
   r.At(15, kTableRule).EndLine();
-  const RodSlotGuard keepRodValues;
-  for (const std::string& serial : rods) {
-    std::string line, err;
-    LookupRod(serial, 1, line, err);
-    r.At(15, EquipmentRow(line, err.empty(), 73, serial)).EndLine();
+  // The rods' lines, read without touching the rod slots.
+  for (const ListedItem& item : rods) {
+    const SetupEquipment found = EquipmentOfSetup({"", "", item.code, item.serial, "", ""});
+    r.At(15, EquipmentRow(found.rod1 ? found.rod1->line : std::string(), found.rod1.has_value(), 73, item.serial))
+        .EndLine();
   }
 }
 
@@ -374,6 +357,15 @@ ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::s
     errText = why + "\r\n" + strVertObsFileName;
     return ProjectReportOutcome::Failed;
   }
+  // The job's own order and class, as reading the observation file gives
+  // them (its last *10* record), whatever command set them last (an
+  // abstract of one part); the project's when the file has no *10* record.
+  for (const std::string& line : in.obsLines)
+    if (ReportCols(line, 7, 4) == "*10*") {
+      const PartSurvey survey = PartSurveyOf(line);
+      in.order = survey.order;
+      in.cls = survey.cls;
+    }
   // The statistics and new-minus-old files pre-fill their sections when
   // they exist.
   using Prefill = std::string (*)(const std::vector<std::string>&);

@@ -437,7 +437,7 @@ RowEntry* SortByFirstWords(RowEntry* entries, RowEntry* spare, std::size_t n) {
 class StatisticsTable {
  public:
   StatisticsTable(double stadiaFactor, double rodUnitsPerM, std::size_t expectedBytes)
-      : setup_{stadiaFactor, rodUnitsPerM, {}}, codes_(KeyCodes()) {
+      : setup_(GivenEquipment(stadiaFactor, rodUnitsPerM)), codes_(KeyCodes()) {
     rows_.reserve(expectedBytes + 4096);  // a row is about as long as its record
     // The entries and, after them, the sort's second room.
     entries_.reserve(2 * (expectedBytes / 64 + 64) * sizeof(RowEntry));

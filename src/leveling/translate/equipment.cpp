@@ -267,8 +267,72 @@ bool DigitalEquipmentCode(std::string_view code) {
   return n == 238 || (n >= 242 && n <= 249) || (n >= 395 && n <= 398);
 }
 
-void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg,
-               const std::string& code, EquipmentKind kind) {
+namespace {
+
+// The constants of a Rods.dat line.
+RodConstants RodConstantsOf(const std::string& line) {
+  RodConstants rod;
+  rod.code = Cols(line, 11, 3);
+  rod.stdTemp = static_cast<float>(Val(Cols(line, 35, 4)));
+  rod.coef = static_cast<float>(Val(Cols(line, 39, 6)));
+  rod.excess = static_cast<float>(Val(Cols(line, 46, 6)));
+  rod.units = Cols(line, 70, 2);
+  rod.line = line;
+  return rod;
+}
+
+// What a look-up of one item found: its line, or nullptr and the message.
+struct ItemFound {
+  const std::string* line = nullptr;
+  std::string message;
+};
+
+// The rod of `code` and `serial` (trimmed) in the job's Rods.dat, the table
+// read as LoadRods does.
+ItemFound FindRod(const std::string& code, const std::string& serial, EquipmentKind kind, bool reread) {
+  ItemFound out;
+  if (std::string error = LoadRods(reread); !error.empty()) {
+    out.message = error;
+    return out;
+  }
+  const std::string wanted = TrimBlanks(serial);
+  int several = 0;
+  out.line = FindRodLine(wanted, code, kind, several);
+  if (!out.line)
+    out.message = several > 1 ? SeveralItems("Rod", wanted, several, "Rods.dat")
+                              : "Calibration data for rod serial number " + wanted + " not found!";
+  return out;
+}
+
+// The job's inst.dat in the cache, read again when asked or when it is not
+// the table a look-up would read now. Without a table every instrument is
+// reported as not found.
+void LoadInstruments(bool reread) {
+  EquipmentCache& cache = equipmentCache;
+  if (!reread && cache.blnInstLoaded && SameSource(cache.instFrom, "inst.dat")) return;
+  std::vector<std::string> lines;
+  cache.strInstLines.assign(1, std::string());
+  cache.blnInstLoaded = ReadTable("inst.dat", lines, cache.instFrom).empty();
+  cache.strInstLines.insert(cache.strInstLines.end(), lines.begin(), lines.end());
+}
+
+// The instrument of `code` and `serial` (trimmed) in the job's inst.dat.
+ItemFound FindInstrument(const std::string& code, const std::string& serial, EquipmentKind kind) {
+  ItemFound out;
+  LoadInstruments(false);
+  const std::string wanted = TrimBlanks(serial);
+  int several = 0;
+  out.line = FindItemLine(equipmentCache.strInstLines, wanted, code, kind, 0, several);
+  if (!out.line)
+    out.message = several > 1 ? SeveralItems("Instrument", wanted, several, "Inst.dat")
+                              : "Instrument " + wanted + " not found in Inst.dat file!";
+  return out;
+}
+
+}  // namespace
+
+void LookupRod(const ItemCode& code, const std::string& serial, int rodNo, std::string& rodLine,
+               std::string& errMsg, EquipmentKind kind) {
   if (rodNo < 0 || rodNo > 2) {
     errMsg = "Invalid rod number " + std::to_string(rodNo) + "!";
     return;
@@ -278,81 +342,83 @@ void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::
     return;
   }
   if (serial == "0") return;
-  const std::string wanted = TrimBlanks(serial);
-  errMsg = "Calibration data for rod serial number " + wanted + " not found!";
   const std::size_t slot = static_cast<std::size_t>(rodNo);
-  int several = 0;
-  const std::string* found = FindRodLine(wanted, code, kind, several);
-  if (several > 1) errMsg = SeveralItems("Rod", wanted, several, "Rods.dat");
-  if (found) {
-    const std::string& line = *found;
-    rodLine = line;
-    strRodCode[slot] = Cols(line, 11, 3);
-    sngRodStdTemp[slot] = static_cast<float>(Val(Cols(line, 35, 4)));
-    sngRodCoef[slot] = static_cast<float>(Val(Cols(line, 39, 6)));
-    sngRodExcess[slot] = static_cast<float>(Val(Cols(line, 46, 6)));
-    strRodUnits[slot] = Cols(line, 70, 2);
-    errMsg.clear();
+  const ItemFound found = FindRod(code.text, serial, kind, false);
+  errMsg = found.message;
+  if (found.line) {
+    rodLine = *found.line;
+    const RodConstants rod = RodConstantsOf(rodLine);
+    strRodCode[slot] = rod.code;
+    sngRodStdTemp[slot] = rod.stdTemp;
+    sngRodCoef[slot] = rod.coef;
+    sngRodExcess[slot] = rod.excess;
+    strRodUnits[slot] = rod.units;
   }
   sngRodUnitsPerM = RodUnitsPerMetre(strRodUnits[slot]);
 }
 
-void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
-                      const std::string& code, EquipmentKind kind) {
+void LookupInstrument(const ItemCode& code, const std::string& serial, std::string& instLine,
+                      std::string& errMsg, EquipmentKind kind) {
   if (serial.empty()) {
     errMsg = "No instrument serial number specified!";
     return;
   }
-  EquipmentCache& cache = equipmentCache;
-  if (serial == "0" || !cache.blnInstLoaded || !SameSource(cache.instFrom, "inst.dat")) {
-    std::vector<std::string> lines;
-    cache.strInstLines.assign(1, std::string());
-    // Without a table every instrument is reported as not found.
-    cache.blnInstLoaded = ReadTable("inst.dat", lines, cache.instFrom).empty();
-    cache.strInstLines.insert(cache.strInstLines.end(), lines.begin(), lines.end());
-  }
-  if (serial == "0") return;
-  const std::string wanted = TrimBlanks(serial);
-  errMsg = "Instrument " + wanted + " not found in Inst.dat file!";
-  int several = 0;
-  if (const std::string* found = FindItemLine(cache.strInstLines, wanted, code, kind, 0, several)) {
-    instLine = *found;
-    errMsg.clear();
+  if (serial == "0") {
+    LoadInstruments(true);
     return;
   }
-  if (several > 1) errMsg = SeveralItems("Instrument", wanted, several, "Inst.dat");
+  const ItemFound found = FindInstrument(code.text, serial, kind);
+  errMsg = found.message;
+  if (found.line) instLine = *found.line;
+}
+
+SetupItems SetupItemsOf(std::string_view equipmentRecord) {
+  return {Cols(equipmentRecord, 17, 3), Cols(equipmentRecord, 20, 8), Cols(equipmentRecord, 29, 3),
+          Cols(equipmentRecord, 32, 8), Cols(equipmentRecord, 40, 3), Cols(equipmentRecord, 43, 8)};
+}
+
+SetupEquipment EquipmentOfSetup(const SetupItems& items) {
+  SetupEquipment setup;
+  const std::string inst = TrimBlanks(items.instSerial);
+  std::string instMissing;
+  if (inst.empty()) {
+    instMissing = "No instrument serial number specified!";
+  } else {
+    const ItemFound found = FindInstrument(items.instCode, inst, EquipmentKind::Any);
+    instMissing = found.message;
+    if (found.line) {
+      setup.instLine = *found.line;
+      const std::optional<double> factor = TakenValue(Cols(setup.instLine, 78, 3));
+      setup.stadiaFactor = factor.value_or(0);
+      // A factor left blank was never given: no length is made with 0.
+      if (!factor || !(*factor > 0))
+        setup.noFactor = "Stadia factor of instrument " + inst + " not found in Inst.dat file!";
+    }
+  }
+  // Read without touching the rod slots.
+  std::string rod1Missing;
+  if (const std::string rod1 = TrimBlanks(items.rod1Serial); rod1.empty()) {
+    rod1Missing = "Rod serial number not found!";
+  } else {
+    const ItemFound found = FindRod(items.rod1Code, rod1, EquipmentKind::Any, false);
+    rod1Missing = found.message;
+    if (found.line) {
+      setup.rod1 = RodConstantsOf(*found.line);
+      setup.rodUnitsPerMetre = RodUnitsPerMetre(setup.rod1->units);
+    }
+  }
+  // A rod 2 left blank is no rod: the setup has a single rod.
+  if (const std::string rod2 = TrimBlanks(items.rod2Serial); !rod2.empty()) {
+    const ItemFound found = FindRod(items.rod2Code, rod2, EquipmentKind::Any, false);
+    setup.rod2Missing = found.message;
+    if (found.line) setup.rod2 = RodConstantsOf(*found.line);
+  }
+  setup.missing = !instMissing.empty() ? instMissing : rod1Missing;
+  return setup;
 }
 
 SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord) {
-  SetupEquipment setup;
-  const std::string inst = TrimBlanks(Cols(equipmentRecord, 20, 8));
-  const std::string rod1 = TrimBlanks(Cols(equipmentRecord, 32, 8));
-  std::string line, why;
-  if (inst.empty()) {
-    why = "No instrument serial number specified!";
-  } else {
-    LookupInstrument(inst, line, why, Cols(equipmentRecord, 17, 3));
-    if (why.empty()) setup.stadiaFactor = Val(Cols(line, 78, 3));
-  }
-  if (!why.empty()) {
-    setup.missing = why;
-    return setup;
-  }
-  // Read without touching the rod slots.
-  if (rod1.empty()) {
-    setup.missing = "Rod serial number not found!";
-  } else if (std::string error = LoadRods(false); !error.empty()) {
-    setup.missing = error;
-  } else {
-    int several = 0;
-    const std::string* rodLine = FindRodLine(rod1, Cols(equipmentRecord, 29, 3), EquipmentKind::Any, several);
-    if (rodLine)
-      setup.rodUnitsPerMetre = RodUnitsPerMetre(Cols(*rodLine, 70, 2));
-    else
-      setup.missing = several > 1 ? SeveralItems("Rod", rod1, several, "Rods.dat")
-                                  : "Calibration data for rod serial number " + rod1 + " not found!";
-  }
-  return setup;
+  return EquipmentOfSetup(SetupItemsOf(equipmentRecord));
 }
 
 std::string RodCalibrationFileName(const std::string& serial) {
@@ -403,19 +469,30 @@ void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, 
 
 void ListMissingEquipment(const std::vector<std::string>& obsLines, std::string& report) {
   report.clear();
+  const auto add = [&report](const std::string& message) {
+    if (!message.empty() && report.find(message) == std::string::npos) report += message + "\r\n";
+  };
+  SetupEquipment setup;
   for (const std::string& line : obsLines) {
-    if (Cols(line, 8, 2) != "40") continue;
-    const std::string serials[3] = {TrimBlanks(Cols(line, 20, 8)), TrimBlanks(Cols(line, 32, 8)),
-                                    TrimBlanks(Cols(line, 43, 8))};
+    const std::string code = Cols(line, 8, 2);
+    if (code == "41" || code == "42") {
+      // A blank factor is missing where a running's stadia sums need it.
+      if (!setup.noFactor.empty() && setup.missing.empty() &&
+          RunningLengthOf(line, setup).missing == setup.noFactor)
+        add(setup.noFactor);
+      continue;
+    }
+    if (code != "40") continue;
+    const SetupItems items = SetupItemsOf(line);
+    const std::string serials[3] = {TrimBlanks(items.instSerial), TrimBlanks(items.rod1Serial),
+                                    TrimBlanks(items.rod2Serial)};
+    const std::string* codes[3] = {&items.instCode, &items.rod1Code, &items.rod2Code};
     for (int k = 0; k < 3; ++k) {
       if (serials[k].empty()) continue;
-      std::string found, message;
-      if (k == 0)
-        LookupInstrument(serials[k], found, message);
-      else
-        LookupRod(serials[k], k, found, message);
-      if (!message.empty() && report.find(message) == std::string::npos) report += message + "\r\n";
+      add(k == 0 ? FindInstrument(*codes[k], serials[k], EquipmentKind::Any).message
+                 : FindRod(*codes[k], serials[k], EquipmentKind::Any, false).message);
     }
+    setup = EquipmentOfSetup(items);
   }
 }
 

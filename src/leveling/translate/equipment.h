@@ -96,42 +96,70 @@ void ForgetJobEquipment();
 // ("Defaults.txt line maxsight has no value for column 4!").
 std::string LoadDefaultTolerances(const std::string& order, const std::string& cls);
 
-// Finds `serial` (trimmed) in columns 14-21 (trimmed) of Rods.dat and sets the
-// rod values of slot `rodNo` (0-2); rodNo 0 rereads the table first, serial
-// "0" only (re)reads it. errMsg is "" when found, else "Calibration data for
-// rod serial number <serial> not found!" (or the table's read failure).
-// sngRodUnitsPerM follows the slot's units, found or not.
-// The kind of equipment a look-up by serial alone prefers where two items
-// share the serial: that of the file being read (a digital level's raw file:
-// Digital).
+// The kind of equipment a look-up prefers where two items share the serial
+// and the file read holds no code: that of the file being read (a digital
+// level's raw file: Digital).
 enum class EquipmentKind { Any, Digital, Optical };
 
 // True for the codes of digital equipment: levels 238 and 242-249, rods
 // 395-398.
 bool DigitalEquipmentCode(std::string_view code);
 
-// An item of a table is its code and serial together: a look-up given the
-// record's code takes the line of that code and serial; one given no code
-// (or a code the table lacks for the serial) takes the only line of the
-// serial, and of several the one of `kind`. Several lines that neither tells
-// apart are no line: the message names how many share the serial.
-void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg,
-               const std::string& code = {}, EquipmentKind kind = EquipmentKind::Any);
+// The code of an item as the record read holds it (a *40* record's, a field
+// file's I record's). An item of a table is its code and serial together,
+// so every look-up is given the code: there is no look-up by serial alone.
+// kNoCodeRecorded is for the files that hold no code (a digital level's raw
+// file, a loop's mark list): the look-up then takes the only line of the
+// serial, and of several the one of the kind given.
+struct ItemCode {
+  explicit ItemCode(std::string_view code) : text(code) {}
+  std::string text;
+};
+inline const ItemCode kNoCodeRecorded{""};
 
-// Finds `serial` in columns 14-21 of inst.dat. "" serial: "No instrument
-// serial number specified!"; serial "0" only (re)reads the table; not found
-// (or no table): "Instrument <serial> not found in Inst.dat file!".
-void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg,
-                      const std::string& code = {}, EquipmentKind kind = EquipmentKind::Any);
+// Finds `serial` (trimmed) in columns 14-21 (trimmed) of Rods.dat and sets
+// the rod values of slot `rodNo` (0-2); rodNo 0 rereads the table first,
+// serial "0" only (re)reads it. errMsg is "" when found, else "Calibration
+// data for rod serial number <serial> not found!" (or the table's read
+// failure). sngRodUnitsPerM follows the slot's units, found or not.
+// Of the items of the serial: the one of the record's code; else the only
+// one (a record whose code differs from the table's is then told so by its
+// checks); else the only one of `kind`. Several lines that none of these
+// tells apart are no line: the message names how many share the serial.
+void LookupRod(const ItemCode& code, const std::string& serial, int rodNo, std::string& rodLine,
+               std::string& errMsg, EquipmentKind kind = EquipmentKind::Any);
 
-// The setup's own equipment as its runnings' lengths need it (jobrules.h),
-// from an equipment record (*40*): the stadia factor of its instrument (code
-// columns 17-19, serial 20-27) in the job's inst.dat and the rod units per
-// metre of its rod 1 (code 29-31, serial 32-39) in the job's Rods.dat,
-// read without touching the rod slots. An instrument or rod 1 the tables
-// lack gives the look-up's own message in `missing`, the same words the
-// abstract stops with. Every command that turns a setup's stadia sums into
-// a length takes the setup's equipment from here.
+// Finds `serial` in columns 14-21 of inst.dat, by code as LookupRod. ""
+// serial: "No instrument serial number specified!"; serial "0" only
+// (re)reads the table; not found (or no table): "Instrument <serial> not
+// found in Inst.dat file!".
+void LookupInstrument(const ItemCode& code, const std::string& serial, std::string& instLine,
+                      std::string& errMsg, EquipmentKind kind = EquipmentKind::Any);
+
+// The items of a setup: codes and serials as its record holds them.
+struct SetupItems {
+  std::string instCode, instSerial, rod1Code, rod1Serial, rod2Code, rod2Serial;
+};
+
+// A setup's whole equipment (jobrules.h), found once: the instrument's line
+// and stadia factor in the job's inst.dat, each rod's constants in its
+// Rods.dat (rod 2 none when its serial is blank), rod 1's units per metre;
+// read without touching the rod slots. `missing` is the look-up's own
+// message for an instrument or rod 1 the tables lack (or a blank rod 1
+// serial: "Rod serial number not found!"), the same words the abstract
+// stops with; `rod2Missing` that of a rod 2 given and not found; `noFactor`
+// that of a blank or 0 stadia factor ("Stadia factor of instrument <serial>
+// not found in Inst.dat file!").
+SetupEquipment EquipmentOfSetup(const SetupItems& items);
+
+// The items of an equipment record (*40*): instrument code 17-19, serial
+// 20-27, rod 1 code 29-31, serial 32-39, rod 2 code 40-42, serial 43-50.
+SetupItems SetupItemsOf(std::string_view equipmentRecord);
+
+// The equipment of a *40* record (EquipmentOfSetup of its items). Every
+// command that turns a setup's stadia sums into a length, or corrects a
+// running with its rods, takes the setup's equipment from here, once per
+// *40* record.
 SetupEquipment SetupEquipmentOf(std::string_view equipmentRecord);
 
 // The calibration list name of a rod: the trimmed serial, "X" up to 8
@@ -149,7 +177,9 @@ void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, 
                         const std::string& scale, double& correction, std::string& errMsg);
 
 // One message line (with CR LF) per look-up message of the *40* records'
-// instrument, rod 1 and rod 2 serials, each message once; "" when all are
+// instrument, rod 1 and rod 2 (each by its code and serial), and per
+// instrument whose stadia factor is blank where a running under it has
+// stadia sums to turn into a length; each message once; "" when all are
 // found.
 void ListMissingEquipment(const std::vector<std::string>& obsLines, std::string& report);
 

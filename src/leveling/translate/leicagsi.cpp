@@ -494,7 +494,7 @@ class GsiTranslation {
     LevelingDefaults& d = LvlDefaults();
     strInstSerial[0] = serial;
     std::string found;
-    LookupInstrument(serial, found, lookupText_, {}, EquipmentKind::Digital);
+    LookupInstrument(kNoCodeRecorded, serial, found, lookupText_, EquipmentKind::Digital);
     d.txtInstSerial = serial;
     if (!lookupText_.empty()) found.clear();
     d.txtInstCode = Col(found, 11, 13);
@@ -504,7 +504,7 @@ class GsiTranslation {
   void Rod(const std::string& serial, int rodNo, std::string& serialBox, std::string& codeBox) {
     (rodNo == 1 ? strRod1Serial : strRod2Serial)[0] = serial;
     std::string found;
-    LookupRod(serial, rodNo, found, lookupText_, {}, EquipmentKind::Digital);
+    LookupRod(kNoCodeRecorded, serial, rodNo, found, lookupText_, EquipmentKind::Digital);
     serialBox = serial;
     codeBox = lookupText_.empty() ? Col(found, 11, 13) : "";
     if (!lookupText_.empty()) List(lookupText_);

@@ -122,7 +122,7 @@ class LoopmarkTranslation {
                          std::string& codeBox) {
       slot = serial;
       std::string line;
-      LookupRod(serial, 0, line, lookupText_);
+      LookupRod(kNoCodeRecorded, serial, 0, line, lookupText_);
       serialBox = serial;
       codeBox = lookupText_.empty() ? Cols(line, 11, 13) : "";
     };
@@ -130,7 +130,7 @@ class LoopmarkTranslation {
     rod(Tok(10).empty() ? Tok(9) : Tok(10), strRod2Serial[0], d.txtRod2Serial, d.txtRod2Code);
     strInstSerial[0] = Tok(11);
     std::string line;
-    LookupInstrument(strInstSerial[0], line, lookupText_);
+    LookupInstrument(kNoCodeRecorded, strInstSerial[0], line, lookupText_);
     d.txtInstSerial = strInstSerial[0];
     if (lookupText_.empty()) {
       d.txtInstCode = Cols(line, 11, 13);

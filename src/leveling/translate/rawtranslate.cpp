@@ -288,7 +288,7 @@ bool AskCollimation(PromptSink& prompts, const std::string& runDate, const std::
 EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strEquipWorkFile) {
   strEquipWorkFile = lvlPath;
   std::string unusedLine, unusedMsg;
-  LookupInstrument("0", unusedLine, unusedMsg);
+  LookupInstrument(kNoCodeRecorded, "0", unusedLine, unusedMsg);
 }
 
 EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }

@@ -225,7 +225,7 @@ class TopconTranslation {
       if (us != std::string_view::npos) {
         strInstSerial[0] = fields_[6].substr(0, us);
         std::string instLine, msg;
-        LookupInstrument(strInstSerial[0], instLine, msg, {}, EquipmentKind::Digital);
+        LookupInstrument(kNoCodeRecorded, strInstSerial[0], instLine, msg, EquipmentKind::Digital);
         if (!TrimBlanks(strInstSerial[0]).empty()) d.txtInstSerial = strInstSerial[0];
         if (msg.empty() && !TrimBlanks(instLine).empty()) {
           d.txtInstCode = std::string(MidText(instLine, 11, 3));
@@ -251,7 +251,7 @@ class TopconTranslation {
   void Rod(std::string_view serial, std::string& serialBox, std::string& codeBox) {
     if (IsBlankLine(serial)) return;
     std::string rodLine, msg;
-    LookupRod(std::string(serial), 0, rodLine, msg, {}, EquipmentKind::Digital);
+    LookupRod(kNoCodeRecorded, std::string(serial), 0, rodLine, msg, EquipmentKind::Digital);
     serialBox = serial;
     if (msg.empty()) {
       codeBox = std::string(MidText(rodLine, 11, 3));

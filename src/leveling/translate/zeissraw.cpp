@@ -353,7 +353,7 @@ class ZeissTranslation {
       Fail("Invalid instrument serial number (" + instChars + ").  Six digits expected.");
     const std::string serial = TrimBlanks(Text(instLine, m5).substr(0, 8));
     std::string found, msg;
-    LookupInstrument(serial, found, msg, {}, EquipmentKind::Digital);
+    LookupInstrument(kNoCodeRecorded, serial, found, msg, EquipmentKind::Digital);
     if (!m5) d.txtInstSerial = serial;
     if (!msg.empty()) Fail(msg);
     d.txtInstSerial = serial;
@@ -380,7 +380,7 @@ class ZeissTranslation {
            "  Five digits expected.");
     const std::string serial = TrimBlanks(Text(line, m5).substr(0, 8));
     std::string found, msg;
-    LookupRod(serial, rodNo, found, msg, {}, EquipmentKind::Digital);
+    LookupRod(kNoCodeRecorded, serial, rodNo, found, msg, EquipmentKind::Digital);
     if (!m5) serialBox = serial;
     if (!msg.empty()) Fail(msg);
     serialBox = serial;

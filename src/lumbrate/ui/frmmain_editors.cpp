@@ -401,9 +401,9 @@ void frmMain::UpdateFiles() {
   const std::string file = EditWindow()->EditFileName;
   std::string line, why;
   if (IsSupportFolderFile(file, "rods.dat"))
-    LookupRod("0", 0, line, why);
+    LookupRod(kNoCodeRecorded, "0", 0, line, why);
   else if (IsSupportFolderFile(file, "inst.dat"))
-    LookupInstrument("0", line, why);
+    LookupInstrument(kNoCodeRecorded, "0", line, why);
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Update Files");
     return;
@@ -461,9 +461,9 @@ void frmMain::UpdateFiles() {
 void frmMain::FileRewritten(const std::string& path) {
   std::string line, why;
   if (IsSupportFolderFile(path, "rods.dat"))
-    LookupRod("0", 0, line, why);
+    LookupRod(kNoCodeRecorded, "0", 0, line, why);
   else if (IsSupportFolderFile(path, "inst.dat"))
-    LookupInstrument("0", line, why);
+    LookupInstrument(kNoCodeRecorded, "0", line, why);
   // A table that cannot be read is reported by the next look-up in it.
   if (lvlListingOwner_.empty()) return;
   // The listing itself rewritten, or the field file it belongs to (its

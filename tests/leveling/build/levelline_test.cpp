@@ -15,6 +15,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "support/faultwalk.h"
+#include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -146,6 +147,38 @@ TEST_F(LevelLineTest, UnknownInstrumentEndsTheRecordsAndLeavesTheBok) {
   EXPECT_EQ(pvtest::ReadBytes(obs_),
             kIdLine + kLine10 + "\r\n000030*15*COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN \r\n");
   EXPECT_EQ(pvtest::ReadBytes(bok_), "B line\r\n");
+}
+
+// The instrument of the .bok's I record is its code and serial: of two
+// items sharing the serial X9 the collimation record names the model of
+// the I record's own (244). Failed before: looked up by the serial alone,
+// "X9 names 2 items in Inst.dat" stopped the records at "STORED INTERNALLY
+// IN ".
+TEST_F(LevelLineTest, CollimationRecordNamesTheModelOfTheIRecordsItem) {
+  pvtest::WriteBytes(dir_ / "inst.dat",
+                     pvtest::Columns({{1, "000010*20*231X9"}, {22, "SAMPLE MAKER"}, {38, "OPTICAL"}, {78, "333"}}) +
+                         "\r\n" +
+                         pvtest::Columns({{1, "000020*20*244X9"}, {22, "SAMPLE MAKER"}, {38, "DIGITAL"}, {78, "100"}}) +
+                         "\r\n");
+  const auto bokWith = [this](const char* code) {
+    pvtest::WriteBytes(bok_, pvtest::Columns({{1, "I"}, {3, code}, {7, "X9"}, {74, "1"}, {76, "2"}}) + "\r\n" +
+                                 pvtest::Columns({{1, "C"}, {3, code}, {7, "X9"}, {35, "Y"}}) + "\r\n");
+  };
+  bokWith("244");
+  LineInfoBoxes b = ExampleBoxes();
+  ScanBokForLineInfo(bok_.string(), b);
+  ASSERT_TRUE(blnCollApplied);
+  ASSERT_EQ(NewLevelLine(b, "QZV").text, "");
+  EXPECT_NE(pvtest::ReadBytes(obs_).find("*15*COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN DIGITAL \r\n"),
+            std::string::npos)
+      << pvtest::ReadBytes(obs_);
+  // Control (held before): a code the table lacks for the serial tells
+  // neither item.
+  pvtest::WriteBytes(obs_, kIdLine);
+  bokWith("246");
+  ScanBokForLineInfo(bok_.string(), b);
+  EXPECT_EQ(NewLevelLine(b, "QZV").text,
+            "Instrument serial number X9 names 2 items in Inst.dat: the record's code tells none of them apart!\r\n");
 }
 
 TEST_F(LevelLineTest, BokHeadRecords) {

@@ -12,6 +12,7 @@
 
 #include "leveling/build/runningrecords.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
@@ -26,7 +27,7 @@ namespace runrec {
 
 using pvtest::Columns;
 
-// inst.dat: 221 123456 with stadia factor 100. Rods.dat: R1001 (excess 10)
+// inst.dat: 221 123456 with stadia factor 100, 221 NOFAC without one. Rods.dat: R1001 (excess 10)
 // and R1002 (excess 20), both standardised at 20 degrees with coefficient
 // 1.0; the two-scale rods 3161 and 3162 (code 316).
 std::string Rod(const std::string& code, const std::string& serial, const std::string& excess) {
@@ -109,7 +110,8 @@ class RunningRecordsTest : public ProgramStateTest {
     pvtest::IsolateHome();
     support_ = pvtest::MakeTempDir("rrsupport");
     strSupportPath = support_.string() + "/";
-    pvtest::WriteBytes(support_ / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+    pvtest::WriteBytes(support_ / "inst.dat",
+                       pvtest::EquipmentLine("221", "123456", "100") + pvtest::EquipmentLine("221", "NOFAC"));
     pvtest::WriteBytes(support_ / "Rods.dat", Rod("335", "R1001", "  10.0") + Rod("335", "R1002", "  20.0") +
                                                   Rod("316", "3161", "   0.0") + Rod("316", "3162", "   0.0"));
     dir_ = pvtest::MakeTempDir("rrjob");
@@ -604,10 +606,13 @@ TEST_F(RunningRecordsTest, Stops) {
       {"difference too wide",
        {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "1000.0", "-1000.5000")},
        "*41* ElevationDifference \"-1000.50000\" does not fit columns 68-77 (.bok line 4)."},
-      {"stadia factor 0",
-       {Columns({{1, "I"}, {3, "221"}, {7, "123456"}, {20, "H"}, {22, "335"}, {26, "R1001"}}), CRec("N"),
-        BRec(), ERec(" 20.0", "  3", "1000.0", "1.0")},
-       "Stadia factor 0: no stadia sums for the running of .bok line 4."},
+      // The sums are made with the instrument's factor in inst.dat: one the
+      // table leaves blank is missing (the I record's is not taken).
+      {"stadia factor blank",
+       {Columns({{1, "I"}, {3, "221"}, {7, "NOFAC"}, {16, "100"}, {20, "H"}, {22, "335"}, {26, "R1001"}}),
+        CRec("N"), BRec(), ERec(" 20.0", "  3", "1000.0", "1.0")},
+       "Stadia factor of instrument NOFAC not found in Inst.dat file! No stadia sums for the running of .bok "
+       "line 4."},
   };
   for (const Case& c : cases) {
     ResetEquipment();
@@ -617,6 +622,71 @@ TEST_F(RunningRecordsTest, Stops) {
     EXPECT_EQ(lngSeqNo, 40) << c.name;
     EXPECT_EQ(RunningRecordsMessage(r).text, std::string(c.error) + "\r\n") << c.name;
   }
+}
+
+// The stadia sums are made by the rule every product reads them with: the
+// setup's own instrument's factor in inst.dat and its rod 1's units. Sights
+// of 420 + 410 m with the half interval are 830 m in every product.
+// Failed before: with rod 1 CM and rod 2 HC the sums took the last rod
+// looked up ("H 4200 4100", 1.660 km as read); with an I record factor of
+// 100 beside inst.dat's 333 they were "H 2100 2050", read as 2.764 km.
+TEST_F(RunningRecordsTest, StadiaSumsAreMadeAsEveryProductReadsThem) {
+  pvtest::WriteBytes(support_ / "inst.dat",
+                     pvtest::EquipmentLine("221", "123456", "100") + pvtest::EquipmentLine("221", "F333", "333"));
+  pvtest::WriteBytes(support_ / "Rods.dat",
+                     Rod("335", "R1001", "  10.0") + Rod("335", "R1002", "  20.0") +
+                         Columns({{11, "335"}, {14, "RHC"}, {35, "20.0"}, {39, "1.0000"}, {46, "  30.0"}, {70, "HC"}}) +
+                         "\r\n");
+  struct Case {
+    const char* name;
+    std::string iRecord;
+    const char* sums;  // *41* columns 48-58
+  } const cases[] = {
+      // Control: held before.
+      {"CM and CM, factor 100", IRec("H"), "H 2100 2050"},
+      {"CM and HC", IRec("H", "C", "335", "R1001", "RHC"), "H 2100 2050"},
+      {"HC and CM", IRec("H", "C", "335", "RHC", "R1001"), "H 4200 4100"},
+      {"inst.dat factor 333", IRec("H", "C", "335", "R1001", "R1002", "  0.00", "F333"), "H  631  616"},
+  };
+  for (const Case& c : cases) {
+    ResetEquipment();
+    lngSeqNo = 0;
+    const RunningRecordsResult r = Derive({c.iRecord, CRec("N"), BRec("JQP", " 20.0", "O", "0.00"),
+                                           SRec("1.50000", "210.0", "0.50000", "205.0", "", ""),
+                                           SRec("1.20000", "210.0", "1.70000", "205.0", "", ""), ERec()});
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    ASSERT_EQ(r.records.size(), 3u) << c.name;
+    EXPECT_EQ(r.records[1].substr(47, 11), c.sums) << c.name;
+    // As every product reads it: 0.830 km (to the sums' tenths).
+    const RunningLength length = RunningLengthOf(r.records[1], SetupEquipmentOf(r.records[0]));
+    EXPECT_EQ(length.missing, "") << c.name;
+    EXPECT_NEAR(length.km, 0.830, 0.001) << c.name;
+  }
+}
+
+// A single rod (rod 2 blank) corrects with its own constants: rod R1001's
+// excess 10 on 2.0 m is 20 mm. Failed before: the blank rod 2 read as excess
+// 0 (10.000), or kept the excess of the rod 2 of an earlier file (20:
+// 30.000, a rod not used).
+TEST_F(RunningRecordsTest, ASingleRodCorrectsWithItsOwnConstants) {
+  blnIncludeRodCorr = true;
+  const auto derive = [this](const std::string& rod2) {
+    lngSeqNo = 0;
+    return Derive({IRec("H", "C", "335", "R1001", rod2), CRec("Y"), BRec(),
+                   SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec()});
+  };
+  // Control: a pair corrects with the mean of both (10 and 20: 30 mm).
+  RunningRecordsResult r = derive("R1002");
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[2].substr(36, 8), "30.000 C");
+  r = derive("");
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[0].substr(39, 11), std::string(11, ' '));
+  EXPECT_EQ(r.records[2].substr(36, 8), "20.000 C");
+  ResetEquipment();
+  r = derive("");
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[2].substr(36, 8), "20.000 C");
 }
 
 // The writer appends the records to the observation file and renumbers it

@@ -20,12 +20,15 @@
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using pvtest::Columns;
 
 std::string ReduceFour(int p) { return FormatNumber(p, "0000"); }
 
@@ -406,6 +409,85 @@ TEST_F(SectionReduceTest, EquipmentSetsRunThroughTheAbstract) {
   EXPECT_EQ(abs[3].substr(118), "2 M");
   EXPECT_EQ(strRod1Serial[2], "EXAMPLE2");
   EXPECT_EQ(strInstSerial[3], "");
+}
+
+// An equipment set is its instrument and rods, each by code and serial
+// (the one-length fixture's tables: 231 X9 factor 333 and 244 X9 factor
+// 100, rod 311 12345 in CM and 395 12345 in HC). Stadia of 1000 rod units:
+// 1000 x 333 / 100 = 3.330 km under the first, 1000 x 100 / 200 = 0.500 km
+// under the second. Failed before: the second setup, of the same serials,
+// took the first's set and codes (3.330, factor 333 where it is 100).
+TEST_F(SectionReduceTest, AnEquipmentSetIsItsCodesAndSerials) {
+  const fs::path fixture = pvtest::FixturesDir() / "leveling" / "onelength";
+  const fs::path dir = pvtest::MakeTempDir("reducesets");
+  for (const char* name : {"inst.dat", "Rods.dat"}) fs::copy_file(fixture / name, dir / name);
+  strVertObsFileName = (dir / "LINE1.hgz").string();
+  const auto equip = [this](const char* instCode, const char* rod1Code) {
+    obs_.push_back(BuildVertObsRecord(EquipmentRecord, Seq(),
+                                      {{"DateOfRunning", "090305"}, {"InstrumentCode", instCode},
+                                       {"InstrumentSerialNumber", "X9"}, {"Rod1Code", rod1Code},
+                                       {"Rod1SerialNumber", "12345"}, {"Rod2Code", "311"},
+                                       {"Rod2SerialNumber", "CMROD2"}}));
+  };
+  ReduceRunning r{11, 12};
+  r.stadiaCode = "F";
+  r.bsStadia = r.fsStadia = "05000";
+  equip("231", "311");
+  Add(r);
+  equip("244", "395");
+  r.time = "1000";
+  Add(r);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  ASSERT_GE(abs.size(), 3u);
+  EXPECT_EQ(abs[1].substr(66, 7), " 3.330 ") << abs[1];
+  EXPECT_EQ(abs[2].substr(66, 7), " 0.500 ") << abs[2];
+  EXPECT_EQ(abs[1].substr(118), "1 M");
+  EXPECT_EQ(abs[2].substr(118), "2 M");
+  EXPECT_EQ(strInstCode[2] + strRod1Code[2], "244395");
+}
+
+// A single rod (rod 2 blank) is no rod 2: its runnings take rod 1's own
+// constants and units, never the earlier setup's. Rod excess 0.300 for the
+// pair of HC rods, 0.100 for the CM rod alone; no thermal term (coefficient
+// 0): on 1.23456 m the single rod's correction is 0.100 / 1000 x 1.23456 =
+// 0.123 mm, and its stadia of 1000 units at factor 100 are 1.000 km.
+// Failed before: the single rod's running kept the HC pair's constants and
+// units (0.370 mm, 0.500 km).
+TEST_F(SectionReduceTest, ASingleRodTakesItsOwnConstants) {
+  const fs::path dir = pvtest::MakeTempDir("reducesingle");
+  pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("201", "L100", "100"));
+  const auto rod = [](const char* serial, const char* excess, const char* units) {
+    return Columns({{1, "000010*22*311"}, {14, serial}, {35, "20.00.0000"}, {46, excess}, {70, units}}) + "\r\n";
+  };
+  pvtest::WriteBytes(dir / "Rods.dat", rod("HCROD1", "+0.300", "HC") + rod("HCROD2", "+0.300", "HC") +
+                                           rod("CMROD1", "+0.100", "CM"));
+  strVertObsFileName = (dir / "LINE1.hgz").string();
+  const auto equip = [this](const char* rod1, const char* rod2) {
+    obs_.push_back(BuildVertObsRecord(EquipmentRecord, Seq(),
+                                      {{"DateOfRunning", "090305"}, {"InstrumentCode", "201"},
+                                       {"InstrumentSerialNumber", "L100"}, {"Rod1Code", "311"},
+                                       {"Rod1SerialNumber", rod1}, {"Rod2Code", *rod2 ? "311" : ""},
+                                       {"Rod2SerialNumber", rod2}}));
+  };
+  ReduceRunning r{11, 12};
+  r.stadiaCode = "F";
+  r.bsStadia = r.fsStadia = "05000";
+  equip("HCROD1", "HCROD2");
+  Add(r);
+  equip("CMROD1", "");
+  r.time = "1000";
+  Add(r);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  const std::vector<std::string> r43 = Lines43();
+  ASSERT_GE(abs.size(), 3u);
+  ASSERT_EQ(r43.size(), 2u);
+  // Control (held before): the pair's own, 0.600 / 2000 x 1.23456 m.
+  EXPECT_EQ(abs[1].substr(66, 7), " 0.500 ") << abs[1];
+  EXPECT_EQ(r43[0].substr(36, 7), "0.370  ") << r43[0];
+  EXPECT_EQ(abs[2].substr(66, 7), " 1.000 ") << abs[2];
+  EXPECT_EQ(r43[1].substr(36, 7), "0.123  ") << r43[1];
 }
 
 TEST_F(SectionReduceTest, MoreThanNineRunningsAreAllListed) {

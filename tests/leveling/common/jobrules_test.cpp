@@ -117,7 +117,7 @@ TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
                                                  {59, c.units},
                                                  {61, c.length},
                                                  {66, "MT"}});
-    const RunningLength length = RunningLengthOf(running, {c.factor, c.rodUnits, {}});
+    const RunningLength length = RunningLengthOf(running, GivenEquipment(c.factor, c.rodUnits));
     EXPECT_EQ(length.missing, "") << c.name;
     // The check's metres; the sum in single precision: 242.6 is 242.600006.
     EXPECT_NEAR(length.km * 1000, c.metres, 1e-3) << c.name;
@@ -135,11 +135,12 @@ TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
   // needs no equipment.
   const std::string stadia = pvtest::Columns(
       {{1, "000050*41*09030500110012 09001000C20.022.0    2"}, {48, "F"}, {49, " 1000"}, {54, " 1000"}});
-  const SetupEquipment lacking{100, 100, "Instrument X9 not found in Inst.dat file!"};
+  SetupEquipment lacking = GivenEquipment(100, 100);
+  lacking.missing = "Instrument X9 not found in Inst.dat file!";
   EXPECT_EQ(RunningLengthOf(stadia, lacking).missing, "Instrument X9 not found in Inst.dat file!");
   EXPECT_EQ(RunningLengthOf(stadia, lacking).km, 0);
   EXPECT_EQ(RunningLengthOf(crossing, lacking).missing, "");
-  EXPECT_FALSE(RunningLengthOf(stadia, {100, 0, {}}).missing.empty());
+  EXPECT_FALSE(RunningLengthOf(stadia, GivenEquipment(100, 0)).missing.empty());
 }
 
 // The stadia sum reads each field as Val does, whatever it holds.

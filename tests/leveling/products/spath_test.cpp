@@ -122,7 +122,7 @@ TEST_F(SpathTest, RunningLengthsFromStadiaAndUnits) {
   };
   for (Case& c : cases) {
     std::string work = c.record.substr(0, c.record.size() - 2);
-    const RunningLength length = RunningLengthKm(work, {c.stadiaFactor, c.unitsPerM, {}});
+    const RunningLength length = RunningLengthKm(work, GivenEquipment(c.stadiaFactor, c.unitsPerM));
     EXPECT_EQ(length.missing, "") << c.record;
     EXPECT_FLOAT_EQ(static_cast<float>(length.km), c.km) << c.record;
     EXPECT_EQ(work.substr(60, 5), c.columns61to65) << c.record;

@@ -100,12 +100,12 @@ TEST_F(EquipmentTest, RodLookups) {
   pvtest::WriteBytes(support_ / "rods.dat", RodLine("301", "  R100  ", "HC") + "\r\n" +
                                                 RodLine("302", "R200", "MT") + "\r\n");
   std::string line = "keep", err = "keep";
-  LookupRod("0", 0, line, err);
+  LookupRod(kNoCodeRecorded, "0", 0, line, err);
   EXPECT_EQ(err, "keep") << "serial 0 only reads the table";
   EXPECT_TRUE(equipmentCache.blnRodsLoaded);
   EXPECT_EQ(equipmentCache.strRodLines.size(), 3u);
 
-  LookupRod(" R100", 1, line, err);  // blanks around the serial on both sides
+  LookupRod(kNoCodeRecorded, " R100", 1, line, err);  // blanks around the serial on both sides
   EXPECT_EQ(err, "");
   EXPECT_EQ(line, RodLine("301", "  R100  ", "HC"));
   EXPECT_EQ(strRodCode[1], "301");
@@ -116,17 +116,17 @@ TEST_F(EquipmentTest, RodLookups) {
   EXPECT_EQ(sngRodUnitsPerM, 200.0f);
 
   // A miss keeps the slot's values, and its units still decide the factor.
-  LookupRod("NOPE", 1, line, err);
+  LookupRod(kNoCodeRecorded, "NOPE", 1, line, err);
   EXPECT_EQ(err, "Calibration data for rod serial number NOPE not found!");
   EXPECT_EQ(strRodCode[1], "301");
   EXPECT_EQ(sngRodUnitsPerM, 200.0f);
-  LookupRod("R200", 2, line, err);
+  LookupRod(kNoCodeRecorded, "R200", 2, line, err);
   EXPECT_EQ(sngRodUnitsPerM, 100.0f);
 
   // The current folder's table wins; rod number 0 reads again.
   pvtest::WriteBytes(work_ / "RODS.DAT", RodLine("399", "LOCAL1", "MT") + "\r\n");
   strEquipWorkFile = (work_ / "field.lvl").string();
-  LookupRod("LOCAL1", 0, line, err);
+  LookupRod(kNoCodeRecorded, "LOCAL1", 0, line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(strRodCode[0], "399");
 }
@@ -140,31 +140,31 @@ TEST_F(EquipmentTest, TablesFollowTheFileTheyCameFrom) {
   pvtest::WriteBytes(work_ / "RODS.DAT", RodLine("399", "R1", "HC") + "\r\n");
   pvtest::WriteBytes(work_ / "Inst.dat", InstLine("202", "I2") + "\r\n");
   std::string line, err;
-  LookupRod("R1", 1, line, err);
+  LookupRod(kNoCodeRecorded, "R1", 1, line, err);
   EXPECT_EQ(strRodCode[1], "301");
-  LookupInstrument("I2", line, err);
+  LookupInstrument(kNoCodeRecorded, "I2", line, err);
   EXPECT_EQ(err, "Instrument I2 not found in Inst.dat file!");
 
   // Another job, in the folder with its own tables.
   strVertObsFileName = (work_ / "job.hgz").string();
-  LookupRod("R1", 1, line, err);
+  LookupRod(kNoCodeRecorded, "R1", 1, line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(strRodCode[1], "399");
   EXPECT_EQ(sngRodUnitsPerM, 200.0f);
-  LookupInstrument("I2", line, err);
+  LookupInstrument(kNoCodeRecorded, "I2", line, err);
   EXPECT_EQ(err, "");
-  LookupInstrument("I1", line, err);
+  LookupInstrument(kNoCodeRecorded, "I1", line, err);
   EXPECT_EQ(err, "Instrument I1 not found in Inst.dat file!");
 
   // Back to a job without tables of its own: the support folder's again.
   strVertObsFileName.clear();
-  LookupRod("R1", 2, line, err);
+  LookupRod(kNoCodeRecorded, "R1", 2, line, err);
   EXPECT_EQ(strRodCode[2], "301");
 
   // The support table replaced (a web update): read again at the next look.
   pvtest::WriteBytes(support_ / "Rods.dat", RodLine("305", "R1", "MT") + "\r\n" + RodLine("306", "R9", "MT") + "\r\n");
   NoteUserTurn();
-  LookupRod("R9", 1, line, err);
+  LookupRod(kNoCodeRecorded, "R9", 1, line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(strRodCode[1], "306");
 }
@@ -172,18 +172,18 @@ TEST_F(EquipmentTest, TablesFollowTheFileTheyCameFrom) {
 TEST_F(EquipmentTest, InstrumentLookups) {
   pvtest::WriteBytes(support_ / "inst.dat", InstLine("201", "12345") + "\r\n");
   std::string line, err;
-  LookupInstrument("", line, err);
+  LookupInstrument(kNoCodeRecorded, "", line, err);
   EXPECT_EQ(err, "No instrument serial number specified!");
-  LookupInstrument("12345 ", line, err);
+  LookupInstrument(kNoCodeRecorded, "12345 ", line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(line.substr(10, 3), "201");
-  LookupInstrument("999", line, err);
+  LookupInstrument(kNoCodeRecorded, "999", line, err);
   EXPECT_EQ(err, "Instrument 999 not found in Inst.dat file!");
 
   // Without any inst.dat every instrument is reported as not found.
   fs::remove(support_ / "inst.dat");
-  LookupInstrument("0", line, err);
-  LookupInstrument("12345", line, err);
+  LookupInstrument(kNoCodeRecorded, "0", line, err);
+  LookupInstrument(kNoCodeRecorded, "12345", line, err);
   EXPECT_EQ(err, "Instrument 12345 not found in Inst.dat file!");
 }
 
@@ -207,33 +207,33 @@ TEST_F(EquipmentTest, ItemsOfOneSerial) {
   std::string line, err;
 
   // By code and serial, as a *40* record or an I record gives them.
-  LookupRod("12345", 1, line, err, "395");
+  LookupRod(ItemCode("395"), "12345", 1, line, err);
   EXPECT_EQ(err, "");
   EXPECT_EQ(strRodCode[1], "395");
   EXPECT_EQ(strRodUnits[1], "HC");
   EXPECT_FLOAT_EQ(sngRodExcess[1], -0.001f);
   EXPECT_EQ(sngRodUnitsPerM, 200.0f);
-  LookupRod("12345", 2, line, err, "311");
+  LookupRod(ItemCode("311"), "12345", 2, line, err);
   EXPECT_EQ(strRodCode[2], "311");
-  LookupInstrument("X9", line, err, "244");
+  LookupInstrument(ItemCode("244"), "X9", line, err);
   EXPECT_EQ(line.substr(10, 3) + line.substr(77, 3), "244100");
-  LookupInstrument("X9", line, err, "231");
+  LookupInstrument(ItemCode("231"), "X9", line, err);
   EXPECT_EQ(line.substr(10, 3) + line.substr(77, 3), "231050");
 
   // Only the serial: the kind of the file read.
-  LookupRod("12345", 1, line, err, {}, EquipmentKind::Digital);
+  LookupRod(kNoCodeRecorded, "12345", 1, line, err, EquipmentKind::Digital);
   EXPECT_EQ(strRodCode[1], "395");
-  LookupInstrument("X9", line, err, {}, EquipmentKind::Digital);
+  LookupInstrument(kNoCodeRecorded, "X9", line, err, EquipmentKind::Digital);
   EXPECT_EQ(line.substr(10, 3), "244");
-  LookupInstrument("X9", line, err, {}, EquipmentKind::Optical);
+  LookupInstrument(kNoCodeRecorded, "X9", line, err, EquipmentKind::Optical);
   EXPECT_EQ(line.substr(10, 3), "231");
 
   // Neither: never silently the first line.
   line = "kept";
-  LookupRod("12345", 1, line, err);
+  LookupRod(kNoCodeRecorded, "12345", 1, line, err);
   EXPECT_EQ(err, "Rod serial number 12345 names 2 items in Rods.dat: the record's code tells none of them apart!");
   EXPECT_EQ(line, "kept");
-  LookupInstrument("X9", line, err);
+  LookupInstrument(kNoCodeRecorded, "X9", line, err);
   EXPECT_EQ(err, "Instrument serial number X9 names 2 items in Inst.dat: the record's code tells none of them apart!");
 
   // A table written before the update kept one record per item holds the
@@ -245,10 +245,10 @@ TEST_F(EquipmentTest, ItemsOfOneSerial) {
   newer.replace(45, 6, "-0.002");
   pvtest::WriteBytes(support_ / "Rods.dat", digitalRod + "\r\n" + newer + "\r\n" + digitalRod + "\r\n");
   NoteUserTurn();
-  LookupRod("12345", 1, line, err, "395");
+  LookupRod(ItemCode("395"), "12345", 1, line, err);
   EXPECT_EQ(err, "");
   EXPECT_FLOAT_EQ(sngRodExcess[1], -0.002f);
-  LookupRod("12345", 2, line, err);
+  LookupRod(kNoCodeRecorded, "12345", 2, line, err);
   EXPECT_EQ(err, "");
   EXPECT_FLOAT_EQ(sngRodExcess[2], -0.002f);
   pvtest::WriteBytes(support_ / "Rods.dat", RodLine("311", "12345", "CM") + "\r\n" + digitalRod + "\r\n");
