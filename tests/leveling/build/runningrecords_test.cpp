@@ -599,8 +599,9 @@ TEST_F(RunningRecordsTest, BlankHeightOfInstrumentIsWrittenBlank) {
                 ERec()});
     ASSERT_EQ(r.ErrText, "") << hi;
     ASSERT_EQ(r.records.size(), 3u) << hi;
-    EXPECT_EQ(r.records[0], std::string("000010*40*260612221123456   335R1001   335R1002   ") +
-                                (hi == "1.55" ? "155" : "   ") + "250050      .012R0800");
+    std::string want = "000010*40*260612221123456   335R1001   335R1002   155250050      .012R0800";
+    if (hi != "1.55") want.replace(50, 3, "   ");
+    EXPECT_EQ(r.records[0], want);
   }
 }
 
