@@ -116,7 +116,15 @@ void FillCompareRecord(const MarkDataTable& table) {
       if (row.item != c.item) continue;
       std::string value = row.value;
       if (c.conversion == Conversion::SettingCode) value = SettingCodeText(value);
-      if (c.conversion == Conversion::DropHemisphere) value = value.empty() ? "" : value.substr(1);
+      if (c.conversion == Conversion::DropHemisphere && !value.empty()) {
+        // The letter goes to the hemisphere field beside the number: the
+        // comparison and what it takes keep the two together.
+        const AngleAxis axis = c.field == "Latitude" ? AngleAxis::Latitude : AngleAxis::Longitude;
+        const std::string letter = value.substr(0, 1);
+        if (letter == StoredLetter(false, axis) || letter == StoredLetter(true, axis))
+          SetDescField(CompareRecord, axis == AngleAxis::Latitude ? "LatHemi" : "LonHemi", letter);
+        value = value.substr(1);
+      }
       SetDescField(CompareRecord, c.field, value);
     }
   }

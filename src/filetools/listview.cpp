@@ -6,6 +6,8 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
@@ -84,6 +86,15 @@ struct DiscrepancyItem {
 };
 #define PV_FIELD(name) [](const DescRecord& r) { return r.name.str(); }
 
+// A position as the list shows, compares and hands it on: the letter of its
+// side (a blank one is N or W, as every product writes it) in front of the
+// stored text, so a number never goes without its hemisphere.
+std::string PositionShown(const DescRecord& r, AngleAxis axis) {
+  const std::string text = TrimBlanks(StoredPositionText(r, axis));
+  if (text.empty()) return text;
+  return WrittenLetter(axis == AngleAxis::Latitude ? r.LatHemi.view() : r.LonHemi.view(), axis) + text;
+}
+
 const std::vector<DiscrepancyItem>& DiscrepancyItems() {
   static const std::vector<DiscrepancyItem> items = {
       {"UID", Compare::Trimmed, PV_FIELD(UID)},
@@ -114,8 +125,8 @@ const std::vector<DiscrepancyItem>& DiscrepancyItems() {
       {"UDG SET DATE", Compare::Trimmed, PV_FIELD(UdgDateSet)},
       {"ROD/PIPE DEPTH", Compare::Depth, PV_FIELD(RodDepth), PV_FIELD(RodDepthUnits)},
       {"SLEEVE DEPTH", Compare::Depth, PV_FIELD(SleeveDepth), PV_FIELD(SleeveUnits)},
-      {"NAD 83 LAT", Compare::Trimmed, PV_FIELD(Latitude)},
-      {"NAD 83 LON", Compare::Trimmed, PV_FIELD(Longitude)},
+      {"NAD 83 LAT", Compare::Trimmed, [](const DescRecord& r) { return PositionShown(r, AngleAxis::Latitude); }},
+      {"NAD 83 LON", Compare::Trimmed, [](const DescRecord& r) { return PositionShown(r, AngleAxis::Longitude); }},
       {"HORIZ POS SOURCE", Compare::Trimmed, PV_FIELD(HSource)},
       {"HORIZ POS ORDER", Compare::Trimmed, PV_FIELD(HOrder)},
       {"HORIZ POS TECH", Compare::Trimmed, PV_FIELD(HTech)},

@@ -281,6 +281,19 @@ std::vector<std::pair<std::string, std::string>> UpdateFormTexts(
     if (row.use != "YES") continue;
     for (const auto& [label, box] : kBoxes) {
       if (row.label != label) continue;
+      // A position is taken with its letter: the letter into its
+      // hemisphere box, the number into the position box.
+      if (label == "NAD 83 LAT" || label == "NAD 83 LON") {
+        const bool lat = label == "NAD 83 LAT";
+        const AngleAxis axis = lat ? AngleAxis::Latitude : AngleAxis::Longitude;
+        const std::string value = TrimBlanks(row.database);
+        const std::string letter = value.substr(0, 1);
+        if (!letter.empty() && (letter == StoredLetter(false, axis) || letter == StoredLetter(true, axis))) {
+          out.emplace_back(lat ? "txtHemi1" : "txtHemi2", letter);
+          out.emplace_back(std::string(box), TrimBlanks(value.substr(1)));
+          continue;
+        }
+      }
       out.emplace_back(std::string(box), TrimBlanks(row.database));
       if (label == "ROD/PIPE DEPTH") out.emplace_back("cboDepthUnits", "M");
       if (label == "SLEEVE DEPTH") out.emplace_back("cboSleeveUnits", "M");

@@ -43,6 +43,11 @@ TEST(MarkDataTable, ReadsNamesAndValuesByTheRules) {
        std::string(50, ' ')},
       {"hemisphere letter dropped", Row("NAD 83 LON", "W0770530.12345"), "Longitude",
        "0770530.12345"},
+      // The letter was dropped and the hemisphere field kept its blank, so
+      // a southern or eastern position read as north and west.
+      {"latitude letter to its field", Row("NAD 83 LAT", "S335143.00000"), "LatHemi", "S"},
+      {"longitude letter to its field", Row("nad 83 lon", "e1511230.12345"), "LonHemi", "E"},
+      {"number without its letter", Row("NAD 83 LAT", "S335143.00000"), "Latitude", "335143.00000"},
       {"NAD 27 stores nothing", Row("NAD 27 LON", "W0770530.12345"), "Longitude",
        std::string(13, ' ')},
       {"stamping cut to 50", Row("STAMPING", std::string(60, 'S')), "Stamping",

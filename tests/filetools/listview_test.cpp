@@ -112,6 +112,34 @@ TEST(ListViewDiscrepancy, RowsByItem) {
          d.RodDepth = "1";
        },
        {{"ROD/PIPE DEPTH", "1.0", "1", "NO"}}},
+      // The letters were left out of the comparison: a database position
+      // on the other side with the same numbers was not listed.
+      {"a position differing only by its letters",
+       [](DescRecord& f, DescRecord& d) {
+         f.LatHemi = "N";
+         f.Latitude = "335143.00000";
+         f.LonHemi = "W";
+         f.Longitude = "1511230.12345";
+         d.LatHemi = "S";
+         d.Latitude = "335143.00000";
+         d.LonHemi = "E";
+         d.Longitude = "1511230.12345";
+       },
+       {{"NAD 83 LAT", "N335143.00000", "S335143.00000", "NO"},
+        {"NAD 83 LON", "W1511230.12345", "E1511230.12345", "NO"}}},
+      // The same side: a blank or lower-case letter reads as written.
+      {"the same position with its letters",
+       [](DescRecord& f, DescRecord& d) {
+         f.LatHemi = " ";
+         f.Latitude = "385843.00000";
+         f.LonHemi = "e";
+         f.Longitude = "1511230.12345";
+         d.LatHemi = "N";
+         d.Latitude = "385843.00000";
+         d.LonHemi = "E";
+         d.Longitude = "1511230.12345";
+       },
+       {}},
       {"rows in item order",
        [](DescRecord& f, DescRecord& d) {
          f.HTech = "W";

@@ -520,6 +520,37 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtAlias->text(), QString("OLD ALIAS"));
   }
 
+  // The database places the mark south and east with the numbers the file
+  // holds (N 38 58 43, W 77 05 30): F7 listed nothing of it, and taking all
+  // it offered left the mark north and west. The rows show and take the
+  // letter with its number.
+  void f7ComparesAndTakesTheLetterWithItsNumber() {
+    std::string table = F7Table();
+    table.replace(table.find("N385843.00000"), 13, "S385843.00000");
+    table.replace(table.find("W0770530.00000"), 14, "E0770530.00000");
+    frmDescription* f = OpenF7Mark({{.body = table}});
+    QStringList rows;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      for (int r = 0; r < lv->NumRows; ++r) {
+        const std::vector<std::string> cells = lv->RowCells(r);
+        rows << QString::fromStdString(cells[0] + "|" + cells[1] + "|" + cells[2]);
+        if (cells[0].rfind("NAD 83", 0) == 0) lv->ListView1_ItemClick(lv->ListView1->topLevelItem(r));
+      }
+      lv->cmdOkay->click();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(rows, (QStringList{"ALIAS|OLD ALIAS|DB ALIAS", "STAMPING|ONE 1950|ONE 1951",
+                                "NAD 83 LAT|N385843.00000|S385843.00000",
+                                "NAD 83 LON|W0770530.00000|E0770530.00000"}));
+    QCOMPARE(f->Position()->txtHemi1->text(), QString("S"));
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("385843.00000"));
+    QCOMPARE(f->Position()->txtHemi2->text(), QString("E"));
+    QCOMPARE(f->Position()->txtLongitude->text(), QString("0770530.00000"));
+  }
+
   // F7 on a mark not saved yet (a new SSN made a recovery with a PID): the
   // list's Okay puts the row marked YES into its box and writes nothing.
   // Before, Okay refused ("The description has no SSN from 1 to 9999:

@@ -233,6 +233,21 @@ TEST_F(DiscrepReport, OneMarkListAgainstTheBoxes) {
   EXPECT_EQ(same.text, "");
 }
 
+// A position was taken as its number alone ("S335143.00000" into the
+// latitude box), the letter left as the mark had it: it is taken with its
+// letter. A value without a letter sets the number alone, as before.
+TEST(DiscrepUpdateForm, APositionIsTakenWithItsLetter) {
+  const auto texts = UpdateFormTexts({{"NAD 83 LAT", "S335143.00000", "YES"},
+                                      {"NAD 83 LON", "E1511230.12345", "YES"},
+                                      {"NAD 83 LAT", "385844.00000", "YES"},
+                                      {"NAD 83 LON", "W0770530.00000", "NO"}});
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{"txtHemi1", "S"},
+                                                                     {"txtLatitude", "335143.00000"},
+                                                                     {"txtHemi2", "E"},
+                                                                     {"txtLongitude", "1511230.12345"},
+                                                                     {"txtLatitude", "385844.00000"}}));
+}
+
 TEST(DiscrepUpdateForm, OnlyRowsMarkedYesSetTheirBoxes) {
   const auto texts = UpdateFormTexts({{"DESIGNATION", "DB NAME", "NO"},
                                       {"ROD/PIPE DEPTH", " 3.0 ", "YES"},
