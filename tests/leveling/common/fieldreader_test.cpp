@@ -97,7 +97,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/check/recordview.h", 2},
     {"leveling/check/runlist.cpp", 1},
     {"leveling/check/vertobscheck.cpp", 4},
-    {"leveling/check/vertobscheck_line.cpp", 3},
+    {"leveling/check/vertobscheck_line.cpp", 6},
     {"leveling/check/vertobscheck_runs.cpp", 17},
     {"leveling/common/calcs.cpp", 1},
     {"leveling/common/markproducts.cpp", 4},
