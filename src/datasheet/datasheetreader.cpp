@@ -261,13 +261,15 @@ void Walk::Height(std::string_view line, int datum) {
   // technique: a height and its labels are one value, never an old number
   // under the line's labels.
   if (!CleanField(r.OrthoHeight.view()).empty()) return;
+  const DsColumn& c = ColChar(line, 26) == '-' ? kDsHeightReadDash : DsCol(kDsHeightLine, "Meters");
+  const std::string_view height = TrimView(Cols(line, c));
+  // A line without a height (one written for a mark that has none) gives
+  // no height, and so no datum, source or technique of one.
+  if (CleanField(height).empty()) return;
   r.VDatum = kDsVerticalDatums[static_cast<std::size_t>(datum)].code;
-  {
-    const DsColumn& c = ColChar(line, 26) == '-' ? kDsHeightReadDash : DsCol(kDsHeightLine, "Meters");
-    r.OrthoHeight = TrimView(Cols(line, c));
-    // The line's height is in metres.
-    if (HeightUnitsAreFeet(r.OrthoHeightUnits.view())) r.OrthoHeightUnits = "M ";
-  }
+  r.OrthoHeight = height;
+  // The line's height is in metres.
+  if (HeightUnitsAreFeet(r.OrthoHeightUnits.view())) r.OrthoHeightUnits = "M ";
   for (const HeightSource& s : kHeightSources) {
     if (DsColumnIs(line, 69, s.word)) {
       r.VSource = std::string_view(&s.source, 1);

@@ -12,6 +12,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/descrecord.h"
+#include "store/markheight.h"
 #include "store/stagedproject.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -471,7 +472,9 @@ class DelimImporter {
     if (IsBlankField(CurDesc.SatUse.view())) CurDesc.SatUse = l.satUse;
     SetPosition(l);
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
-    if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
+    // The line's height is in metres on the set-up's datum: it takes both
+    // with it, never the units or datum of the height it replaces.
+    if (!TrimBlanks(l.ortho).empty()) PutHeightInMetres(CurDesc, l.ortho, setup_.vDatum);
     bool leftOut = false;
     if (!Write(leftOut)) return false;
     if (!leftOut) ++(isNew ? created : updated);
@@ -494,8 +497,8 @@ class DelimImporter {
     CurDesc.HAdjDate = l.date;
     CurDesc.SetAgency = l.setAgency;
     CurDesc.RecAgency = l.recAgency;
-    CurDesc.OrthoHeight = l.ortho;
     CurDesc.VDatum = setup_.vDatum;
+    PutHeightInMetres(CurDesc, l.ortho, setup_.vDatum);
     bool leftOut = false;
     if (!Write(leftOut)) return false;
     if (!leftOut) ++created;

@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -219,7 +220,8 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
     noPlane();
     message = UnshownPositionMessage(rec.SSN.trimmed(), lat, lon);
   }
-  b.elM = rec.OrthoHeight.trimmed();
+  // The box is in metres: a height stored in feet is shown converted.
+  b.elM = TrimBlanks(HeightShownInMetres(rec));
   // A mark with no ellipsoid height either has no height to show: the box
   // stays empty (Save then writes none) rather than claiming 0 m.
   // A blank geoid height is no value: no orthometric height is derived
@@ -292,7 +294,9 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
       rec.Longitude = lon.text;
       rec.LonHemi = lon.letter;
     }
-    if (!elM.empty()) rec.OrthoHeight = elM;
+    // A height in metres: the one shown for the stored height leaves it as
+    // stored (feet stay feet); another is stored with units "M ".
+    if (!elM.empty()) HeightFromMetresBox(rec, elM);
     if (!geoid.empty()) rec.GeoidHeight = geoid;
     if (!zone.empty()) rec.SPCZone1 = zone;
   });

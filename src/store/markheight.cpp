@@ -11,6 +11,47 @@ bool HeightUnitsAreFeet(std::string_view units) {
   return u == "FT" || u == "F";
 }
 
+bool IsHeightNumber(std::string_view text) {
+  const std::string t = TrimBlanks(BlankNuls(text));
+  std::size_t i = t.size() > 0 && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+void PutHeightInMetres(DescRecord& rec, std::string_view metres, std::string_view datum) {
+  if (!FieldHasText(metres)) return;
+  rec.OrthoHeight = TrimBlanks(BlankNuls(metres));
+  rec.OrthoHeightUnits = "M ";
+  rec.VDatum = std::string(datum);
+}
+
+std::string HeightShownInMetres(const DescRecord& rec) {
+  if (!HeightUnitsAreFeet(rec.OrthoHeightUnits.view())) return rec.OrthoHeight.str();
+  return HeightMetresText(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view());
+}
+
+void HeightFromMetresBox(DescRecord& rec, std::string_view text) {
+  if (TrimBlanks(BlankNuls(text)) == TrimBlanks(BlankNuls(HeightShownInMetres(rec)))) return;
+  rec.OrthoHeight = text;
+  if (FieldHasText(text) && HeightUnitsAreFeet(rec.OrthoHeightUnits.view())) rec.OrthoHeightUnits = "M ";
+}
+
+bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum) {
+  const std::string mark = TrimBlanks(BlankNuls(markDatum));
+  const std::string job = TrimBlanks(BlankNuls(jobDatum));
+  return !mark.empty() && !job.empty() && mark != job;
+}
+
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units) {
   if (!FieldHasText(height)) return std::nullopt;
   const double value = Val(BlankNuls(height));

@@ -15,6 +15,34 @@
 #include <string>
 #include <string_view>
 
+struct DescRecord;
+
+// True when `text` (blanks around it allowed) is a height as a number and
+// nothing else: an optional sign, digits with at most one point, at least
+// one digit. "N/A", "40.50 (FT)" or an empty cell is no height.
+bool IsHeightNumber(std::string_view text);
+
+// Puts a height given in metres (`metres`, as text) into `rec` with the
+// units and vertical datum it is in: the units become "M " and the datum
+// `datum`, so a height written never stands under the units or datum of
+// the one it replaced. A blank `metres` changes nothing.
+void PutHeightInMetres(DescRecord& rec, std::string_view metres, std::string_view datum);
+
+// A record's height as a box in metres shows it ("Height (M):"): in
+// metres (HeightMetresText), whatever units it is stored in.
+std::string HeightShownInMetres(const DescRecord& rec);
+// A box in metres read back into `rec`: the text it shows for the stored
+// height (HeightShownInMetres, blanks around ignored) leaves the height as
+// stored, feet included; another text is a height in metres, and a record
+// whose units were feet takes units "M " with it.
+void HeightFromMetresBox(DescRecord& rec, std::string_view text);
+
+// True when a height on vertical datum `markDatum` (a record's VDatum, a
+// table's datum column) is on another datum than the job's `jobDatum`: a
+// product working in the job's datum leaves such a height out and says
+// so. A datum unknown on either side (a blank code) is taken as the job's.
+bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum);
+
 // True when a height's units code says feet ("FT" or "F").
 bool HeightUnitsAreFeet(std::string_view units);
 

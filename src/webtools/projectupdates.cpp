@@ -17,6 +17,7 @@
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/markheight.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/markposition.h"
@@ -327,9 +328,12 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
         const std::string stop = error + kCrLf + "(SSN " + SsnText(asRead) + ")";
         return Outcome(writes.With(StopWithDone(stop, count, " Marks updated!")), MsgIcon::Critical, title);
       }
+      // A row whose height cell is no number in metres ("N/A", "40.50 (FT)",
+      // an empty cell) is no height: nothing of it is taken, its UID, order
+      // and class neither, and the mark is not counted for it.
       std::vector<const std::vector<std::string>*> heights;
       for (const auto& row : rows)
-        if (row.size() >= 13 && row[2] == "A" && row[4] == "88") heights.push_back(&row);
+        if (row.size() >= 13 && row[2] == "A" && row[4] == "88" && IsHeightNumber(row[1])) heights.push_back(&row);
       // The cells taken are tested where they enter: one holding "@"
       // leaves the mark as it was, named.
       bool holdsRecordEnd = false;
@@ -352,13 +356,9 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
               for (const auto* row : heights) {
                 take(stored.UID, (*row)[0]);
                 // The row's NAVD 88 adjusted height in metres: written with
-                // its units, datum and source, or not at all.
-                if (!TrimBlanks((*row)[1]).empty()) {
-                  stored.OrthoHeight = (*row)[1];
-                  stored.OrthoHeightUnits = "M ";
-                  stored.VDatum = "88";
-                  stored.VSource = "A";
-                }
+                // its units, datum and source.
+                PutHeightInMetres(stored, (*row)[1], "88");
+                stored.VSource = "A";
                 take(stored.VOrder, (*row)[11]);
                 take(stored.VClass, (*row)[12]);
               }

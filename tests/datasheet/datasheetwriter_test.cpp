@@ -662,6 +662,37 @@ TEST_F(WriterTest, RoundTripThroughTheReader) {
   EXPECT_EQ(CurDesc.HOrder.str(), "A");
 }
 
+// A mark without a height is written with a height line without values;
+// read back (and taken with the position part over the held mark) it gave
+// VDatum "88" and VSource "S" beside the blank height. It gives no height
+// and no labels now. Beside it a mark with a height, which comes back with
+// its datum and source.
+TEST_F(WriterTest, AMarkWithoutAHeightComesBackWithoutHeightLabels) {
+  struct Case {
+    const char *height, *source, *datum, *back;
+  };
+  for (const Case& c : {Case{"", " ", "  ", "|  | "}, Case{"12.5", "S", "PR", "13.|PR|S"}}) {
+    SampleMark();
+    CurDesc.OrthoHeight = c.height;
+    CurDesc.OrthoHeightUnits = "  ";
+    CurDesc.VSource = c.source;
+    CurDesc.VTech = " ";
+    CurDesc.VDatum = c.datum;
+    const DescRecord held = CurDesc;
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+    ClearDescRecord();
+    std::string err;
+    ParseDatasheet("AB1234", lines, 0, true, false, false, err);
+    ASSERT_EQ(err, "");
+    const DescRecord parsed = CurDesc;
+    EXPECT_EQ(parsed.OrthoHeight.trimmed() + "|" + parsed.VDatum.str() + "|" + parsed.VSource.str(), c.back);
+    DescRecord taken = held;
+    TakeDatasheetParts(taken, parsed, true, false, false);
+    EXPECT_EQ(taken.OrthoHeight.trimmed() + "|" + taken.VDatum.str() + "|" + taken.VSource.str(), c.back);
+  }
+}
+
 TEST_F(WriterTest, RecordsWithNulsOrNothingStillWriteWholeBlocks) {
   // A record never written holds NULs everywhere.
   CurDesc = DescRecord{};

@@ -304,7 +304,8 @@ TEST_F(DelimImport, MatchingAndUpdateRules) {
   EXPECT_EQ(smith.NewText.trimmed(), "SMITH TEXT");
   EXPECT_EQ(smith.HSource.str() + smith.HDatum.str() + smith.HOrder.str() + smith.HTech.str(), "O834G");
   EXPECT_EQ(smith.VSource.str() + smith.VOrder.str() + smith.VTech.str(), "S3T");
-  EXPECT_EQ(smith.VDatum.str(), "  ") << "an update keeps the vertical datum";
+  // The height written is in metres on the set-up's datum, and says so.
+  EXPECT_EQ(smith.OrthoHeightUnits.str() + smith.VDatum.str(), "M 88");
   EXPECT_EQ(smith.RecCode.str(), "T");
 
   const DescRecord jones = Mark(13);
@@ -312,6 +313,7 @@ TEST_F(DelimImport, MatchingAndUpdateRules) {
   EXPECT_EQ(jones.Latitude.str(), "383600.00000");
   EXPECT_EQ(jones.LatHemi.str() + jones.LonHemi.str(), "NW");
   EXPECT_EQ(jones.NewText.trimmed(), "JONES TEXT");
+  EXPECT_EQ(jones.VDatum.str(), "  ") << "an update without a height keeps the vertical datum";
 
   const DescRecord added = Mark(18);
   EXPECT_EQ(added.Designation.trimmed(), "OTHER");
@@ -323,6 +325,32 @@ TEST_F(DelimImport, MatchingAndUpdateRules) {
   EXPECT_EQ(MarkBytes(15), far);
   EXPECT_EQ(MarkBytes(16), other);
   EXPECT_EQ(MarkBytes(17), nopos);
+}
+
+// A line's height written into a mark stored at 328.083 FT on datum 29
+// takes its units and datum: it was stored as 150.000 FT, datum 29 (read
+// as 45.720 m). Beside it a line without a height, which leaves the
+// mark's height, units and datum as they were.
+TEST_F(DelimImport, AHeightWrittenTakesItsUnitsAndDatum) {
+  std::string bytes = DelimMarkBytes({"0000", ""});
+  for (const DelimMark& m : {DelimMark{"0012", "FEET", "AB1234", "383000.00000", "0773000.00000", "O"},
+                             DelimMark{"0013", "KEPT", "CD5678", "383000.00000", "0773000.00000", "O"}}) {
+    DescRecord r;
+    SetRecordBytes(r, DelimMarkBytes(m));
+    r.OrthoHeight = "328.083";
+    r.OrthoHeightUnits = "FT";
+    r.VDatum = "29";
+    bytes += std::string(RecordBytes(r));
+  }
+  ASSERT_EQ(pvtest::OpenGeoProject((dir_ / "job.des").string(), bytes), "");
+  Columns({"PID", "Lat (DDMMSS.sssss)", "Lon (DDDMMSS.sssss)", "Orthometric Height"});
+  const PosImportReport r = Import("AB1234|383001.00000|0773001.00000|150.000\r\n"
+                                   "CD5678|383001.00000|0773001.00000|\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  const DescRecord feet = Mark(12);
+  EXPECT_EQ(feet.OrthoHeight.trimmed() + " " + feet.OrthoHeightUnits.str() + feet.VDatum.str(), "150.000 M 88");
+  const DescRecord kept = Mark(13);
+  EXPECT_EQ(kept.OrthoHeight.trimmed() + " " + kept.OrthoHeightUnits.str() + kept.VDatum.str(), "328.083 FT29");
 }
 
 // A point number alone: an occupied SSN is updated like a PID match (its
@@ -392,6 +420,7 @@ TEST_F(DelimImport, FieldsOfANewMark) {
   EXPECT_EQ(m.HAdjDate.str(), "20051231");
   EXPECT_EQ(m.SetAgency.str() + m.RecAgency.str(), "SETAG RECAG ");
   EXPECT_EQ(m.OrthoHeight.trimmed(), "123.45");
+  EXPECT_EQ(m.OrthoHeightUnits.str(), "M ");
   EXPECT_EQ(m.LatHemi.str() + m.Latitude.str(), "N383000.0    ");
   EXPECT_EQ(m.LonHemi.str() + m.Longitude.str(), "W0773000.0    ");
   // One decimal of latitude seconds: the closing indexing makes it hand-held.

@@ -3,6 +3,8 @@
 // both kinds of feet, the southern-hemisphere handling of UTM, the source
 // mark's boxes and saving a position into a mark of a project on disk.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <proj.h>
 
 #include <algorithm>
@@ -529,6 +531,51 @@ TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
   EXPECT_EQ(CurDesc.Designation.trimmed(), "FLINDERS");
   EXPECT_EQ(CurDesc.LatHemi.str(), "N");
   EXPECT_EQ(CurDesc.Latitude.str(), "380000.00000");
+}
+
+// The elevation box is in metres: a mark stored at 328.083 FT showed
+// "328.083" there, and a Save wrote the box's metres under "FT". It shows
+// 100.000; saved unchanged the height stays as stored, and a height typed
+// is stored in metres. Beside it a mark stored in metres, as it stands.
+TEST_F(GPPCForm, TheElevationBoxIsInMetresWhateverTheStoredUnits) {
+  const auto dir = pvtest::MakeTempDir("gppcfeet");
+  const auto path = (dir / "job.des").string();
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  DescRecord feet = GppcMark();
+  feet.OrthoHeight = "328.083";
+  feet.OrthoHeightUnits = "FT";
+  DescRecord metres = GppcMark();
+  metres.SSN = "0013";
+  metres.Designation = "METRES";
+  metres.OrthoHeight = "100.000";
+  metres.OrthoHeightUnits = "M ";
+  ASSERT_EQ(pvtest::OpenGeoProject(path, GppcRecordBytes(header) + GppcRecordBytes(feet) + GppcRecordBytes(metres)),
+            "");
+  struct Case {
+    const char* ssn;
+    const DescRecord* mark;
+    const char *shown, *typed, *stored;
+  };
+  for (const Case& c : {Case{"0012", &feet, "100.000", nullptr, "328.083 FT"},
+                        Case{"0012", &feet, "100.000", "150.000", "150.000 M "},
+                        Case{"0013", &metres, "100.000", nullptr, "100.000 M "},
+                        Case{"0013", &metres, "100.000", "150.000", "150.000 M "}}) {
+    ASSERT_EQ(pvtest::OpenGeoProject(path, GppcRecordBytes(header) + GppcRecordBytes(feet) + GppcRecordBytes(metres)),
+              "");
+    GPPCBoxes b;
+    GPPCLoadSource(*c.mark, "", b);
+    EXPECT_EQ(b.elM, c.shown) << c.ssn;
+    if (c.typed) b.elM = c.typed;
+    bool saved = false;
+    ASSERT_EQ(SaveGPPCPosition(path, c.ssn, b, DesignationAsRead(path, c.mark->Designation.trimmed()), saved), "");
+    int16_t flag = 1;
+    ReadDescRecord(path, flag, std::atoi(c.ssn));
+    ASSERT_EQ(flag, 0);
+    EXPECT_EQ(CurDesc.OrthoHeight.trimmed() + " " + CurDesc.OrthoHeightUnits.str(), c.stored)
+        << c.ssn << " " << (c.typed ? c.typed : "");
+  }
 }
 
 }  // namespace

@@ -1278,6 +1278,54 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     g->hide();
   }
 
+  // A picked mark's height is shown in the units the units box says: ALPHA
+  // stored at 328.083 FT shows 328.083 under "F" and 100.000 under "M"
+  // (it showed 100.000 under "F", and the reset added feet runnings to
+  // it). The box follows the units box while it holds what the pick put
+  // in; a height typed over stays. Beside it BRAVO stored in metres, shown
+  // as it stands under "M".
+  void aPickedHeightIsShownInTheUnitsBoxsUnits() {
+    const fs::path des = job / "PROJ.des";
+    DescRecord alpha = pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500", "0770100");
+    alpha.OrthoHeight = "328.083";
+    alpha.OrthoHeightUnits = "FT";
+    DescRecord bravo = pvtest::PositionedMark("0002", "CD5678", "BRAVO", "384510", "0770110");
+    bravo.OrthoHeight = "100.000";
+    bravo.OrthoHeightUnits = "M";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {alpha, bravo}));
+    strDesFileName = des.string();
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    g->show();
+    QApplication::setActiveWindow(g);
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    g->cboUnits->setEditText("F");
+    g->cboOrigDesig->setFocus();
+    QTRY_VERIFY(g->cboOrigDesig->hasFocus());
+    QTest::keyClick(g->cboOrigDesig, Qt::Key_Down);
+    QCOMPARE(g->cboOrigDesig->currentText(), QString("ALPHA"));
+    QCOMPARE(g->txtOrigElev->text().trimmed(), QString("328.083"));
+    g->cboUnits->setEditText("M");
+    QCOMPARE(g->txtOrigElev->text().trimmed(), QString("100.000"));
+    g->cboUnits->setEditText("F");
+    QCOMPARE(g->txtOrigElev->text().trimmed(), QString("328.083"));
+    // The control: a metres mark under "M" as it stands, in feet under "F".
+    g->cboUnits->setEditText("M");
+    g->cboDesig->setFocus();
+    QTRY_VERIFY(g->cboDesig->hasFocus());
+    QTest::keyClick(g->cboDesig, Qt::Key_Down);
+    QTest::keyClick(g->cboDesig, Qt::Key_Down);
+    QCOMPARE(g->cboDesig->currentText(), QString("BRAVO"));
+    QCOMPARE(g->txtNewElev->text().trimmed(), QString("100.000"));
+    g->cboUnits->setEditText("F");
+    QCOMPARE(g->txtNewElev->text().trimmed(), QString("328.083"));
+    // A height typed over is the user's: the units box leaves it.
+    g->txtNewElev->setText("101.230");
+    g->cboUnits->setEditText("M");
+    QCOMPARE(g->txtNewElev->text(), QString("101.230"));
+    QCOMPARE(g->txtOrigElev->text().trimmed(), QString("100.000"));
+    g->hide();
+  }
+
   // The designation lists offer the project's marks as they stand when a
   // list drops down, or when a key picks in it, and a pick fills the year
   // set, PID and elevation from that mark's record as it stands: here the

@@ -80,8 +80,9 @@ TEST_F(WebUpdatesTest, ElevationsTakeOnlyAdjustedNavd88RowsAndLeaveOthersAlone) 
 }
 
 // A blank cell served as "&nbsp;" was stored: OrthoHeight "&NBSP;" over a
-// stored 55.555, UID "&NBSP;", VOrder and VClass "&". An empty cell changes
-// nothing it would blank; a cell with a value is read with its entities.
+// stored 55.555, UID "&NBSP;", VOrder and VClass "&". A row without a
+// height changes nothing of the mark (and is not counted); a cell with a
+// value is read with its entities.
 TEST_F(WebUpdatesTest, ElevationCellsAreReadWithTheirEntities) {
   stub.route("/CORS-Proxy/get_cities/elev",
              {{.body = ElevRow("&nbsp;", "&nbsp;", "A", "88", "&nbsp;", " ")},
@@ -95,7 +96,7 @@ TEST_F(WebUpdatesTest, ElevationCellsAreReadWithTheirEntities) {
     m->VClass = "2";
   }
   WriteProject({one, two});
-  EXPECT_EQ(GetElevationsForAll(project, {}).message, "2 Marks updated!");
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "1 Marks updated!");
   EXPECT_EQ(Stored(1).UID.trimmed(), "UID0000009");
   EXPECT_EQ(Stored(1).OrthoHeight.trimmed(), "55.555");
   EXPECT_EQ(UpdatesText(Stored(1).VOrder), "1");
@@ -109,7 +110,8 @@ TEST_F(WebUpdatesTest, ElevationCellsAreReadWithTheirEntities) {
 // A NAVD 88 height in metres was written into a mark held as 328.100 feet
 // NGVD 29, which kept its units F and datum 29 (a metres number read as
 // feet on the old datum). The height and its units, datum and source are
-// written together; a row without a height leaves all four.
+// written together; a row without a height leaves all four, and the mark's
+// order and class with them (it gave the datum-29 height the 88 row's).
 TEST_F(WebUpdatesTest, AnElevationIsWrittenWithItsUnitsDatumAndSource) {
   stub.route("/CORS-Proxy/get_cities/elev",
              {{.body = ElevRow("UID0000001", "12.345", "A", "88", "1", "2")},
@@ -124,8 +126,12 @@ TEST_F(WebUpdatesTest, AnElevationIsWrittenWithItsUnitsDatumAndSource) {
     m.VSource = "S";
     marks.push_back(m);
   }
+  marks[1].VOrder = "2";
+  marks[1].VClass = "1";
   WriteProject(marks);
-  EXPECT_EQ(GetElevationsForAll(project, {}).message, "2 Marks updated!");
+  const std::string secondBefore = OnDisk().substr(2 * kDescRecordLength, kDescRecordLength);
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "1 Marks updated!");
+  EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength, kDescRecordLength), secondBefore);
   const DescRecord one = Stored(1), two = Stored(2);
   EXPECT_EQ(one.OrthoHeight.trimmed() + "|" + std::string(one.OrthoHeightUnits.view()) + "|" +
                 std::string(one.VDatum.view()) + "|" + UpdatesText(one.VSource),
@@ -133,6 +139,36 @@ TEST_F(WebUpdatesTest, AnElevationIsWrittenWithItsUnitsDatumAndSource) {
   EXPECT_EQ(two.OrthoHeight.trimmed() + "|" + std::string(two.OrthoHeightUnits.view()) + "|" +
                 std::string(two.VDatum.view()) + "|" + UpdatesText(two.VSource),
             "328.100|F |29|S");
+}
+
+// A height cell that is no number in metres was stored as a height
+// labelled M, 88, A: "N/A" and "40.50 (FT)" ("1 Marks updated!" for each).
+// Such a row changes nothing of the mark; beside them a plain number, with
+// a sign and blanks, is taken.
+TEST_F(WebUpdatesTest, AHeightCellThatIsNoNumberInMetresChangesNothing) {
+  stub.route("/CORS-Proxy/get_cities/elev",
+             {{.body = ElevRow("UID0000001", "N/A", "A", "88", "1", "1")},
+              {.body = ElevRow("UID0000002", "40.50 (FT)", "A", "88", "1", "1")},
+              {.body = ElevRow("UID0000003", "12.5.0", "A", "88", "1", "1")},
+              {.body = ElevRow("UID0000004", " -1.250 ", "A", "88", "1", "1")}});
+  Start();
+  std::vector<DescRecord> marks;
+  for (const char* pid : {"AB1001", "AB1002", "AB1003", "AB1004"}) {
+    DescRecord m = Mark(std::string("000") + pid[5], pid, std::string("MARK ") + pid);
+    m.OrthoHeight = "328.100";
+    m.OrthoHeightUnits = "F ";
+    m.VDatum = "29";
+    m.VSource = "S";
+    marks.push_back(m);
+  }
+  WriteProject(marks);
+  const std::string before = OnDisk();
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "1 Marks updated!");
+  EXPECT_EQ(OnDisk().substr(0, 4 * kDescRecordLength), before.substr(0, 4 * kDescRecordLength));
+  const DescRecord four = Stored(4);
+  EXPECT_EQ(four.OrthoHeight.trimmed() + "|" + std::string(four.OrthoHeightUnits.view()) + "|" +
+                std::string(four.VDatum.view()) + "|" + UpdatesText(four.VSource),
+            "-1.250|M |88|A");
 }
 
 TEST_F(WebUpdatesTest, ElevationsOfAHeaderOnlyProjectSendNothing) {

@@ -3,11 +3,14 @@
 #include <optional>
 #include <unordered_map>
 
+#include "leveling/build/datasetid.h"
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/jobrules.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -82,6 +85,9 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     failure += "\r\n" + strDesFileName;
     list.heightsUnknown = true;
   }
+  // The datum the file's elevations are on (its identification record).
+  const std::string jobDatum =
+      !lines.empty() && IsDataSetIdentificationRecord(lines.front()) ? JobVDatumOfRecord(lines.front()) : std::string();
   float sum = 0;
   for (const std::string& rec : lines) {
     if (!IsRecordCode(rec, "*30*")) continue;
@@ -89,7 +95,12 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     ElevRow row = RowOfRecord(rec, ssn);
     int16_t notFound = 1;
     if (project && failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
-    if (notFound == 0 && CurDesc.VSource.str() == "A") {
+    if (notFound == 0 && CurDesc.VSource.str() == "A" && HeightOnOtherDatum(CurDesc.VDatum.view(), jobDatum)) {
+      // A height on another datum is no height of this file's line: it
+      // would shift every elevation onto its datum.
+      if (FieldHasText(CurDesc.OrthoHeight.view()))
+        list.notes += OtherDatumNote(ssn, CurDesc.VDatum.view(), jobDatum) + "\r\n";
+    } else if (notFound == 0 && CurDesc.VSource.str() == "A") {
       // The height in metres (one stored in feet turned into metres); a
       // blank height or a blank elevation is no value: no difference, and
       // the mark is not compared.

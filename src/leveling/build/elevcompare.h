@@ -39,6 +39,9 @@ struct ElevList {
   // The project could not be indexed: its heights are unknown, not
   // missing, so no click shifts.
   bool heightsUnknown = false;
+  // The marks of vertical source "A" whose height is on another datum than
+  // the observation file's: left without a height, one note a line.
+  std::string notes;
 };
 
 // The column titles, in order.
@@ -48,7 +51,10 @@ const std::vector<std::string>& ElevListTitles();
 // "" for an empty or blank value.
 std::string ElevCell(const std::string& value);
 
-// Builds the list from the observation file and the project strDesFileName
+// Builds the list from the observation file and the project strDesFileName.
+// A height is taken as the abstract takes it: in metres, and only on the
+// datum of the observation file's identification record (one on another
+// datum gets no DES FILE, is not compared, and is named in `notes`)
 // (indexed first; none when strDesFileName is empty). Returns "" or the
 // failure: an unreadable observation file gives no rows; a project that
 // cannot be indexed ("Error indexing file!" and its path) gives the rows

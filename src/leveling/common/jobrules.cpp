@@ -115,10 +115,14 @@ RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& set
   return out;
 }
 
-double ElevationDifferenceMetres(std::string_view record) {
+bool ElevationDifferenceIsMetres(std::string_view record) {
   const std::string_view units = Field(record, 66, 2);
+  return units != "FT" && units != "YD";
+}
+
+double ElevationDifferenceMetres(std::string_view record) {
   const double value = Val(Field(record, 68, 10));
-  if (units == "FT" || units == "YD") return ToMeters(value, units);
+  if (!ElevationDifferenceIsMetres(record)) return ToMeters(value, Field(record, 66, 2));
   return value;
 }
 

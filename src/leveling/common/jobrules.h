@@ -121,6 +121,9 @@ double LengthKmInUnits(double number, std::string_view units);
 // 68-77 in the units of columns 66-67 ("FT" US survey feet, "YD" yards,
 // "MT", blank or anything else metres).
 double ElevationDifferenceMetres(std::string_view record);
+// True when columns 68-77 already hold metres (units neither "FT" nor "YD"),
+// so a product may show the field as it stands.
+bool ElevationDifferenceIsMetres(std::string_view record);
 
 // ---- Runnings ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "leveling/common/markproducts.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "geodesy/zoneproj.h"
 #include "leveling/common/marktable.h"
@@ -12,6 +13,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -29,9 +31,17 @@ std::string Designation30(std::string_view designation) {
   return std::string(designation.substr(0, std::min(designation.size(), kDesignationWidth)));
 }
 
+// A line names its mark after the stability code: the PID in columns
+// 53-58 and, for a line of the mark table, the SSN in 60-63.
+constexpr int kPilvorPidColumn = 53, kPilvorSsnColumn = 60;
+
 void AddPilvorLine(ReportText& out, std::string_view designation, std::string_view elevation,
-                   std::string_view stability) {
-  out.Put(Designation30(designation)).At(40, elevation).At(50, stability).EndLine();
+                   std::string_view stability, std::string_view pid, int ssn = 0) {
+  out.Put(Designation30(designation)).At(40, elevation).At(50, stability);
+  const std::string p = TrimBlanks(pid);
+  if (!p.empty()) out.At(kPilvorPidColumn, p.substr(0, 6));
+  if (ssn > 0) out.At(kPilvorSsnColumn, FormatNumber(ssn, "0000"));
+  out.EndLine();
 }
 
 }  // namespace
@@ -121,7 +131,7 @@ void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out)
                MidText(line, 69, 8) == "ADJUSTED") {
       elevation = TrimBlanks(MidText(line, 25, 13));
     } else if (linePid == pid && MidText(line, 8, 10) == "_STABILITY") {
-      if (!elevation.empty()) AddPilvorLine(out, designation, elevation, MidText(line, 20, 1));
+      if (!elevation.empty()) AddPilvorLine(out, designation, elevation, MidText(line, 20, 1), pid);
     }
   }
 }
@@ -165,7 +175,7 @@ bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
     // with the job's field elevations (the adjustment asks for one).
     const std::string elevation = MarkElevOfJob(ssn);
     if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(elevation).empty()) continue;
-    AddPilvorLine(out, strMarkDesig[ssn], elevation, strMarkStability[ssn]);
+    AddPilvorLine(out, strMarkDesig[ssn], elevation, strMarkStability[ssn], strMarkPid[ssn], ssn);
   }
   if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
     message = err;
@@ -182,11 +192,23 @@ std::string_view TrimmedView(std::string_view text) {
 }
 
 std::string_view PilvorDesignation(std::string_view line) { return TrimmedView(MidText(line, 1, 30)); }
+std::string_view PilvorPid(std::string_view line) { return TrimmedView(MidText(line, kPilvorPidColumn, 6)); }
+int PilvorSsn(std::string_view line) {
+  return WholeNumberOf(TrimmedView(MidText(line, kPilvorSsnColumn, 4)), 1, 9999).value_or(0);
+}
+// The elevation a line gives: from column 40 (the stability code included)
+// up to the mark's PID and SSN.
+std::string_view PilvorElevation(std::string_view line) {
+  return TrimmedView(MidText(line, 40, kPilvorPidColumn - 41));
+}
 
 }  // namespace
 
 std::string PilvorIndex::Load() {
   slots_.clear();
+  bySsn_.clear();
+  byPid_.clear();
+  moreLines_.clear();
   const std::string path = PilvorPath();
   if (!disk::Exists(path)) return {};
   if (std::string err = lines_.open(path); !err.empty()) return err;
@@ -197,35 +219,82 @@ std::string PilvorIndex::Load() {
   const std::hash<std::string_view> hash;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string_view designation = PilvorDesignation(lines[n]);
+    const auto line = static_cast<std::uint32_t>(n + 1);
+    if (const int ssn = PilvorSsn(lines[n]); ssn > 0) bySsn_.emplace(ssn, line);
+    if (const std::string_view pid = PilvorPid(lines[n]); !pid.empty()) byPid_.emplace(pid, line);
     for (std::size_t slot = hash(designation) & (size - 1);; slot = (slot + 1) & (size - 1)) {
       const std::uint32_t held = slots_[slot];
       if (held == 0) {
-        slots_[slot] = static_cast<std::uint32_t>(n + 1);
+        slots_[slot] = line;
         break;
       }
-      if (PilvorDesignation(lines[held - 1]) == designation) break;  // the first line counts
+      if (PilvorDesignation(lines[held - 1]) == designation) {  // the first line counts
+        moreLines_[designation].push_back(line);
+        break;
+      }
     }
   }
   return {};
 }
 
-bool PilvorIndex::Find(const std::string& designation, std::string& elevation,
-                       std::string& stability) const {
-  elevation.clear();
-  if (slots_.empty()) return false;
+std::uint32_t PilvorIndex::FirstLine(std::string_view sought) const {
+  if (slots_.empty()) return 0;
   const std::vector<std::string_view>& lines = lines_.lines();
-  const std::string_view sought = TrimmedView(designation);
   const std::size_t size = slots_.size();
   for (std::size_t slot = std::hash<std::string_view>()(sought) & (size - 1);; slot = (slot + 1) & (size - 1)) {
     const std::uint32_t held = slots_[slot];
-    if (held == 0) return false;
-    const std::string_view line = lines[held - 1];
-    if (PilvorDesignation(line) == sought) {
-      elevation = TrimmedView(MidText(line, 40));
-      stability = MidText(line, 50, 1);
-      return true;
-    }
+    if (held == 0 || PilvorDesignation(lines[held - 1]) == sought) return held;
   }
+}
+
+PilvorIndex::Found PilvorIndex::FindMark(int ssn, std::string_view pid, std::string_view designation,
+                                         std::string& elevation, std::string& stability) const {
+  elevation.clear();
+  const std::vector<std::string_view>& lines = lines_.lines();
+  const auto take = [&](std::uint32_t line) {
+    elevation = PilvorElevation(lines[line - 1]);
+    stability = MidText(lines[line - 1], 50, 1);
+    return Found::Yes;
+  };
+  if (slots_.empty()) return Found::No;
+  if (const auto at = bySsn_.find(ssn); ssn > 0 && at != bySsn_.end()) return take(at->second);
+  const std::string_view ownPid = TrimmedView(pid);
+  if (const auto at = byPid_.find(ownPid); !ownPid.empty() && at != byPid_.end()) return take(at->second);
+  // Neither the mark's SSN nor its PID has a line: a line of its
+  // designation is its height only when it names no other mark (a line of
+  // another SSN, or of another PID than the mark's), and the lines of the
+  // designation name one mark at most.
+  const std::string_view sought = TrimmedView(designation);
+  const std::uint32_t first = FirstLine(sought);
+  if (first == 0) return Found::No;
+  std::vector<std::uint32_t> named{first};
+  if (const auto more = moreLines_.find(sought); more != moreLines_.end())
+    named.insert(named.end(), more->second.begin(), more->second.end());
+  std::optional<std::string_view> key;
+  for (const std::uint32_t line : named) {
+    const std::string_view linePid = PilvorPid(lines[line - 1]);
+    if (PilvorSsn(lines[line - 1]) > 0 || (!linePid.empty() && !ownPid.empty())) return Found::TwoMarks;
+    if (key && *key != linePid) return Found::TwoMarks;
+    key = linePid;
+  }
+  return take(first);
+}
+
+std::string PilvorTwoMarksMessage(int ssn, std::string_view designation) {
+  return "SSN " + FormatNumber(ssn, "0000") + ": the published elevations (" + kPilvorFileName +
+         ") hold no line of this mark, and its designation " + TrimBlanks(designation) +
+         " names another mark there; its elevation is not taken from them.";
+}
+
+bool PilvorIndex::Find(const std::string& designation, std::string& elevation,
+                       std::string& stability) const {
+  elevation.clear();
+  const std::uint32_t held = FirstLine(TrimmedView(designation));
+  if (held == 0) return false;
+  const std::string_view line = lines_.lines()[held - 1];
+  elevation = PilvorElevation(line);
+  stability = MidText(line, 50, 1);
+  return true;
 }
 
 std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,7 +57,9 @@ bool UtmCoordsSouthern();
 using ProcessingNotice = std::function<void(const std::string& text)>;
 
 // Asks for the source and writes Pilvor.tmp: designation from column 1,
-// elevation from column 40, stability code at column 50. From a datasheet
+// elevation from column 40, stability code at column 50, and the mark the
+// line is of: its PID from column 53 (when it has one) and, for a line of
+// the mark table, its SSN from column 60. From a datasheet
 // file (.dat) the NAVD 88 ADJUSTED height of every datasheet with a
 // _STABILITY line; from the table every SSN 1-9999 with a designation and an
 // elevation. Settings "PilvorDir" and "PilvorFile" (section "Settings")
@@ -87,14 +90,33 @@ class PilvorIndex {
   std::string Load();
   // False, `elevation` emptied, when the designation is not there.
   bool Find(const std::string& designation, std::string& elevation, std::string& stability) const;
+  // One mark's published elevation, found by the mark: the line of its SSN
+  // (a line of the mark table), else of its PID (a datasheet's), else a
+  // line of its designation that names no mark (a file written without the
+  // marks' PIDs and SSNs). TwoMarks, nothing taken, when the designation's
+  // lines name another mark (another SSN or PID) or two: one mark's height
+  // is never given to another of the same designation.
+  enum class Found { No, Yes, TwoMarks };
+  Found FindMark(int ssn, std::string_view pid, std::string_view designation, std::string& elevation,
+                 std::string& stability) const;
 
  private:
+  // The first line of a trimmed designation (line number + 1), 0 for none.
+  std::uint32_t FirstLine(std::string_view designation) const;
   // The file's lines, kept as read, and an open-addressed table of the
   // first line of each trimmed designation (line number + 1; 0 is a free
   // slot; its size a power of two, at least twice the lines).
   FileLines lines_;
   std::vector<std::uint32_t> slots_;
+  // The first line of each SSN and PID a line names, and the further lines
+  // of a designation listed more than once.
+  std::unordered_map<int, std::uint32_t> bySsn_;
+  std::unordered_map<std::string_view, std::uint32_t> byPid_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> moreLines_;
 };
+
+// What a product says of a mark FindMark answered TwoMarks for.
+std::string PilvorTwoMarksMessage(int ssn, std::string_view designation);
 
 // The sections of a field abstract (its lines, without line ends): element 0
 // is empty; each further element is "FROM TO   DISTAN ELEVDIFFER" (4, 4, 6

@@ -210,9 +210,7 @@ bool FileExists(const std::string& path) { return !path.empty() && disk::IsFile(
 
 bool MarkElevInOtherDatum(int ssn) {
   if (ssn < 0 || ssn >= kMarkTableSize) return false;
-  const std::string mark = TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]);
-  const std::string job = TrimBlanks(strJobVDatum);
-  return !mark.empty() && !job.empty() && mark != job;
+  return HeightOnOtherDatum(strMarkVDatum[static_cast<std::size_t>(ssn)], strJobVDatum);
 }
 
 std::string MarkElevOfJob(int ssn) {
@@ -221,9 +219,13 @@ std::string MarkElevOfJob(int ssn) {
 }
 
 std::string OtherDatumNote(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return {};
+  return OtherDatumNote(ssn, strMarkVDatum[static_cast<std::size_t>(ssn)], strJobVDatum);
+}
+
+std::string OtherDatumNote(int ssn, std::string_view markDatum, std::string_view jobDatum) {
   return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
-         TrimBlanks(strMarkVDatum[static_cast<std::size_t>(ssn)]) + ", not the job's " + TrimBlanks(strJobVDatum) +
-         "; not used.";
+         TrimBlanks(BlankNuls(markDatum)) + ", not the job's " + TrimBlanks(BlankNuls(jobDatum)) + "; not used.";
 }
 
 std::string PackedPosition(double lat, double lon) {

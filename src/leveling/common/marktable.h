@@ -145,6 +145,9 @@ std::string MarkElevOfJob(int ssn);
 // out: "SSN 0014 published elevation is on datum 29, not the job's 88;
 // not used."
 std::string OtherDatumNote(int ssn);
+// The same note for a height read from a record: the mark's datum and the
+// job's as given.
+std::string OtherDatumNote(int ssn, std::string_view markDatum, std::string_view jobDatum);
 
 // The packed position of a mark's angles (radians) as the table and the
 // *30* records hold it: latitude DDMMSS then longitude DDDMMSS, the sizes

@@ -133,9 +133,14 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
                      : "Difference between forward and backward running exceeds 12 MM!";
   c.mean = (c.forward - c.backward) / 2;
   c.sign = c.mean > 0 ? '+' : '-';
-  // The mean difference is added as it stands: the *92* record names the
-  // runnings' unit.
-  c.replacement = Val(g.txtOrigElev) + static_cast<double>(c.mean);
+  // The *92* record names the runnings' unit: the published elevation is
+  // taken in it, converted when the general form's units box names the
+  // other unit (an elevation in metres and runnings in feet are no sum).
+  double published = Val(g.txtOrigElev);
+  const bool publishedFeet = IsFeet(g.cboUnits);
+  if (publishedFeet && !feet) published /= kSurveyFeetPerMeter;
+  if (!publishedFeet && feet) published *= kSurveyFeetPerMeter;
+  c.replacement = published + static_cast<double>(c.mean);
   return c;
 }
 
@@ -453,14 +458,19 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
        at += kDescRecordLength) {
     SetRecordBytes(rec, std::string_view(bytes).substr(at, kDescRecordLength));
     if (TrimBlanks(rec.SSN.view()).empty()) continue;
-    // The elevation in metres (a feet height turned into metres).
-    const std::string elevation = HeightUnitsAreFeet(rec.OrthoHeightUnits.view())
-                                      ? HeightMetresText(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view())
-                                      : rec.OrthoHeight.str();
-    marks.push_back({TrimBlanks(rec.Designation.view()), elevation, rec.DateSet.str(),
-                     rec.PID.str(), TrimBlanks(rec.SSN.view())});
+    // The height as stored, with its units: a box shows it in its own.
+    marks.push_back({TrimBlanks(rec.Designation.view()), rec.OrthoHeight.str(), rec.DateSet.str(),
+                     rec.PID.str(), TrimBlanks(rec.SSN.view()), HeightUnitsAreFeet(rec.OrthoHeightUnits.view())});
   }
   return marks;
+}
+
+std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox) {
+  const bool feet = TrimBlanks(unitsBox) == "F";
+  if (feet == mark.heightInFeet) return mark.orthoHeight;
+  const std::optional<double> metres = HeightInMetres(mark.orthoHeight, mark.heightInFeet ? "FT" : "M");
+  if (!metres) return {};
+  return FormatNumber(feet ? *metres * kSurveyFeetPerMeter : *metres, "###0.000");
 }
 
 std::string DesignationKeyMessage(std::string_view text, int& code) {

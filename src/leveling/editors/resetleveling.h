@@ -11,9 +11,10 @@
 //    published elevation or a running's readings never given are missing
 //    values, which the closure names instead of computing from 0.
 //  - "F" in a units box means feet, anything else (also empty) metres; it
-//    sets the closure's tolerance. The mean difference is added to the
-//    published elevation as it stands, and the *91* and *92* records name
-//    the forward running's unit.
+//    sets the closure's tolerance. The *91* and *92* records name the
+//    forward running's unit: the mean difference is added to the published
+//    elevation in that unit (converted from the general form's units when
+//    they differ).
 //  - A value longer than its field is cut to it, so later columns never move;
 //    only a number too wide for its pattern is written whole (it is the last
 //    field of its line).
@@ -21,6 +22,7 @@
 //    files as they were unless both are written.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The general-information form's values.
@@ -54,7 +56,7 @@ struct ResetClosure {
   bool passes = false;
   float mean = 0;             // D = (F - B) / 2, in the runnings' unit
   char sign = '-';            // "+" when D > 0
-  double replacement = 0;     // published elevation + D, no unit conversion
+  double replacement = 0;     // published elevation in the runnings' unit + D
   std::string failure;        // the message when the closure fails
 };
 // F and B are the elevation differences the runnings' readings give
@@ -175,12 +177,19 @@ bool StateResetCode(const std::vector<std::string>& lines, const std::string& st
 
 // The marks of a project file (records 2 on, blank SSNs skipped), in file
 // order: trimmed designation, orthometric height (10 characters as they
-// stand), date set (8), PID (6), and the SSN (trimmed) that tells the mark
-// from another of the same designation.
+// stand) with its units (true for feet), date set (8), PID (6), and the SSN
+// (trimmed) that tells the mark from another of the same designation.
 struct ResetProjectMark {
   std::string designation, orthoHeight, dateSet, pid, ssn;
+  bool heightInFeet = false;
 };
 std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std::string& error);
+
+// A picked mark's height as an elevation box shows it, in the units the
+// general form's units box says ("F" feet, anything else metres): the
+// stored text as it stands when its units are those, else converted
+// ("###0.000"); "" for a mark without a height.
+std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox);
 
 // The typing rule of the designation boxes: the message for `code` typed
 // after `text` ("" when the key is taken); a small letter comes back as its

@@ -200,7 +200,13 @@ AdjustOutcome CreateAdjustFile(AdjustLayout layout, const AdjustSteps& steps) {
     FixedBenchMark m;
     m.ssn = CIntRound(Val(MidText(item, 1, 4)));
     std::string stability;
-    published.Find(TrimBlanks(MidText(item, 6)), m.elevation, stability);
+    // The mark's own published elevation (by its SSN or PID); a designation
+    // that names another mark there gives none, and says so.
+    const std::string pid = m.ssn > 0 && m.ssn < kMarkTableSize ? strMarkPid[static_cast<std::size_t>(m.ssn)] : "";
+    if (published.FindMark(m.ssn, pid, TrimBlanks(MidText(item, 6)), m.elevation, stability) ==
+        PilvorIndex::Found::TwoMarks)
+      prompts.message(PilvorTwoMarksMessage(m.ssn, MidText(item, 6)), MsgButtons::Ok, MsgIcon::Exclamation,
+                      strProgramTitle);
     if (m.elevation.empty()) {
       std::string answer;
       if (!prompts.input("Enter elevation for\r\n" + std::string(MidText(item, 6)), strProgramTitle,

@@ -325,7 +325,9 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   std::vector<std::pair<std::string, bool>> items;
   for (int s : obs.listed) {
     const std::size_t i = static_cast<std::size_t>(s);
-    items.emplace_back(Ssn4(s) + " " + strMarkDesig[i], blnMarkHasPubElev[i]);
+    // Preselected: the marks whose published elevation the comparison can
+    // take, one on another datum than the job's not among them.
+    items.emplace_back(Ssn4(s) + " " + strMarkDesig[i], blnMarkHasPubElev[i] && !MarkElevInOtherDatum(s));
   }
   std::vector<std::string> chosen;
   if (!steps.selectMarks ||
@@ -395,7 +397,11 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
                "): field elevation blank (columns 52-61); the mark is compared with nothing.\r\n";
     m.places = obs.places[i];
     std::string elevation, stability;
-    published.Find(m.designation, elevation, stability);
+    // The mark's own published elevation (by its SSN or PID); a designation
+    // that names another mark there gives none, and says so.
+    if (published.FindMark(m.ssn, m.pid, m.designation, elevation, stability) == PilvorIndex::Found::TwoMarks)
+      prompts.message(PilvorTwoMarksMessage(m.ssn, m.designation), MsgButtons::Ok, MsgIcon::Exclamation,
+                      "New Minus Old");
     if (!elevation.empty()) {
       m.published = Val(elevation);
     } else {

@@ -244,7 +244,12 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row.append(middle, at);
   AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
   row += ' ';
-  AppendRowNumber(row, StatsText(line, 68, 77), "###0.00000", 5, 10);
+  // The difference in metres, as every product takes it: one levelled in
+  // feet or yards is shown converted under "(Meters)".
+  if (ElevationDifferenceIsMetres(line) || IsBlankField(StatsText(line, 68, 77)))
+    AppendRowNumber(row, StatsText(line, 68, 77), "###0.00000", 5, 10);
+  else
+    row += PadFormat(ElevationDifferenceMetres(line), "###0.00000");
   row += ' ';
   const std::string_view observer = StatsText(line, 78, 80);
   row += observer.substr(0, observer.find_last_not_of(' ') + 1);
@@ -290,6 +295,7 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
   at += digits + sizeof digits - first;
   *at++ = ' ';
+  if (!ElevationDifferenceIsMetres(line)) return nullptr;  // converted by the general writer
   if (!(at = WriteRowNumber(at, StatsText(line, 68, 77), 5, 10))) return nullptr;
   *at++ = ' ';
   std::string_view observer = StatsText(line, 78, 80);

@@ -23,6 +23,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/markheight.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/texthelpers.h"
@@ -266,7 +267,9 @@ void frmPosition::BindBoxes() {
       .Bind(cboHOrder, &DescRecord::HOrder, opts(cboHOrder))
       .Bind(cboHClass, &DescRecord::HClass, opts(cboHClass))
       .Bind(cboHTech, &DescRecord::HTech, opts(cboHTech))
-      .Bind(txtOrthoHt, &DescRecord::OrthoHeight, opts(txtOrthoHt))
+      // The box is in metres: a height stored in feet is shown converted,
+      // and one typed is stored as metres (HeightFromMetresBox).
+      .Bind(txtOrthoHt, HeightShownInMetres, HeightFromMetresBox, opts(txtOrthoHt, 10))
       .Bind(cboVSource, &DescRecord::VSource, opts(cboVSource))
       .Bind(cboVDatum, &DescRecord::VDatum, opts(cboVDatum))
       .Bind(txtVEpoch, &DescRecord::VEpoch, opts(txtVEpoch))

@@ -281,6 +281,46 @@ TEST_F(ElevCompareTest, HeightsComeFromTheProjectNamedNowAndAnUnreadableOneIsRep
   EXPECT_EQ(list.mean.newDes, "");
 }
 
+// In a datum-88 job a height on datum 29 is no height of the line: it
+// filled DES FILE, counted in the mean, and a click on its row shifted every
+// NEW onto datum 29 (and Save wrote that). It is named instead. Beside it
+// a datum-88 mark, a mark of no datum (taken as the job's) and, in a job
+// of no datum, the datum-29 mark itself, each compared as before.
+TEST_F(ElevCompareTest, AHeightOnAnotherDatumIsNamedNotCompared) {
+  DescRecord on29 = Heighted("0012", "BM 12", "101.23129", "A");
+  on29.VDatum = "29";
+  DescRecord on88 = Heighted("0013", "BM 13", "  50.0000", "A");
+  on88.VDatum = "88";
+  DescRecord none = Heighted("0014", "BM 14", " 120.0000", "A");
+  strDesFileName = marktabletest::WriteProject(dir_ / "d.des", marktabletest::Header(), {on29, on88, none}).string();
+  const std::string body = Rec30("000020", "0012", "BM 12", "  101.0000", "") + "\r\n" +
+                           Rec30("000030", "0013", "BM 13", "   50.0100", "") + "\r\n" +
+                           Rec30("000040", "0014", "BM 14", "  120.0200", "") + "\r\n";
+  const std::string job88 = pvtest::Columns({{1, "000010*A *VERTOBS"}, {67, "88"}}) + "\r\n" + body;
+  pvtest::WriteBytes(strVertObsFileName, job88);
+  ElevList list;
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(list.rows[0].des, "");
+  EXPECT_EQ(list.rows[0].newDes, "");
+  EXPECT_EQ(list.rows[1].des, "  50.00000");
+  EXPECT_EQ(list.rows[2].des, " 120.00000");
+  EXPECT_EQ(list.NumCompared, 2);
+  EXPECT_EQ(list.mean.newDes, "   0.01500");
+  EXPECT_EQ(list.notes, "SSN 0012 published elevation is on datum 29, not the job's 88; not used.\r\n");
+  EXPECT_FALSE(ClickElevRow(list, 0));
+  EXPECT_FALSE(list.blnHeightsShifted);
+  EXPECT_EQ(SaveElevList(strVertObsFileName, list), "");
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), job88);
+
+  // A job whose identification record names no datum takes every height.
+  pvtest::WriteBytes(strVertObsFileName, "000010*A *VERTOBS\r\n" + body);
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  EXPECT_EQ(list.rows[0].des, " 101.23129");
+  EXPECT_EQ(list.NumCompared, 3);
+  EXPECT_EQ(list.notes, "");
+}
+
 // Compare Elevations after the other program's change of two heights in
 // place (records 2 and 4 of the project, one change with its undo file) was
 // killed at each of its file calls: the list shows the project's heights

@@ -345,6 +345,59 @@ class LevelWindowsTest : public QObject {
     QCOMPARE(a.txtStartEl->text(), QString("100.250"));
   }
 
+  // Okay takes the starting elevation the mark offered from the mark as it
+  // stands: here its datum was changed from the job's 88 to 29 (and its
+  // height with it) after the mark box was left. Okay took the elevation
+  // shown when the box was left; now the box follows the mark (none on
+  // another datum), the user is told, and the dialog stays. A changed
+  // height on the job's datum is shown and taken at the next Okay; an
+  // elevation the user typed stays whatever the mark holds.
+  void abstractOkayTakesTheStartingMarkAsItStands_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("datum changed") << "datum";
+    QTest::newRow("height changed") << "height";
+    QTest::newRow("elevation typed") << "typed";
+    QTest::newRow("nothing changed") << "none";
+  }
+  void abstractOkayTakesTheStartingMarkAsItStands() {
+    QFETCH(QString, change);
+    strJobVDatum = "88";
+    strMarkVDatum[12] = "88";
+    strMarkElev[12] = "101.000";
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboLevLineNumber->setEditText("1");
+    a.cboEndMk->setEditText("0013");
+    a.cboStartMk->setFocus();
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0012");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("101.000"));
+    if (change == "typed") a.txtStartEl->setText("101.500");
+    if (change == "datum") strMarkVDatum[12] = "29";
+    if (change != "none") strMarkElev[12] = "123.456";
+    a.cmdOkay_Click();
+    if (change == "typed" || change == "none") {
+      QCOMPARE(script_->messages(), std::vector<std::string>{});
+      QCOMPARE(a.Tag, QString("Okay"));
+      QCOMPARE(a.txtStartEl->text(), QString(change == "typed" ? "101.500" : "101.000"));
+      return;
+    }
+    QCOMPARE(a.Tag, QString());
+    QVERIFY(a.isVisible());
+    if (change == "datum") {
+      QCOMPARE(a.txtStartEl->text(), QString());
+      QCOMPARE(script_->messages(),
+               std::vector<std::string>{"SSN 0012 published elevation is on datum 29, not the job's 88; not used."});
+      return;
+    }
+    QCOMPARE(a.txtStartEl->text(), QString("123.456"));
+    QCOMPARE(script_->messages().size(), size_t(1));
+    a.cmdOkay_Click();
+    QCOMPARE(a.Tag, QString("Okay"));
+  }
+
   // The job's description file gone (moved away): a starting mark typed
   // says so once; passes through the unchanged mark box say nothing more
   // (OK checks the project). (Every pass said "File ... not found." again.)

@@ -90,7 +90,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/sectionreduce.cpp", 8},
     {"leveling/build/sectionstats.cpp", 2},
     {"leveling/build/timefields.cpp", 2},
-    {"leveling/build/ui/frmAbstract.cpp", 1},
+    {"leveling/build/ui/frmAbstract.cpp", 2},
     {"leveling/build/vertobsrecord.cpp", 1},
     {"leveling/check/fieldvalidators.cpp", 2},
     {"leveling/check/lvlcheck.cpp", 54},

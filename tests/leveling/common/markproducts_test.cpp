@@ -262,7 +262,8 @@ TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
   EXPECT_EQ(notices, (std::vector<std::string>{"Extracting Elevation Data", ""}));
   std::string expected = "BM 12";
   expected.resize(39, ' ');
-  expected += "123.456   B\r\n";
+  // The line names its mark by the datasheet's PID (columns 53-58).
+  expected += "123.456   B  AB1234\r\n";
   EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorDir"), dir_.string() + "/");
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
@@ -312,10 +313,12 @@ TEST_F(MarkProductsTest, PublishedElevationsFromTable) {
   EXPECT_EQ(msg, "");
   const std::string text = pvtest::ReadBytes(PilvorPath());
   std::string l1 = "BM 7", l2 = "LAST";
+  // Each line names its mark: its PID (none here) and its SSN (columns
+  // 60-63).
   l1.resize(39, ' ');
-  l1 += "30.480    A\r\n";
+  l1 += "30.480    A         0007\r\n";
   l2.resize(39, ' ');
-  l2 += "  123.4567D\r\n";
+  l2 += "  123.4567D         9999\r\n";
   EXPECT_EQ(text, l1 + l2);
   std::string elev, stab;
   ExtractDatasheetMarks(strMarkDesig[7], elev, stab);
@@ -372,6 +375,62 @@ TEST_F(MarkProductsTest, PilvorIndexFindsEveryDesignationAtItsFirstLine) {
   EXPECT_FALSE(index.Find("BM 700", elevation, stability));
   EXPECT_EQ(elevation, "");
   EXPECT_EQ(stability, "kept");
+}
+
+// A mark's published elevation is found by the mark: the line of its SSN,
+// else of its PID, else a line of its designation that names no mark. A
+// designation whose lines name another mark gives nothing (the first line
+// of the designation gave its height to every mark of that name). Lines
+// written without marks (an earlier file) are found by designation as
+// before.
+TEST_F(MarkProductsTest, PilvorFindsAMarksHeightByTheMark) {
+  const auto line = [](const std::string& desig, const std::string& elevation, const std::string& pid,
+                       const std::string& ssn) {
+    std::string l = desig;
+    l.resize(39, ' ');
+    l += elevation;
+    l.resize(49, ' ');
+    l += "A";
+    if (!pid.empty() || !ssn.empty()) {
+      l.resize(52, ' ');
+      l += pid;
+    }
+    if (!ssn.empty()) {
+      l.resize(59, ' ');
+      l += ssn;
+    }
+    return l + "\r\n";
+  };
+  const std::string text = line("BM 12", "10.000", "", "0012") + line("BM 12", "101.231", "AB1240", "0040") +
+                           line("SHEET", "55.500", "CD1000", "") + line("SHEET", "66.600", "CD2000", "") +
+                           line("ONE SHEET", "77.700", "CD3000", "") + line("OLD LINE", "88.800", "", "");
+  ASSERT_EQ(ReplaceFileSafely(PilvorPath(), text), "");
+  PilvorIndex index;
+  ASSERT_EQ(index.Load(), "");
+  using Found = PilvorIndex::Found;
+  struct Case {
+    int ssn;
+    const char *pid, *designation;
+    Found found;
+    const char* elevation;
+  };
+  for (const Case& c : {Case{12, "", "BM 12", Found::Yes, "10.000    A"},
+                        Case{40, "AB1240", "BM 12", Found::Yes, "101.231   A"},
+                        Case{41, "", "BM 12", Found::TwoMarks, ""},  // the renamed mark without a height
+                        Case{5, "CD2000", "SHEET", Found::Yes, "66.600    A"},
+                        Case{6, "CD9999", "SHEET", Found::TwoMarks, ""},
+                        Case{7, "", "SHEET", Found::TwoMarks, ""},
+                        Case{8, "", "ONE SHEET", Found::Yes, "77.700    A"},
+                        Case{9, "ZZ0001", "OLD LINE", Found::Yes, "88.800    A"},
+                        Case{10, "", "NONE", Found::No, ""}}) {
+    std::string elevation = "x", stability;
+    EXPECT_EQ(index.FindMark(c.ssn, c.pid, c.designation, elevation, stability), c.found) << c.ssn;
+    EXPECT_EQ(elevation, c.elevation) << c.ssn;
+  }
+  // The designation's own look-up still gives its first line.
+  std::string elevation, stability;
+  ASSERT_TRUE(index.Find("BM 12", elevation, stability));
+  EXPECT_EQ(elevation, "10.000    A");
 }
 
 TEST_F(MarkProductsTest, DescElevationSections) {

@@ -147,24 +147,31 @@ TEST(ResetLeveling, ClosureSignAndUnits) {
                                             RstProject(), c, "20260612");
   EXPECT_NE(text.find("F-   .000\r\n"), std::string::npos) << text;
 
-  // The mean difference is added as it stands and *92* names the forward
-  // running's unit, whatever the published elevation's units box holds
+  // *92* names the forward running's unit, and the published elevation is
+  // taken in it: one in metres beside runnings in feet is converted (it was
+  // added as it stood, "F 101.230" for a mark at 329.313 ft), and one in
+  // feet beside runnings in metres likewise. A blank units box is metres
   // (a blank box once gave no unit letter and 100.375 from feet runnings).
+  // Beside them the same units on both sides, added as they stand.
   struct UnitCase {
     const char* published;  // the general form's units box
     const char* running;    // the forward running's units box
     const char* tail;       // *92* from column 68
+    double replacement;
   };
-  for (const UnitCase& u : {UnitCase{"", "F", "2026F 101.230\r\n"},
-                            UnitCase{"M", "F", "2026F 101.230\r\n"},
-                            UnitCase{"F", "M", "2026M 101.230\r\n"},
-                            UnitCase{"F", "", "2026  101.230\r\n"}}) {
+  for (const UnitCase& u : {UnitCase{"F", "F", "2026F 101.230\r\n", 101.230},
+                            UnitCase{"M", "M", "2026M 101.230\r\n", 101.230},
+                            UnitCase{"", "", "2026  101.230\r\n", 101.230},
+                            UnitCase{"", "F", "2026F 329.313\r\n", 329.3133},
+                            UnitCase{"M", "F", "2026F 329.313\r\n", 329.3133},
+                            UnitCase{"F", "M", "2026M  31.710\r\n", 31.7101},
+                            UnitCase{"F", "", "2026   31.710\r\n", 31.7101}}) {
     g.txtOrigElev = "100.000";
     g.cboUnits = u.published;
     const ResetRunning f = RstRunning("1.234", u.running, "");
     const ResetRunning b = RstRunning("-1.226", u.running, "");
     c = ComputeResetClosure(g, f, b);
-    EXPECT_NEAR(c.replacement, 101.230, 0.0005) << u.published << "/" << u.running;
+    EXPECT_NEAR(c.replacement, u.replacement, 0.0005) << u.published << "/" << u.running;
     const std::string t = ResetObsFileText(g, f, b, RstProject(), c, "20260612");
     const std::size_t at = t.find("000060*92*");
     ASSERT_NE(at, std::string::npos);
@@ -394,6 +401,7 @@ TEST(ResetLeveling, BothFilesOrNeitherAfterAnyFailureOrKill) {
 // form's box, which may be blank or another mark's.
 TEST(ResetLeveling, ReportTakesTheReplacementElevationOfTheObservationFile) {
   ResetGeneralInfo g = RstGeneral();
+  g.cboUnits = "M";  // the published elevation in the runnings' unit
   const ResetRunning f = RstRunning("0.300", "M", "20260610");
   const ResetRunning b = RstRunning("-0.300", "M", "20260611");
   for (const char* box : {"", "101.230"}) {
@@ -523,7 +531,8 @@ TEST(ResetLeveling, TheTotalsFollowEveryReading) {
 
   // The closure takes the differences the readings give, whatever the
   // totals boxes held: an exact backward running passes.
-  const ResetGeneralInfo g = RstGeneral();
+  ResetGeneralInfo g = RstGeneral();
+  g.cboUnits = "M";  // the published elevation in the runnings' unit
   ResetRunning f = RstRunning("1.700", "M", "");
   f.txtElevDiff = "1.600";
   const ResetClosure c = ComputeResetClosure(g, f, RstRunning("-1.700", "M", ""));
@@ -550,6 +559,7 @@ TEST(ResetLeveling, AMissingValueIsNamedNotComputedFrom0) {
   for (const Case& c : cases) {
     ResetGeneralInfo g = RstGeneral();
     g.txtOrigElev = c.published;
+    g.cboUnits = "M";  // the published elevation in the runnings' unit
     ResetRunning f = RstRunning("1.228", "M", ""), b = RstRunning("-1.228", "M", "");
     if (!c.forwardRead) {
       f = ResetRunning{};

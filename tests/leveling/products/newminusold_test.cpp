@@ -10,6 +10,7 @@
 #include "leveling/products/newminusold.h"
 #include "leveling/products/spath.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
@@ -148,6 +149,62 @@ TEST_F(NewMinusOldTest, ABlankFieldElevationIsComparedWithNothing) {
   cut("0001 BM ALPHA                        0002 BM BRAVO                          2.500     2.0000    2.00700      -7.00  2 1\r\n", "");
   cut("0002 BM BRAVO                        0003 CHARLIE 1960                      2.500     2.0000    1.99600       4.00  1 1\r\n", "");
   EXPECT_EQ(report, want);
+}
+
+// A mark whose published elevation is on another datum than the job's is
+// not preselected (it was, and then asked for). Beside it a mark of the
+// job's datum and one of no datum, preselected as before.
+TEST_F(NewMinusOldTest, AMarkOnAnotherDatumIsNotPreselected) {
+  strJobVDatum = "88";
+  blnMarkHasPubElev[3] = true;
+  strMarkVDatum[1] = "88";
+  strMarkVDatum[2] = "29";
+  prompts.textAnswers = {"102.007", "104"};
+  std::string ErrMsg;
+  CompareNewMinusOld(ErrMsg, steps);
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_TRUE(listed[0].second);
+  EXPECT_FALSE(listed[1].second);
+  EXPECT_TRUE(listed[2].second);
+  EXPECT_FALSE(listed[3].second);
+}
+
+// Two marks of one designation (a mark renamed to another's name): the
+// published elevations written from the mark table hold only the first
+// (the second has none), and the second took the first's height (OLD
+// 100.0000 for a mark levelled at 102.007) with no word. Each mark's
+// height is found by the mark: the second has none, is named, and its
+// elevation is asked for. Beside them, with its own designation, the same
+// mark takes its own line.
+TEST_F(NewMinusOldTest, AHeightIsFoundByTheMarkNotByADesignationTwoMarksShare) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared designation" : "own designation");
+    strMarkDesig[1] = "BM ALPHA";
+    strMarkDesig[2] = shared ? "BM ALPHA" : "BM BRAVO";
+    strMarkPid[1] = "AB1234";
+    strMarkPid[2] = "AB1235";
+    strMarkElev[1] = "100.0000";
+    strMarkElev[2] = shared ? "" : "102.0000";
+    pick = {0, 1};
+    prompts.asked.clear();
+    // Pilvor file? No. Description file? Yes: Pilvor.tmp from the table.
+    prompts.messageAnswers = {MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    prompts.textAnswers = {"102.0"};
+    std::string ErrMsg;
+    CompareNewMinusOld(ErrMsg, steps);
+    EXPECT_EQ(ErrMsg, "");
+    std::vector<std::string> asked;
+    for (const auto& a : prompts.asked) asked.push_back(a.kind + ": " + a.text);
+    if (shared) {
+      ASSERT_EQ(asked.size(), 4u);
+      EXPECT_EQ(asked[2], "message: " + PilvorTwoMarksMessage(2, "BM ALPHA"));
+      EXPECT_EQ(asked[3], "input: Enter elevation for\r\nBM ALPHA");
+    } else {
+      EXPECT_EQ(asked.size(), 2u);
+    }
+    const std::string report = Report();
+    EXPECT_NE(report.find("102.0000"), std::string::npos) << report;
+  }
 }
 
 TEST_F(NewMinusOldTest, NoMarkSelectedWritesTheTitleBlockOnly) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "leveling/common/programwide.h"
@@ -357,6 +358,26 @@ TEST(StatisticsFile, BlankDifferenceShowsBlank) {
     const std::string out = BuildStatistics({line}, 100, 100);
     EXPECT_EQ(out.substr(out.size() - std::string(row).size() - 2), std::string(row) + "\r\n") << delta;
     EXPECT_EQ(out.find("nan"), std::string::npos);
+  }
+}
+
+// A running levelled in feet shows its difference in metres under
+// "(Meters)", as the adjustment input writes it: it showed 32.80833. Beside
+// it the same field in metres (units blank or "MT") as it stands.
+TEST(StatisticsFile, DifferenceInFeetShownInMetres) {
+  const char* const prefix = " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20 ";
+  for (const auto& [units, delta, shown] : {std::tuple{"FT", "32.80833", "  10.00000"},
+                                            std::tuple{"FT", "-3.28083", "  -1.00000"},
+                                            std::tuple{"YD", "10.93611", "  10.00000"},
+                                            std::tuple{"FT", "", "          "},
+                                            std::tuple{"MT", "32.80833", "  32.80833"},
+                                            std::tuple{"  ", "32.80833", "  32.80833"}}) {
+    std::string line = StatsRecord({"260612", "  12", "  13", "0945", "1020", "21.5", "23.0", "1", "2", " 10",
+                                    "F", " 1000", " 1000", "", "", delta, "JQP"});
+    line = StatsPut(line, 66, units);
+    const std::string row = std::string(prefix) + shown + " JQP";
+    const std::string out = BuildStatistics({line}, 100, 100);
+    EXPECT_EQ(out.substr(out.size() - row.size() - 2), row + "\r\n") << units << " " << delta;
   }
 }
 

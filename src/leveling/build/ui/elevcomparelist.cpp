@@ -30,6 +30,9 @@ std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
   for (const ElevRow& r : list_.rows) rows.push_back(ElevCells(r));
   dataRows = static_cast<int>(rows.size());
   if (failure.empty()) rows.push_back(ElevCells(list_.mean));  // the mean row, not counted
+  // The marks left without a height for their datum are named once.
+  if (failure.empty() && !list_.notes.empty())
+    MsgBox(list_.notes.substr(0, list_.notes.size() - 2), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   return failure;
 }
 

@@ -148,7 +148,36 @@ void frmAbstract::StartMarkElevation(bool sayLoss) {
   offeredElevation_ = Boxes().txtStartEl;
 }
 
+bool frmAbstract::OfferedElevationStands() {
+  const std::string shown = Boxes().txtStartEl;
+  // An elevation the user typed (or none offered) is the user's.
+  if (TrimBlanks(shown).empty() || shown != offeredElevation_) return true;
+  const std::string mark = Boxes().cboStartMk;
+  const double n = Val(mark.substr(0, 4));
+  if (!(n >= 0 && n < kMarkTableSize) || MarkNumberRunsOver(mark)) return true;
+  // The project as it is now (the other program may have saved the mark
+  // since it was shown), the elevation by the rule the leave took it by.
+  if (!FollowMarkSource()) return false;
+  const int ssn = static_cast<int>(n);
+  ShowInBox(txtStartEl, MarkElevOfJob(ssn), {});
+  offeredElevation_ = Boxes().txtStartEl;
+  if (offeredElevation_ == shown) return true;
+  std::string said;
+  if (MarkElevInOtherDatum(ssn))
+    said = OtherDatumNote(ssn);
+  else if (TrimBlanks(offeredElevation_).empty())
+    said = kStartElevationRequired;
+  else
+    said = "The published elevation of SSN " + FormatNumber(ssn, "0000") + " is now " + TrimBlanks(offeredElevation_) +
+           " (it was " + TrimBlanks(shown) + "): press Okay again to start from it.";
+  MsgBox(said, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  return false;
+}
+
 void frmAbstract::cmdOkay_Click() {
+  // The starting elevation the starting mark offered is taken from the
+  // mark as it stands at Okay, not as it stood when the mark box was left.
+  if (!OfferedElevationStands()) return;
   const AbstractBoxes b = Boxes();
   for (auto [text, message] : {std::pair{&b.txtStartEl, kStartElevationRequired},
                                {&b.cboStartMk, kStartMarkRequired},

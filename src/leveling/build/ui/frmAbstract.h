@@ -75,6 +75,11 @@ class frmAbstract : public LevelingDialog {
   // The starting mark's elevation from the table; a project that cannot be
   // read is said only when `sayLoss` (a mark typed, not a pass).
   void StartMarkElevation(bool sayLoss);
+  // At Okay: true when the elevation box holds what the user typed, or what
+  // the starting mark offers from the project as it stands now; else the
+  // box takes the mark's elevation now (none on another datum), the user
+  // is told, and false.
+  bool OfferedElevationStands();
 };
 
 // The run's one instance, made on first use.

@@ -731,6 +731,7 @@ frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
   connect(cboOrigDesig, qOverload<int>(&QComboBox::activated), this,
           &frmRstGenInfo::cboOrigDesig_Click);
   connect(cboDesig, qOverload<int>(&QComboBox::activated), this, &frmRstGenInfo::cboDesig_Click);
+  connect(cboUnits, &QComboBox::currentTextChanged, this, [this] { cboUnits_Change(); });
 
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", digits = "0123456789";
   Rule(cboAgency, "-" + digits + letters, true);
@@ -1017,7 +1018,8 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
   origPick_ = {m.ssn, m.designation};
   txtYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
   txtPID->setText(FromCp1252(m.pid));
-  txtOrigElev->setText(FromCp1252(m.orthoHeight));
+  origHeight_ = {m, ResetMarkHeightIn(m, TextOf(cboUnits))};
+  txtOrigElev->setText(FromCp1252(origHeight_->shown));
 }
 
 void frmRstGenInfo::cboDesig_Click(int index) {
@@ -1033,7 +1035,19 @@ void frmRstGenInfo::cboDesig_Click(int index) {
   SetTextOf(cboDesig, m.designation);
   newPick_ = {m.ssn, m.designation};
   txtNewYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
-  txtNewElev->setText(FromCp1252(m.orthoHeight));
+  newHeight_ = {m, ResetMarkHeightIn(m, TextOf(cboUnits))};
+  txtNewElev->setText(FromCp1252(newHeight_->shown));
+}
+
+void frmRstGenInfo::cboUnits_Change() {
+  // A picked mark's height follows the units box while its elevation box
+  // still holds what the pick put in; a height the user typed stays.
+  const std::string units = TextOf(cboUnits);
+  for (auto [box, height] : {std::pair{txtOrigElev, &origHeight_}, std::pair{txtNewElev, &newHeight_}}) {
+    if (!*height || TextOf(box) != (*height)->shown) continue;
+    (*height)->shown = ResetMarkHeightIn((*height)->mark, units);
+    box->setText(FromCp1252((*height)->shown));
+  }
 }
 
 void frmRstGenInfo::cmdOkay_Click() {

@@ -202,6 +202,14 @@ class frmRstGenInfo : public ResetWindowBase {
     std::string ssn, designation;
   };
   MarkPick origPick_, newPick_;
+  // A picked mark's height and the text it put in its elevation box, in
+  // the units the units box said (cboUnits_Change).
+  struct HeightShown {
+    ResetProjectMark mark;
+    std::string shown;
+  };
+  std::optional<HeightShown> origHeight_, newHeight_;
+  void cboUnits_Change();
   // At Okay: true unless `list` still holds the designation `pick` put in
   // and the project no longer holds that mark (its SSN) under it; then the
   // user is told, the designation and `boxes` are emptied, and false.
