@@ -255,8 +255,11 @@ std::string BFileImporter::Heights(std::string_view line, std::size_t lineNo) {
   bool found = false;
   if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
   DescRecord& r = CurDesc;
+  // A height whose columns are all blank was not given: its field stays
+  // blank (a lone "." would read as 0 m everywhere).
   auto height = [&](int whole, int decimals) {
-    return PadField(Col(line, whole, 4) + "." + Col(line, decimals, 3), 10);
+    const std::string text = Col(line, whole, 4) + "." + Col(line, decimals, 3);
+    return TrimBlanks(text) == "." ? std::string(10, ' ') : PadField(text, 10);
   };
   r.SSN = FormatNumber(ssn, "0000");
   r.OrthoHeight = height(17, 21);

@@ -125,18 +125,20 @@ void ControlMarkLines(DatasheetPrinter& p, ControlFile kind, const DescRecord& r
   }
   const GpsHeights h = HeightsOf(rec);
   switch (kind) {
+    // A height never given is not written (it is no 0 m); an ellipsoid
+    // height of 0 cm given is written when there is no orthometric one.
     case ControlFile::FreeAdjustment:
     case ControlFile::FreeVertical:
-      if (h.ellipCm != 0)
+      if (h.ellipGiven && (h.ellipCm != 0 || !h.orthoGiven))
         p.At(70, CmText(h.ellipCm)).At(77, "E");
-      else
+      else if (h.orthoGiven)
         p.At(70, MmText(h.orthoMm)).At(77, " ");
       break;
     case ControlFile::ConstrainedHorizontal:
-      if (F(rec.ESource) == "A") p.At(70, CmText(h.ellipCm)).At(77, "E");
+      if (F(rec.ESource) == "A" && h.ellipGiven) p.At(70, CmText(h.ellipCm)).At(77, "E");
       break;
     case ControlFile::ConstrainedVertical:
-      if (F(rec.VTech) == "G" || F(rec.VSource) == "A") p.At(70, MmText(h.orthoMm));
+      if ((F(rec.VTech) == "G" || F(rec.VSource) == "A") && h.orthoGiven) p.At(70, MmText(h.orthoMm));
       break;
   }
   p.End();
@@ -181,10 +183,17 @@ GpsFileNames GpsFileNamesFor(const std::string& desPath) {
 GpsHeights HeightsOf(const DescRecord& rec) {
   GpsHeights h;
   // In metres, as every reader of a stored height takes it.
-  h.orthoMm = static_cast<float>(HeightInMetres(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view()).value_or(0) * 1000);
-  h.ellipMm = static_cast<float>(Val(F(rec.EllipHeight)) * 1000);
-  h.geoidMm = static_cast<float>(Val(F(rec.GeoidHeight)) * 1000);
-  h.ellipCm = static_cast<float>(Val(F(rec.EllipHeight)) * 100);
+  // The ellipsoid and geoid heights are metres; a blank field is none.
+  const std::optional<double> ortho = HeightInMetres(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view());
+  const std::optional<double> ellip = HeightInMetres(rec.EllipHeight.view(), "M");
+  const std::optional<double> geoid = HeightInMetres(rec.GeoidHeight.view(), "M");
+  h.orthoGiven = ortho.has_value();
+  h.ellipGiven = ellip.has_value();
+  h.geoidGiven = geoid.has_value();
+  h.orthoMm = static_cast<float>(ortho.value_or(0) * 1000);
+  h.ellipMm = static_cast<float>(ellip.value_or(0) * 1000);
+  h.geoidMm = static_cast<float>(geoid.value_or(0) * 1000);
+  h.ellipCm = static_cast<float>(ellip.value_or(0) * 100);
   return h;
 }
 

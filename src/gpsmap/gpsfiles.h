@@ -58,8 +58,11 @@ GpsFileNames GpsFileNamesFor(const std::string& desPath);
 
 // Heights of a mark in single precision: millimetres for the B-file and the
 // orthometric control-file height, centimetres for the ellipsoid one.
+// A height field left blank is no height: its `…Given` is false and its
+// values 0, and no control-file line writes it.
 struct GpsHeights {
   float orthoMm = 0, ellipMm = 0, geoidMm = 0, ellipCm = 0;
+  bool orthoGiven = false, ellipGiven = false, geoidGiven = false;
 };
 GpsHeights HeightsOf(const DescRecord& rec);
 

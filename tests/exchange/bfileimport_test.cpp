@@ -116,6 +116,23 @@ TEST_F(BFileImportTest, BySsnIntoAHeaderOnlyProject) {
   EXPECT_EQ(k.ESource.str() + k.EOrder.str() + k.EClass.str() + k.EDatum.str() + k.ETech.str(), "AAB3 G");
 }
 
+// A record 86 whose orthometric and geoid heights are blank stores them
+// blank: they were stored as ".", which every height reader took for 0 m.
+// Beside them, the ellipsoid height given.
+TEST_F(BFileImportTest, BlankHeightsAreStoredBlank) {
+  WriteProject(project, UnifiedHeader("OLD", ""), {});
+  std::string line = kHeightLine;
+  line.replace(16, 7, std::string(7, ' '));  // columns 17-23: the orthometric height
+  line.replace(35, 7, std::string(7, ' '));  // columns 36-42: the geoid height
+  const BFileImportResult r = Import(BFileText({line}), BFileMode::Ssn);
+  ASSERT_TRUE(r.completed) << r.message;
+  const DescRecord k = Rec(2);
+  EXPECT_EQ(k.SSN.str(), "0007");
+  EXPECT_EQ(k.OrthoHeight.str(), std::string(10, ' '));
+  EXPECT_EQ(k.GeoidHeight.str(), std::string(10, ' '));
+  EXPECT_EQ(k.EllipHeight.str(), "45.678    ");
+}
+
 TEST_F(BFileImportTest, BySsnKeepsTheDescriptionOfAKnownMark) {
   DescRecord known = MarkOne();
   known.Designation = "A DESIGNATION LONGER THAN THIRTY CHARACTERS";

@@ -225,6 +225,46 @@ TEST(GpsControlFiles, StationListAndControlLines) {
   EXPECT_NE(cv.find(L("**      CONSTRAINED VERTICAL ADJUSTMENT")), std::string::npos);
 }
 
+// A mark without heights, or with its heights blank where a code asks for
+// one, gets none on its coordinate line: it was written "0" in the free and
+// constrained vertical files and "0 E" in the horizontal one, holding the
+// mark at 0 m. Beside it, a mark whose heights are given as 0 writes them.
+TEST(GpsControlFiles, AHeightNeverGivenIsNotWritten) {
+  GpsMark none = kMarkB;
+  none.ortho = "";
+  none.ellip = "";
+  none.eSource = "A";
+  none.vSource = "A";
+  GpsMark zero = none;
+  zero.ortho = "0.000";
+  zero.ellip = "0.000";
+  const std::string position = "40153100000N075102100000W";
+  struct Case {
+    ControlFile kind;
+    std::string zeroHeight;  // what follows the position for the mark at 0
+  } cases[] = {
+      {ControlFile::FreeAdjustment, "      0 "},
+      {ControlFile::FreeVertical, "      0 "},
+      {ControlFile::ConstrainedHorizontal, "     0 E"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(ControlFileText(c.kind, "T", {GpsRecord(none)}, 12)
+                  .find(L(Columns({{1, "CC"}, {11, "0012"}, {45, position}}))),
+              std::string::npos)
+        << static_cast<int>(c.kind);
+    EXPECT_NE(ControlFileText(c.kind, "T", {GpsRecord(zero)}, 12)
+                  .find(L(Columns({{1, "CC"}, {11, "0012"}, {45, position + c.zeroHeight}}))),
+              std::string::npos)
+        << static_cast<int>(c.kind);
+  }
+  EXPECT_NE(ControlFileText(ControlFile::ConstrainedVertical, "T", {GpsRecord(none)}, 7)
+                .find(L(Columns({{1, "CC"}, {11, "0012"}}))),
+            std::string::npos);
+  EXPECT_NE(ControlFileText(ControlFile::ConstrainedVertical, "T", {GpsRecord(zero)}, 7)
+                .find(L(Columns({{1, "CC"}, {11, "0012"}, {70, "      0"}}))),
+            std::string::npos);
+}
+
 // A position stored without its degree padding by earlier builds stands in
 // its columns as the padded text does (before, "771500.12345" gave
 // "77150012345" one column left, "53000.0" "530000" two).

@@ -119,7 +119,8 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
   }
   if (!failure.empty()) return failure;
   list.mean.desig = "MEAN DIFFERENCE";
-  list.mean.newDes = NumberCell(list.NumCompared > 0 ? sum / static_cast<float>(list.NumCompared) : 0.0f);
+  // A mean of no mark compared is no mean: the cell stays blank.
+  if (list.NumCompared > 0) list.mean.newDes = NumberCell(sum / static_cast<float>(list.NumCompared));
   return {};
 }
 

@@ -156,7 +156,10 @@ double RunningDateValue(const std::string& yymmdd) {
 std::string RecomputeRefractionLines(std::vector<std::string>& lines, const PointHeightOf& height) {
   std::vector<std::string> out;
   out.reserve(lines.size() + lines.size() / 8);
-  double h = 0;
+  // The height of instrument of the *40* record above (metres), none when
+  // that record left it blank; `hLine` is the record's index.
+  std::optional<double> h = 0.0;
+  std::size_t hLine = 0;
   SetupEquipment setup;
   setup.missing = "the running has no equipment record above it.";
   try {
@@ -165,7 +168,9 @@ std::string RecomputeRefractionLines(std::vector<std::string>& lines, const Poin
       const std::string code = rec.Cols(8, 2);
       out.push_back(lines[k]);
       if (code == "40") {
-        h = rec.Number(51, 3) / 100;
+        h = TakenValue(rec.Cols(51, 3));
+        if (h) *h /= 100;
+        hLine = k;
         setup = SetupEquipmentOf(lines[k]);
       }
       // A running on the last line has no record after it to work on.
@@ -173,7 +178,11 @@ std::string RecomputeRefractionLines(std::vector<std::string>& lines, const Poin
       const Running v = ReadRunning(rec, setup, k);
       const bool has43 = VertObsRecord(lines[k + 1]).Cols(8, 2) == "43";
       std::string rec43 = has43 ? lines[k + 1] : NewCorrectionRecord(rec, v, height, k);
-      PutPartialRefraction(rec43, v, h, has43 ? k + 1 : k);
+      // A height never measured is no 0: nothing is computed from it.
+      if (!h)
+        Stop(k, "the height of instrument of the *40* record on line " + std::to_string(hLine + 1) +
+                    " is blank (columns 51-53).");
+      PutPartialRefraction(rec43, v, *h, has43 ? k + 1 : k);
       out.push_back(std::move(rec43));
       if (has43) ++k;
     }

@@ -177,7 +177,9 @@ class Deriver {
     }
     startTemp_ = TemperatureText(Col(line, 42, 5));
     hi_ = Value(line, 66, 4);
-    hiText_ = FormatNumber(hi_ * 100, "000");
+    // A height left blank was not measured: the *40* field stays blank (the
+    // field-file check names it), never a written 0 cm.
+    hiText_ = IsBlankField(Col(line, 66, 4)) ? std::string() : FormatNumber(hi_ * 100, "000");
     if (TrimBlanks(line).size() > 70) {
       lowerProbe_ = Value(line, 71, 3) * 100;
       upperProbe_ = Value(line, 75, 3) * 100;

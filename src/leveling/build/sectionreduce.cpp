@@ -67,7 +67,10 @@ double MarkLatitude(int ssn) {
 // What the walk keeps from one *40* record to the runnings under it.
 struct CallState {
   int set = 0;
-  double lowerProbeHt = 0, upperProbeHt = 0;
+  // The probe heights in metres; none where the *40* record left them
+  // blank (`rec40` is that record, to name it).
+  std::optional<double> lowerProbeHt, upperProbeHt;
+  std::string rec40;
   double upperProbeT = 0, lowerProbeT = 0;
   // The setup's own equipment, found once for its *40* record: a running
   // takes its rods' constants from here (a blank rod 2 is no rod).
@@ -113,8 +116,11 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
   if (!setup.rod2Missing.empty()) return setup.rod2Missing;
   // Rod 1's units; without a rod 1 there are none (the running asks).
   sngRodUnitsPerM = static_cast<float>(setup.rodUnitsPerMetre);
-  call.lowerProbeHt = Val(Cols(rec, 57, 3)) / 100;
-  call.upperProbeHt = Val(Cols(rec, 54, 3)) / 100;
+  call.lowerProbeHt = TakenValue(Cols(rec, 57, 3));
+  call.upperProbeHt = TakenValue(Cols(rec, 54, 3));
+  if (call.lowerProbeHt) *call.lowerProbeHt /= 100;
+  if (call.upperProbeHt) *call.upperProbeHt /= 100;
+  call.rec40 = rec;
   if (sngStadiaFactor[set] == 0) {
     if (setup.instLine.empty())
       return TrimBlanks(inst).empty() ? "No instrument serial number specified!"
@@ -290,8 +296,16 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       } else if (!probesTaken) {
         // Listed above; the running has no refraction correction.
         refracted = false;
+      } else if (!call.upperProbeHt || !call.lowerProbeHt) {
+        // A probe height left blank was not measured: no refraction is
+        // computed from it (as from a probe at the ground).
+        if (!call.upperProbeHt)
+          out.errList += "Upper probe height not found in Col 54-56.\r\n" + Quoted(call.rec40);
+        if (!call.lowerProbeHt)
+          out.errList += "Lower probe height not found in Col 57-59.\r\n" + Quoted(call.rec40);
+        refracted = false;
       } else {
-        if (std::string fault = RefractionCorrection(call.lowerProbeHt, lowerT, call.upperProbeHt,
+        if (std::string fault = RefractionCorrection(*call.lowerProbeHt, lowerT, *call.upperProbeHt,
                                                      upperT, Val(partial), meanHeight, refraction);
             !fault.empty())
           return fail(fault + " in the refraction correction of record " +

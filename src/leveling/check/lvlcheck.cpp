@@ -357,9 +357,12 @@ class LvlRun {
     else if (applied != "Y" && applied != "N")
       Finding(" 35-35 ", "Error-Invalid collimation applied indicator");
     const std::string_view temp = Cols(rec, 37, 41);
-    if (Blank(temp) || TrimmedView(temp) == ".")
+    // A blank temperature was not taken: no start temperature is compared
+    // with it (nor with an earlier record's).
+    if (Blank(temp) || TrimmedView(temp) == ".") {
       Finding(Span(37, 41), "Warning-Collimation temperature blank");
-    else if (!IsValidAirTemp(temp, strTempScale))
+      sngCollTemp.reset();
+    } else if (!IsValidAirTemp(temp, strTempScale))
       Finding(Span(37, 41), "Error-Invalid collimation temperature");
     else
       sngCollTemp = static_cast<float>(Val(temp));
@@ -422,13 +425,13 @@ class LvlRun {
     } else {
       const float t = static_cast<float>(Val(temp));
       const bool fahrenheit = strTempScale == "F";
-      if (std::fabs(sngCollTemp - t) > (fahrenheit ? 36 : 20))
+      if (sngCollTemp && std::fabs(*sngCollTemp - t) > (fahrenheit ? 36 : 20))
         Finding(Span(42, 46), "Warning-Start temp > 20 deg C different from collimation temp");
       sngSetupUpperTemp[0] = fahrenheit ? FahrenheitToCelsius(t) : t;
     }
     CodeRows(rec, 48, "Error-Wind code blank", "Error-Invalid wind code");
     CodeRows(rec, 50, "Error-Sun code blank", "Error-Invalid sun code");
-    intStartTime = CIntRound(Val(Cols(rec, 52, 55)));
+    intStartTime = TakenValue(Cols(rec, 52, 55));
     TimeRows(rec, 52, 55, "Error-Start time blank",
              "Warning-Starting time < 0500.  May be PM rather than 24-hr time",
              "Error-Invalid starting time");
@@ -719,7 +722,9 @@ class LvlRun {
     CodeRows(rec, 42, "Error-Sun code blank", "Error-Invalid sun code");
     TimeRows(rec, 44, 47, "Error-Ending time blank",
              "Warning-Ending time < 0500.  May be PM rather than 24-hr time", "Error-Invalid ending time");
-    if (CLngRound(Val(Cols(rec, 44, 47))) < intStartTime)
+    // A time left blank is no time: nothing is compared with it.
+    if (const std::optional<double> end = TakenValue(Cols(rec, 44, 47));
+        end && intStartTime && CLngRound(*end) < CIntRound(*intStartTime))
       Finding(Span(44, 47), "Error-Ending time before starting time");
     const double setups = Val(Cols(rec, 49, 51));
     if (setups != 0 && CLngRound(setups) % 2 != 0 && Val(Cols(strInstRecord, 22, 24)) != 316 &&
@@ -793,11 +798,11 @@ class LvlRun {
   bool blnPredictHint = true;
   bool blnReadingBlank = false;  // a setup of the running left a reading blank
   std::string strInstRecord, strBRecord, strTempScale;
-  float sngCollTemp = 0;
+  std::optional<float> sngCollTemp = 0.0f;  // none when the C record left it blank
   std::string strLastCollDate, strLastInstSerial, strLastRod1Serial, strLastRod2Serial;
   double dblRod1Const = 0, dblRod2Const = 0;
   int intStartPoint = 0;
-  long intStartTime = 0;
+  std::optional<double> intStartTime;  // none when the B record left it blank
   int intSetupCount = 0;
   // The setups of the running whose probe temperatures are in the sums.
   int intProbeSetupCount = 0;

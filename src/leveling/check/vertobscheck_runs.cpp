@@ -290,6 +290,10 @@ std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTex
 void VertObsChecker::PassTimeRules(const PassTexts& t) {
   const std::string kind = t.kind;
   const std::string_view start = TrimmedView(26, 4), end = TrimmedView(30, 4);
+  // A blank starting time is no time: neither the ending time nor the
+  // correction record's time is compared with another running's. (An
+  // invalid one keeps the last valid time.)
+  blnRunStartBlank = start.empty();
   if (start.empty()) {
     Error(26, 4, "Time blank");
   } else if (!IsValidHhmm(start)) {
@@ -305,7 +309,7 @@ void VertObsChecker::PassTimeRules(const PassTexts& t) {
     Error(30, 4, t.invalidEnd);
   } else {
     dblRunEndTime = Hours(end);
-    if (dblRunEndTime < dblRunStartTime)
+    if (!blnRunStartBlank && dblRunEndTime < dblRunStartTime)
       Error(30, 4, "Ending time of " + kind + " before starting time of " + kind);
     if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
   }
@@ -666,7 +670,7 @@ void VertObsChecker::CheckCorrectionRecord() {
     Error(25, 4, "Invalid time");
   } else {
     const double hours = Hours(time);
-    if (std::fabs(hours - dblRunStartTime) > 1e-9)
+    if (!blnRunStartBlank && std::fabs(hours - dblRunStartTime) > 1e-9)
       Error(25, 4,
             "Starting time of running/river crossing different from time of correction/rejection");
     if (hours < 5) Warning(25, 4, "Time < 0500 - may be PM rather than 24-hour time.");

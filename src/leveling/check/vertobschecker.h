@@ -103,6 +103,7 @@ class VertObsChecker {
   // Set by the running and crossing records.
   double dtmRunning = 0;
   double dblRunStartTime = 0, dblRunEndTime = 0;
+  bool blnRunStartBlank = false;  // the running's starting time was left blank
   float sngRunStartTemp = 0, sngRunEndTemp = 0;
   bool runStartTempBlank_ = false;  // the last running's starting temperature was blank
   double dblRunDistance = 0;

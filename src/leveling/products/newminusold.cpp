@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "leveling/common/reporttext.h"
 #include "leveling/products/spath.h"
@@ -79,10 +80,21 @@ void WriteComparison(const NmoReport& r, ReportText& out) {
       .EndLine();
   out.Line();
   double sum = 0;
+  std::size_t given = 0;
   const NmoMark* previous = nullptr;
   for (const NmoMark& m : r.marks) {
+    // A mark without a field elevation shows its published one alone: it
+    // has no difference, no section line and no part in the mean.
+    if (!m.observedGiven) {
+      out.Put(Ssn4(m.ssn) + " " + m.pid)
+          .At(13, m.designation)
+          .At(62, PadFormat(m.published, "###0.0000"))
+          .EndLine();
+      previous = &m;
+      continue;
+    }
     const double dif = (m.observed - m.published) * 1000.0;
-    if (previous) {
+    if (previous && previous->observedGiven) {
       const NmoSection section = SectionBetween(r, *previous, m);
       const float d = section.distance;
       const double difference =
@@ -103,12 +115,13 @@ void WriteComparison(const NmoReport& r, ReportText& out) {
         .At(73, PadFormat(dif, "###0.00"))
         .EndLine();
     sum += dif;
+    ++given;
     previous = &m;
   }
   out.Line();
-  if (!r.marks.empty())
+  if (given > 0)
     out.At(13, "Mean difference")
-        .At(73, PadFormat(sum / static_cast<double>(r.marks.size()), "###0.00"))
+        .At(73, PadFormat(sum / static_cast<double>(given), "###0.00"))
         .EndLine();
   out.Line();
   out.Line("* - Exceeds allowable for order and class of survey.");
@@ -163,6 +176,8 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
     const NmoMark& a = r.marks[i];
     for (std::size_t j = i + 1; j < n; ++j) {
       const NmoMark& b = r.marks[j];
+      // A mark without a field elevation closes on nothing.
+      if (!a.observedGiven || !b.observedGiven) continue;
       const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
       if (d < 0) {
         // The network does not join the two marks: no distance, no ratio.
@@ -246,6 +261,7 @@ std::string NmoReportText(const NmoReport& r) {
 std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.distance.assign(kMarkTableSize, 0.0f);
   obs.observed.assign(kMarkTableSize, 0.0);
+  obs.blankElevation.assign(kMarkTableSize, {});
   obs.listed.clear();
   obs.parts.clear();
   obs.places.assign(kMarkTableSize, {});
@@ -270,7 +286,9 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
       const int s = static_cast<int>(v);
       const std::size_t i = static_cast<std::size_t>(s);
       obs.distance[i] = static_cast<float>(Val(MidText(line, 42, 8)));
-      obs.observed[i] = Val(MidText(line, 52, 10));
+      const std::optional<double> elevation = TakenValue(MidText(line, 52, 10));
+      obs.observed[i] = elevation.value_or(0.0);
+      obs.blankElevation[i] = elevation ? std::string() : TrimBlanks(MidText(line, 1, 6));
       if (!obs.parts.empty()) {
         // The mark's place in this part (its last *30* there).
         std::vector<NmoPartPlace>& places = obs.places[i];
@@ -355,6 +373,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     if (!why.empty()) ErrMsg = why;
   };
 
+  std::string notes;
   PilvorIndex published;
   if (std::string why = published.Load(); !why.empty()) {
     writeReport(NmoTitleBlock(report));
@@ -372,6 +391,10 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     m.desig30 = Mid(strMarkDesig[i], 1, 30);
     m.distance = obs.distance[i];
     m.observed = obs.observed[i];
+    m.observedGiven = obs.blankElevation[i].empty();
+    if (!m.observedGiven)
+      notes += "*30* record " + obs.blankElevation[i] + " (" + Ssn4(m.ssn) + " " + m.designation +
+               "): field elevation blank (columns 52-61); the mark is compared with nothing.\r\n";
     m.places = obs.places[i];
     std::string elevation, stability;
     // The mark's own published elevation (by its SSN or PID); a designation
@@ -424,5 +447,6 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   report.progress = steps.progressSet;
   writeReport(NmoReportText(report));
   if (steps.progressHide) steps.progressHide();
+  if (steps.notes) *steps.notes = notes;
   if (ErrMsg.empty() && !loadError.empty()) ErrMsg = loadError;
 }

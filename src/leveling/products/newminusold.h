@@ -38,6 +38,9 @@ struct NmoObservations {
   std::string accession;     // *10* columns 11-18 "/" 19-22, both trimmed
   std::vector<float> distance;   // per SSN 0-9999: accumulated km of its *30*
   std::vector<double> observed;  // per SSN: field elevation of its *30*
+  // Per SSN: "" when its *30* gives the field elevation, else the sequence
+  // number (columns 1-6) of the *30* record that left it blank.
+  std::vector<std::string> blankElevation;
   std::vector<int> listed;       // SSNs of the *30* records, first appearance
   // The parts of the job, one per *10* record in file order: each one's
   // order and class (its misclosure factor is read when a report needs
@@ -64,6 +67,7 @@ struct NmoMark {
   std::string desig30;      // the first 30 characters of strMarkDesig
   float distance = 0;       // accumulated km
   double observed = 0;      // m
+  bool observedGiven = true;  // false: its *30* left the field elevation blank
   double published = 0;     // m
   std::vector<NmoPartPlace> places;  // the parts holding the mark, in file order
 };
@@ -112,6 +116,9 @@ struct NewMinusOldSteps {
   std::function<void(int maximum)> progressShow;
   std::function<void(int value)> progressSet;
   std::function<void()> progressHide;
+  // Set to what the report left out, one line each ("" when nothing): a
+  // chosen mark whose *30* record left its field elevation blank.
+  std::string* notes = nullptr;
 };
 
 // The whole run, writing strNmoFileName. The report is headed with the

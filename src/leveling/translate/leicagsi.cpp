@@ -79,10 +79,14 @@ double Reading(std::string_view line, long unitColumn, long first, long last) {
   return value;
 }
 
+// The standard deviation of a sight whose deviation word was blank: the S
+// record writes none for it.
+constexpr float kNoDeviation = 9.99f;
+
 // A standard deviation: the value, / 10 for unit "6", / 100 for "8".
-// A word whose data is blank gives none (9.99).
+// A word whose data is blank gives none (kNoDeviation).
 float Deviation(std::string_view line, long unitColumn, long first, long last) {
-  if (IsBlankField(Col(line, first + 1, last))) return 9.99f;
+  if (IsBlankField(Col(line, first + 1, last))) return kNoDeviation;
   double value = Val(Col(line, first, last));
   const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
@@ -319,10 +323,16 @@ class GsiTranslation {
     return CountAndDeviation(line, s.count, false, s.stdDev);
   }
 
+  // A second sight is meaned with the first over the values given: a word of
+  // the pair left blank leaves the other's value (a blank reading is
+  // kLvlNoValue, a blank deviation 9.99), and only both blank leave none.
   bool TakeSecondSight(std::string_view line, Sight& s) {
-    s.reading = (s.reading + Reading(line, 38, 39, 47)) / 2;
+    const double second = Reading(line, 38, 39, 47);
+    if (!LvlHasValue(s.reading)) s.reading = second;
+    else if (LvlHasValue(second)) s.reading = (s.reading + second) / 2;
     if (!CountAndDeviation(line, s.count, true, secondDev_)) return false;
-    s.stdDev = (s.stdDev + secondDev_) / 2;
+    if (s.stdDev == kNoDeviation) s.stdDev = secondDev_;
+    else if (secondDev_ != kNoDeviation) s.stdDev = (s.stdDev + secondDev_) / 2;
     return true;
   }
 

@@ -233,7 +233,8 @@ TEST_F(ElevCompareTest, NoAbstractRecordsGiveOnlyTheMeanRowAndShortRecordsAreRef
   ElevList list;
   ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
   EXPECT_TRUE(list.rows.empty());
-  EXPECT_EQ(list.mean.newDes, "   0.00000");
+  // A mean of nothing is no mean (once "   0.00000").
+  EXPECT_EQ(list.mean.newDes, "");
 
   // The elevation cut short with its record: 100.0 in columns 52-56.
   const std::string shortBytes = pvtest::Columns({{1, "000020*30*0012BM 12"}, {52, "100.0"}}) + "\r\n";
@@ -271,13 +272,13 @@ TEST_F(ElevCompareTest, HeightsComeFromTheProjectNamedNowAndAnUnreadableOneIsRep
   EXPECT_FALSE(list.blnHeightsShifted);
 
   // No project open is no failure: the rows without heights and the mean
-  // row of 0.
+  // row without a mean (no mark compared; once "   0.00000").
   strDesFileName.clear();
   EXPECT_EQ(BuildElevList(strVertObsFileName, list), "");
   ASSERT_EQ(list.rows.size(), 1u);
   EXPECT_EQ(list.rows[0].des, "");
   EXPECT_EQ(list.mean.desig, "MEAN DIFFERENCE");
-  EXPECT_EQ(list.mean.newDes, "   0.00000");
+  EXPECT_EQ(list.mean.newDes, "");
 }
 
 // In a datum-88 job a height on datum 29 is no height of the line: it

@@ -253,6 +253,12 @@ TEST_F(RecomputeRefractionTest, Stops) {
       {"starting time blank",
        {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(25, 4, "    "), "000050*A *"},
        "Line 2: the probe temperatures could not be predicted: the running has no starting time."},
+      // The height of instrument left blank (Import .lvl writes it blank
+      // when the field file did): it was read as 0 m.
+      {"height of instrument blank",
+       {Columns({{1, kEquipment.substr(0, 50)}, {51, "   "}}), Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000"),
+        kOld43},
+       "Line 2: the height of instrument of the *40* record on line 1 is blank (columns 51-53)."},
   };
   for (Case& c : cases) {
     const std::vector<std::string> before = c.lines;

@@ -591,6 +591,22 @@ TEST_F(RunningRecordsTest, SetupSummariesFromAnInstrumentHeightOfZero) {
   EXPECT_NE(high.records[2].substr(70, 10), std::string(10, ' '));
 }
 
+// A height of instrument left blank in the B record leaves the *40* field
+// blank: it was written "000", a height of 0 cm. Beside it, 1.55 m.
+TEST_F(RunningRecordsTest, BlankHeightOfInstrumentIsWrittenBlank) {
+  for (const std::string hi : {"1.55", "    "}) {
+    lngSeqNo = 0;
+    const RunningRecordsResult r =
+        Derive({IRec(), CRec("Y"), BRec("JQP", " 20.0", "O", hi), SRec("1.50000", "210.0", "0.50000", "205.0"),
+                ERec()});
+    ASSERT_EQ(r.ErrText, "") << hi;
+    ASSERT_EQ(r.records.size(), 3u) << hi;
+    std::string want = "000010*40*260612221123456   335R1001   335R1002   155250050      .012R0800";
+    if (hi != "1.55") want.replace(50, 3, "   ");
+    EXPECT_EQ(r.records[0], want);
+  }
+}
+
 // What stops the derivation: the message names the cause, nothing is to be
 // written and the sequence number is as before.
 TEST_F(RunningRecordsTest, Stops) {

@@ -83,7 +83,8 @@ class SectionReduceTest : public ProgramStateTest {
   }
 
   void Equip(const std::string& rod1 = "EXAMPLE1", const std::string& rod1Code = "081",
-             const std::string& inst = "EXAMPLE1") {
+             const std::string& inst = "EXAMPLE1", const std::string& upperHt = "150",
+             const std::string& lowerHt = "050") {
     obs_.push_back(BuildVertObsRecord(EquipmentRecord, Seq(),
                                       {{"DateOfRunning", "090305"},
                                        {"InstrumentCode", "244"},
@@ -92,8 +93,8 @@ class SectionReduceTest : public ProgramStateTest {
                                        {"Rod1SerialNumber", rod1},
                                        {"Rod2Code", "081"},
                                        {"Rod2SerialNumber", "EXAMPLE2"},
-                                       {"UpperProbeHt", "150"},
-                                       {"LowerProbeHt", "050"}}));
+                                       {"UpperProbeHt", upperHt},
+                                       {"LowerProbeHt", lowerHt}}));
   }
 
   void Add(const ReduceRunning& r) {
@@ -597,6 +598,44 @@ TEST_F(SectionReduceTest, BlankProbeTemperatureMakesNoRefraction) {
   EXPECT_FALSE(blnRefractionApplied);
   EXPECT_NE(out_.errList.find("Upper probe temperature not found in Col 45-49.\r\n"), std::string::npos);
   EXPECT_NE(out_.errList.find("Lower probe temperature not found in Col 50-54.\r\n"), std::string::npos);
+}
+
+// A probe height left blank in the *40* record was not measured: no
+// refraction is computed from it and the record is named (it was computed
+// as from a probe at the ground, 0.000 written into the *43* record and no
+// "@" shown). Beside it, both heights given.
+TEST_F(SectionReduceTest, BlankProbeHeightMakesNoRefraction) {
+  struct Case {
+    std::string upper, lower, named;
+  } cases[] = {
+      {"150", "050", ""},
+      {"", "050", "Upper probe height not found in Col 54-56.\r\n"},
+      {"150", "", "Lower probe height not found in Col 57-59.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upper + "/" + c.lower);
+    obs_ = {"", "000010*A *VERTOBS"};
+    out_ = AbstractOutput{};
+    ResetEquipment();
+    blnRefractionApplied = true;
+    Equip("EXAMPLE1", "081", "EXAMPLE1", c.upper, c.lower);
+    ReduceRunning r{11, 12};
+    r.partial = "    0.100";
+    Add(r);
+    ASSERT_EQ(Reduce(11, 12), "");
+    const std::vector<std::string> abs = AbsLines();
+    const std::vector<std::string> r43 = Lines43();
+    ASSERT_EQ(r43.size(), 1u);
+    ASSERT_GE(abs.size(), 2u);
+    const bool blank = !c.named.empty();
+    EXPECT_EQ(r43[0].substr(28, 7) == "       ", blank) << r43[0];
+    EXPECT_EQ(abs[1].substr(83, 4), blank ? "   @" : "    ");
+    EXPECT_EQ(blnRefractionApplied, !blank);
+    if (blank)
+      EXPECT_EQ(out_.errList.substr(0, c.named.size() + 6), c.named + "----> ") << out_.errList;
+    else
+      EXPECT_EQ(out_.errList, "");
+  }
 }
 
 }  // namespace

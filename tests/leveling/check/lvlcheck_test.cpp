@@ -237,6 +237,15 @@ const FindingCase kFindingCases[] = {
      {"    9 44-47 Warning-Ending time < 0500.  May be PM rather than 24-hr time",
       "    9 44-47 Error-Ending time before starting time"},
      1, 1},
+    // A blank ending time is no time (once read as 0000, before any start).
+    {"blank ending time", {{kE, 44, "    "}}, {"    9 44-47 Error-Ending time blank"}, 1, 0},
+    {"blank starting time", {{kB, 52, "    "}}, {"    6 52-55 Error-Start time blank"}, 1, 0},
+    // A blank collimation temperature is no temperature (once read as 0, 21
+    // degrees from the starting temperature).
+    {"blank collimation temperature",
+     {{kC, 37, "     "}},
+     {"    5 37-41 Warning-Collimation temperature blank"},
+     0, 1},
     {"duplicate records after column 92",
      {{kS2, 1, kClean[kS1]}, {kS2, 93, "  123"}, {kE, 49, "  2"}},
      {"    8       Error-Duplicate Record",

@@ -711,6 +711,30 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
   EXPECT_FALSE(Contains(f, "E 13 Change in observer without new *40* record"));
 }
 
+// A running whose starting time is blank has no starting time: its ending
+// time and its correction record's time are compared with nothing (once
+// with the 10:00 of the running before). With a time given, both findings
+// stand.
+TEST_F(VertObsCheckTest, ABlankStartingTimeIsComparedWithNothing) {
+  const std::string ends = "E 13 Ending time of running before starting time of running";
+  const std::string differs =
+      "E 14 Starting time of running/river crossing different from time of correction/rejection";
+  for (const std::string start : {"1100", "    "}) {
+    SCOPED_TRACE("start \"" + start + "\"");
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10,
+                 {Running("000103", "150612", "0002", "0001", "1000", "1030"),
+                  Correction("000106", "150612", "0002", "0001", "1000"),
+                  Running("000107", "150612", "0001", "0002", start, "0930"),
+                  Correction("000108", "150612", "0001", "0002", "0930")});
+    const auto f = FindingsOf(lines);
+    const bool blank = start == "    ";
+    EXPECT_EQ(Contains(f, "E 13 Time blank"), blank) << Listing();
+    EXPECT_EQ(Contains(f, ends), !blank) << Listing();
+    EXPECT_EQ(Contains(f, differs), !blank) << Listing();
+  }
+}
+
 // The year a mark was set, as a description project gives it, through the
 // mark table to the running rule. A six-character date set is a year and a
 // month (yyyymm): "200106" was once read as a running date, 6 January 2020,

@@ -110,6 +110,47 @@ TEST_F(NewMinusOldTest, ThreeMarksGiveTheGoldenReport) {
   EXPECT_EQ(intHighSSN, 4);
 }
 
+// A *30* record whose field elevation is blank: the mark shows its
+// published elevation alone, with no difference, no section line, no part
+// in the mean and no closure, and is named. It was read as 0: NEW 0.00000,
+// DIF -102000.00, a mean of -34000 and closures of 102000 mm graded "4".
+TEST_F(NewMinusOldTest, ABlankFieldElevationIsComparedWithNothing) {
+  std::string hgz = pvtest::ReadBytes(dir / "line.hgz");
+  const std::string bravo = "000070*30*0002BM BRAVO                 KM   2.500MT 102.00700";
+  const std::size_t at = hgz.find(bravo);
+  ASSERT_NE(at, std::string::npos);
+  hgz.replace(at + 51, 10, std::string(10, ' '));
+  pvtest::WriteBytes(dir / "line.hgz", hgz);
+  prompts.textAnswers = {"104"};
+  std::string ErrMsg = "x", notes = "x";
+  steps.notes = &notes;
+  CompareNewMinusOld(ErrMsg, steps);
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(notes,
+            "*30* record 000070 (0002 BM BRAVO): field elevation blank (columns 52-61); the mark is compared "
+            "with nothing.\r\n");
+  const std::string report = Report();
+  const std::string golden = pvtest::ReadBytes(NmoFixture("line.nmo"));
+  // The golden report without BRAVO's new elevation, its differences and
+  // its closures; the mean of ALPHA's and CHARLIE's.
+  std::string want = golden;
+  const auto cut = [&want](const std::string& from, const std::string& to) {
+    const std::size_t a = want.find(from);
+    ASSERT_NE(a, std::string::npos) << from;
+    want.replace(a, from.size(), to);
+  };
+  cut("0001 AB1234 BM ALPHA                               100.00000  100.0000     0.00\r\n"
+      "                                            2.500    2.00700    2.0000     7.00    6.32 *\r\n"
+      "0002 AB1235 BM BRAVO                               102.00700  102.0000     7.00\r\n"
+      "                                            2.500    1.99600    2.0000    -4.00    6.32\r\n",
+      "0001 AB1234 BM ALPHA                               100.00000  100.0000     0.00\r\n"
+      "0002 AB1235 BM BRAVO                                          102.0000\r\n");
+  cut("3.33\r\n", "1.50\r\n");
+  cut("0001 BM ALPHA                        0002 BM BRAVO                          2.500     2.0000    2.00700      -7.00  2 1\r\n", "");
+  cut("0002 BM BRAVO                        0003 CHARLIE 1960                      2.500     2.0000    1.99600       4.00  1 1\r\n", "");
+  EXPECT_EQ(report, want);
+}
+
 // A mark whose published elevation is on another datum than the job's is
 // not preselected (it was, and then asked for). Beside it a mark of the
 // job's datum and one of no datum, preselected as before.

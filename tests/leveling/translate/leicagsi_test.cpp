@@ -614,5 +614,32 @@ TEST_F(LeicaGsiTest, BlankWordsAreNoValue) {
   EXPECT_EQ(translate(blankProbes), Blanked(Blanked(probes, "S  1", 50, 60), "E ", 77, 87));
 }
 
+// A second sight whose reading or deviation word is blank: the mean is over
+// the values given (once a blank reading blanked the whole sight and a blank
+// deviation was meaned in as 9.99).
+TEST_F(LeicaGsiTest, SecondSightsMeanOverTheValuesGiven) {
+  struct Case {
+    std::string second;  // the "335" line
+    std::string reading, count, deviation;
+  } cases[] = {
+      {Sight(12, "335", 25000, 100200, 3, 30), "1.00100", " 5", "0.20"},  // both given
+      {Meas(12, {W("32...0", 25000), WBlank("335..8"), W("390..0", 3), W("391..8", 30)}), "1.00000", " 5",
+       "0.20"},
+      {Meas(12, {W("32...0", 25000), W("335..8", 100200), W("390..0", 3), WBlank("391..8")}), "1.00100",
+       " 5", "0.10"},
+  };
+  for (const Case& c : cases) {
+    Raw({kRunning, kEquipment, kStart, Meas(12, {W("83...0", 0)}), Sight(12, "331", 25000, 100000, 2, 10),
+         c.second, Sight(13, "332", 24000, 50000, 2, 10), Station(13)});
+    Translate();
+    ASSERT_EQ(ErrMsg, "");
+    const std::vector<std::string> lines = LvlLines();
+    ASSERT_EQ(lines.size(), 6u) << c.second;
+    EXPECT_EQ(lines[4] + "\r\n", Rec({{1, "S"}, {2, "  1"}, {6, c.reading}, {14, c.count}, {17, c.deviation},
+                                     {22, "25.00"}, {28, "0.50000"}, {36, " 2"}, {39, "0.10"}, {44, "24.00"}}))
+        << c.second;
+  }
+}
+
 }  // namespace
 }  // namespace gsitest
