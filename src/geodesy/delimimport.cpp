@@ -143,37 +143,60 @@ bool IsDecimalDegrees(const std::string& text, AngleAxis axis) {
 // A coordinate as stored, from decimal degrees (the packed form with five
 // decimals, by the one writer) or a separated or packed text (its degrees
 // padded). `text` is unsigned here: its side is in the hemisphere already.
-void NormaliseCoordinate(std::string& text, AngleAxis axis) {
+// False for decimal degrees no mark can hold (beyond 90 of latitude, a full
+// turn of longitude): the one writer gives no text for them, and a line
+// with such a coordinate holds no position, not a blank one.
+bool NormaliseCoordinate(std::string& text, AngleAxis axis) {
   const bool latitude = axis == AngleAxis::Latitude;
   text = TrimBlanks(text);
   if (IsDecimalDegrees(text, axis) || (latitude ? CharAt(text, 3) == '.' : CharAt(text, 4) == '.' || CharAt(text, 3) == '.')) {
+    const bool given = !text.empty();
     text = StoredAngleOf(DegToRad(Val(text)), axis, 5).text;
-    return;
+    return !given || !text.empty();
   }
   if (const char separator = latitude ? SeparatorOf(text, {3}) : SeparatorOf(text, {4, 3}))
     text = JoinSeparated(text, separator, latitude ? 2 : 3);
   text = PaddedAngleText(text, axis);
+  return true;
 }
 
-// The side of a coordinate of the file, as every signed file is read: a
-// hemisphere letter inside the text (which goes from it) or in the line's
-// hemisphere column wins; else a minus sign in front is south on a latitude
-// and west on a longitude; a bare value keeps the column's own side (N, W).
-// The text loses its sign.
-void TakeHemisphere(std::string& text, std::string& hemisphere, bool letterGiven, char first,
-                    char second, AngleAxis axis) {
+// The hemisphere letter written inside a coordinate's text, taken out of
+// it: `first` or else `second`, 0 when neither stands there.
+char TakeLetter(std::string& text, char first, char second) {
   for (char letter : {first, second}) {
     if (text.find(letter) == std::string::npos) continue;
-    hemisphere = std::string(1, letter);
     text = Without(text, letter);
+    return letter;
+  }
+  return 0;
+}
+
+// True when a coordinate's text, its letter taken out, carries a minus
+// sign in front.
+bool CarriesMinus(std::string text, char first, char second) {
+  TakeLetter(text, first, second);
+  bool minus = false;
+  UnsignedAngleText(text, minus);
+  return minus;
+}
+
+// The side of a coordinate of the file: a hemisphere letter inside the text
+// (which goes from it) or in the line's hemisphere column wins. Else, in a
+// signed file (one whose coordinates carry a minus sign anywhere), the sign
+// gives the side as every signed file does: plus north and east, minus
+// south and west. A file with no sign keeps the column's own side (N, W).
+// The text loses its sign.
+void TakeHemisphere(std::string& text, std::string& hemisphere, bool letterGiven, bool signedFile,
+                    char first, char second, AngleAxis axis) {
+  if (const char letter = TakeLetter(text, first, second)) {
+    hemisphere = std::string(1, letter);
     letterGiven = true;
-    break;
   }
   bool minus = false;
   const std::string unsigned_ = UnsignedAngleText(text, minus);
-  if (!minus) return;
-  text = unsigned_;
-  if (!letterGiven) hemisphere = StoredLetter(SignedFromFileDegrees(-1, axis) < 0, axis);
+  if (minus) text = unsigned_;
+  if (letterGiven || !signedFile || IsBlankField(text)) return;
+  hemisphere = StoredLetter(SignedFromFileDegrees(minus ? -1 : 1, axis) < 0, axis);
 }
 
 // True when a latitude and longitude text as stored is a position a mark
@@ -216,6 +239,20 @@ class DelimImporter {
   }
 
   bool OpenProject() { return Fail(project_.Open(strDesFileName)); }
+
+  // Looks at the data lines (upper-cased) for a coordinate carrying a minus
+  // sign: such a file is signed throughout.
+  void ReadSigns(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      if (line.empty()) break;
+      if (line[0] == '#') continue;
+      const auto [lat, lon] = CoordinateFields(line);
+      if (CarriesMinus(lat, 'N', 'S') || CarriesMinus(lon, 'E', 'W')) {
+        signedFile_ = true;
+        return;
+      }
+    }
+  }
   // Puts the marks written so far into the project file.
   bool Commit() { return Fail(project_.Commit()); }
 
@@ -276,8 +313,8 @@ class DelimImporter {
       l.latHemi = TrimBlanks(field(roles_.latHemi));
     if (roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi)))
       l.lonHemi = TrimBlanks(field(roles_.lonHemi));
-    const bool latLetter = roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi));
-    const bool lonLetter = roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi));
+    bool latLetter = roles_.latHemi >= 0 && !IsBlankField(field(roles_.latHemi));
+    bool lonLetter = roles_.lonHemi >= 0 && !IsBlankField(field(roles_.lonHemi));
     l.designationGiven = roles_.designation >= 0 && !IsBlankField(l.designation);
     const std::string techniqueField = field(roles_.tech);
 
@@ -290,6 +327,8 @@ class DelimImporter {
     const std::string north = field(roles_.north), east = field(roles_.east);
     if (!IsBlankField(north) && !IsBlankField(east)) {
       if (!PlaneToGeographic(north, east, lineNumber, l)) return false;
+      // The converted position carries its own letters.
+      latLetter = lonLetter = true;
     } else if ((roles_.north >= 0 || roles_.east >= 0) && IsBlankField(l.lat) && IsBlankField(l.lon)) {
       l.noPlanePosition = true;
     }
@@ -305,15 +344,15 @@ class DelimImporter {
         l.lon = both.substr(w);
       }
     }
-    TakeHemisphere(l.lat, l.latHemi, latLetter, 'N', 'S', AngleAxis::Latitude);
-    TakeHemisphere(l.lon, l.lonHemi, lonLetter, 'E', 'W', AngleAxis::Longitude);
+    TakeHemisphere(l.lat, l.latHemi, latLetter, signedFile_, 'N', 'S', AngleAxis::Latitude);
+    TakeHemisphere(l.lon, l.lonHemi, lonLetter, signedFile_, 'E', 'W', AngleAxis::Longitude);
     // Every line starts from the dialog's technique: an unknown code in the
     // technique field never keeps the one of the line before.
     if (techniqueField == "X" || techniqueField == "HH1") l.technique = "X";
     else if (techniqueField == "W" || techniqueField == "HH2") l.technique = "W";
     else l.technique = setup_.hTech;
-    NormaliseCoordinate(l.lat, AngleAxis::Latitude);
-    NormaliseCoordinate(l.lon, AngleAxis::Longitude);
+    const bool latHeld = NormaliseCoordinate(l.lat, AngleAxis::Latitude);
+    const bool lonHeld = NormaliseCoordinate(l.lon, AngleAxis::Longitude);
     // Hand-held precision: seconds cut (not rounded) to two or one decimal.
     if (l.technique == "X") {
       l.lat = l.lat.substr(0, 9) + "   ";
@@ -322,8 +361,27 @@ class DelimImporter {
       l.lat = l.lat.substr(0, 8) + "    ";
       l.lon = l.lon.substr(0, 9) + "    ";
     }
-    l.inRange = StoredTextsInRange(l.lat, l.lon);
+    l.inRange = latHeld && lonHeld && StoredTextsInRange(l.lat, l.lon);
     return true;
+  }
+
+  // The latitude and longitude texts of a line's fields as the file gives
+  // them (a combined column split at its "W"); empty for a line too short.
+  std::pair<std::string, std::string> CoordinateFields(const std::string& text) const {
+    const std::vector<std::string> fields = SplitAt(text, setup_.delimiter);
+    if (roles_.highest >= static_cast<int>(fields.size())) return {};
+    auto field = [&](int column) {
+      return column >= 0 ? fields[static_cast<std::size_t>(column)] : std::string();
+    };
+    std::string lat = field(roles_.lat), lon = field(roles_.lon);
+    if (roles_.lat >= 0 && roles_.lat == roles_.lon) {
+      const std::size_t w = lat.find('W');
+      if (w != std::string::npos && w > 0) {
+        lon = lat.substr(w);
+        lat.resize(w);
+      }
+    }
+    return {lat, lon};
   }
 
   // Plane coordinates to the line's latitude and longitude texts, with the
@@ -490,6 +548,7 @@ class DelimImporter {
   StagedProject project_;
   std::string zoneLine_, zoneName_, unit_;
   std::string where_;  // the line now read, as the report names it
+  bool signedFile_ = false;  // a coordinate of the file carries a minus sign
 };
 
 std::string FirstCharacters(const std::string& file, std::size_t count,
@@ -558,6 +617,12 @@ PosImportReport ImportDelimitedPositions(const std::string& file, const DelimImp
   std::vector<std::string> lines;
   if (r.message = ReadPositionFileLines(file, lines); !r.message.empty()) return r;
   if (!importer.OpenProject()) return r;
+  {
+    std::vector<std::string> upper;
+    upper.reserve(lines.size());
+    for (const std::string& line : lines) upper.push_back(UpperCase1252(line));
+    importer.ReadSigns(upper);
+  }
 
   const long last = static_cast<long>(lines.size()) - 1;
   if (progress.begin) progress.begin(static_cast<int>((last > 0 ? last : 0) / 5 + 1));

@@ -123,7 +123,7 @@ class DelimImportMenu : public QObject {
   }
 
   // A file in signed decimal degrees: a minus is south on a latitude and
-  // west on a longitude, a letter says east; one digit before the point is
+  // west on a longitude, a plus north and east, a letter wins; one digit before the point is
   // decimal degrees too. A line whose minutes are out of range is left out
   // and named, and the line after it is imported and listed. GeoConvert -d
   // -p 4: -33.8599722 151.2111111 is 33d51'35.89992"S 151d12'39.99996"E;
@@ -131,7 +131,7 @@ class DelimImportMenu : public QObject {
   // -5.5 -0.75 is 05d30'00.00000"S 000d45'00.00000"W.
   void signedPositionsAndOneOutOfRange() {
     fx.prompts->textAnswers.push_back(PointsFile(
-        "SYDNEY 1|-33.8599722|151.2111111E\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|77 30 0.5\r\n"
+        "SYDNEY 1|-33.8599722|151.2111111E\r\nBAD ONE|38 75 00|77 30 00\r\nAFTER|38 30 0.5|-77 30 0.5\r\n"
         "PARIS|48.8583333333|-2.2944444444\r\nLIMA|-5.5|-0.75\r\n"));
     ImportDecimalPipes();
     QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"\r\n4 Points created.\r\n"

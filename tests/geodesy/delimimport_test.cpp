@@ -204,11 +204,11 @@ TEST_F(DelimImport, CoordinateLayouts) {
       // A technique the import does not know gives the dialog's.
       {"Lat", "383000.12945", "0773000.12945", "Q", "N", "383000.12945", "W", "0773000.12945", "G"},
       // A minus sign is south on a latitude and west on a longitude, as in
-      // every signed file; a bare longitude keeps the column's W, a letter
-      // says E. 33d51'35.89992"S 151d12'39.99996"E (GeoConvert -d -p 4).
+      // every signed file; there a bare longitude is east, a letter says
+      // its side. 33d51'35.89992"S 151d12'39.99996"E (GeoConvert -d -p 4).
       {"Lat", "-33.8599722", "151.2111111E", "", "S", "335135.89992", "E", "1511239.99996", "G"},
       {"Lat", "-33.8599722", "-151.2111111", "", "S", "335135.89992", "W", "1511239.99996", "G"},
-      {"Lat", "-12.5", "77.25", "", "S", "123000.00000", "W", "0771500.00000", "G"},
+      {"Lat", "-12.5", "77.25", "", "S", "123000.00000", "E", "0771500.00000", "G"},
       {"Lat", "38.5", "-77.5", "", "N", "383000.00000", "W", "0773000.00000", "G"},
       {"Lat", "48.85", "-02.295", "", "N", "485100.00000", "W", "0021742.00000", "G"},
       {"Lat", "-12 30 00.5", "- 77-15-00.5", "", "S", "123000.5", "W", "0771500.5", "W"},
@@ -491,6 +491,79 @@ TEST_F(DelimImport, APositionOutOfRangeIsLeftOutAndNamed) {
   EXPECT_EQ(CountDescRecords(strDesFileName), 4);
 }
 
+// Decimal degrees beyond the pole or a full turn were stored blank beside
+// the other coordinate and counted created (a mark with a longitude and no
+// latitude), and on a mark of the project refused as "no position". They
+// are left out and named as the same values with separators are; the
+// values just inside go in.
+TEST_F(DelimImport, DecimalDegreesNoMarkCanHoldAreLeftOutAndNamed) {
+  Project({{"0001", "OLD", "AB1234", "383000.00000", "0773000.00000", "O"}});
+  const std::string old = MarkBytes(1);
+  Columns({"PID", "Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport r = Import(
+      "|POLE|95.5|77.5\r\n"
+      "|TURN|38.5|400.5\r\n"
+      "AB1234|OLD|90.5|77.5\r\n"
+      "|NORTH|89.5|359.5\r\n"
+      "AB1234|OLD|38.5|361.25\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message,
+            "\r\n1 Points created.\r\n"
+            "Invalid position in line 1 (POLE): left out.\r\n"
+            "Invalid position in line 2 (TURN): left out.\r\n"
+            "Invalid position in line 3 (OLD): left out.\r\n"
+            "Invalid position in line 5 (OLD): left out.");
+  EXPECT_EQ(MarkBytes(1), old);
+  EXPECT_EQ(CountDescRecords(strDesFileName), 3);
+  // 89d30'00.00000"N 359d30'00.00000"W
+  EXPECT_EQ(Mark(2).Designation.trimmed(), "NORTH");
+  EXPECT_EQ(Mark(2).LatHemi.str() + Mark(2).Latitude.str(), "N893000.00000");
+  EXPECT_EQ(Mark(2).LonHemi.str() + Mark(2).Longitude.str(), "W3593000.00000");
+}
+
+// A file whose coordinates carry a minus sign is signed throughout: plus
+// north and east, minus south and west. A bare longitude of such a file was
+// stored west (Sydney at 151 W, and +0.0015 equal to -0.0015). A letter
+// still wins; a file with no sign keeps north and west (GeoConvert -d -p 4
+// beside each row).
+TEST_F(DelimImport, ASignedFileIsSignedThroughout) {
+  struct Case {
+    const char* line;
+    const char *lat, *lon;
+  };
+  const std::vector<Case> signedFile = {
+      // 33d51'24.48000"S 151d12'55.08000"E
+      {"SYDNEY A,-33.85680,151.21530", "S335124.48000", "E1511255.08000"},
+      // 51d28'40.00000"N 000d00'05.40000"E and W
+      {"GREENWICH E,51.47777777778,0.0015", "N512840.00000", "E0000005.40000"},
+      {"GREENWICH W,51.47777777778,-0.0015", "N512840.00000", "W0000005.40000"},
+      // A letter says its side in a signed file too.
+      {"LETTER,38.5,77.5W", "N383000.00000", "W0773000.00000"},
+      // Separated degrees: 38d30'00.5"N 077d30'00.5"E
+      {"SEPARATED,38 30 00.5,77 30 00.5", "N383000.5", "E0773000.5"},
+  };
+  const std::vector<Case> unsignedFile = {
+      {"PLAIN,38.5,77.5", "N383000.00000", "W0773000.00000"},
+      {"EAST,33.5,151.25E", "N333000.00000", "E1511500.00000"},
+  };
+  for (const auto* file : {&signedFile, &unsignedFile}) {
+    SetUp();
+    Project({});
+    setup_.delimiter = ",";
+    Columns({"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+    std::string text;
+    for (const Case& c : *file) text += std::string(c.line) + "\r\n";
+    const PosImportReport r = Import(text);
+    ASSERT_TRUE(r.completed) << r.message;
+    EXPECT_EQ(r.message, "\r\n" + std::to_string(file->size()) + " Points created.");
+    for (std::size_t i = 0; i < file->size(); ++i) {
+      const DescRecord m = Mark(static_cast<int>(i) + 1);
+      EXPECT_EQ(m.LatHemi.str() + m.Latitude.trimmed(), (*file)[i].lat) << (*file)[i].line;
+      EXPECT_EQ(m.LonHemi.str() + m.Longitude.trimmed(), (*file)[i].lon) << (*file)[i].line;
+    }
+  }
+}
+
 // A line holding "@" stopped the whole import with the writer's refusal,
 // naming the mark, though the lines before it were taken: "@" is a record's
 // end in the project file. The line is left out and named, as every import
@@ -527,7 +600,7 @@ TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {
             "Line 2 not taken: Difference > 10 seconds.");
   EXPECT_EQ(MarkBytes(12), south);
   EXPECT_EQ(MarkBytes(13), east);
-  const PosImportReport near = Import("AB1234|-12.5001|77.25\r\nCD5678|38.5|151.2001E\r\n");
+  const PosImportReport near = Import("AB1234|-12.5001|-77.25\r\nCD5678|38.5|151.2001E\r\n");
   EXPECT_EQ(near.message, "2 Points updated.");
   EXPECT_EQ(Mark(12).LatHemi.str() + Mark(12).Latitude.str(), "S123000.36000");
   EXPECT_EQ(Mark(13).LonHemi.str() + Mark(13).Longitude.str(), "E1511200.36000");

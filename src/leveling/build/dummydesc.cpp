@@ -105,6 +105,7 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
   const auto s = static_cast<std::size_t>(ssn);
   if (TrimBlanks(t.strMarkDesig[s]).empty()) t.strMarkDesig[s] = "DUMMY POINT " + std::to_string(ssn);
   double latSum = 0, lonSum = 0;
+  std::vector<double> longitudes;  // each neighbour's, signed
   int k = 0;
   const int degree = std::min(neighbours(ssn, 10), 9);
   for (int slot = 1; slot <= degree; ++slot) {
@@ -117,7 +118,9 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
     if (!pos.empty() && PackedToRad(pos, 2, lat) &&
         PackedToRad(pos.substr(std::min<std::size_t>(6, pos.size())), 3, lon)) {
       latSum += OnSideOf(lat, t.dblMarkLat[n]);
-      lonSum += OnSideOf(lon, t.dblMarkLon[n]);
+      const double signedLon = OnSideOf(lon, t.dblMarkLon[n]);
+      lonSum += signedLon;
+      longitudes.push_back(signedLon);
       ++k;
     }
     if (const std::string country = TrimBlanks(t.strMarkCountry[n]); !country.empty())
@@ -131,6 +134,16 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
   // letters (and its angles, for a later point that counts it). A point
   // without neighbours placed keeps the letters the D-file gave last.
   std::string latHemi = t.strLatHemi, lonHemi = t.strLonHemi;
+  // Neighbours either side of 180 degrees (more than half a turn apart)
+  // are averaged the short way round: the eastern ones carried a turn west,
+  // the mean brought back within half a turn. Their plain mean lies near
+  // Greenwich, half the world away.
+  if (const auto [low, high] = std::minmax_element(longitudes.begin(), longitudes.end());
+      k > 0 && *high - *low > PI) {
+    lonSum = 0;
+    for (const double lon : longitudes) lonSum += lon < 0 ? lon + TWO_PI : lon;
+    if (lonSum / k > PI) lonSum -= TWO_PI * k;
+  }
   if (k > 0) {
     if (t.strMarkPos[s].empty()) t.strMarkPos[s] = MeanPackedPosition(std::fabs(latSum), std::fabs(lonSum), k);
     latHemi = HemisphereLetter(latSum < 0, latHemi, AngleAxis::Latitude);

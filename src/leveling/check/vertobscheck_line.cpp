@@ -18,6 +18,24 @@
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whole seconds of a packed DDMMSS / DDDMMSS field (`degreeDigits` 2 or 3).
+double FieldSeconds(std::string_view field, int degreeDigits) {
+  return Val(MidText(field, 1, degreeDigits)) * 3600 + Val(MidText(field, degreeDigits + 1, 2)) * 60 +
+         Val(MidText(field, degreeDigits + 3, 2));
+}
+
+// A *30* record's latitude or longitude against the mark's, as positions:
+// the field holds whole seconds, cut by this program and rounded by earlier
+// builds, so it checks when the mark's angle (radians, its size) lies less
+// than one second from it. `packed` is the mark's packed text, compared as
+// it stands when the table holds no angle it came from.
+bool FieldChecksMark(std::string_view field, int degreeDigits, double markAngle, bool haveAngle,
+                     std::string_view packed) {
+  if (!haveAngle) return field == packed;
+  const double markSeconds = std::fabs(markAngle) * 180.0 / PI * 3600.0;
+  return std::fabs(markSeconds - FieldSeconds(field, degreeDigits)) < 1.0;
+}
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // A yyyymmdd field as a day number when it is a valid date of eight digits;
@@ -325,17 +343,22 @@ void VertObsChecker::CheckSectionRecord() {
 
   const std::string& pos = strMarkPos[point];
   const std::string lat = Cols(68, 6), lon = Cols(74, 7);
+  // The mark's angles stand behind its packed text when they give it (a
+  // position read from its file); a text kept as the record held it is
+  // compared as it stands.
+  const bool haveAngles =
+      !TrimBlanks(pos).empty() && PackedPosition(dblMarkLat[point], dblMarkLon[point]) == pos;
   if (TrimBlanks(lat).empty())
     Error(68, 6, "Latitude of point blank");
   else if (!IsValidDMS(lat, 90))
     Error(68, 6, "Invalid latitude of point");
-  else if (lat != MidText(pos, 1, 6))
+  else if (!FieldChecksMark(lat, 2, dblMarkLat[point], haveAngles, MidText(pos, 1, 6)))
     Error(68, 6, "Latitude does not check description file");
   if (TrimBlanks(lon).empty())
     Error(74, 7, "Longitude of point blank");
   else if (!IsValidDMS(lon, 360))
     Error(74, 7, "Invalid longitude of point");
-  else if (lon != MidText(pos, 7, 7))
+  else if (!FieldChecksMark(lon, 3, dblMarkLon[point], haveAngles, MidText(pos, 7, 7)))
     Error(74, 7, "Longitude does not check description file");
 }
 

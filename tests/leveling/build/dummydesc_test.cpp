@@ -66,6 +66,34 @@ TEST_F(DummyDescTest, ThePartsPointsWithoutDescriptionAreAppendedByteForByte) {
   EXPECT_EQ(pvtest::ReadBytes(dsc_), pvtest::ReadBytes(Fixture("after.dsc")));
 }
 
+// A dummy point between neighbours either side of 180 degrees: point 3 at
+// E 179 58 (its D-file letter, its *30* digits) and 20 at W 179 59. The
+// plain mean of the signed longitudes put point 12 at Greenwich
+// (W 000 00 30); the short way round it lies at W 180 00 30, which is
+// E 179 59 30. Beside it the fixture's own run (a neighbourhood far from
+// 180) is the control, byte for byte.
+TEST_F(DummyDescTest, NeighboursAcross180AverageTheShortWayRound) {
+  std::string dsc = pvtest::ReadBytes(dsc_), obs = pvtest::ReadBytes(obs_);
+  const std::size_t d = dsc.find("W0771000");
+  ASSERT_NE(d, std::string::npos);
+  dsc.replace(d, 8, "E1795800");
+  for (const auto& [from, to] : {std::pair{"0530000770930", "0530001795800"},
+                                 std::pair{"0531000770950", "0531001795900"}}) {
+    const std::size_t at = obs.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    obs.replace(at, 13, to);
+  }
+  pvtest::WriteBytes(dsc_, dsc);
+  pvtest::WriteBytes(obs_, obs);
+  int created = -1;
+  ASSERT_EQ(Run(1, created), "");
+  EXPECT_EQ(created, 3);
+  const std::string after = pvtest::ReadBytes(dsc_);
+  const std::size_t twelve = after.find("@0012");
+  ASSERT_NE(twelve, std::string::npos);
+  EXPECT_EQ(after.substr(twelve + 585, 22), "LN053030      E1795930");
+}
+
 TEST_F(DummyDescTest, RefusalsChangeNothing) {
   const std::string before = pvtest::ReadBytes(dsc_);
   int created = -1;

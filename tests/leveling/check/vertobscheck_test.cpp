@@ -12,6 +12,8 @@
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
+#include "leveling/common/marktable.h"
+#include "store/anglehelpers.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -460,6 +462,37 @@ TEST_F(VertObsCheckTest, SectionRecordRules) {
   lines.insert(lines.begin() + 10, Section("000115", "0002", "B 2", "383100", "0770100"));
   f = FindingsOf(lines);
   EXPECT_TRUE(Contains(f, "E 11 *10* (line information) record missing or record out of order"));
+}
+
+// *30* positions written by earlier builds rounded the whole seconds where
+// this program cuts them: a mark at 38 00 00.77 N 77 01 22.60 W is
+// "3800010770123" in the first and "3800000770122" in the second. Both
+// check against the mark and the file is stamped (the rounded one was
+// refused); a field a second or more away does not check.
+TEST_F(VertObsCheckTest, SectionPositionsCheckAsPositionsWithinTheirWholeSeconds) {
+  dblMarkLat[1] = DegToRad(38 + 0.77 / 3600);
+  dblMarkLon[1] = DegToRad(77 + 1 / 60.0 + 22.60 / 3600);
+  strMarkPos[1] = PackedPosition(dblMarkLat[1], dblMarkLon[1]);
+  ASSERT_EQ(strMarkPos[1], "3800000770122");
+  struct Case {
+    const char *lat, *lon;
+    bool checks;
+  } cases[] = {{"380000", "0770122", true},    // cut, as this program writes it
+               {"380001", "0770123", true},    // rounded by earlier builds
+               {"380002", "0770121", false}};  // 1.23 and 1.60 seconds away
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[5] = Section("000070", "0001", "A 1", c.lat, c.lon);
+    Write(Join(lines));
+    const VertObsCheckResult r = Check();
+    const std::vector<std::string> f = Findings(Listing());
+    EXPECT_EQ(Contains(f, "E 6 Latitude does not check description file"), !c.checks) << c.lat << Listing();
+    EXPECT_EQ(Contains(f, "E 6 Longitude does not check description file"), !c.checks) << c.lon;
+    if (c.checks) {
+      EXPECT_EQ(r.lngErrors, 0) << Listing();
+      EXPECT_TRUE(r.stamped) << c.lat;
+    }
+  }
 }
 
 // A designation of 26-30 characters: the *30* record holds its first 25,
