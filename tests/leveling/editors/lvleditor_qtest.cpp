@@ -229,14 +229,17 @@ class LvlEditorTest : public QObject {
         if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) shown = m;
       QVERIFY(shown);
       for (QAction* a : shown->actions())
-        if (a->objectName() == QLatin1String("edit-paste")) a->trigger();
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().startsWith(QLineEdit::tr("&Paste")))
+          a->trigger();
       shown->close();
     };
     menuPaste(temp);
     QCOMPARE(temp->text(), before);
     QCOMPARE(beeps_, 2);
+    // (The menu takes the focus, and a box without it shows no selection:
+    // the menu's Paste goes in at the caret.)
     clip->setText(" 12.5");
-    temp->selectAll();
+    temp->clear();
     menuPaste(temp);
     QCOMPARE(temp->text(), QString(" 12.5"));
 
