@@ -76,9 +76,18 @@ DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& r
     r.error = std::string(kMsgSaveNeedsSsn);
     return r;
   }
+  // The SSN box as typed and not yet left (F9 saves without the leave):
+  // written as every writer writes an SSN, four digits with leading zeros;
+  // a text that is not the number alone is refused.
+  const std::string typedSsn = TrimBlanks(Text("cboSSN"));
+  if (typedSsn.empty() || typedSsn.find_first_not_of("0123456789") != std::string::npos) {
+    r.error = std::string(kMsgSaveNeedsSsn);
+    return r;
+  }
   DescRecord working = CurDesc;
   if (readPosition) readPosition(working);
   CopyBoxesInto(working);
+  working.SSN = FormatNumber(static_cast<double>(r.ssn), "0000");
   const MarkWriteResult w = WriteMarkAsRead(strDesFileName, static_cast<int>(r.ssn), asRead,
                                             [&](DescRecord& rec) { rec = working; });
   r.outcome = w.outcome;

@@ -188,15 +188,27 @@ std::string LoadAbbreviations(const std::filesystem::path& file) {
   std::string bytes;
   if (!disk::ReadAll(file, bytes).empty()) return "Could not read " + file.string();
 
+  // A key without an expansion would delete every word it matches: such a
+  // line is no entry, and is named once for the window to show.
+  std::string unexpanded;
+  long lineNo = 0;
   for (const std::string& line : SplitLines(bytes)) {
+    ++lineNo;
     if (!line.empty() && line[0] == '*') continue;
     std::string key = TrimBlanks(std::string_view(line).substr(0, std::min<size_t>(line.size(), 19)));
     if (key.empty()) continue;
     std::string expansion = line.size() > 20 ? TrimBlanks(std::string_view(line).substr(20)) : std::string();
+    if (expansion.empty()) {
+      unexpanded += "\r\nLine " + std::to_string(lineNo) + ": \"" + key + "\"";
+      continue;
+    }
     cache.table.emplace(std::move(key), std::move(expansion));  // the first line of a key wins
   }
   if (cache.table.empty()) return file.string() + " holds no abbreviation entry";
   cache.loaded = true;
+  if (!unexpanded.empty())
+    cache.failure = file.string() + ": these abbreviations have no expansion and are not applied:" +
+                    unexpanded;
   return {};
 }
 

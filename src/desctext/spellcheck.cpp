@@ -11,6 +11,7 @@
 #include "desctext/phrases.h"
 #include "platform/fileops.h"
 #include "store/anglehelpers.h"
+#include "store/texthelpers.h"
 #include "store/programwide.h"
 #include "platform/disk.h"
 #include "platform/writedoor.h"
@@ -162,11 +163,10 @@ SpellWalk::Stop SpellWalk::SpellCheckText() {
     if (lngWordStart > length + 1) break;
     // Search from lngWordStart + 1 on (1-based), i.e. index lngWordStart.
     const std::size_t from = static_cast<std::size_t>(lngWordStart);
-    const std::size_t space = text.find(' ', from);
-    const std::size_t period = text.find('.', from);
-    lngWordEnd = space == std::string::npos ? length + 1 : static_cast<long long>(space) + 1;
-    if (period != std::string::npos && static_cast<long long>(period) + 1 < lngWordEnd)
-      lngWordEnd = static_cast<long long>(period) + 1;
+    // A word ends at a blank, a period or a line break (CR or a bare LF);
+    // a line end's LF is cut from the next word's front.
+    const std::size_t stop = text.find_first_of(" .\r\n", from);
+    lngWordEnd = stop == std::string::npos ? length + 1 : static_cast<long long>(stop) + 1;
     const bool last = lngWordEnd == length + 1;
     const long long count = lngWordEnd - lngWordStart;
     strCurWord = count > 0 ? text.substr(static_cast<std::size_t>(lngWordStart - 1),
@@ -231,6 +231,12 @@ std::string LearnedAbbreviationLines(const std::vector<std::string>& from,
   std::string out;
   for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
     if (from[i].size() >= 20) continue;
+    // One line a replacement, a key and its expansion: a text holding a
+    // line break, or one without a key or an expansion, is no entry.
+    const auto oneLine = [](const std::string& t) {
+      return t.find_first_of("\r\n") == std::string::npos && !TrimBlanks(t).empty();
+    };
+    if (!oneLine(from[i]) || !oneLine(to[i])) continue;
     std::string line = from[i];
     line.resize(20, ' ');
     out += line + to[i] + "\r\n";

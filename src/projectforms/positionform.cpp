@@ -316,6 +316,15 @@ int FilterPositionKey(std::string_view box, int code) {
   return kPositionKeyRefuse;
 }
 
+bool PositionKeyTakesLeadingMinus(std::string_view box) { return box == "txtOrthoHt"; }
+
+int FilterPositionKey(std::string_view box, int code, std::string_view before,
+                      std::string_view after) {
+  if (code == '-' && PositionKeyTakesLeadingMinus(box))
+    return before.empty() && (after.empty() || after.front() != '-') ? code : kPositionKeyRefuse;
+  return FilterPositionKey(box, code);
+}
+
 bool SelectsTextOnFocus(std::string_view box) {
   return box != "cboHClass" && box != "cboGeoidModel";
 }

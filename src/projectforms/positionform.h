@@ -136,6 +136,15 @@ inline constexpr int kPositionKeyRefuse = -2, kPositionKeyNext = -3;
 bool HasPositionKeyFilter(std::string_view box);
 // The filter of the box; a box without one passes every key unchanged.
 int FilterPositionKey(std::string_view box, int code);
+// The orthometric height box takes a minus sign as its first character
+// only (a mark below sea level), once.
+bool PositionKeyTakesLeadingMinus(std::string_view box);
+// The filter with the box's text around the key: `before` the text ahead
+// of the caret (or of the selection the key types over), `after` the text
+// behind it. A minus is taken where the box takes a leading one, typed at
+// the start of a text that holds none there.
+int FilterPositionKey(std::string_view box, int code, std::string_view before,
+                      std::string_view after);
 
 // True for the boxes that select their whole text on getting the focus.
 bool SelectsTextOnFocus(std::string_view box);

@@ -215,12 +215,19 @@ TEST_F(WordStep, FileLayout) {
       "SHORT\r\n"
       "                    ORPHAN\r\n"
       "*RD                 COMMENTED\r\n";
-  Load(table);
-  EXPECT_EQ(AbbreviationCount(), 4u);
+  const fs::path file = WriteTable(table);
+  ASSERT_EQ(LoadAbbreviations(file), "");
+  EXPECT_EQ(AbbreviationCount(), 3u);
   EXPECT_EQ(After("", "ABCDEFGHIJKLMNOPQRS"), "IGNORED COLUMN 20");
   EXPECT_EQ(After("", "RD"), "ROAD");
   EXPECT_EQ(After("", "HWY"), "HIGHWAY");
-  EXPECT_EQ(After("", "SHORT"), "");  // an entry without expansion
+  // A key without an expansion is no entry (it deleted every "SHORT"
+  // typed); it is named once, by its line.
+  EXPECT_EQ(After("", "SHORT"), "SHORT");
+  EXPECT_EQ(TakeAbbreviationsFailure(),
+            file.string() + ": these abbreviations have no expansion and are not applied:\r\n"
+                            "Line 6: \"SHORT\"");
+  EXPECT_EQ(TakeAbbreviationsFailure(), "");
   EXPECT_EQ(After("", "ORPHAN"), "ORPHAN");
   EXPECT_EQ(After("", ","), ",");
 }

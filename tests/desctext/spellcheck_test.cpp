@@ -3,6 +3,7 @@
 // Hunspell en_US dictionary with and without the shipped user words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -155,6 +156,31 @@ TEST(SpellWalkTest, ChangeReplacesExactlyTheRejectedWord) {
   }
 }
 
+// A word ends at a line break as at a blank: "WORD" and "LINE" on two
+// lines were one word "WORD\r\nLINE", and its Change took the line break
+// and both words with it. The control: a period still ends a word.
+TEST(SpellWalkTest, AWordEndsAtALineBreak) {
+  for (const std::string& brk : {"\r\n"s, "\n"s}) {
+    RecordingEngine e;
+    e.rejected = {"mispeled", "Mispeled"};
+    e.suggestions["mispeled"] = {"misspelled"};
+    SpellWalk w = Loaded(e, "A MISPELED WORD" + brk + "LINE THREE.");
+    ASSERT_EQ(w.Start(), SpellWalk::Stop::AtWord);
+    EXPECT_EQ(w.Change("MISSPELLED"), SpellWalk::Stop::Ended);
+    EXPECT_EQ(w.text, "A MISSPELLED WORD" + brk + "LINE THREE.");
+    // Each line's word reached the engine alone.
+    EXPECT_NE(std::find(e.spelled.begin(), e.spelled.end(), "word"), e.spelled.end());
+    EXPECT_NE(std::find(e.spelled.begin(), e.spelled.end(), "line"), e.spelled.end());
+    for (const std::string& asked : e.spelled) EXPECT_EQ(asked.find_first_of("\r\n"), std::string::npos) << asked;
+  }
+  RecordingEngine e;
+  e.rejected = {"wrd", "Wrd"};
+  e.suggestions["wrd"] = {"word"};
+  SpellWalk w = Loaded(e, "ONE WRD.LINE");
+  ASSERT_EQ(w.Start(), SpellWalk::Stop::AtWord);
+  EXPECT_EQ(w.lblFind, "WRD");
+}
+
 TEST(SpellWalkTest, ChangeToARejectedWordStopsAgain) {
   RecordingEngine e;
   e.rejected = {"abc", "Abc", "abd", "Abd"};
@@ -193,6 +219,17 @@ TEST(SpellWalkTest, TildeDashWordIsSaidAndTheWalkGoesOn) {
 TEST(SpellWalkTest, LearnedLinesSkipLongReplacedTexts) {
   EXPECT_EQ(LearnedAbbreviationLines({"TSET", "12345678901234567890", "NTH"}, {"TEST", "X", "NORTH"}),
             "TSET                TEST\r\nNTH                 NORTH\r\n");
+}
+
+// Learn writes a key with its expansion or nothing: a replaced text or a
+// replacement holding a line break (a key "WORD" alone on a line once went
+// into the table and deleted every later "WORD"), or an empty one, is no
+// line. The control: a plain pair is written.
+TEST(SpellWalkTest, LearnedLinesNeverLackAnExpansion) {
+  EXPECT_EQ(LearnedAbbreviationLines({"WORD\r\nLINE", "POST", "  ", "NTH"},
+                                     {"WORLDLINESS", "", "X", "NORTH"}),
+            "NTH                 NORTH\r\n");
+  EXPECT_EQ(LearnedAbbreviationLines({"TSET"}, {"TEST\r\nX"}), "");
 }
 
 class SpellFilesTest : public ::testing::Test {

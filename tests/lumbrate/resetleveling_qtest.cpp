@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -582,6 +584,29 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     }
     delete EditWindow();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // A paste into a reading box meets the box's typing rule: " 1,5" showed
+  // "1,5" while the height of instrument and the report took 1. It is
+  // refused whole, with a beep; the control, "1.5", goes in.
+  void aPastedReadingMeetsTheTypingRule() {
+    frmRstObs r;
+    int beeps = 0;
+    r.beep = [&beeps] { ++beeps; };
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QLineEdit* plus = r.txtPlus[0];
+    plus->setFocus();
+    QApplication::processEvents();
+    plus->clear();
+    QGuiApplication::clipboard()->setText(" 1,5");
+    QTest::keyClick(plus, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(plus->text(), QString());
+    QCOMPARE(beeps, 1);
+    QGuiApplication::clipboard()->setText("1.5");
+    QTest::keyClick(plus, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(plus->text(), QString("1.5"));
+    r.hide();
   }
 
   void theRunningFieldBook() {

@@ -509,6 +509,43 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(withS));
   }
 
+  // A note written whole runs past column 97: its text there is no line
+  // number, and Delete and Insert elsewhere leave it byte for byte (it ended
+  // "...SUMMER     3": its year taken for a number, the rest dropped). A
+  // record put back by Insert comes back as it was deleted, with no blanks
+  // added at its end, and the marked records and their findings follow
+  // their lines. The control: the marked records of the same file.
+  void aLongNoteKeepsItsTextThroughDeleteAndInsert() {
+    const fs::path lvl = job / "LINE7.lvl";
+    std::string note = "N " + std::string(77, 'X') + " RESET IN SUMMER";
+    note.resize(92, ' ');
+    note += " 2012 AND CHECKED AGAIN 2014";
+    QCOMPARE(note.substr(92, 5), std::string(" 2012"));
+    const std::string text = kLvlI + "\r\n" + HookMarked(kLvlB, 2) + "\r\n" + HookMarked(kLvlSComment, 3) +
+                             "\r\n" + note + "\r\n" + HookMarked(kLvlE, 5) + "\r\n";
+    const fs::path err = job / "LINE7_lvl.err";
+    const std::string listing = "    2  3-5   B finding\r\n    3  50-54 S finding\r\n    5  3-6   E finding\r\n";
+    pvtest::WriteBytes(lvl, text);
+    pvtest::WriteBytes(err, listing);
+    OpenLvl(lvl);
+    frmEdit* v = EditWindow();
+    SelectLines(1, 1);
+    v->mnuDelLine_Click();
+    QCOMPARE(HookBytes(v->Text()), HookBytes(HookMarked(kLvlB, 1) + "\r\n" + HookMarked(kLvlSComment, 2) +
+                                             "\r\n" + note + "\r\n" + HookMarked(kLvlE, 4) + "\r\n"));
+    QCOMPARE(HookBytes(LvlEditorWindow()->ViewErrorText()),
+             HookBytes("    1  3-5   B finding\r\n    2  50-54 S finding\r\n    4  3-6   E finding\r\n"));
+    SelectLines(1, 1);
+    s->messageAnswers = {MsgResult::Yes};
+    pvtest::WhenModal([](QWidget* modal) { qobject_cast<frmlvlEditor*>(modal)->cmdSave->click(); });
+    v->mnuInsLine_Click();
+    QCOMPARE(HookBytes(v->Text()), HookBytes(text));
+    QCOMPARE(HookBytes(LvlEditorWindow()->ViewErrorText()), HookBytes(listing));
+    v->mnuSaveFile_Click();
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(text));
+    QCOMPARE(HookBytes(pvtest::ReadBytes(err)), HookBytes(listing));
+  }
+
   // The clipboard's text taken as the record: exactly "I " or "C " opens
   // the field-file editor on the filled record of the defaults, as the
   // letter typed does; a TAB is text like any other character, and a

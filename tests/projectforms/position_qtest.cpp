@@ -678,6 +678,12 @@ class PositionWindow : public QObject {
     QTest::newRow("vertical datum") << "cboVDatum" << "l3t" << "LT";
     QTest::newRow("plane coordinates fit") << "txtLatitude" << "4123456.789" << "4123456.789";
     QTest::newRow("ellipsoid height free") << "txtEHt" << "-12.5a" << "-12.5a";
+    // A mark below sea level: the orthometric height takes a leading minus
+    // (it was dropped with a beep, and -12.3456 stored as 12.3456); one
+    // minus, in front only.
+    QTest::newRow("orthometric height below sea level") << "txtOrthoHt" << "-12.3456" << "-12.3456";
+    QTest::newRow("orthometric height, one leading minus") << "txtOrthoHt" << "--1-2.5" << "-12.5";
+    QTest::newRow("orthometric height, digits and point") << "txtOrthoHt" << "12.3a" << "12.3";
     QTest::newRow("class free") << "cboHClass" << "z" << "z";
   }
   void typingFilters() {
@@ -693,6 +699,25 @@ class PositionWindow : public QObject {
     if (auto* e = qobject_cast<QLineEdit*>(target)) text = e->text();
     if (auto* c = qobject_cast<QComboBox*>(target)) text = c->currentText();
     QTEST(text, "shown");
+  }
+
+  // The minus goes in front of what the box holds, and is stored so.
+  void orthometricHeightTakesAMinusInFrontAndKeepsIt() {
+    f->show();
+    f->txtOrthoHt->setText("12.3456");
+    f->txtOrthoHt->setFocus();
+    f->txtOrthoHt->setCursorPosition(2);
+    QTest::keyClicks(f->txtOrthoHt, "-");
+    QCOMPARE(f->txtOrthoHt->text(), QString("12.3456"));
+    f->txtOrthoHt->setCursorPosition(0);
+    QTest::keyClicks(f->txtOrthoHt, "-");
+    QCOMPARE(f->txtOrthoHt->text(), QString("-12.3456"));
+    QTest::keyClicks(f->txtOrthoHt, "-");
+    QCOMPARE(f->txtOrthoHt->text(), QString("-12.3456"));
+    DescRecord rec;
+    ClearRecord(rec);
+    f->ReadBoxes(rec);
+    QCOMPARE(QString::fromStdString(rec.OrthoHeight.str()).trimmed(), QString("-12.3456"));
   }
 
   void pickedLineIsCutToItsCode() {

@@ -742,6 +742,33 @@ class DescKeysTest : public DescWindowTest {
                                                                        kDescRecordLength));
     QCOMPARE(TrimBlanks(r.Designation.str()), std::string("CHANGED"));
   }
+
+  // F9 with an SSN typed and not yet left: the record goes to that SSN in
+  // its four-digit form (it was written "2   ", which the D-file export
+  // then wrote and its check refused); a text that is not a number is
+  // refused and nothing is written. The control: the shown SSN as left.
+  void f9WritesATypedSsnInItsFourDigitForm() {
+    OpenProject({KeysMark("0001", "", "ONE")});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtAlias", "ONEZ");
+    f->Model().SetText("cboSSN", "2");
+    f->ShowModel();
+    f->Form_KeyDown(120, 0);
+    const std::string bytes = pvtest::ReadBytes(Des());
+    QCOMPARE(bytes.size(), 3 * kDescRecordLength);
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(bytes).substr(2 * kDescRecordLength, kDescRecordLength));
+    QCOMPARE(r.SSN.str(), std::string("0002"));
+    QCOMPARE(TrimBlanks(r.Alias.str()), std::string("ONEZ"));
+
+    f = OpenMark("1");
+    f->Model().SetText("cboSSN", "3X");
+    f->ShowModel();
+    prompts->asked.clear();
+    f->Form_KeyDown(120, 0);
+    QCOMPARE(pvtest::ReadBytes(Des()), bytes);
+    QVERIFY(!prompts->messages().empty());
+  }
 };
 
 PV_QTEST_MAIN(DescKeysTest)

@@ -44,6 +44,18 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 std::string Span(int a, int b) { return " " + TwoDigits(a) + "-" + TwoDigits(b) + " "; }
 std::string At(int a) { return " " + TwoDigits(a) + "    "; }
 
+// True when columns 93-97 end the line and hold what this check writes
+// there: a line number, blanks then digits.
+bool IsCheckLineNumber(std::string_view rec) {
+  if (rec.size() != 97) return false;
+  std::size_t at = 92;
+  while (at < 97 && rec[at] == ' ') ++at;
+  if (at == 97) return false;
+  for (; at < 97; ++at)
+    if (rec[at] < '0' || rec[at] > '9') return false;
+  return true;
+}
+
 // A record's text formatted as its number when it is one; other text as it stands.
 std::string FormatText(std::string_view text, std::string_view pattern) {
   return IsNumericText(text) ? FormatNumber(Val(text), pattern) : std::string(text);
@@ -157,6 +169,12 @@ class LvlRun {
         default: Finding("  1    ", "Error-Invalid record type"); break;
       }
       if (!failure_.empty()) return failure_;
+      // The rewrite keeps 92 columns: text after them (a long note's end)
+      // is said, with what goes, before it goes. The check's own line
+      // number there is no text.
+      if (const std::string_view after = rec.size() > 92 ? rec.substr(92) : std::string_view();
+          !TrimmedView(after).empty() && !IsCheckLineNumber(rec))
+        Finding(At(93), "Warning-Text after column 92 cut: \"" + std::string(TrimmedView(after)) + "\"");
 
       out_.rewritten.append(first92);
       if (blnFinding) {

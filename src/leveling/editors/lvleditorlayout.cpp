@@ -203,6 +203,19 @@ std::string ColumnRange(const LvlColumn& c) {
 
 }  // namespace
 
+bool LvlNumberText(std::string_view text) {
+  const std::string t = TrimBlanks(text);
+  if (t.empty()) return true;
+  std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') digit = true;
+    else if (t[i] == '.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
 const LvlEditorLayout* LvlEditorLayoutOf(char letter, bool highScale) {
   if (letter == 'S') return highScale ? &kHighScaleSetup : &kCommentSetup;
   for (const LvlEditorLayout& l : kLayouts)
@@ -236,6 +249,17 @@ std::string RebuildLvlRecord(const LvlEditorLayout& layout, const std::vector<st
   for (std::size_t i = 0; i < layout.items.size(); ++i) {
     const LvlEditorItem& it = layout.items[i];
     const std::string text = i < items.size() ? items[i] : std::string();
+    // A line break would end the record inside the item; a number field
+    // takes a number ("ARTY" would stand in its columns and read as 0).
+    if (text.find_first_of("\r\n") != std::string::npos) {
+      refusal = std::string(it.column.caption) + ": a line break cannot be part of " +
+                ColumnRange(it.column) + ".";
+      return "";
+    }
+    if (it.write == LvlItemWrite::Format && !LvlNumberText(BlankNuls(text))) {
+      refusal = std::string(it.column.caption) + ": \"" + TrimBlanks(text) + "\" is not a number.";
+      return "";
+    }
     std::string written;
     switch (it.write) {
       case LvlItemWrite::Field:

@@ -71,8 +71,13 @@ struct LvlEditorView {
 };
 LvlEditorView LvlEditorViewOf(std::string_view record);
 
+// True when a number item's text is a number its columns can hold as one:
+// blanks, or a sign, digits and at most one point (blanks around it).
+bool LvlNumberText(std::string_view text);
+
 // The record rebuilt from the texts of the layout's items (item 1 first).
-// Returns "" and sets `refusal` when an item does not fit its columns;
+// Returns "" and sets `refusal` when an item does not fit its columns (a
+// number item holding no number, any item holding a line break);
 // `refusal` is empty otherwise. A missing text counts as an empty item.
 std::string RebuildLvlRecord(const LvlEditorLayout& layout, const std::vector<std::string>& items,
                              std::string& refusal);

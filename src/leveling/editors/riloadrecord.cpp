@@ -164,6 +164,16 @@ std::string CheckRILoadRecord(const std::vector<std::string>& fields) {
     findings += message;
     findings += "\r\n";
   };
+  // A comma ends a field and a line break the record: a field holding
+  // either would move every later field (or start a record), whatever its
+  // other checks say.
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    if (fields[i].find_first_of(",\r\n") == std::string::npos) continue;
+    std::string caption =
+        i <= layout->fields.size() ? std::string(layout->fields[i - 1].caption) : "Field " + std::to_string(i);
+    if (!caption.empty() && caption.back() == ':') caption.pop_back();
+    finding(caption + ": a comma or a line break cannot be part of a field.");
+  }
   for (std::size_t i = 1; i <= layout->fields.size(); ++i) {
     const RIField& f = layout->fields[i - 1];
     const std::string value = i < fields.size() ? TrimBlanks(fields[i]) : std::string();

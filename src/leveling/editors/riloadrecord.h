@@ -17,7 +17,8 @@
 //  - Types are compared exactly: "ri" is no type.
 //  - The captions show each field's expected form and width, but only the
 //    typing digits are enforced; the checks test presence, ranges, codes and
-//    the date rule, never widths.
+//    the date rule, never widths. A field holding a comma or a line break
+//    (which would split it, or the record) is refused whatever its type.
 #include <span>
 #include <string>
 #include <string_view>

@@ -175,6 +175,10 @@ std::vector<std::string> ClipboardRecords(std::string_view text) {
 
 long LvlLineNumberCarried(std::string_view record) {
   if (record.size() < 97) return -1;
+  // A note is written whole, however long: one that runs on past column 97
+  // is the note's text there (" 2012" of "...IN SUMMER  2012 AND..."), never
+  // a line number, which the check writes as a marked line's last columns.
+  if ((record[0] == 'N' || record[0] == 'n') && record.size() > 97) return -1;
   const std::string_view columns = record.substr(92, 5);
   std::size_t at = 0;
   while (at < columns.size() && columns[at] == ' ') ++at;

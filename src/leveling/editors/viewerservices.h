@@ -83,7 +83,8 @@ bool IsFieldRecordStart(std::string_view record);
 std::vector<std::string> ClipboardRecords(std::string_view text);
 // The line number a field-file record carries: columns 93-97 as the check
 // writes one, blanks then digits to column 97 ("####0"); -1 for any other
-// text there (blanks, a note's words, a record shorter than 97).
+// text there (blanks, a note's words, a record shorter than 97) and for a
+// note (N) running on past column 97, whose columns 93-97 are its text.
 long LvlLineNumberCarried(std::string_view record);
 // The line number the selected record carries (LvlLineNumberCarried).
 long LvlRecordNumberOf(std::string_view selection);

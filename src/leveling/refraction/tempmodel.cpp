@@ -103,10 +103,16 @@ struct DeltaTInput {
   int sunCode, windCode;
 };
 
-[[gnu::noinline]] void DeltaTCore(const DeltaTInput& in, double& lowerTemp, double& upperTemp) {
+// Returns "" when the prediction was made, else why the model does not hold.
+[[gnu::noinline]] std::string DeltaTCore(const DeltaTInput& in, double& lowerTemp,
+                                         double& upperTemp) {
   const DeltaTTables& tables = OrderedTables();
   double x = 0, y = 0;
   DeltaTPosition(in.latitude, in.longitude, x, y);
+  // Where the model does not hold is said after the arithmetic: a fault
+  // met on the way (the sun up all day) is said as before.
+  std::string holds;
+  if (!DeltaTPlaceInArea(in.latitude, in.longitude)) holds = kDeltaTOutsideArea;
   DeltaTTable basis{};
   BuildDeltaTBasis(basis, y, x, in.dayOfYear);
   double fields[4] = {0, 0, 0, 0};
@@ -114,6 +120,7 @@ struct DeltaTInput {
     for (int i = 0; i < kDeltaTTerms; ++i) fields[f] += basis[i] * tables[f][i];
   const double reflectance = fields[0], radiation = fields[1], cloud = 0.1 * fields[2];
   const double moisture = fields[3] < 0 ? 0 : fields[3];
+  if (holds.empty() && !DeltaTFieldsHold(reflectance, radiation, cloud)) holds = kDeltaTFieldsDoNotHold;
 
   // Half day length in hours.
   const double lat = DegToRad(in.latitude), dec = DegToRad(in.sunDeclination);
@@ -168,9 +175,21 @@ struct DeltaTInput {
   const double heatFlux = (rn - soilFlux - latent) * 697;
 
   TemperaturesFromHeatFlux(in.airTemp, heatFlux, in.windCode, in.sunCode, zenith, lowerTemp, upperTemp);
+  return holds;
 }
 
 }  // namespace
+
+bool DeltaTPlaceInArea(double latitude, double westLongitude) {
+  double x = 0, y = 0;
+  DeltaTPosition(latitude, westLongitude, x, y);
+  return std::fabs(x) <= 1 && std::fabs(y) <= 1;
+}
+
+bool DeltaTFieldsHold(double reflectance, double radiation, double cloud) {
+  return reflectance >= 0 && reflectance <= 1 && radiation >= 0 && radiation <= kDeltaTMaxRadiation &&
+         cloud >= 0 && cloud <= 1;
+}
 
 std::string PredictDeltaT(double sectionAzimuth, double sunAzimuth, double sunZenith,
                           double sunDeclination, double airTemp, double heightDiff,
@@ -183,8 +202,9 @@ std::string PredictDeltaT(double sectionAzimuth, double sunAzimuth, double sunZe
   std::string fault;
   {
     geo::FaultGuard guard;
-    DeltaTCore(in, lower, upper);
+    const std::string holds = DeltaTCore(in, lower, upper);
     fault = guard.Fault();
+    if (fault.empty()) fault = holds;
   }
   if (fault.empty() && !(std::isfinite(lower) && std::isfinite(upper)))
     fault = std::string(geo::kFaultInvalidCall);

@@ -18,6 +18,15 @@
 //  - Failures (the sun up or down all day at the place, a section that
 //    cannot be computed, an unknown zone letter) come back as the fault's
 //    description; the temperatures are then not written. No NaN is written.
+//  - The model holds only where its fields were fitted and give what they
+//    stand for: the place inside the square of the normalised position
+//    (|X| and |Y| at most 1: latitude 7 to 67 degrees north, longitude 65
+//    to 125 degrees west) and, there, a reflectance and a cloud cover from
+//    0 to 1 and a daily radiation from 0 to kDeltaTMaxRadiation. Anywhere
+//    else the polynomials are extrapolated (a reflectance in the
+//    thousands near Greenwich, temperatures of 1e15 near Sydney), and the
+//    prediction is refused with kDeltaTOutsideArea or
+//    kDeltaTFieldsDoNotHold.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,6 +39,19 @@ using DeltaTTables = std::array<DeltaTTable, 4>;
 
 // The four tables in their stored (shell) order.
 const DeltaTTables& LoadDeltaTCoefficients();
+
+// Where the model does not hold (above).
+inline constexpr std::string_view kDeltaTOutsideArea =
+    "the place is outside the temperature model's area (latitude 7 to 67 north, longitude 65 to 125 west)";
+inline constexpr std::string_view kDeltaTFieldsDoNotHold =
+    "the temperature model's climate fields do not hold at this place and date";
+// The largest daily global radiation the radiation field may give.
+inline constexpr double kDeltaTMaxRadiation = 1200;
+// True when the place (degrees, longitude positive west) lies in the
+// square the fields were fitted over.
+bool DeltaTPlaceInArea(double latitude, double westLongitude);
+// True when the fields at a place and day are what they stand for.
+bool DeltaTFieldsHold(double reflectance, double radiation, double cloud);
 
 // The tables in basis order: ordered[offset + a + 7 b] = stored[offset +
 // p(a, b) - 1] for the blocks at offsets 0, 49 and 98, p(a, b) being the

@@ -7,6 +7,7 @@
 #include "leveling/common/calcs.h"
 #include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
+#include "leveling/translate/lvlrecord.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/fileset.h"
@@ -24,6 +25,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kMissing = -99;
+
+// The probe temperatures' pattern; its text is as wide as every probe
+// temperature field the run writes (D, S and E records).
+constexpr std::string_view kTempPattern = "##0.0";
+constexpr std::string_view kTempText = "nnn.n";
+static_assert(kLvlSetupColumns[10].width == kTempText.size() &&
+              kLvlSetupColumns[11].width == kTempText.size() &&
+              kLvlOldSetupColumns[7].width == kTempText.size() &&
+              kLvlOldSetupColumns[8].width == kTempText.size() &&
+              kLvlEndColumns[11].width == kTempText.size() &&
+              kLvlEndColumns[12].width == kTempText.size());
 
 // Values of one end of a section (the B or the E record).
 struct SectionEnd {
@@ -88,8 +100,8 @@ SectionTemps TempsOf(double lower, double upper) {
   SectionTemps t;
   if (lower == kMissing || upper == kMissing) return t;
   t.predicted = true;
-  t.lo = PadFormat(lower, "##0.0");
-  t.up = PadFormat(upper, "##0.0");
+  t.lo = PadFormat(lower, kTempPattern);
+  t.up = PadFormat(upper, kTempPattern);
   return t;
 }
 
@@ -180,14 +192,15 @@ struct Run {
     std::string blanks;
     const auto add = [&](const std::string& what) { blanks += (blanks.empty() ? "" : ", ") + what; };
     for (const std::string& what : start.blank) add("starting " + what);
+    if (start.temp == kMissing) add("start temperature");
     if (dateBlank) add("running date");
     for (const std::string& what : end.blank) add("ending " + what);
+    if (end.temp == kMissing) add("end temperature");
     if (!blanks.empty()) {
       List("Section from SSN" + ListingNumber(start.ssn) + "to SSN" + ListingNumber(end.ssn) +
            "not predicted: " + blanks + " blank");
       return;
     }
-    if (start.temp == kMissing || end.temp == kMissing) return;
     double up = kMissing, lo = kMissing;
     const std::string why = PredictTempDifference(
         lat1, lon1, lat2, lon2, date, zone, start.time, end.time, (start.temp + end.temp) / 2,
@@ -197,12 +210,22 @@ struct Run {
            "not predicted: " + why);
       return;
     }
+    if (scale == "F") {
+      lo = lo * 9 / 5 + 32;
+      up = up * 9 / 5 + 32;
+    }
+    // A temperature whose text would run into the next field is never
+    // written: the section is listed and left as it is.
+    for (const double t : {lo, up}) {
+      const std::string text = PadFormat(t, kTempPattern);
+      if (text.size() == kTempText.size()) continue;
+      List("Section from SSN" + ListingNumber(start.ssn) + "to SSN" + ListingNumber(end.ssn) +
+           "not predicted: predicted temperature " + text + " does not fit its " +
+           std::to_string(kTempText.size()) + " columns");
+      return;
+    }
     lower = lo;
     upper = up;
-    if (scale == "F") {
-      lower = lower * 9 / 5 + 32;
-      upper = upper * 9 / 5 + 32;
-    }
   }
 };
 

@@ -245,8 +245,10 @@ void frmMain::InsertRecord() {
   // Several records given (lines deleted together, or lines copied): each
   // is put back as it stands, one a line, or the whole is refused.
   std::string several;
+  bool fromClipboard = false;
   if (MsgBox("Insert from the clipboard?", MsgButtons::YesNo, MsgIcon::None, "Insert") ==
       MsgResult::Yes) {
+    fromClipboard = true;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::string clip = ToCp1252(clipboard->text());
     // The lines Delete Line took, as they stood, while the clipboard still
@@ -318,10 +320,13 @@ void frmMain::InsertRecord() {
         return;
       }
       // "I " or "C ", typed or from the clipboard, is the filled record.
-      record = FilledFieldRecord(record, LvlDefaults());
+      const std::string filled = FilledFieldRecord(record, LvlDefaults());
       frmlvlEditor* editor = LvlEditorWindow(this);
-      editor->SetUpForm(record, FieldRecordNumber(*viewer));
-      editor->NewRecord();
+      editor->SetUpForm(filled, FieldRecordNumber(*viewer));
+      // A record from the clipboard is a record put back: the items left as
+      // they were keep its columns, and its end gains no blanks. A template
+      // is written whole.
+      if (!fromClipboard || filled != record) editor->NewRecord();
       result = editor->ShowModal();
       break;
     }

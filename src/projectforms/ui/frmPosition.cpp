@@ -250,7 +250,19 @@ void frmPosition::BindBoxes() {
     o.nulsAsBlanks = true;
     o.trimmed = trimmed;
     const std::string name = RuleName(box).toStdString();
-    if (HasPositionKeyFilter(name)) o.keys = [name](int code) { return FilterPositionKey(name, code); };
+    if (PositionKeyTakesLeadingMinus(name)) {
+      // Where a minus may go depends on the text around the caret.
+      const auto* edit = qobject_cast<const QLineEdit*>(box);
+      o.keys = [name, edit](int code) {
+        if (!edit) return FilterPositionKey(name, code);
+        const QString text = edit->text();
+        const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int to = edit->hasSelectedText() ? from + static_cast<int>(edit->selectedText().size()) : from;
+        return FilterPositionKey(name, code, ToCp1252(text.left(from)), ToCp1252(text.mid(to)));
+      };
+    } else if (HasPositionKeyFilter(name)) {
+      o.keys = [name](int code) { return FilterPositionKey(name, code); };
+    }
     return o;
   };
   // The latitude and longitude boxes also take a northing and easting with

@@ -1,4 +1,5 @@
 #include "store/ui/fieldbinding.h"
+#include "store/ui/pasterule.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -271,6 +273,47 @@ bool RoutePaste(QObject* watched, QEvent* event, const PasteHandler& paste) {
     default:
       return false;
   }
+}
+
+bool PasteThroughRule(QLineEdit* edit, const QString& text, const KeyRule& rule,
+                      const std::function<void()>& beep) {
+  if (!edit || edit->isReadOnly()) return false;
+  const QString before = edit->text();
+  const bool selected = edit->hasSelectedText();
+  const int selStart = edit->selectionStart();
+  const int selLength = static_cast<int>(edit->selectedText().size());
+  const int caret = edit->cursorPosition();
+  // Tried with the box's signals held (a rule may read the box as each key
+  // changes it), then put back; what passed goes in at once, as one edit.
+  QString taken;
+  bool refused = false;
+  {
+    const QSignalBlocker hold(edit);
+    for (const QChar ch : text) {
+      const int code = ch.unicode();
+      if (code < 32 || code == 127) {
+        refused = true;
+        if (beep) beep();
+        break;
+      }
+      const int c = rule ? rule(code) : code;
+      if (c < 0 || c > 0xFFFF) {
+        refused = true;
+        if (c == kKeyRefuse && beep) beep();
+        break;
+      }
+      edit->insert(QString(QChar(static_cast<char16_t>(c))));
+      taken += QChar(static_cast<char16_t>(c));
+    }
+    edit->setText(before);
+    if (selected)
+      edit->setSelection(selStart, selLength);
+    else
+      edit->setCursorPosition(caret);
+  }
+  if (refused || taken.isEmpty()) return false;
+  edit->insert(taken);
+  return true;
 }
 
 // --- Box texts ---------------------------------------------------------------

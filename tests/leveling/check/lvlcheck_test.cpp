@@ -329,22 +329,29 @@ TEST_F(LvlCheckTest, RecordRulesListTheirFindings) {
 
 TEST_F(LvlCheckTest, RewriteMarksEachRecordWithAFindingInColumns93To97) {
   // A long record with a finding loses what lies after column 92; a short
-  // one is padded to its mark; a second run replaces the marks.
+  // one is padded to its mark; a second run replaces the marks. Text after
+  // column 92 is cut with a word, naming what goes (it went silently: a
+  // long note's end was lost without a finding); the check's own line
+  // number there is no text.
   Lines lines = kClean;
   lines[kA] = Put("A", 93, "  777");               // agency name blank: a warning
-  lines[kL] = LvlRec({{1, "L"}, {3, std::string(98, 'T')}});  // 100 characters, no finding
+  lines[kL] = LvlRec({{1, "L"}, {3, std::string(90, 'T') + "TTTTTTTTUV"}});  // 102 characters
   lines[kP] = Put(lines[kP], 3, " ");  // 40 characters or fewer, blank prefix
   const std::string listing = Check(JoinCrLf(lines));
   EXPECT_EQ(listing, Listing({"    1 03-80 Warning-Agency full name blank",
-                              "    2 03    Error-Accession prefix blank"}));
+                              "    2 03    Error-Accession prefix blank",
+                              "    3 93    Warning-Text after column 92 cut: \"TTTTTTTTUV\""}));
   Lines expected = lines;
   expected[kA] = "A" + std::string(91, ' ') + "    1";
   expected[kP] = lines[kP] + std::string(92 - lines[kP].size(), ' ') + "    2";
-  expected[kL] = lines[kL].substr(0, 92);
+  expected[kL] = lines[kL].substr(0, 92) + "    3";
   const std::string rewritten = Rewritten();
   EXPECT_EQ(rewritten, JoinCrLf(expected));
-  EXPECT_EQ(Check(rewritten), listing);
-  EXPECT_EQ(Rewritten(), rewritten);
+  // Checked again, the cut is done and the line number no text.
+  EXPECT_EQ(Check(rewritten), Listing({"    1 03-80 Warning-Agency full name blank",
+                                       "    2 03    Error-Accession prefix blank"}));
+  expected[kL] = lines[kL].substr(0, 92);
+  EXPECT_EQ(Rewritten(), JoinCrLf(expected));
 }
 
 TEST_F(LvlCheckTest, ReadAheadOfTheSetupRecord) {

@@ -2,6 +2,12 @@
 // layouts and heights, the typing filter of each mask digit, Enter / Up /
 // Down, Esc, Okay and Cancel, the refusal of a value too wide for its
 // columns, the designation look-up, the first placement.
+#include <QClipboard>
+#include <QMenu>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +31,8 @@
 namespace {
 
 using pvtest::kLvlB;
+using pvtest::kLvlN;
+using pvtest::kLvlSComment;
 using pvtest::kLvlSHigh;
 
 QString T(const std::string& s) {
@@ -191,6 +199,84 @@ class LvlEditorTest : public QObject {
     ed_->SetUpForm("Z 1", 2);
     pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
     QCOMPARE(ed_->ShowModal(), std::string());
+  }
+
+  // A paste meets the item's typing rule, whether by Ctrl+V or by the box's
+  // own menu: "ARTY" pasted into a probe temperature was written into its
+  // columns (and read as 0 by the check), two lines pasted into a note put a
+  // line break inside the record. Either is refused whole, with a beep; the
+  // control, a temperature the rule takes, goes in.
+  void pasteMeetsTheTypingRule() {
+    ed_->SetUpForm(kLvlSComment, 4);
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    QClipboard* clip = QGuiApplication::clipboard();
+    QLineEdit* temp = Item(10);
+    const QString before = temp->text();
+    temp->setFocus();
+    QApplication::processEvents();
+    temp->selectAll();
+    clip->setText("ARTY");
+    QTest::keyClick(temp, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(temp->text(), before);
+    QCOMPARE(beeps_, 1);
+    // The Paste of the box's menu.
+    const auto menuPaste = [&](QLineEdit* box) {
+      QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+      QCoreApplication::sendEvent(box, &menu);
+      QMenu* shown = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) shown = m;
+      QVERIFY(shown);
+      for (QAction* a : shown->actions())
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().startsWith(QLineEdit::tr("&Paste")))
+          a->trigger();
+      shown->close();
+    };
+    menuPaste(temp);
+    QCOMPARE(temp->text(), before);
+    QCOMPARE(beeps_, 2);
+    // (The menu takes the focus, and a box without it shows no selection:
+    // the menu's Paste goes in at the caret.)
+    clip->setText(" 12.5");
+    temp->clear();
+    menuPaste(temp);
+    QCOMPARE(temp->text(), QString(" 12.5"));
+
+    ed_->SetUpForm(kLvlN, 5);
+    QLineEdit* note = Item(1);
+    note->setFocus();
+    QApplication::processEvents();
+    note->setCursorPosition(static_cast<int>(note->text().size()));
+    clip->setText("LINE ONE\r\nLINE TWO");
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->text().toStdString(), kLvlN.substr(2));
+    QCOMPARE(beeps_, 3);
+    clip->setText(" LINE ONE");
+    QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->text().toStdString(), kLvlN.substr(2) + " LINE ONE");
+  }
+
+  // Okay refuses what an item's columns cannot hold, however it got into
+  // the box: a number item holding no number, a line break in any item.
+  void okayRefusesWhatTheColumnsCannotHold() {
+    ed_->SetUpForm(kLvlSComment, 4);
+    script_->messageAnswers = {MsgResult::Ok, MsgResult::Ok};
+    std::string tag = "unset";
+    pvtest::WhenModal([&](QWidget*) {
+      Item(10)->setText("ARTY");
+      ed_->cmdSave->click();
+      Item(10)->setText(" 12.5");
+      Item(12)->setText("A\nB");
+      ed_->cmdSave->click();
+      Item(12)->setText("AB");
+      ed_->cmdSave->click();
+    });
+    tag = ed_->ShowModal();
+    QCOMPARE(script_->messages(),
+             (std::vector<std::string>{"\r\nLower Probe Temp (nnn.n): \"ARTY\" is not a number.",
+                                       "\r\nComments: a line break cannot be part of columns 62-90."}));
+    QCOMPARE(tag.substr(49, 5), std::string(" 12.5"));
   }
 
   void aValueTooWideIsNamedAndTheWindowStays() {

@@ -185,7 +185,6 @@ TEST(LvlEditorLayout, EditedItemsGoBackIntoTheirColumns) {
       {"probe heights under 0.0", &kLvlB, 12, ".3", 71, 73, "0.3"},
       {"rod on the ending mark", &kLvlE, 14, "2", 91, 91, "2"},
       {"a high-scale reading", &kLvlSHigh, 13, "4.5", 70, 76, "4.50000"},
-      {"a point number that is no number stays as it is", &kLvlB, 3, "12a", 11, 14, " 12a"},
   };
   for (const Case& c : cases) {
     std::string refusal;
@@ -239,6 +238,14 @@ TEST(LvlEditorLayout, ValuesWiderThanTheirColumnsAreRefusedByCaption) {
       {&kLvlE, 14, "12", "Ending Rod On Mark (1 or 2): \"12\" does not fit in column 91."},
       {&kLvlB, 11, "12.5", "Height of Instr. (n.nn): \"12.5\" does not fit in columns 66-69."},
       {&kLvlSHigh, 10, "-100", "Lower Probe Temp (nnn.n): \"-100\" does not fit in columns 50-54."},
+      // A number item takes a number: "ARTY" pasted into a probe
+      // temperature was written there and read as 0, "12a" stood as a
+      // point number.
+      {&kLvlSHigh, 10, "ARTY", "Lower Probe Temp (nnn.n): \"ARTY\" is not a number."},
+      {&kLvlB, 3, "12a", "Survey Point number (nnnn): \"12a\" is not a number."},
+      {&kLvlSHigh, 11, "1,5", "Upper Probe Temp (nnn.n): \"1,5\" is not a number."},
+      // A line break would end the record inside the item.
+      {&kLvlN, 1, "LINE ONE\r\nLINE TWO", "Note: a line break cannot be part of columns 3-80."},
   };
   for (const Case& c : cases) {
     std::string refusal;
@@ -267,12 +274,20 @@ TEST(LvlEditorLayout, BadLinesAreShownAndRebuiltWithoutHarm) {
   }
   // Bytes above 127 and NULs in a text written as typed pass unchanged.
   EXPECT_EQ(RebuildOf("N \xE9t\xE9 \x81\x9D\xFF"), "N \xE9t\xE9 \x81\x9D\xFF");
-  // Texts that are no numbers keep their columns: a 200-character setup of
-  // points comes back within its 76 columns.
+  // Texts that are no numbers are refused when rebuilt, and kept in their
+  // columns when left as they were shown: a 200-character setup of points
+  // comes back within its 76 columns.
   std::string dots = "S" + std::string(75, '.');
   for (int blank : {5, 13, 16, 21, 27, 35, 38, 43, 49, 55, 61, 69})
     dots[static_cast<std::size_t>(blank - 1)] = ' ';
-  EXPECT_EQ(RebuildOf("s" + std::string(199, '.')), dots);
+  std::string why;
+  EXPECT_EQ(RebuildOf("s" + std::string(199, '.'), &why), "");
+  EXPECT_EQ(why, "Setup number (nn): \"...\" is not a number.");
+  const std::string stored = "s" + std::string(199, '.');
+  const LvlEditorView view = LvlEditorViewOf(stored);
+  ASSERT_TRUE(view.layout);
+  EXPECT_EQ(EditedLvlRecord(*view.layout, stored, view.items, view.items, why), dots);
+  EXPECT_EQ(why, "");
 }
 
 TEST(LvlEditorLayout, DesignationLookUp) {

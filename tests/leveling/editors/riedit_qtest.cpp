@@ -2,6 +2,8 @@
 // through their named controls: layouts by type and by field count, the
 // window height, typing digits, Okay with the findings or the rebuilt
 // record, Esc and Cancel, a type without layout, an empty record.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +163,46 @@ class RIEditTest : public QObject, pvtest::EditorHarness<frmRIEdit> {
     ed_->cmdExit->click();
     QVERIFY(!ed_->isVisible());
     QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString(""));
+  }
+
+  // A paste meets the item's typing rule as typed keys do, and a text the
+  // rule would not take is refused whole: "ROAD WORK, CONCRETE" pasted
+  // into Maker was saved as two fields, and every later field moved one
+  // place. Okay refuses a field holding a comma however it got there. The
+  // control: a paste the rule takes goes in, small letters as capitals.
+  void pasteMeetsTheTypingRuleAndOkayRefusesAComma() {
+    QVERIFY(ed_->SetUpForm("RI,335,R1001,,GPCL3,CM,1"));
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->setText("ROAD WORK, CONCRETE");
+    Item(3)->setFocus();
+    QTest::keyClick(Item(3), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Item(3)->text(), QString(""));
+    QCOMPARE(beeps_, 1);
+    clip->setText("road work");
+    QTest::keyClick(Item(3), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Item(3)->text(), QString("ROAD WORK"));
+    // Digits only (digit 1): a paste holding a letter is refused whole.
+    Item(1)->setFocus();
+    Item(1)->selectAll();
+    clip->setText("33a");
+    QTest::keyClick(Item(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Item(1)->text(), QString("335"));
+    clip->setText("336");
+    QTest::keyClick(Item(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Item(1)->text(), QString("336"));
+    ed_->cmdSave->click();
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("RI, 336, R1001, ROAD WORK, GPCL3, CM, 1"));
+
+    ed_->show();
+    Item(3)->setText("ROAD WORK, CONCRETE");
+    ed_->Tag = "before";
+    script_->asked.clear();
+    ed_->cmdSave->click();
+    QCOMPARE(script_->messages(),
+             std::vector<std::string>{"Maker (16a): a comma or a line break cannot be part of a field.\r\n"});
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("before"));
   }
 
   void theChooser() {

@@ -162,6 +162,41 @@ struct DeltaTCall {
   }
 };
 
+// The model holds inside the square its fields were fitted over, and
+// where they give a reflectance and cloud cover from 0 to 1 and a daily
+// radiation from 0 up: outside, its polynomials gave temperatures of 1e14
+// near Sydney and 1e15 near Greenwich. The control: the mid-latitude call.
+TEST(PredictDeltaT, HoldsOnlyWhereItsFieldsHold) {
+  const struct {
+    double lat, lon;
+    bool in;
+  } places[] = {{38, 77, true},      {39.7, 105, true},   {67, 65, true},    {7, 125, true},
+                {-33.9, -151.2, false}, {51.5, 0, false}, {61.2, 149.9, false}, {21.3, 157.9, false},
+                {67.1, 95, false},   {37, 125.1, false}};
+  for (const auto& p : places) EXPECT_EQ(DeltaTPlaceInArea(p.lat, p.lon), p.in) << p.lat << " " << p.lon;
+  EXPECT_TRUE(DeltaTFieldsHold(0.2, 400, 0.5));
+  EXPECT_FALSE(DeltaTFieldsHold(14600, 400, 0.5));
+  EXPECT_FALSE(DeltaTFieldsHold(0.2, -1, 0.5));
+  EXPECT_FALSE(DeltaTFieldsHold(0.2, 400, 1.2));
+  EXPECT_FALSE(DeltaTFieldsHold(-0.1, 400, 0.5));
+
+  DeltaTCall c;
+  double lower = -99, upper = -99;
+  ASSERT_EQ(c.Run(lower, upper), "");
+  EXPECT_NEAR(lower, 25, 5);
+  c.lat = -33.9;
+  c.lon = -151.2;
+  lower = upper = -99;
+  EXPECT_EQ(c.Run(lower, upper), kDeltaTOutsideArea);
+  EXPECT_EQ(lower, -99);
+  EXPECT_EQ(upper, -99);
+  // Inside the square where the fields run wild (X and Y 0.9).
+  c.lat = 64;
+  c.lon = 68;
+  c.sunDec = 0;
+  EXPECT_EQ(c.Run(lower, upper), kDeltaTFieldsDoNotHold);
+}
+
 TEST(PredictDeltaT, NightGivesTheInversionLimit) {
   DeltaTCall c;
   c.sunZen = 105;

@@ -125,20 +125,123 @@ TEST_F(PredictTempsTest, EachQuarterIsPredictedOnItsOwnSide) {
       dblMarkLat[ssn] = latSign * DegToRad(PackedLatitudeDegrees(strMarkPos[ssn]));
       dblMarkLon[ssn] = lonSign * DegToRad(PackedLongitudeDegrees(strMarkPos[ssn]));
     }
-    pvtest::WriteBytes(lvl, kI + "\r\n" + BRec(" 20.0") + "\r\n" + kD + "\r\n" + ERec(" 22.0") + "\r\n");
-    double lo = 0, up = 0;
-    Expected(21.0, lo, up, 2009, latSign, lonSign);
+    const std::string in = kI + "\r\n" + BRec(" 20.0") + "\r\n" + kD + "\r\n" + ERec(" 22.0") + "\r\n";
+    pvtest::WriteBytes(lvl, in);
     int count = 0;
     std::string msg;
     bool missing = true;
-    const std::vector<std::string> lines = SplitLines(Run(count, msg, missing));
+    const std::string out = Run(count, msg, missing);
+    // Only the north-west quarter lies in the model's area: elsewhere the
+    // section is listed and left as it was (the north-west pair written
+    // there would show the sides lost).
+    if (latSign == -1 || lonSign == -1) {
+      EXPECT_EQ(out, in) << latSign << " " << lonSign;
+      EXPECT_EQ(pvtest::ReadBytes(strErrFileName),
+                "Section from SSN 12 to SSN 345 not predicted: " + std::string(kDeltaTOutsideArea) + "\r\n");
+      EXPECT_TRUE(missing);
+      continue;
+    }
+    double lo = 0, up = 0;
+    Expected(21.0, lo, up, 2009, latSign, lonSign);
+    const std::vector<std::string> lines = SplitLines(out);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2].substr(40, 11), PadFormat(lo, "##0.0") + " " + PadFormat(up, "##0.0"))
         << latSign << " " << lonSign;
     if (latSign == 1 && lonSign == 1) northWest = lines[2];
-    // June in the south is winter: the southern pair is not the northern one.
-    if (latSign == -1) {
-      EXPECT_NE(lines[2], northWest);
+  }
+  EXPECT_NE(northWest, "");
+}
+
+// Where the temperature model does not hold, nothing is written: marks near
+// Sydney and Greenwich near sunset were given probe temperatures of
+// 430136392985796.0 and 2654178996102450.0, which ran over their columns
+// into the E record's rejection code and rod on mark, with "0 Errors
+// found". The section is listed and left; the controls, Denver and
+// Washington near sunset, are predicted.
+TEST_F(PredictTempsTest, OutsideTheModelsAreaNothingIsWritten) {
+  struct Place {
+    const char* what;
+    std::string pos12, pos345;
+    double latSign, lonSign;  // -1 south, -1 east
+    const char* zone;
+    int year, month, day;
+    const char* start;
+    const char* end;
+    bool predicted;
+  } places[] = {
+      {"Sydney", "335200" "1511200", "335300" "1511200", -1, -1, "L", 2009, 1, 15, "1940", "2010", false},
+      {"Greenwich", "512800" "0000005", "512900" "0000005", 1, 1, "Z", 2008, 12, 15, "1530", "1600", false},
+      {"Denver", "394400" "1045900", "394500" "1045900", 1, 1, "S", 2009, 6, 15, "1940", "2010", true},
+      {"Washington", "385400" "0770200", "385500" "0770200", 1, 1, "Q", 2009, 6, 15, "2000", "2030", true},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.what);
+    strMarkPos[12] = p.pos12;
+    strMarkPos[345] = p.pos345;
+    for (long ssn : {12L, 345L}) {
+      dblMarkLat[ssn] = p.latSign * DegToRad(PackedLatitudeDegrees(strMarkPos[ssn]));
+      dblMarkLon[ssn] = p.lonSign * DegToRad(PackedLongitudeDegrees(strMarkPos[ssn]));
+    }
+    const std::string i = Columns({{1, "I 221"}, {70, "C"}, {72, p.zone}});
+    const std::string date = FormatNumber(p.year % 100, "00") + FormatNumber(p.month, "00") +
+                             FormatNumber(p.day, "00");
+    const std::string b = Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+                                   {52, p.start}, {57, date}});
+    const std::string e = Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"}, {44, p.end}});
+    const std::string in = Crlf({i, b, kS, e});
+    pvtest::WriteBytes(lvl, in);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    const std::string out = Run(count, msg, missing);
+    EXPECT_EQ(msg, "");
+    if (!p.predicted) {
+      EXPECT_EQ(out, in);
+      EXPECT_EQ(count, 1);
+      EXPECT_TRUE(missing);
+      EXPECT_EQ(pvtest::ReadBytes(strErrFileName),
+                "Section from SSN 12 to SSN 345 not predicted: " + std::string(kDeltaTOutsideArea) + "\r\n");
+      continue;
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(missing);
+    const std::vector<std::string> lines = SplitLines(out);
+    ASSERT_EQ(lines.size(), 4u);
+    // Two temperatures near the air's, each in its five columns.
+    for (int at : {49, 55}) {
+      const double t = Val(lines[2].substr(static_cast<std::size_t>(at), 5));
+      EXPECT_NEAR(t, 21.0, 3.0) << lines[2];
+    }
+    EXPECT_EQ(lines[3].size(), 88u) << lines[3];
+  }
+}
+
+// A predicted temperature whose text is wider than its five columns is
+// never written: an air temperature of 999.9 at night gives 1000.0 aloft,
+// which overran the S record's upper probe field. The section is listed
+// and left as it was; the control, 99.9, is written.
+TEST_F(PredictTempsTest, ATemperatureWiderThanItsColumnsIsNeverWritten) {
+  const auto night = [](std::string rec, int timeCol) {
+    rec.replace(static_cast<std::size_t>(timeCol - 1), 4, "0200");
+    return rec;
+  };
+  for (const std::string& temp : {std::string("999.9"), std::string(" 99.9")}) {
+    SCOPED_TRACE(temp);
+    const std::string in = Crlf({kI, night(BRec(temp), 52), kS, night(ERec(temp), 44)});
+    pvtest::WriteBytes(lvl, in);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    const std::string out = Run(count, msg, missing);
+    if (temp == "999.9") {
+      EXPECT_EQ(out, in);
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(pvtest::ReadBytes(strErrFileName),
+                "Section from SSN 12 to SSN 345 not predicted: predicted temperature 1000.0 does not fit "
+                "its 5 columns\r\n");
+    } else {
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(SplitLines(out)[2].substr(49, 11), " 99.8 100.0");
     }
   }
 }
@@ -213,8 +316,6 @@ TEST_F(PredictTempsTest, MissingTemperaturesAndMissingEndsLeaveTheRecords) {
     std::string in;
     std::string listing;
   } cases[] = {
-      {Crlf({kI, BRec("     "), kS, ERec(" 22.0")}), ""},
-      {Crlf({kI, BRec(" 20.0"), kS, ERec("")}), ""},
       // No E record at all: only the line ends change, and the running is
       // one not predicted, listed and counted (it was passed over without
       // a word).
@@ -324,6 +425,11 @@ TEST_F(PredictTempsTest, SectionWithBlankInputsIsListedAndLeft) {
       {blanked(b, 48, 50), e, "starting wind code, starting sun code blank"},
       {b, blanked(e, 44, 47), "ending time blank"},
       {b, blanked(e, 40, 40), "ending wind code blank"},
+      // A blank air temperature: nothing was predicted, the listing was
+      // empty and the count 0 ("0 Errors found").
+      {blanked(b, 42, 46), e, "start temperature blank"},
+      {b, blanked(e, 34, 38), "end temperature blank"},
+      {b, ERec(""), "end temperature blank"},
   };
   for (const Row& row : rows) {
     const std::string file = Crlf({kI, row.b, kS, row.e});

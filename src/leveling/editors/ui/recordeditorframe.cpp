@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "store/descrecord.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/pasterule.h"
 #include "store/ui/placement.h"
 
 namespace {
@@ -198,6 +199,12 @@ bool RecordEditorFrame::eventFilter(QObject* watched, QEvent* event) {
   const int index = IndexOf(watched);
   if (index < 0) return QDialog::eventFilter(watched, event);
   QLineEdit* box = txtItem[static_cast<std::size_t>(index)];
+  // A paste (keys, the box's menu, a drop) meets the item's typing rule.
+  if (RoutePaste(watched, event, [this, index](QLineEdit* edit, const QString& text) {
+        PasteThroughRule(edit, text, [this, index](int code) { return FilterItemKey(index, code); },
+                         beep);
+      }))
+    return true;
   switch (event->type()) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();

@@ -27,6 +27,7 @@
 #include "store/startup.h"
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/pasterule.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
 #include "store/ui/escapekey.h"
@@ -220,11 +221,28 @@ void ResetWindowBase::Rule(QWidget* box, std::string chars, bool blank, int leng
 void ResetWindowBase::CustomRule(QWidget* box, std::function<int(int)> rule) {
   rules_[box] = std::move(rule);
   box->installEventFilter(this);
+  // A list's own line edit takes the pastes of its menu, a middle click
+  // and a drop: they meet the list's rule there.
+  if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+    combo->lineEdit()->installEventFilter(this);
   ButtonsTakeFocusFirst();
 }
 
 bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QWidget*>(watched);
+  // A paste into a box (or into a list's line edit) meets the box's
+  // typing rule.
+  QWidget* ruled = box;
+  QLineEdit* pasteInto = qobject_cast<QLineEdit*>(watched);
+  if (auto* combo = qobject_cast<QComboBox*>(watched)) pasteInto = combo->lineEdit();
+  if (pasteInto && !rules_.count(box))
+    if (auto* combo = qobject_cast<QComboBox*>(pasteInto->parentWidget()); combo && combo->lineEdit() == pasteInto)
+      ruled = combo;
+  if (const auto r = rules_.find(ruled); r != rules_.end() && pasteInto &&
+      RoutePaste(pasteInto, event, [this, rule = r->second](QLineEdit* edit, const QString& text) {
+        PasteThroughRule(edit, text, rule, beep);
+      }))
+    return true;
   const auto it = rules_.find(box);
   if (it != rules_.end()) {
     if (event->type() == QEvent::KeyPress)
