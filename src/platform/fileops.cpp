@@ -222,8 +222,13 @@ fs::path NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) 
   const std::size_t slash = text.rfind('/', end);
   if (end == std::string::npos || slash == std::string::npos || slash < at) return trashed;
   const std::string last = text.substr(slash + 1, end - slash - 1);
-  if (last.size() < 15 || last[0] != '.' || !last.ends_with(".tmp")) return trashed;
-  text.replace(slash + 1, last.size(), last.substr(1, last.size() - 14));
+  // (Or the name an old version waits under on its way: ".<name>.old".)
+  if (last.size() > 5 && last[0] == '.' && last.ends_with(".old")) {
+    text.replace(slash + 1, last.size(), last.substr(1, last.size() - 5));
+  } else {
+    if (last.size() < 15 || last[0] != '.' || !last.ends_with(".tmp")) return trashed;
+    text.replace(slash + 1, last.size(), last.substr(1, last.size() - 14));
+  }
   // A free name: the original's, else with a number after it.
   const std::string base = original.filename().string();
   for (int i = 1; i < 1000; ++i) {
@@ -293,6 +298,9 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
   if (std::string why = InjectedFailure("trash"); !why.empty()) return why;
   const fs::path homeTrash = DataHome() / "Trash";
   const fs::path files = homeTrash / "files", info = homeTrash / "info";
+  // The bin made first when missing, so that the old version reaches it
+  // under the file's own name (a failure here is met again below).
+  PrepareHomeTrash(homeTrash);
   struct stat keptStat{}, filesStat{};
   if (::lstat(kept.c_str(), &keptStat) == 0 && ::stat(files.c_str(), &filesStat) == 0 &&
       keptStat.st_dev == filesStat.st_dev && S_ISDIR(filesStat.st_mode)) {
@@ -454,6 +462,12 @@ std::string TargetRefusal(const fs::path& target) {
 
 }  // namespace
 
+// The old version of `target` at `old` (a second name a replacement gave it)
+// that is not put back: it goes to the recycle bin under the target's name;
+// where the bin refuses it, it is kept beside the target as "<stem> (old
+// version)<ext>" and the user told (TellWhenNoLockIsHeld). Never deleted.
+static void KeepOldVersion(const fs::path& old, const fs::path& target);
+
 fs::path OldVersionBeside(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + ".old");
 }
@@ -473,10 +487,16 @@ std::string SettleOldVersionBeside(const fs::path& target) {
   }
   // The old version of a replacement cut short before it reached the
   // recycle bin: it goes there now, as the replacement meant.
+  KeepOldVersion(old, target);
+  return {};
+}
+
+static void KeepOldVersion(const fs::path& old, const fs::path& target) {
   const std::string why = TrashOldVersion(old, target, nullptr);
-  if (why.empty()) return {};
+  if (why.empty()) return;
   // The recycle bin refuses it: kept beside the file under a name of its
   // own, and the user told.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path where = old;
   const std::string stem = target.stem().string(), ext = target.extension().string();
   for (int i = 1; i < 1000; ++i) {
@@ -492,7 +512,6 @@ std::string SettleOldVersionBeside(const fs::path& target) {
   TellWhenNoLockIsHeld("The old version of " + target.string() + " was not yet in the recycle bin when the command " +
                        "replacing it was cut short, and the recycle bin refuses it: " + why +
                        "\r\nThe old version is kept as " + where.string());
-  return {};
 }
 
 void SetReplaceFailHook(ReplaceFailHook hook) {
@@ -911,6 +930,29 @@ bool HoldsWhatTheSetWrote(const SetEntry& e) {
   return DigestOfFile(e.target, digest, size) && size == e.size && digest == e.digest;
 }
 
+// A second name the set gave the old version of `target`, once the set is
+// rolled back without it: it goes when it is a name of the file at the
+// target (or of nothing); an old version no longer at the target (a later
+// write took its place: a backup copied back, another program's save) is
+// never deleted: it goes to the recycle bin, or is kept beside the target
+// under a name of its own, and the user told.
+void DropSecondName(const fs::path& backup, const fs::path& target) {
+  struct stat bs{}, ts{};
+  if (::lstat(backup.c_str(), &bs) != 0 || !S_ISREG(bs.st_mode)) return;
+  bool same = ::stat(target.c_str(), &ts) == 0 && ts.st_dev == bs.st_dev && ts.st_ino == bs.st_ino;
+  if (!same && S_ISREG(ts.st_mode) && ts.st_size == bs.st_size) {
+    // A copy made where no second name could be (the same bytes).
+    std::uint64_t a = 0, b = 0;
+    long long as = -1, bsz = -1;
+    same = DigestOfFile(backup, a, as) && DigestOfFile(target, b, bsz) && as == bsz && a == b;
+  }
+  if (same) {
+    ::unlink(backup.c_str());
+    return;
+  }
+  KeepOldVersion(backup, target);
+}
+
 // Puts every file of a set back as it was, as far as it still holds what
 // the set wrote: a target whose new file is still waiting kept its old
 // version (its second name goes); one whose new file is in place gets the
@@ -927,11 +969,12 @@ std::string RollBackSet(const std::vector<SetEntry>& entries) {
     folders.insert(e.target.parent_path());
     if (Exists(e.ready)) {
       ::unlink(e.ready.c_str());
-      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+      if (!e.backup.empty()) DropSecondName(e.backup, e.target);
       continue;
     }
     if (!HoldsWhatTheSetWrote(e)) {
-      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+      // The old version is not put back over a later write, nor lost.
+      if (!e.backup.empty()) DropSecondName(e.backup, e.target);
       continue;
     }
     if (e.backup.empty()) {
@@ -1077,7 +1120,7 @@ std::string SettleInterruptedSet(const fs::path& file) {
     for (const SetEntry& e : entries) {
       if (e.elsewhere) continue;
       if (!e.ready.empty()) ::unlink(e.ready.c_str());
-      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+      if (!e.backup.empty()) DropSecondName(e.backup, e.target);
     }
   }
   if (!entries.empty()) {

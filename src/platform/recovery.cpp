@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -156,6 +157,24 @@ namespace {
 constexpr const char* kUndoTag = "PVUNDO";
 constexpr const char* kUndoOwnerTag = "PVUNDOFOR";  // the earlier build's: device and inode
 constexpr const char* kUndoContentTag = "PVUNDOWAS";  // size and digest of what the file held
+// This build's: the lengths before and after, then each block with what the
+// change wrote there, then the end line.
+constexpr const char* kUndoWroteTag = "PVUNDOWROTE";
+constexpr const char* kUndoBlockTag = "PVUNDOBLOCK";
+constexpr const char* kUndoGrowthTag = "PVUNDOGREW";
+constexpr const char* kUndoEndTag = "PVUNDOEND";
+// Appended bytes are told by a digest of each piece, pieces cut at every
+// kPiece-th byte of the file: a write the system cut short (a kill, a full
+// disk) stops at such a byte.
+constexpr long long kPiece = 4096;
+
+// Where the piece of appended bytes starting at `from` (of `count`, the
+// first at file offset `at`) ends.
+std::size_t PieceEnd(off_t at, std::size_t from, std::size_t count) {
+  const long long pos = static_cast<long long>(at) + static_cast<long long>(from);
+  const long long next = (pos / kPiece + 1) * kPiece;
+  return std::min(count, static_cast<std::size_t>(next - static_cast<long long>(at)));
+}
 
 bool Present(const fs::path& p) { return !p.empty() && disk::Exists(disk::Exact(p)); }
 
@@ -167,10 +186,42 @@ fs::path UndoFileOf(const fs::path& path) {
   return path.parent_path() / ("." + path.filename().string() + ".undo");
 }
 
-std::string UndoBlockLine(off_t at, off_t length, std::size_t count) {
-  return std::string(kUndoTag) + " " + std::to_string(static_cast<long long>(at)) + " " +
-         std::to_string(static_cast<long long>(length)) + " " + std::to_string(count) + "\n";
+std::string UndoHead(long long sizeBefore, long long sizeAfter) {
+  return std::string(kUndoWroteTag) + " " + std::to_string(sizeBefore) + " " + std::to_string(sizeAfter) + "\n";
 }
+
+void AddUndoBlock(std::string& undo, off_t at, std::string_view oldBytes, std::string_view newBytes) {
+  undo += kUndoBlockTag;
+  undo += ' ';
+  undo += std::to_string(static_cast<long long>(at));
+  undo += ' ';
+  undo += std::to_string(oldBytes.size());
+  undo += ' ';
+  undo += std::to_string(newBytes.size());
+  undo += '\n';
+  undo.append(oldBytes);
+  undo.append(newBytes);
+}
+
+void AddUndoGrowth(std::string& undo, off_t at, std::string_view newBytes) {
+  undo += kUndoGrowthTag;
+  undo += ' ';
+  undo += std::to_string(static_cast<long long>(at));
+  undo += ' ';
+  undo += std::to_string(newBytes.size());
+  char hex[24];
+  for (std::size_t from = 0; from < newBytes.size();) {
+    const std::size_t to = PieceEnd(at, from, newBytes.size());
+    ContentDigest d;
+    d.add(newBytes.data() + from, to - from);
+    std::snprintf(hex, sizeof hex, " %016llx", static_cast<unsigned long long>(d.value()));
+    undo += hex;
+    from = to;
+  }
+  undo += '\n';
+}
+
+std::string UndoEnd() { return std::string(kUndoEndTag) + "\n"; }
 
 namespace {
 
@@ -299,6 +350,138 @@ bool BelongsTo(const UndoContent& u, const std::string& bytes, const std::string
   return !anyBlock || anyLeft;
 }
 
+// An undo file of this build (UndoHead): the lengths before and after the
+// change, and its blocks in the order they were written.
+struct WroteBlock {
+  long long at = 0;
+  bool growth = false;
+  std::size_t oldFrom = 0, oldCount = 0;  // in the undo file's bytes
+  std::size_t newFrom = 0, newCount = 0;  // (a growth keeps digests instead)
+  std::vector<std::uint64_t> digests;
+};
+struct WroteUndo {
+  long long before = -1, after = -1;
+  std::vector<WroteBlock> blocks;
+  bool whole = false;
+};
+
+bool IsWroteUndo(const std::string& bytes) { return bytes.rfind(std::string(kUndoWroteTag) + " ", 0) == 0; }
+
+// Parses an undo file of this build; `whole` is false for one cut short
+// while it was written (the file it was made for was not touched yet).
+WroteUndo ParseWroteUndo(const std::string& bytes) {
+  WroteUndo u;
+  std::size_t eol = bytes.find('\n');
+  if (eol == std::string::npos ||
+      std::sscanf(bytes.substr(0, eol).c_str(), "%*s %lld %lld", &u.before, &u.after) != 2 || u.before < 0 ||
+      u.after < 0)
+    return u;
+  std::size_t pos = eol + 1;
+  const std::string blockTag = std::string(kUndoBlockTag) + " ", growthTag = std::string(kUndoGrowthTag) + " ",
+                    endLine = std::string(kUndoEndTag) + "\n";
+  while (pos < bytes.size()) {
+    if (bytes.compare(pos, std::string::npos, endLine) == 0) {
+      u.whole = true;
+      return u;
+    }
+    eol = bytes.find('\n', pos);
+    if (eol == std::string::npos) return u;
+    const std::string line = bytes.substr(pos, eol - pos);
+    WroteBlock b;
+    pos = eol + 1;
+    if (line.rfind(blockTag, 0) == 0) {
+      unsigned long long oldCount = 0, newCount = 0;
+      if (std::sscanf(line.c_str() + blockTag.size(), "%lld %llu %llu", &b.at, &oldCount, &newCount) != 3 || b.at < 0 ||
+          oldCount > bytes.size() || newCount > bytes.size() || bytes.size() - pos < oldCount + newCount)
+        return u;
+      b.oldFrom = pos;
+      b.oldCount = static_cast<std::size_t>(oldCount);
+      b.newFrom = pos + b.oldCount;
+      b.newCount = static_cast<std::size_t>(newCount);
+      pos = b.newFrom + b.newCount;
+    } else if (line.rfind(growthTag, 0) == 0) {
+      b.growth = true;
+      const char* p = line.c_str() + growthTag.size();
+      char* end = nullptr;
+      errno = 0;
+      b.at = std::strtoll(p, &end, 10);
+      if (end == p || b.at < 0) return u;
+      p = end;
+      const unsigned long long count = std::strtoull(p, &end, 10);
+      if (end == p || errno != 0) return u;
+      b.newCount = static_cast<std::size_t>(count);
+      for (std::size_t from = 0; from < b.newCount; from = PieceEnd(b.at, from, b.newCount)) {
+        p = end;
+        const unsigned long long d = std::strtoull(p, &end, 16);
+        if (end == p) return u;
+        b.digests.push_back(d);
+      }
+      if (*end != '\0') return u;
+    } else {
+      return u;
+    }
+    u.blocks.push_back(std::move(b));
+  }
+  return u;
+}
+
+// The bytes [at, at + count) of the file open at `fd` that are there (fewer
+// at its end); false when it cannot be read.
+bool ReadRange(int fd, long long at, std::size_t count, std::string& out) {
+  out.assign(count, '\0');
+  const ssize_t n = count == 0 ? 0 : fileio::ReadBlockAt(fd, out.data(), count, static_cast<off_t>(at));
+  if (n < 0) return false;
+  out.resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+// Whether the file open at `fd` (`length` bytes) holds what the change the
+// undo file was made for left there: its length between the lengths before
+// and after the change; each block as the change wrote it, as it was, or
+// the first part written and the rest as it was (a write cut short; bytes
+// appended are told piece by piece, the piece a cut write ends in taken as
+// that write's). Reads only the blocks. `err` is set when a read fails.
+bool HoldsWhatTheChangeLeft(const WroteUndo& u, const std::string& bytes, int fd, long long length, int& err) {
+  err = 0;
+  if (length < std::min(u.before, u.after) || length > std::max(u.before, u.after)) return false;
+  std::string now;
+  for (const WroteBlock& b : u.blocks) {
+    const long long span = static_cast<long long>(b.growth ? b.newCount : std::max(b.oldCount, b.newCount));
+    const std::size_t there = static_cast<std::size_t>(std::clamp(length - b.at, 0LL, span));
+    if (b.growth) {
+      // Each piece wholly there holds what was appended; the bytes past
+      // the last one (a write cut short in a piece) are that write's.
+      std::size_t from = 0;
+      for (std::size_t k = 0; from < b.newCount; ++k) {
+        const std::size_t to = PieceEnd(b.at, from, b.newCount);
+        if (to > there) break;
+        if (!ReadRange(fd, b.at + static_cast<long long>(from), to - from, now) || now.size() != to - from) {
+          err = errno ? errno : EIO;
+          return false;
+        }
+        ContentDigest d;
+        d.add(now);
+        if (k >= b.digests.size() || d.value() != b.digests[k]) return false;
+        from = to;
+      }
+      continue;
+    }
+    if (!ReadRange(fd, b.at, there, now) || now.size() != there) {
+      err = errno ? errno : EIO;
+      return false;
+    }
+    // The longest first part that holds the new bytes, and where the rest
+    // that holds the old ones begins: the write reached some byte between.
+    std::size_t wrote = 0;
+    const std::size_t newThere = std::min(there, b.newCount);
+    while (wrote < newThere && now[wrote] == bytes[b.newFrom + wrote]) ++wrote;
+    std::size_t oldFrom = there;
+    while (oldFrom > 0 && oldFrom - 1 < b.oldCount && now[oldFrom - 1] == bytes[b.oldFrom + oldFrom - 1]) --oldFrom;
+    if (oldFrom > wrote) return false;
+  }
+  return true;
+}
+
 // A free name beside `path` for an undo file that is not played:
 // "<name> (not played).undo", numbered when taken.
 fs::path UnplayedUndoName(const fs::path& path) {
@@ -313,26 +496,71 @@ fs::path UnplayedUndoName(const fs::path& path) {
 
 }  // namespace
 
-std::string UndoContentLine(long long size, std::uint64_t digest, long long sizeAfter) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%s %lld %016llx %lld\n", kUndoContentTag, size,
-                static_cast<unsigned long long>(digest), sizeAfter);
-  return line;
+namespace {
+
+// An undo file made for other content than the file holds: never played
+// over it, never lost either. It is kept beside the file under a name of
+// its own, and the user told.
+void KeepUnplayed(const fs::path& path, const disk::Exact& undoPath, bool there) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string where = undoPath.path().string();
+  if (const fs::path kept = UnplayedUndoName(path);
+      !kept.empty() && disk::RenameWithoutReplacing(undoPath, disk::Exact(kept)).empty()) {
+    fileio::SyncFolder(folder);
+    where = kept.string();
+  }
+  if (!there) {
+    TellWhenNoLockIsHeld(path.string() + " is no longer in its folder, and the undo file of a change to it that " +
+                         "did not finish was left beside its name: it was not played.\r\nIf " +
+                         path.filename().string() + " was renamed or moved, the change may be half made in it. " +
+                         "The undo file is kept as " + where);
+    return;
+  }
+  TellWhenNoLockIsHeld(path.string() + " has the undo file of a change that did not finish, made for other " +
+                       "content than the file holds now: it was not played, and the file is as it was.\r\n" +
+                       "The undo file is kept as " + where);
 }
 
-std::string UndoContentLineOf(int fd, long long sizeAfter) {
-  ContentDigest d;
-  std::vector<char> buf(std::size_t{1} << 20);
-  long long total = 0;
-  for (;;) {
-    const ssize_t n = fileio::ReadBlockAt(fd, buf.data(), buf.size(), static_cast<off_t>(total));
-    if (n < 0) return {};
-    if (n == 0) break;
-    d.add(buf.data(), static_cast<std::size_t>(n));
-    total += n;
+// PlayUndoFile for an undo file of this build.
+std::string PlayWroteUndo(const fs::path& path, const disk::Exact& undoPath, const std::string& bytes) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const WroteUndo u = ParseWroteUndo(bytes);
+  if (u.whole) {
+    const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
+    if (fd < 0 && errno != ENOENT) return ErrorText(errno);
+    bool holds = false;
+    if (fd >= 0) {
+      struct stat st{};
+      int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+      holds = err == 0 && HoldsWhatTheChangeLeft(u, bytes, fd, static_cast<long long>(st.st_size), err);
+      if (err != 0) {
+        ::close(fd);
+        return ErrorText(err);
+      }
+    }
+    if (!holds) {
+      if (fd >= 0) ::close(fd);
+      KeepUnplayed(path, undoPath, fd >= 0);
+      return {};
+    }
+    // The file gets its old bytes and length back.
+    bool ok = true;
+    for (const WroteBlock& b : u.blocks)
+      ok = ok && (b.growth || b.oldCount == 0 ||
+                  ::pwrite(fd, bytes.data() + b.oldFrom, b.oldCount, static_cast<off_t>(b.at)) ==
+                      static_cast<ssize_t>(b.oldCount));
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(u.before)) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return ErrorText(err ? err : EIO);
   }
-  return UndoContentLine(total, d.value(), sizeAfter);
+  // A partial undo file was still being written (the file was not touched).
+  disk::RemoveQuietly(undoPath);
+  fileio::SyncFolder(folder);
+  return {};
 }
+
+}  // namespace
 
 std::string PlayUndoFile(const fs::path& path) {
   // Both used as they stand: the undo file of another spelling of the name
@@ -349,24 +577,14 @@ std::string PlayUndoFile(const fs::path& path) {
   }
   ::close(in);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (IsWroteUndo(bytes)) return PlayWroteUndo(path, undoPath, bytes);
   const UndoContent u = ParseUndo(bytes);
   if (u.whole) {
     std::string now;
     const bool there = disk::Exists(disk::Exact(path));
     if (there && !ReadWhole(path, now)) return ErrorText(errno ? errno : EIO);
     if (!there || !BelongsTo(u, bytes, now)) {
-      // Made for other content than the file holds: never played over it,
-      // never lost either. It is kept beside the file under a name of its
-      // own, and the user told.
-      std::string where = undoPath.path().string();
-      if (const fs::path kept = UnplayedUndoName(path);
-          !kept.empty() && disk::RenameWithoutReplacing(undoPath, disk::Exact(kept)).empty()) {
-        fileio::SyncFolder(folder);
-        where = kept.string();
-      }
-      TellWhenNoLockIsHeld(path.string() + " has the undo file of a change that did not finish, made for other " +
-                           "content than the file holds now: it was not played, and the file is as it was.\r\n" +
-                           "The undo file is kept as " + where);
+      KeepUnplayed(path, undoPath, there);
       return {};
     }
     // The file gets its old bytes and length back.
@@ -491,6 +709,113 @@ void SettleEarlierAsides(const fs::path& path, bool* cameBack) {
   if (path.empty() || !path.has_filename() || g_settling) return;
   const Settling settling;
   SettleEarlierAsidesOnce(path, cameBack);
+}
+
+namespace {
+
+// The file a leftover in a folder was made for, from the leftover's name:
+// ".<name>.undo", ".set", ".old", ".aside", ".<name>.<8 hex>.aside" and
+// the scratch files ".<name>.<8 hex>.tmp" (`scratch` set); "" for any other
+// entry.
+std::string LeftFor(const std::string& entry, bool& scratch) {
+  scratch = false;
+  if (entry.size() < 3 || entry.front() != '.') return {};
+  for (const char* kind : {".undo", ".set", ".old", ".aside"}) {
+    const std::string tail = kind;
+    if (entry.size() > tail.size() + 1 && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0) {
+      std::string name = entry.substr(1, entry.size() - tail.size() - 1);
+      if (tail == ".aside" && name.size() > 9 && name[name.size() - 9] == '.' &&
+          IsEarlierAsideName(entry, name.substr(0, name.size() - 9)))
+        name.resize(name.size() - 9);
+      return name;
+    }
+  }
+  constexpr std::size_t kTag = 8;
+  const std::string tail = ".tmp";
+  if (entry.size() > 1 + 1 + kTag + tail.size() && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0 &&
+      entry[entry.size() - tail.size() - kTag - 1] == '.') {
+    const std::string tag = entry.substr(entry.size() - tail.size() - kTag, kTag);
+    if (tag.find_first_not_of("0123456789abcdef") != std::string::npos) return {};
+    scratch = true;
+    return entry.substr(1, entry.size() - tail.size() - kTag - 2);
+  }
+  return {};
+}
+
+// A free name beside `path` for a scratch file found where its file is not:
+// "<stem> (found copy)<ext>", numbered when taken.
+fs::path FoundCopyName(const fs::path& path) {
+  const std::string stem = path.stem().string(), ext = path.extension().string();
+  for (int i = 1; i < 1000; ++i) {
+    const std::string mark = i == 1 ? " (found copy)" : " (found copy " + std::to_string(i) + ")";
+    const fs::path p = path.parent_path() / (stem + mark + ext);
+    if (!disk::Exists(disk::Exact(p))) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+void LookInFolderOf(const fs::path& path) {
+  if (path.empty() || !path.has_filename() || g_settling) return;
+  SettleEarlierAsides(path);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::vector<disk::Entry> entries;
+  if (!disk::List(folder, entries).empty()) return;
+  std::map<std::string, bool> present;
+  for (const disk::Entry& e : entries) present[e.name] = true;
+  // Leftovers of a file no longer in the folder (renamed, moved, deleted):
+  // settled as a look at that name settles them (a project set aside comes
+  // back, a set is rolled back, an old version goes to the recycle bin, an
+  // undo file is kept under a name of its own), and named.
+  std::vector<std::string> gone, scratchGone;
+  for (const disk::Entry& e : entries) {
+    if (!e.isFile) continue;
+    bool scratch = false;
+    const std::string name = LeftFor(e.name, scratch);
+    if (name.empty() || name.front() == '.' || present.count(name) != 0) continue;
+    std::vector<std::string>& list = scratch ? scratchGone : gone;
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  }
+  for (const std::string& name : gone) {
+    const fs::path file = folder / name;
+    const bool oldThere = Present(OldVersionBeside(file));
+    bool back = false;
+    SettleLeftBeside(file, false, &back);
+    // An undo file with no file to play it over: kept under a name the user
+    // sees, and named.
+    if (!Present(file) && Present(UndoFileOf(file))) PlayUndoFile(file);
+    if (oldThere && !Present(OldVersionBeside(file)))
+      TellWhenNoLockIsHeld(file.string() + " is no longer in " + folder.string() + ": the old version a command " +
+                           "replacing it left hidden there when it was cut short was sent to the recycle bin, " +
+                           "as the command meant.");
+    if (back)
+      TellWhenNoLockIsHeld(file.string() + " was set aside by an import that did not finish and had its name " +
+                           "free: it is back at its name.");
+  }
+  // A scratch copy where its file is not may be the only whole copy of it
+  // (an opening's copy made before the project went to the recycle bin):
+  // never deleted as scratch, it is given a name the user sees, and the
+  // user told. One a writer holds is its own.
+  for (const std::string& name : scratchGone) {
+    const fs::path file = folder / name;
+    if (Present(file)) continue;
+    for (const disk::Entry& e : entries) {
+      bool scratch = false;
+      if (!e.isFile || LeftFor(e.name, scratch) != name || !scratch) continue;
+      const fs::path left = folder / e.name;
+      FileWriteLock lock;
+      if (!lock.takeAtOnce(left).empty() || !lock.takenFresh()) continue;
+      const fs::path visible = FoundCopyName(file);
+      if (visible.empty() || !disk::RenameWithoutReplacing(disk::Exact(left), disk::Exact(visible)).empty()) continue;
+      fileio::SyncFolder(folder);
+      TellWhenNoLockIsHeld(file.string() + " is not there, and a command cut short left a file for it hidden " +
+                           "beside it: it may be the only whole copy of " + name + " (or a version the command " +
+                           "did not finish). It is now " + visible.string() + "\r\nRename it to " + name +
+                           " to use it.");
+    }
+  }
+  if (WriteLocksHeldHere() == 0) ShowWaitingNotices();
 }
 
 // ---- the settling ------------------------------------------------------------------------

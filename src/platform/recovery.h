@@ -18,9 +18,9 @@
 //
 // A leftover is played only while the file still holds what the killed
 // writer left: a set's journal names the size and digest of each new file,
-// and puts back only a file that still holds them; an undo file names the
-// size and digest of what the file held, and is played only over the file
-// it was made for. A stale leftover goes and the newer content stays; an
+// and puts back only a file that still holds them; an undo file names what
+// its change wrote, block by block, and is played only where each block
+// holds what the change left there. A stale leftover goes and the newer content stays; an
 // undo file that is not the file's is kept under a name of its own, and the
 // user told.
 //
@@ -67,23 +67,36 @@ std::string SettleLeftBeside(const std::filesystem::path& path, bool exists, boo
 
 // The undo file of an in-place change of the file at `path`.
 std::filesystem::path UndoFileOf(const std::filesystem::path& path);
-// The undo file's first line: the size and digest of what the file held
-// when the undo file was made (before any byte of the change), so that it is
-// played only over the file it was made for, wherever that file stands now
-// (a folder copied or moved with it), and never over content put at the
-// name since (a backup copied back, another file renamed there).
-// `sizeAfter` is the file's length once the change is made (longer with
-// records appended): a file of any other length is not the one.
-std::string UndoContentLine(long long size, std::uint64_t digest, long long sizeAfter);
-// The same for the file open at `fd`, read whole; "" when it cannot be read.
-std::string UndoContentLineOf(int fd, long long sizeAfter);
-// One block's header line: offset, old length, number of old bytes.
-std::string UndoBlockLine(off_t at, off_t length, std::size_t count);
+// An undo file names what the change it was made for wrote, so that it is
+// played only over that change: over the file as the change left it,
+// whole or cut short, wherever that file stands now (a folder copied or
+// moved with it), and never over content put at the name since (a backup
+// copied back, newer work saved in a copy and copied back, another file
+// renamed there). No byte the change does not touch is read, before the
+// change or at the play.
+//   UndoHead(before, after)      the file's length before and after the change
+//   AddUndoBlock(at, old, new)   a stretch changed: its old bytes, and the
+//                                new ones (bytes past the old length were
+//                                not there before)
+//   AddUndoGrowth(at, new)       bytes appended from the old length on: a
+//                                digest of each piece of them, pieces cut at
+//                                every 4,096th byte of the file
+//   UndoEnd()                    the last line: the undo file is whole
+// The blocks follow in the order the change writes them.
+std::string UndoHead(long long sizeBefore, long long sizeAfter);
+void AddUndoBlock(std::string& undo, off_t at, std::string_view oldBytes, std::string_view newBytes);
+void AddUndoGrowth(std::string& undo, off_t at, std::string_view newBytes);
+std::string UndoEnd();
 // Puts back the old bytes and length an undo file keeps, if it is whole and
-// belongs to the file at `path`; then the undo file goes. One made for
-// other content (see UndoContentLine; one of an earlier format without it
-// belongs only while the file's size and the records it would put back
-// agree with what it says), or beside a file no longer there, is not played
+// belongs to the file at `path`; then the undo file goes. It belongs while
+// the file's length lies between the lengths before and after the change,
+// and every block holds the bytes the change wrote there, its old ones, or
+// the first part written and the rest old (a write cut short). (One of an
+// earlier format naming the size and digest of the whole file before the
+// change belongs when played it gives that back; one of an earlier format
+// still belongs only while the file's size and the records it would put
+// back agree with what it says.) One made for other content, or beside a
+// file no longer there, is not played
 // and never removed: it is kept beside the file as "<name> (not played).undo"
 // and the user is told (TellWhenNoLockIsHeld). One cut short while it was
 // written (the file was not touched yet) goes. For the writer's own failure
@@ -101,6 +114,17 @@ std::filesystem::path AsidePathOf(const std::filesystem::path& path);
 // and the opening of a project, not every take of a lock. `cameBack` is set
 // when one took the name.
 void SettleEarlierAsides(const std::filesystem::path& path, bool* cameBack = nullptr);
+// A look in the folder of `path` (an opening, a file chosen): the earlier
+// asides of `path` as above, and what killed writers left there for files
+// no longer in the folder (renamed, moved away, deleted since): settled as
+// a look at that file's name settles it (a project set aside back at its
+// free name, a set rolled back, an old version sent to the recycle bin, an
+// undo file kept as "<name> (not played).undo") and the user told with the
+// file it was made for. A scratch file of such a file (".<name>.<8 hex>.tmp")
+// may be the only whole copy of it: it is never removed as scratch but
+// given the name "<stem> (found copy)<ext>", and the user told. Reads the
+// folder once.
+void LookInFolderOf(const std::filesystem::path& path);
 
 // A notice for the user about what a settling did, shown once this process
 // holds no file's lock (FileWriteLock::release).

@@ -1006,10 +1006,11 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
     errorText = why;
     return;
   }
-  // A project an earlier build set aside under a name of its run is looked
-  // for at each opening (a read of the folder): the take of the lock looks
-  // for it only when the project is not there.
-  SettleEarlierAsides(FileOnDisk(std::filesystem::path(path)));
+  // A project an earlier build set aside under a name of its run, and what
+  // killed writers left for files no longer in the folder, are looked for
+  // at each opening (a read of the folder): the take of the lock looks for
+  // them only when the project is not there.
+  LookInFolderOf(FileOnDisk(std::filesystem::path(path)));
   const long long len = desio::FileLength(path);
   if (len < 0) {
     errorText += " " + desio::ErrorDescription(errno);

@@ -133,22 +133,16 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   bool kept = true;
   int err = 0;
   // The undo blocks are written a megabyte or so at a time, after the line
-  // naming what the file holds now (its size and digest): they are played
-  // only over that.
+  // naming the file's length before and after: each keeps the old bytes and
+  // what the change writes there, so that it is played only over what the
+  // change left (recovery.h). Nothing else of the file is read.
   constexpr std::size_t kJournalChunk = std::size_t{1} << 20;
   const off_t appendAt =
       static_cast<off_t>(st.st_size / static_cast<off_t>(recordLength)) * static_cast<off_t>(recordLength);
   const long long sizeAfter =
       appended.empty() ? st.st_size
                        : std::max<long long>(st.st_size, appendAt + static_cast<long long>(appended.size()));
-  std::string block = UndoContentLineOf(fd, sizeAfter);
-  if (block.empty()) {
-    const int readErr = errno ? errno : EIO;
-    ::close(journal);
-    disk::RemoveQuietly(undoPath);
-    ::close(fd);
-    return ErrorDescription(readErr);
-  }
+  std::string block = UndoHead(st.st_size, sizeAfter);
   // Runs of consecutive records are read a batch at a time.
   constexpr std::size_t kBatch = 64;
   std::vector<char> batch;
@@ -196,8 +190,8 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
         }
       }
       const std::size_t count = end - i;
-      block += UndoBlockLine(base + static_cast<off_t>(i), st.st_size, count);
-      block.append(old + i, count);
+      AddUndoBlock(block, base + static_cast<off_t>(i), std::string_view(old + i, count),
+                   std::string_view(now.data() + i, count));
       stretches.push_back({base + static_cast<off_t>(i), fresh.size(), count});
       fresh.append(now.data() + i, count);
       i = end;
@@ -212,11 +206,13 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       block.clear();
     }
   }
+  if (appended.empty()) block += UndoEnd();
   errno = 0;
   if (kept && !block.empty() && !fileio::Write(journal, block.data(), block.size())) {
     kept = false;
     err = errno ? errno : EIO;
   }
+  block.clear();
   // Appended records: the undo block keeps the old length (and the bytes of
   // a partial last record they overwrite).
   if (kept && !appended.empty()) {
@@ -227,8 +223,13 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       kept = false;
       err = errno ? errno : EIO;
     } else {
-      block = UndoBlockLine(appendAt, st.st_size, tail);
-      block.append(oldTail.data(), tail);
+      // The bytes of the partial last record the appended ones go over,
+      // then the bytes past the old length.
+      const std::size_t over = std::min(tail, appended.size());
+      block.clear();
+      AddUndoBlock(block, appendAt, std::string_view(oldTail.data(), tail), appended.substr(0, over));
+      AddUndoGrowth(block, static_cast<off_t>(appendAt + static_cast<off_t>(over)), appended.substr(over));
+      block += UndoEnd();
       errno = 0;
       if (!fileio::Write(journal, block.data(), block.size())) {
         kept = false;
@@ -391,18 +392,17 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (journal < 0) return fail(errno ? errno : EIO);
-  const std::string owner =
-      UndoContentLineOf(fd_, std::max<long long>(st.st_size, static_cast<long long>(at) + static_cast<long long>(len_)));
-  if (owner.empty()) {
-    const int readErr = errno ? errno : EIO;
-    ::close(journal);
-    disk::RemoveQuietly(undoPath);
-    return fail(readErr);
-  }
-  const std::string line = owner + UndoBlockLine(at, st.st_size, undoBytes_.size());
+  // With the old bytes, what this write puts there (a record past the end
+  // leaves the bytes between as zeros): played only over what it left.
+  const off_t from = std::min(at, st.st_size);
+  std::string wrote(static_cast<std::size_t>(at - from), '\0');
+  wrote.append(buf, len_);
+  std::string line = UndoHead(st.st_size, std::max<long long>(st.st_size, static_cast<long long>(at) +
+                                                                             static_cast<long long>(len_)));
+  AddUndoBlock(line, from, std::string_view(undoBytes_.data(), undoBytes_.size()), wrote);
+  line += UndoEnd();
   errno = 0;
-  bool kept = fileio::Write(journal, line.data(), line.size()) &&
-              fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
+  bool kept = fileio::Write(journal, line.data(), line.size()) && fileio::Sync(journal);
   int err = errno ? errno : EIO;
   errno = 0;
   if (!fileio::Close(journal) && kept) {

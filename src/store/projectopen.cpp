@@ -142,6 +142,9 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   const std::string found = project.string();
   FileWriteLock lock;
   if (std::string why = lock.take(project.path()); !why.empty()) return why;
+  // A copy an earlier opening killed part way left beside the project is
+  // scratch (the project is at its name).
+  if (lock.takenFresh()) RemoveScratchFilesBeside(project.path());
   const disk::Exact bak(ScratchPathBeside(project.path()));
   auto dropCopy = [&] { disk::RemoveQuietly(bak); };
   const std::string cannotCopy =
@@ -158,27 +161,24 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   }
   disk::SetModifiedNs(bak, written);  // a lost time stamp is no failure
 
-  fs::path trashed;
-  if (std::string why = MoveToRecycleBin(project.path(), &trashed); !why.empty()) {
-    dropCopy();
+  // The copy takes the project's name in one step while the project keeps a
+  // second name beside it (".<name>.old"), which then goes to the recycle
+  // bin under the project's name (ReplaceFileWith): at no point is the name
+  // empty with the only whole copy under a scratch name. A kill before the
+  // bin leaves the second name, which the next look at the project sends
+  // on to the bin (recovery.h).
+  if (std::string why = ReplaceFileWith(project.path(), bak.path(), OldVersion::ToRecycleBin); !why.empty()) {
+    // The copy goes unless it is what stands in for the project (the
+    // failure message names it then).
+    if (disk::Exists(project)) dropCopy();
+    // (Its refusal by the recycle bin is said first, once.)
+    const std::size_t at = why.rfind(kRecycleBinFailure);
+    if (at != std::string::npos && at >= 2 && why.compare(at - 2, 2, "\r\n") == 0 &&
+        at + std::strlen(kRecycleBinFailure) == why.size())
+      return BinFailure(why.substr(0, at - 2));
     return BinFailure(why);
   }
-  // The copy takes the project's name without replacing anything: should
-  // the name have been taken since, the project comes back from the bin.
-  lock.hold(bak.path());
-  const std::string why = disk::RenameWithoutReplacing(bak, project);
-  if (why.empty()) return {};
-
-  // The copy cannot take the name: bring the original back from the bin.
-  if (disk::RenameWithoutReplacing(disk::Exact(trashed), project).empty()) {
-    disk::RemoveQuietly(disk::Exact(trashed.parent_path().parent_path() / "info" /
-                                    (trashed.filename().string() + ".trashinfo")));
-    dropCopy();
-    return "Unable to rename " + bak.string() + " to " + found + ": " + why;
-  }
-  return "Unable to rename " + bak.string() + " to " + found + ": " + why +
-         "\r\nThe project is in the recycle bin: " + trashed.string() +
-         "\r\nIts copy is " + bak.string();
+  return {};
 }
 
 // The one question the writers ask too (IsReadOnlyFile): what the open

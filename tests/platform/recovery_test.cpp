@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <map>
 #include <filesystem>
 #include <set>
@@ -20,6 +22,7 @@
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/prompts.h"
 #include "platform/readonlyfile.h"
 #include "platform/writeaudit.h"
 #include "platform/fileset.h"
@@ -427,6 +430,138 @@ TEST_F(Recovery, ALookAtANameAKilledImportLeftEmptyHasItsFileBack) {
     EXPECT_FALSE(fs::exists(AsidePathOf(a_)));
     EXPECT_TRUE(audit.violations().empty());
   }
+}
+
+// What a settling does not put back is never deleted. A set killed at each
+// of its file calls, then the user copies yesterday's backup over its first
+// file with `cp` (the same file, written in place), then the next look: the
+// backup stays, and the version from before the set (today's work) is at
+// the name of the second, in the recycle bin, or kept beside the file and
+// named. Before, the roll-back deleted the old version it did not put back
+// (the only copy of today's edit).
+TEST_F(Recovery, AnOldVersionASettlingDoesNotPutBackGoesToTheRecycleBin) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  const fs::path bin = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  auto kept = [&](const std::string& bytes) {
+    std::error_code ec;
+    for (const fs::path& folder : {bin, dir_})
+      for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file() && ReadBytes(e.path()) == bytes) return true;
+    return false;
+  };
+  for (const OldVersion old : {OldVersion::ToRecycleBin, OldVersion::Delete}) {
+    auto write = [&] { ReplaceFileSet({{a_, "new a", old}, {b_, "new b, a little longer", old}}); };
+    Restore();
+    const long calls = pvtest::CountFileCalls(write);
+    int met = 0;
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(old == OldVersion::Delete ? "deleted" : "to the bin") + ", killed at file call " +
+                   std::to_string(n) + " of " + std::to_string(calls));
+      Restore();
+      std::error_code ec;
+      fs::remove_all(bin.parent_path(), ec);
+      ASSERT_TRUE(pvtest::RunKilledAt(n, write));
+      const bool journal = fs::exists(SetJournalBeside(a_));
+      const std::string killed = ReadBytes(a_);
+      {
+        std::ofstream cp(a_, std::ios::binary | std::ios::trunc);
+        cp << "yesterday's a";
+      }
+      prompts->asked.clear();
+      for (const fs::path& f : {a_, b_}) {
+        FileChange look;
+        ASSERT_EQ(look.begin(f), "");
+        look.release();
+      }
+      EXPECT_EQ(ReadBytes(a_), "yesterday's a");
+      if (journal && killed == "new a") {
+        ++met;
+        EXPECT_TRUE(kept("old a")) << "the version from before the set is lost";
+      }
+      EXPECT_EQ(pvtest::HiddenBeside({a_, b_}), std::vector<std::string>{});
+    }
+    EXPECT_GT(met, 0);
+  }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// A leftover whose file is no longer in its folder (renamed since) is named
+// at the next look in that folder, with the file it was made for; a scratch
+// file of a name with no file (the only whole copy of a project an opening
+// was exchanging) is given a name the user sees. Before, the undo file
+// stayed hidden for good, the old version waited hidden on its way to the
+// bin, and the scratch copy was deleted as scratch once a new file took the
+// name.
+TEST_F(Recovery, ALookInAFolderNamesWhatWasLeftForAFileNoLongerThere) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  const fs::path bin = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  const fs::path survey = dir_ / "survey.des", big = dir_ / "big.des";
+  struct Row {
+    const char* what;
+    std::function<void()> leave;
+    std::function<void()> check;
+  };
+  const Row rows[] = {
+      {"an undo file",
+       [&] {
+         WriteBytes(big, "half changed");
+         WriteBytes(UndoFileOf(big), UndoHead(12, 12) + "PVUNDOBLOCK 0 4 4\nwholhalf" + UndoEnd());
+       },
+       [&] {
+         EXPECT_EQ(ReadBytes(survey), "half changed");
+         EXPECT_TRUE(fs::exists(dir_ / "big.des (not played).undo"));
+         ASSERT_EQ(prompts->messages().size(), 1u);
+         EXPECT_NE(prompts->messages()[0].find(big.string()), std::string::npos) << prompts->messages()[0];
+         EXPECT_NE(prompts->messages()[0].find("big.des (not played).undo"), std::string::npos);
+       }},
+      {"an old version on its way to the recycle bin",
+       [&] {
+         WriteBytes(big, "new project");
+         WriteBytes(OldVersionBeside(big), "old project");
+       },
+       [&] {
+         EXPECT_EQ(ReadBytes(survey), "new project");
+         EXPECT_EQ(ReadBytes(bin / "big.des"), "old project");
+         ASSERT_EQ(prompts->messages().size(), 1u);
+         EXPECT_NE(prompts->messages()[0].find(big.string()), std::string::npos) << prompts->messages()[0];
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Restore();
+    std::error_code ec;
+    fs::remove_all(bin.parent_path(), ec);
+    row.leave();
+    fs::rename(big, survey);
+    prompts->asked.clear();
+    LookInFolderOf(survey);
+    row.check();
+    EXPECT_EQ(pvtest::HiddenBeside({big, survey}), std::vector<std::string>{});
+  }
+
+  // The scratch copy, the only whole one: named, then never deleted as
+  // scratch when a new file takes the name.
+  Restore();
+  const fs::path scratch = dir_ / ".big.des.91df032e.tmp";
+  WriteBytes(scratch, "the whole project");
+  prompts->asked.clear();
+  LookInFolderOf(big);
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(ReadBytes(dir_ / "big (found copy).des"), "the whole project");
+  ASSERT_EQ(prompts->messages().size(), 1u);
+  EXPECT_NE(prompts->messages()[0].find("big (found copy).des"), std::string::npos) << prompts->messages()[0];
+  WriteBytes(big, "a new project");
+  EXPECT_EQ(RemoveScratchFilesBeside(big), 0);
+  EXPECT_EQ(ReadBytes(dir_ / "big (found copy).des"), "the whole project");
+  // Beside its file a scratch file is scratch, and a look leaves it alone.
+  WriteBytes(scratch, "scratch");
+  prompts->asked.clear();
+  LookInFolderOf(big);
+  EXPECT_TRUE(fs::exists(scratch));
+  EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
 
 }  // namespace

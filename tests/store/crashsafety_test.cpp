@@ -573,7 +573,9 @@ TEST_F(CrashSafety, ConvertingAnOldLayoutProject) {
 }
 
 // What a killed command leaves beside the project goes at the next opening;
-// other files of the folder stay.
+// other files of the folder stay. A scratch file of a name with no file
+// there may be the only whole copy of that file: it is given a name the
+// user sees (and named), never removed.
 TEST_F(CrashSafety, OpeningRemovesScratchFilesOfThatProjectOnly) {
   Start(ProjectBytes(3));
   pvtest::WriteBytes(dir_ / ".job.des.0123abcd.tmp", "left by a kill");
@@ -583,8 +585,9 @@ TEST_F(CrashSafety, OpeningRemovesScratchFilesOfThatProjectOnly) {
   std::string err;
   LoadDesFile(strDesFileName, err);
   EXPECT_EQ(err, "");
-  EXPECT_EQ(Names(), (std::set<std::string>{".job.des.notmine.tmp", ".other.des.0123abcd.tmp",
-                                            "job.des", "job.des.bak"}));
+  EXPECT_EQ(Names(), (std::set<std::string>{".job.des.notmine.tmp", "other (found copy).des", "job.des",
+                                            "job.des.bak"}));
+  EXPECT_EQ(pvtest::ReadBytes(dir_ / "other (found copy).des"), "another project's");
 }
 
 }  // namespace crashsafety

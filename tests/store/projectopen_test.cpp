@@ -16,6 +16,7 @@
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
+#include "platform/recovery.h"
 #include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -166,6 +167,42 @@ TEST_F(ProjectOpen, KeepCopyLeavesTheFileInPlaceAndAVersionInTheBin) {
   for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"ab", "ab.bak", "job.bak", "job.des"}));
+}
+
+// The opening's copy for the recycle bin, killed at each of its file calls,
+// then the next opening of the project: the project is at its name as it
+// was (its copy in the bin or not yet), and nothing is left hidden beside
+// it. Before, a kill between the project's move to the bin and its copy's
+// rename left the name empty, the only whole copy in the folder under a
+// scratch name that the next File > Open did not name and a later opening
+// deleted.
+TEST_F(ProjectOpen, AnOpeningsCopyKilledAtEachStepLeavesTheProjectAtItsName) {
+  const fs::path dir = pvtest::MakeTempDir("keepkill");
+  const fs::path des = dir / "big.des";
+  const std::string bytes(3 * 12775, 'k');
+  const long calls = pvtest::CountFileCalls([&] {
+    pvtest::WriteBytes(des, bytes);
+    KeepCopyInRecycleBin(des.string());
+  });
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path(), ec);
+    pvtest::WriteBytes(des, bytes);
+    if (!pvtest::RunKilledAt(n, [&] { KeepCopyInRecycleBin(des.string()); })) continue;
+    // The next File > Open looks in the folder, then keeps its own copy.
+    LookInFolderOf(des);
+    EXPECT_EQ(KeepCopyInRecycleBin(des.string()), "");
+    EXPECT_TRUE(fs::exists(des));
+    if (fs::exists(des)) {
+      EXPECT_TRUE(pvtest::ReadBytes(des) == bytes);
+    }
+    EXPECT_EQ(pvtest::HiddenBeside({des}), std::vector<std::string>{});
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"big.des"});
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(ProjectOpen, WhenTheBinRefusesTheProjectStaysAndNoCopyIsLeft) {

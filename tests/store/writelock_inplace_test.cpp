@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/writelock.h"
 #include "store/projectfileio.h"
 #include "support/faultwalk.h"
+#include "support/killtable.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -339,6 +341,144 @@ TEST_F(InPlaceLockTest, AnUndoFileIsPlayedOnlyOverWhatItWasMadeFor) {
       EXPECT_NE(prompts->messages()[0].find(project_.string()), std::string::npos) << prompts->messages()[0];
     }
   }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// An undo file is played only where every block its change touched holds
+// the bytes the change wrote there or its old ones. A writer killed at each
+// of its file calls; the folder copied and the copy opened (put back), newer
+// work saved in the copy over the same records, and the copy put back over
+// the original as `cp` does; then the original opened: the newer work stays,
+// and an undo file whole at the kill is kept beside it and named. Before,
+// the undo file checked only that playing it gave the old content back, and
+// cut the newer records off (appended) or wrote the old bytes over them.
+TEST_F(InPlaceLockTest, AnUndoFileIsPlayedOnlyOverWhatItsChangeWrote) {
+  constexpr int kRecords = 500, kAppended = 1000;
+  std::string before, appended, newerAppended;
+  for (int r = 1; r <= kRecords; ++r) before += LongRec(r, 0);
+  for (int r = kRecords + 1; r <= kRecords + kAppended; ++r) appended += LongRec(r, 1);
+  // The newer work differs from the killed change only in its last record
+  // appended (a piece far from the first).
+  newerAppended = appended.substr(0, appended.size() - kLen) + LongRec(kRecords + kAppended, 2);
+  auto setTo = [](int n) { return [n](long rec, char* buf) { LongRec(static_cast<int>(rec), n).copy(buf, kLen); }; };
+  auto pastTheEnd = [](const fs::path& p, int n) {
+    desio::RecordFile f;
+    const std::string rec = LongRec(kRecords + 1, n);
+    if (!f.open(p.string(), "r+b", kLen)) return f.error();
+    if (!f.writeInPlace(kRecords + 1, rec.data())) return f.error();
+    return f.close() ? std::string() : f.error();
+  };
+  struct Row {
+    const char* what;
+    std::function<std::string(const fs::path&)> killed, newer;
+  };
+  const Row rows[] = {
+      {"records changed and records appended",
+       [&](const fs::path& p) { return desio::ChangeRecordsInPlace(p.string(), kLen, {1, 3}, setTo(1), appended); },
+       [&](const fs::path& p) {
+         return desio::ChangeRecordsInPlace(p.string(), kLen, {1, 3}, setTo(1), newerAppended);
+       }},
+      {"a record changed in place, the newer work over the same record",
+       [&](const fs::path& p) { return desio::ChangeRecordsInPlace(p.string(), kLen, {2}, setTo(1)); },
+       [&](const fs::path& p) { return desio::ChangeRecordsInPlace(p.string(), kLen, {2}, setTo(2)); }},
+      {"a record written past the end", [&](const fs::path& p) { return pastTheEnd(p, 1); },
+       [&](const fs::path& p) { return pastTheEnd(p, 2); }},
+  };
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  const fs::path copy = dir_.parent_path() / (dir_.filename().string() + "-copy");
+  const fs::path kept = dir_ / "proj.des (not played).undo";
+  for (const Row& row : rows) {
+    pvtest::WriteBytes(project_, before);
+    ASSERT_EQ(row.killed(project_), "");
+    const std::string fresh = pvtest::ReadBytes(project_);
+    pvtest::WriteBytes(project_, before);
+    const long calls = pvtest::CountFileCalls([&] { row.killed(project_); });
+    int keptCount = 0;
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(row.what) + ", killed at file call " + std::to_string(n) + " of " +
+                   std::to_string(calls));
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+      pvtest::WriteBytes(project_, before);
+      ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { row.killed(project_); }));
+      const bool undoLeft = fs::exists(desio::UndoFilePath(project_.string()));
+
+      // The folder copied; the copy opened is the old state or the new.
+      fs::remove_all(copy, ec);
+      fs::copy(dir_, copy, fs::copy_options::recursive);
+      prompts->asked.clear();
+      EXPECT_EQ(desio::RecoverInterruptedWrite((copy / "proj.des").string()), "");
+      const std::string copied = pvtest::ReadBytes(copy / "proj.des");
+      EXPECT_TRUE(copied == before || copied == fresh) << "the copy holds half a change";
+      EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+      // Newer work saved there, and the copy put back over the original.
+      ASSERT_EQ(row.newer(copy / "proj.des"), "");
+      const std::string newer = pvtest::ReadBytes(copy / "proj.des");
+      {
+        std::ofstream out(project_, std::ios::binary | std::ios::trunc);
+        out << newer;
+      }
+      fs::remove_all(copy, ec);
+
+      prompts->asked.clear();
+      EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+      EXPECT_TRUE(pvtest::ReadBytes(project_) == newer) << "the newer work is lost";
+      EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+      if (fs::exists(kept)) {
+        ++keptCount;
+        EXPECT_TRUE(undoLeft);
+        ASSERT_EQ(prompts->messages().size(), 1u);
+        EXPECT_NE(prompts->messages()[0].find(kept.string()), std::string::npos) << prompts->messages()[0];
+      } else {
+        EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+      }
+    }
+    EXPECT_GT(keptCount, 0);
+  }
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// The kill table of a change that appends records, with the user's steps
+// between the kill and the next opening: the folder copied and the copy
+// opened, newer work saved there (other records appended), and the copy put
+// back over the original with `cp`. The opening leaves what it leaves of
+// the old state or the new one: the newer work, never cut off.
+TEST_F(InPlaceLockTest, KillTableNewerWorkCopiedBackOverAnAppendingChange) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  constexpr int kRecords = 40;
+  std::string before, appended, newer;
+  for (int r = 1; r <= kRecords; ++r) before += LongRec(r, 0);
+  for (int r = kRecords + 1; r <= kRecords + 3; ++r) appended += LongRec(r, 1), newer += LongRec(r, 2);
+  const fs::path copy = dir_.parent_path() / (dir_.filename().string() + "-copy");
+  auto change = [&](const fs::path& p, const std::string& added) {
+    return desio::ChangeRecordsInPlace(p.string(), kLen, {2}, [](long, char* buf) { LongRec(2, 1).copy(buf, kLen); },
+                                       added);
+  };
+  const pvtest::KillRow row{"records changed and appended",
+                            [&] {
+                              std::error_code ec;
+                              for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path(), ec);
+                              pvtest::WriteBytes(project_, before);
+                            },
+                            [&] { change(project_, appended); }};
+  const pvtest::NextRun copiedBack{
+      "the folder copied, newer work saved in the copy and copied back, then an opening",
+      [&] { return desio::RecoverInterruptedWrite(project_.string()); },
+      [&] {
+        std::error_code ec;
+        fs::remove_all(copy, ec);
+        fs::copy(dir_, copy, fs::copy_options::recursive);
+        desio::RecoverInterruptedWrite((copy / "proj.des").string());
+        change(copy / "proj.des", newer);
+        const std::string bytes = pvtest::ReadBytes(copy / "proj.des");
+        fs::remove_all(copy, ec);
+        std::ofstream out(project_, std::ios::binary | std::ios::trunc);
+        out << bytes;
+      }};
+  const auto open = [&] { return desio::RecoverInterruptedWrite(project_.string()); };
+  for (const std::string& fault : pvtest::RunKillTable({project_}, row, {copiedBack}, open)) ADD_FAILURE() << fault;
   InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
 

@@ -29,6 +29,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/disk.h"
+#include "platform/recovery.h"
 #include "platform/fileops.h"
 #include "platform/writedoor.h"
 #include "platform/programstate.h"
@@ -303,6 +304,7 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJ
   try {
     const std::string paired = StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
     if (!ChooseDescriptionFile(mruPairs_.size(), Ext, DFile)) return;
+    if (!DFile.empty()) LookInFolderOf(disk::Find(DFile));
     why = LoadDescriptionSource(Ext, DFile, !forTheJob);
     // A project refused by its check is not paired with the job either: the
     // pair keeps the file it named before (none when that was the one).
@@ -476,6 +478,9 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // recent "line1.hgz"): the caption, the recent list, the side files and
   // every command that follows then mean the one file that was read.
   const std::string path = disk::Find(named);
+  // What a command cut short left in the folder for a file no longer there
+  // is settled or named first (recovery.h).
+  LookInFolderOf(path);
   // Nothing of the job open before stays (its collimation comment, its
   // title, its marks, the equipment tables read for it, its scratch
   // listings): a file without them takes none.

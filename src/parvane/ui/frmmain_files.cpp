@@ -38,6 +38,7 @@
 #include "store/ui/screenfit.h"
 #include "platform/fileops.h"
 #include "platform/disk.h"
+#include "platform/recovery.h"
 
 namespace {
 
@@ -352,6 +353,10 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
   // may spell it in another case): kept so for the caption, the recent
   // files and every side file's name.
   const std::string path = disk::Find(named);
+  // What a command cut short left in the folder for a file no longer there
+  // (a project's only whole copy among them) is settled or named first
+  // (recovery.h).
+  LookInFolderOf(path);
   const ChosenFile chosen = ClassifyChosenFile(path);
   const bool unified =
       chosen.kind == ChosenKind::UnifiedHa || chosen.kind == ChosenKind::UnifiedLst;
