@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
@@ -754,6 +755,11 @@ fs::path FoundCopyName(const fs::path& path) {
   return {};
 }
 
+// A project file's name (".des" in any case).
+bool IsProjectName(const std::string& name) {
+  return strcasecmp(fs::path(name).extension().c_str(), ".des") == 0;
+}
+
 }  // namespace
 
 void LookInFolderOf(const fs::path& path) {
@@ -780,8 +786,9 @@ void LookInFolderOf(const fs::path& path) {
   for (const std::string& name : gone) {
     const fs::path file = folder / name;
     const bool oldThere = Present(OldVersionBeside(file));
-    bool back = false;
-    SettleLeftBeside(file, false, &back);
+    // A project an import set aside comes back at its name without a word,
+    // as a look at the name itself puts it back.
+    SettleLeftBeside(file, false);
     // An undo file with no file to play it over: kept under a name the user
     // sees, and named.
     if (!Present(file) && Present(UndoFileOf(file))) PlayUndoFile(file);
@@ -789,17 +796,16 @@ void LookInFolderOf(const fs::path& path) {
       TellWhenNoLockIsHeld(file.string() + " is no longer in " + folder.string() + ": the old version a command " +
                            "replacing it left hidden there when it was cut short was sent to the recycle bin, " +
                            "as the command meant.");
-    if (back)
-      TellWhenNoLockIsHeld(file.string() + " was set aside by an import that did not finish and had its name " +
-                           "free: it is back at its name.");
   }
   // A scratch copy where its file is not may be the only whole copy of it
   // (an opening's copy made before the project went to the recycle bin):
   // never deleted as scratch, it is given a name the user sees, and the
   // user told. One a writer holds is its own.
+  // Only a project's: a copy is made whole before a project leaves its
+  // name, while a listing or export cut short is only part of its output.
   for (const std::string& name : scratchGone) {
     const fs::path file = folder / name;
-    if (Present(file)) continue;
+    if (Present(file) || !IsProjectName(name)) continue;
     for (const disk::Entry& e : entries) {
       bool scratch = false;
       if (!e.isFile || LeftFor(e.name, scratch) != name || !scratch) continue;

@@ -193,7 +193,7 @@ TEST_F(DescSaveTest, ANewSsnIsAppendedAndIndexed) {
   EXPECT_EQ(r.ssn, 77);
   EXPECT_EQ(intSSNIndex[77], 3);
   EXPECT_EQ(fs::file_size(strDesFileName), 3u * kDescRecordLength);
-  EXPECT_EQ(Stored(77).SSN.str(), "77  ");
+  EXPECT_EQ(Stored(77).SSN.str(), "0077");  // padded as every writer pads it
 }
 
 // A forced save (F9, Shift with Next/Previous) has no heading check: an

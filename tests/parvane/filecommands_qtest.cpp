@@ -313,7 +313,10 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       const QByteArray where = "renumbering killed at file call " + QByteArray::number(qlonglong(n));
       restore();
       QVERIFY2(pvtest::RunKilledAt(n, renumber), where);
-      QVERIFY2(openDFile() == told, where);
+      const std::vector<std::string> shown = openDFile();
+      std::string all = where.toStdString();
+      for (const std::string& m : shown) all += "\n" + m;
+      QVERIFY2(shown == told, all.c_str());
       QVERIFY2(pvtest::ReadBytes(des) == imported, where);
       prompts->asked.clear();
       Open(des.string());

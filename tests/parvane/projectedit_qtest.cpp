@@ -375,13 +375,14 @@ class ProjectEditTest : public QObject {
   }
 
   // A mark is measured where its hemisphere letters put it (longitudes
-  // stored west positive), and the town (Towns.txt holds no letters) on the
-  // mark's side of the equator and of Greenwich. One town at 0 01, 1 00, a
-  // mark at 0 02 and 1 00 in each quarter of the globe. GeodSolve -i on GRS
-  // 80 from the town to each mark: 1842.905 m at 0 (north) or 180 (south);
-  // miles are metres x 3.28083333333333 / 5280, kilometres miles x 1.61. The
-  // NE, SW and SE rows measured the town in the north-west before (222.7 km
-  // EAST, 5.5 km SOUTH, 222.8 km EAST).
+  // stored west positive), and a town where its line puts it (column 43 "S",
+  // column 45 "E", north and west when blank). A town at 0 01, 1 00 and a
+  // mark at 0 02 and 1 00 in each quarter of the globe: each mark's nearest
+  // town is its own quarter's. GeodSolve -i on GRS 80 from the town to the
+  // mark: 1842.905 m at 0 (north) or 180 (south); miles are metres x
+  // 3.28083333333333 / 5280, kilometres miles x 1.61. The NE, SW and SE rows
+  // measured the north-western town before (222.7 km EAST, 5.5 km SOUTH,
+  // 222.8 km EAST).
   void approxLocationsInEveryQuarter() {
     struct Quarter {
       const char *ssn, *latHemi, *lonHemi, *feet, *metres;
@@ -400,9 +401,14 @@ class ProjectEditTest : public QObject {
       marks.push_back(r);
     }
     Open(marks);
-    std::string town = "TOWN";
-    town.resize(29, ' ');
-    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt", town + "0001000010000   XX NOWHERE\r\n");
+    std::string towns;
+    for (const Quarter& q : quarters) {
+      std::string town = std::string(q.latHemi) + q.lonHemi + "TOWN";
+      town.resize(29, ' ');
+      towns += town + "0001000010000" + (*q.latHemi == 'S' ? "S" : " ") + " " + (*q.lonHemi == 'E' ? "E" : " ") +
+               "XX NOWHERE\r\n";
+    }
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Towns.txt", towns);
     SaveSetting(strProgramTitle, "Settings", "NumTowns", "1");
     h.prompts->messageAnswers = {MsgResult::Yes};
     Trigger("mnuInsertLoc");
@@ -411,7 +417,8 @@ class ProjectEditTest : public QObject {
       const std::string text = At(i + 2).NewText.trimmed();
       const std::string want = std::string("LOCATED ABOUT ") +
                                (strDefUnits == "METERS" ? quarters[i].metres : quarters[i].feet) +
-                               " OF TOWN.  \r\n\r\nRECOVERED AS DESCRIBED.";
+                               " OF " + quarters[i].latHemi + quarters[i].lonHemi +
+                               "TOWN.  \r\n\r\nRECOVERED AS DESCRIBED.";
       QVERIFY2(text.size() > want.size() && text.compare(text.size() - want.size(), want.size(), want) == 0,
                (std::string(quarters[i].ssn) + ": " + text).c_str());
     }

@@ -136,8 +136,7 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
       .At(38, "TO BENCH MARK")
       .At(75, "DIST,KM   DIFF, M    DIFF, M    DIFF,MM   O/C")
       .EndLine();
-  out.Line(std::string(35, '-') + "  " + std::string(35, '-') +
-           "  -------  ---------  ----------  --------  ---");
+  out.Line(std::string(35, '-').append("  ").append(35, '-').append("  -------  ---------  ----------  --------  ---"));
   const std::size_t n = r.marks.size();
   if (n < 2) return;
   // A line of about 120 characters for every pair: room for them all at once.
