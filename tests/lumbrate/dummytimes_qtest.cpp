@@ -162,8 +162,10 @@ class DummyTimesTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(Asked("2 Timezone characters changed."), 1);
     std::string setup = DummyTimesSetup("000020", "260115", "08");
     setup[69] = 'R';
+    // The running, dated in July, takes its own day's letter (the check
+    // tests it by its own date).
     QVERIFY(pvtest::ReadBytes(obs_) ==
-            DummyTimesCrlf({kDummyTimesHeader, setup, DummyTimesRunning("000030", "0012", 'R', "08")}));
+            DummyTimesCrlf({kDummyTimesHeader, setup, DummyTimesRunning("000030", "0012", 'Q', "08")}));
 
     // An empty county ends the command: nothing written.
     const std::string now = pvtest::ReadBytes(obs_);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -725,6 +726,60 @@ class ImportLvlTest : public QObject {
                  ".bok line 3: rod 1 (3161), backsight low reading 1.5: Rod calibration file not found!\r\n"));
     QVERIFY(!Said("Processing Complete!"));
     QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+  }
+
+  // An I record naming an instrument inst.dat does not hold stops the
+  // import of a new part (at the collimation record when the C record says
+  // collimation was applied, else in the running-record writer): the .bok
+  // the join had replaced is put back and no file of the job changes (the
+  // .bok was left holding the chosen files). A .bok that was not there is
+  // not left behind.
+  void anInstrumentNotInInstDatChangesNoFile_data() {
+    QTest::addColumn<QString>("collimation");
+    QTest::addColumn<bool>("bokThere");
+    QTest::newRow("collimation applied") << "Y" << true;
+    QTest::newRow("not applied") << "N" << true;
+    QTest::newRow("no .bok before") << "Y" << false;
+  }
+  void anInstrumentNotInInstDatChangesNoFile() {
+    QFETCH(QString, collimation);
+    QFETCH(bool, bokThere);
+    using pvtest::Columns;
+    pvtest::WriteBytes(
+        job / "ODD.lvl",
+        Columns({{1, "I"}, {3, "221"}, {7, "999"}, {16, "100"}, {20, "H"}, {22, "335"}, {26, "R1001"},
+                 {42, "335"}, {46, "R1002"}, {62, "CM"}, {70, "C"}, {72, "R"}, {74, "1"}, {76, "2"}}) +
+            "\r\n" +
+            Columns({{1, "C"}, {3, "221"}, {7, "999"}, {16, "0800"}, {21, "260612"}, {29, "0.012"},
+                     {35, collimation.toStdString()}}) +
+            "\r\n" + Columns({{1, "B"}, {3, "JQP"}, {11, "0012"}, {42, " 20.0"}, {52, "0815"}, {57, "260612"},
+                              {64, "1"}, {66, "0.00"}}) +
+            "\r\n" +
+            Columns({{1, "S"}, {6, "1.50000"}, {22, " 50.0"}, {28, "0.50000"}, {44, " 50.0"}, {62, "4.51550"},
+                     {70, "3.51550"}}) +
+            "\r\n" + Columns({{1, "E"}, {3, "0013"}, {34, " 20.0"}, {44, "0930"}}) + "\r\n");
+    Open("twoparts.hgz");
+    if (bokThere) pvtest::WriteBytes(strBokFileName, "A EARLIER FIELD FILES\r\n");
+    const auto filesOf = [this] {
+      std::map<std::string, std::string> files;
+      for (const auto& e : fs::recursive_directory_iterator(job))
+        if (e.is_regular_file()) files[e.path().string()] = pvtest::ReadBytes(e.path());
+      return files;
+    };
+    const auto before = filesOf();
+    s->textAnswers = {Chosen({"ODD.lvl"}), "3"};
+    s->messageAnswers = {MsgResult::No};
+    Import();
+    QCOMPARE(formsShown, 1);
+    QVERIFY(Said("999"));
+    QVERIFY(!Said("Processing Complete!"));
+    QVERIFY(!blnPartInObs[3]);
+    const auto after = filesOf();
+    QCOMPARE(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+      QVERIFY2(after.count(name), name.c_str());
+      QVERIFY2(after.at(name) == bytes, name.c_str());
+    }
   }
 
   // A part number outside 0-9999 is refused; the file keeps its terminator.

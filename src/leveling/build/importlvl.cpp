@@ -6,6 +6,7 @@
 #include "leveling/build/runningrecords.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/writedoor.h"
 #include "platform/writelock.h"
@@ -63,6 +64,22 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
   if (std::string why = WriteWholeOutput(fs::path(bokPath), joined, OldVersion::Delete); !why.empty())
     return ImportFailure(bokPath + "\r\n" + why);
   return {"", kImportLvlTitle};
+}
+
+std::string ReadBokBefore(const std::string& bokPath, BokBefore& before) {
+  before = {};
+  if (bokPath.empty() || !disk::Exists(fs::path(bokPath))) return {};
+  FileWriteLock lock;
+  std::string why = lock.take(FileOnDisk(fs::path(bokPath)));
+  if (why.empty()) why = ReadWholeFile(bokPath, before.bytes);
+  if (why.empty()) before.existed = true;
+  return why;
+}
+
+std::string PutBokBack(const std::string& bokPath, const BokBefore& before) {
+  if (bokPath.empty()) return {};
+  if (!before.existed) return RemoveThroughDoor(fs::path(bokPath));
+  return WriteWholeOutput(fs::path(bokPath), before.bytes, OldVersion::Delete);
 }
 
 int PartInsertionLine(const std::vector<std::string>& obsLines, int part, std::string* error) {

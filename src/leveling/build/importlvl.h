@@ -26,6 +26,20 @@ inline constexpr const char* kImportLvlTitle = "Import .lvl File(s)";
 // refusal or failure the .bok is left as it was.
 LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std::string& bokPath);
 
+// The .bok as it stood before an import joined the chosen files into it:
+// an import that stops on bad input after the join puts it back, so that
+// the stop changes no file.
+struct BokBefore {
+  bool existed = false;
+  std::string bytes;
+};
+// Reads the .bok at `bokPath` as it stands (not there: `existed` false).
+// "" or why.
+std::string ReadBokBefore(const std::string& bokPath, BokBefore& before);
+// Puts `before` back at `bokPath`: its bytes written whole, or the joined
+// file removed when there was none. "" or why.
+std::string PutBokBack(const std::string& bokPath, const BokBefore& before);
+
 // Extends part `part` of the observation file (strVertObsFileName) with the
 // running records of the .bok (strBokFileName): they follow the part's last
 // running, crossing or correction record (without one, the last record of

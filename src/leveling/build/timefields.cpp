@@ -2,6 +2,7 @@
 
 #include "leveling/common/jobrules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -63,65 +64,80 @@ void SetLetter(std::string& record, int col, const std::string& letter, int& cou
   record[at] = letter[0];
 }
 
-// The hours of a time "hhmm" (0 for anything else: the day's start).
-double HoursOf(std::string_view hhmm) {
-  if (hhmm.size() != 4) return 0;
+// The minute of the day of a time "hhmm"; -1 for anything else.
+int MinuteOf(std::string_view hhmm) {
+  if (hhmm.size() != 4) return -1;
   for (char c : hhmm)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
   const int h = (hhmm[0] - '0') * 10 + (hhmm[1] - '0'), m = (hhmm[2] - '0') * 10 + (hhmm[3] - '0');
-  if (h > 23 || m > 59) return 0;
-  return h + m / 60.0;
+  if (h > 23 || m > 59) return -1;
+  return h * 60 + m;
 }
 
-// DetermineTimeZone's answers depend only on the place and the instant: each
-// pair is asked once per pass. The date is the *40* record's six date
-// characters (the year's century follows from them).
-class ZoneLetters {
- public:
-  struct Answer {
-    std::string letter, message;
-  };
-
-  const Answer& Get(const ZonePlace& place, int year, std::string_view dateText,
-                    std::string_view hhmm = "") {
-    // Setups follow one another at one place: the place's answers are
-    // looked for only when it changes.
-    if (!dates_ || place.country != last_.country || place.state != last_.state ||
-        place.county != last_.county) {
-      last_ = place;
-      dates_ = &places_[std::make_tuple(place.country, place.state, place.county)];
-    }
-    // A time left blank is no time of day (no 00:00): the day's letter
-    // when it has one from its start to its end; on a changeover day
-    // nothing decides it, and there is no letter (the record keeps its own).
-    if (hhmm.size() == 4 && IsBlankField(hhmm)) {
-      const Answer& first = Get(place, year, dateText, "0000");
-      const Answer& last = Get(place, year, dateText, "2359");
-      return first.letter == last.letter ? first : none_;
-    }
-    std::string key(dateText);
-    const double hours = HoursOf(hhmm);
-    if (hours > 0) key += std::string(hhmm);
-    auto it = dates_->find(key);
-    if (it == dates_->end()) {
-      std::string zone1, zone2, msg;
-      int16_t daylight = 0;
-      const double date = ParseCompactDate((year > 50 ? "19" : "20") + std::string(dateText)) + hours / 24;
-      DetermineTimeZone(place.country, place.state, place.county, date, zone1, zone2, daylight, msg);
-      it = dates_->emplace(std::move(key), Answer{std::move(zone1), std::move(msg)}).first;
-    }
-    return it->second;
-  }
-
- private:
-  using DateAnswers = std::unordered_map<std::string, Answer>;
-  std::map<std::tuple<std::string, std::string, std::string>, DateAnswers> places_;
-  ZonePlace last_;
-  DateAnswers* dates_ = nullptr;
-  Answer none_;
-};
+// The day number of a record's date (columns 11-16), the century by its
+// two-digit year (above 50 the 1900s); false when the year is no number.
+bool DayOf(std::string_view record, double& day) {
+  int year = 0;
+  if (!YearOf(record, year)) return false;
+  day = ParseCompactDate((year > 50 ? "19" : "20") + std::string(RecordView(record, 11, 6)));
+  return true;
+}
 
 }  // namespace
+
+ZonePlace ZonePlaceOf(std::string_view country, std::string_view state, std::string_view county) {
+  return {Trimmed(country), Trimmed(state), Trimmed(county)};
+}
+
+ZoneDecider ZoneDeciderOf(std::string_view record, std::string_view next) {
+  ZoneDecider d;
+  const std::string_view code = RecordView(record, 7, 4);
+  std::string_view running;
+  if (code == "*41*" || code == "*42*") {
+    running = record;
+  } else if (code == "*40*") {
+    const std::string_view nextCode = RecordView(next, 7, 4);
+    if (nextCode != "*41*" && nextCode != "*42*") return d;
+    running = next;
+  } else {
+    return d;
+  }
+  const std::string from = Trimmed(RecordView(running, 17, 4));
+  if (!from.empty() && std::all_of(from.begin(), from.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    d.point = std::stoi(from);
+  // A setup's day may differ from the running's (the check lists that):
+  // the running's time of another day tells nothing of the setup's.
+  if (running.data() == record.data() || RecordView(running, 11, 6) == RecordView(record, 11, 6))
+    d.hhmm = std::string(RecordView(running, 26, 4));
+  return d;
+}
+
+const ZoneLetterTable::Answer& ZoneLetterTable::At(const ZonePlace& place, double day, std::string_view hhmm) {
+  // Records follow one another at one place: the place's answers are looked
+  // for only when it changes.
+  if (!instants_ || place.country != last_.country || place.state != last_.state ||
+      place.county != last_.county) {
+    last_ = place;
+    instants_ = &places_[std::make_tuple(place.country, place.state, place.county)];
+  }
+  const int minute = MinuteOf(hhmm);
+  if (minute < 0) {
+    const Answer first = At(place, day, "0000");
+    const Answer& last = At(place, day, "2359");
+    if (first.zone1 != last.zone1 || first.zone2 != last.zone2 || first.message != last.message) return none_;
+    return last;
+  }
+  Instants& instants = *instants_;
+  auto it = instants.find({day, minute});
+  if (it == instants.end()) {
+    Answer a;
+    int16_t daylight = 0;
+    DetermineTimeZone(place.country, place.state, place.county, day + minute / 1440.0, a.zone1, a.zone2, daylight,
+                      a.message);
+    it = instants.emplace(std::make_pair(day, minute), std::move(a)).first;
+  }
+  return it->second;
+}
 
 MarkPlaceLookup ProjectPlaceLookup(const std::string& path) {
   // The place of every indexed record, taken while the project is indexed:
@@ -134,7 +150,7 @@ MarkPlaceLookup ProjectPlaceLookup(const std::string& path) {
   auto found = std::make_shared<Places>();
   std::string ignored;
   IndexDesFile(path, ignored, [&found](int ssn, const DescRecord& rec) {
-    ZonePlace place{Trimmed(rec.Country.view()), Trimmed(rec.State.view()), Trimmed(rec.County.view())};
+    ZonePlace place = ZonePlaceOf(rec.Country.view(), rec.State.view(), rec.County.view());
     int& slot = found->slot[static_cast<std::size_t>(ssn)];
     if (slot >= 0) {
       found->places[static_cast<std::size_t>(slot)] = std::move(place);
@@ -159,50 +175,46 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
   ZonePlace place = lookup ? ZonePlace{"US", "", ""} : fixed;
   if (place.country.empty()) place.country = "US";
   std::string failure = kWriteFailure;  // the stage a later failure names
-  std::string letter;
-  bool placeKnown = false;  // a *40* record has been met
-  std::string setupDate;    // its date columns
-  ZoneLetters letters;
+  bool setupSeen = false;               // a *40* record has been met
+  double setupDay = 0;                  // its date
+  ZoneLetterTable letters;
+  int placeMark = -1;  // the mark whose place `place` holds
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& rec = lines[i];
     const std::string_view code = RecordView(rec, 7, 4);
-    if (code == "*40*") {
-      int year = 0;
-      if (!YearOf(rec, year))
+    const bool setup = code == "*40*";
+    if (!setup && code != "*41*" && code != "*42*") continue;
+    // Before the first setup a running keeps its letter.
+    if (!setup && !setupSeen) continue;
+    double day = setupDay;
+    if (setup) {
+      if (!DayOf(rec, day))
         return "Line " + std::to_string(i + 1) + ": the year \"" + RecordColumns(rec, 11, 2) +
                "\" of the *40* record is not a number.\r\n" + failure;
-      if (lookup && i + 1 < lines.size()) {
-        const double ssn = Val(RecordView(lines[i + 1], 17, 4));
-        if (!lookup(WholeNumber(ssn, 0, kMaxSsn).value_or(-1), place))
-          return "\r\nSSN " + FormatNumber(ssn, "0000") + " not found in .des file!";
-      }
-      // A date outside the daylight-saving table gives no letter (never
-      // the letter of the setup before). On a changeover day the time of
-      // the running it heads decides (10:00 on the autumn day is standard
-      // time).
-      std::string_view hhmm;
-      if (i + 1 < lines.size()) {
-        const std::string_view next = RecordView(lines[i + 1], 7, 4);
-        if ((next == "*41*" || next == "*42*") && RecordView(lines[i + 1], 11, 6) == RecordView(rec, 11, 6))
-          hhmm = RecordView(lines[i + 1], 26, 4);
-      }
-      const ZoneLetters::Answer& answer = letters.Get(place, year, RecordView(rec, 11, 6), hhmm);
-      letter = answer.letter;
-      failure = answer.message;
-      placeKnown = true;
-      setupDate = std::string(RecordView(rec, 11, 6));
-      SetLetter(rec, 70, letter, count);
-    } else if (code == "*41*" || code == "*42*") {
-      // Each running of its setup's day by its own starting time; one of
-      // another date (which the check lists) keeps its setup's letter.
-      int year = 0;
-      std::string runLetter = letter;
-      if (placeKnown && RecordView(rec, 11, 6) == setupDate && YearOf(rec, year)) {
-        const std::string& own = letters.Get(place, year, RecordView(rec, 11, 6), RecordView(rec, 26, 4)).letter;
-        if (!own.empty()) runLetter = own;
-      }
-      SetLetter(rec, 25, runLetter, count);
+      setupDay = day;
+      setupSeen = true;
+    } else if (!DayOf(rec, day) || day == 0) {
+      day = setupDay;
     }
+    // The running that decides names its mark (a setup heading none keeps
+    // the place in force).
+    const std::string_view next = i + 1 < lines.size() ? std::string_view(lines[i + 1]) : std::string_view();
+    const bool headsRunning = RecordView(next, 7, 4) == "*41*" || RecordView(next, 7, 4) == "*42*";
+    if (lookup && (!setup || headsRunning)) {
+      const std::string_view from = RecordView(setup ? next : std::string_view(rec), 17, 4);
+      const double ssn = Val(from);
+      const int mark = WholeNumber(ssn, 0, kMaxSsn).value_or(-1);
+      // Runnings of one mark after another: its place is read once.
+      if (mark < 0 || mark != placeMark) {
+        if (!lookup(mark, place)) return "\r\nSSN " + FormatNumber(ssn, "0000") + " not found in .des file!";
+        placeMark = mark;
+      }
+    }
+    // A date outside the daylight-saving table gives no letter (never the
+    // letter of a record before); nor does a changeover day without a time.
+    const ZoneLetterTable::Answer& answer = letters.At(place, day, ZoneDeciderOf(rec, next).hhmm);
+    failure = answer.message;
+    SetLetter(rec, setup ? 70 : 25, answer.zone1, count);
   }
   return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The time fields of the observation file's setup and running records:
-// time-zone letters (*40* column 70, copied into column 25 of the *41* and
-// *42* records that follow) from the place of each setup's mark and the
-// date of the running, and 12-hour clock hours made 24-hour.
+// time-zone letters (*40* column 70, *41* and *42* column 25), each from
+// the place and starting time of the running that decides it
+// (ZoneDeciderOf), and 12-hour clock hours made 24-hour.
 //
 // Rules a newcomer must not break:
 //  - Both are line passes run through RewriteObsFile: the file is replaced
@@ -14,7 +14,11 @@
 //  - Counts count fields, not records.
 //  - Nothing is shown here: the window shows the texts returned.
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* kChangeTimeZoneTitle = "Change Time Zone";
@@ -22,6 +26,46 @@ inline constexpr const char* kChangeTimeZoneTitle = "Change Time Zone";
 // The place that decides a time-zone letter.
 struct ZonePlace {
   std::string country, state, county;
+};
+
+// The place of a mark as a time-zone letter takes it: its country, state
+// and county fields, trimmed.
+ZonePlace ZonePlaceOf(std::string_view country, std::string_view state, std::string_view county);
+
+// What decides the time-zone letter of a setup (*40*), running (*41*) or
+// crossing (*42*) record: the place of the point a running starts from and
+// the local time it starts at, on the record's own date. A running or
+// crossing is decided by its own starting point (columns 17-20) and its own
+// starting time (26-29); a setup record by the running or crossing that
+// follows it (`next`), with that record's starting time when it is of the
+// setup's date. Change Time Zone writes the letters by this rule and the
+// observation-file check tests them by it, so a line that crosses a zone
+// boundary within a setup gets, and passes with, each running's own letter.
+struct ZoneDecider {
+  int point = -1;    // SPSN whose place decides; -1 when no running follows a
+                     // setup (the place in force stays) or columns 17-20 are no number
+  std::string hhmm;  // the local starting time as written ("" when none)
+};
+ZoneDecider ZoneDeciderOf(std::string_view record, std::string_view next);
+
+// DetermineTimeZone's letters of places at instants, each place and instant
+// asked once. A time that is not a valid hhmm is no time of day: the day's
+// letters when the same ones hold from its start to its end, none (empty
+// letters, no message) on a changeover day.
+class ZoneLetterTable {
+ public:
+  struct Answer {
+    std::string zone1, zone2, message;
+  };
+  // The letters of `place` on day number `day` at local time `hhmm`.
+  const Answer& At(const ZonePlace& place, double day, std::string_view hhmm);
+
+ private:
+  using Instants = std::map<std::pair<double, int>, Answer>;  // (day, minute of the day or -1)
+  std::map<std::tuple<std::string, std::string, std::string>, Instants> places_;
+  ZonePlace last_;
+  Instants* instants_ = nullptr;
+  Answer none_;
 };
 
 // The place of the mark `ssn` from the description project; false when the
@@ -33,10 +77,12 @@ using MarkPlaceLookup = std::function<bool(int ssn, ZonePlace& place)>;
 // project is unchanged.
 MarkPlaceLookup ProjectPlaceLookup(const std::string& path);
 
-// The time-zone pass over the lines. With `lookup` each *40* record takes
-// the place of the mark that starts the next line (columns 17-20; the last
-// line keeps the previous place, at first country "US"); without it every
-// record takes `fixed`. `count` gets the letters changed. Returns "" or the
+// The time-zone pass over the lines, each letter by ZoneDeciderOf. With
+// `lookup` a record takes the place of the mark its rule names (a setup
+// that heads no running keeps the place in force, at first country "US");
+// without it every record takes `fixed`. A running or crossing before the
+// first setup keeps its letter; one whose own date is no date takes its
+// setup's. `count` gets the letters changed. Returns "" or the
 // message that stopped the pass (the lines are then not to be written); a
 // TimeZones.dat that cannot be read stops it before any line changes.
 std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlaceLookup& lookup,

@@ -286,6 +286,35 @@ class LvlRun {
     return why.empty();
   }
 
+  // The record's own stadia factor and rod units against the values the
+  // tables give for its items, which the import computes with (equipment
+  // the tables lack is listed by the look-ups).
+  void TableValueRows(std::string_view rec) {
+    const SetupEquipment setup = EquipmentOfSetup(
+        {std::string(Cols(rec, 3, 5)), TrimBlanks(Cols(rec, 7, 14)), std::string(Cols(rec, 22, 24)),
+         TrimBlanks(Cols(rec, 26, 33)), std::string(Cols(rec, 42, 44)), TrimBlanks(Cols(rec, 46, 53))});
+    const std::string_view factor = TrimmedView(Cols(rec, 16, 18));
+    if (!setup.instLine.empty() && setup.noFactor.empty() && IsNumericText(factor) &&
+        std::fabs(Val(factor) - setup.stadiaFactor) > 1e-9)
+      Finding(Span(16, 18), "Warning-Stadia factor (" + std::string(factor) + ") differs from Inst.dat (" +
+                                std::string(TrimmedView(Cols(setup.instLine, 78, 80))) + ")");
+    const std::string units = UpperText(TrimmedView(Cols(rec, 62, 63)));
+    if (units.empty()) return;
+    const std::optional<RodConstants>* rods[] = {&setup.rod1, &setup.rod2};
+    for (int k = 0; k < 2; ++k) {
+      if (!*rods[k]) continue;
+      const std::string table = UpperText(TrimmedView((*rods[k])->units));
+      if (!table.empty() && table != units)
+        Finding(Span(62, 63), "Warning-Rod units (" + units + ") differ from Rods.dat for rod " +
+                                  std::to_string(k + 1) + " (" + table + ")");
+    }
+  }
+  static std::string UpperText(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = UpperAscii(c);
+    return s;
+  }
+
   void IRecord(std::string_view rec) {
     strInstRecord = rec;
     blnInstSeen = true;
@@ -338,6 +367,7 @@ class LvlRun {
       LookupRod(ItemCode(Cols(rec, 22, 24)), strLastRod1Serial, 1, line, lookupMsg_);
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
+    TableValueRows(rec);
     dblRod1Const = Val(Cols(rec, 35, 40)) / 200;
     dblRod2Const = Val(Cols(rec, 55, 60)) / 200;
     if (TrimBlanks(Cols(rec, 46, 53)) != TrimBlanks(strLastRod2Serial)) {

@@ -11,6 +11,7 @@
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/fieldvalidators.h"
 #include "leveling/check/vertobschecker.h"
+#include "leveling/build/timefields.h"
 #include "leveling/refraction/timezones.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/calcs.h"
@@ -208,16 +209,10 @@ void VertObsChecker::CheckSetupRecord() {
     } else if (!IsUpper(zone)) {
       Error(70, 1, "Invalid time zone");
     } else if (intFromPoint >= 0 && intFromPoint < kSpsnCount) {
-      const auto p = static_cast<std::size_t>(intFromPoint);
-      std::string zone1, zone2, message;
-      // On a changeover day the time of the running the record heads decides.
-      double when = dtmSetup;
-      if ((next.Kind() == "*41*" || next.Kind() == "*42*") && next.Cols(11, 6) == Cols(11, 6)) {
-        const std::string start = TrimBlanks(next.Cols(26, 4));
-        if (start.size() == 4 && IsValidHhmm(start)) when += Hours(start) / 24;
-      }
-      if (ZoneOf(p, when, zone1, zone2, message) && message.empty() && !zone1.empty() &&
-          zone != zone1 && zone != zone2)
+      // The running the record heads decides, by its time on the setup's day.
+      const ZoneLetterTable::Answer* a =
+          ZoneOf(static_cast<std::size_t>(intFromPoint), dtmSetup, ZoneDeciderOf(strRecord, NextRecord()).hhmm);
+      if (a && a->message.empty() && !a->zone1.empty() && zone != a->zone1 && zone != a->zone2)
         Warning(70, 1, "Time zone may be in error");
     }
     const std::string time = Trimmed(71, 4);
@@ -471,16 +466,18 @@ void VertObsChecker::CheckRunningRecord() {
     blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
-bool VertObsChecker::ZoneOf(std::size_t point, double date, std::string& zone1, std::string& zone2,
-                            std::string& message) {
+const ZoneLetterTable::Answer* VertObsChecker::ZoneOf(std::size_t point, double date, std::string_view hhmm) {
   if (!zoneTableError_.empty()) {
     if (strTableError.empty()) strTableError = zoneTableError_;
-    return false;
+    return nullptr;
   }
-  int16_t daylight = 0;
-  DetermineTimeZone(strMarkCountry[point], strMarkState[point], strMarkCounty[point], date, zone1, zone2,
-                    daylight, message);
-  return true;
+  // The mark table does not change during a run: a point's place is made
+  // once while the runnings stay at it.
+  if (point != zonePlacePoint_) {
+    zonePlacePoint_ = point;
+    zonePlace_ = ZonePlaceOf(strMarkCountry[point], strMarkState[point], strMarkCounty[point]);
+  }
+  return &zoneLetters_.At(zonePlace_, date, hhmm);
 }
 
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
@@ -489,31 +486,13 @@ void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankM
     Warning(25, 1, blankMessage);
     return;
   }
-  std::string zone1, zone2, message;
-  // The running's own starting time decides on a changeover day.
-  double when = dtmRunning;
-  if (const std::string_view start = TrimmedView(26, 4); start.size() == 4 && IsValidHhmm(start))
-    when += Hours(start) / 24;
-  const auto known = std::find_if(zoneAnswers_.begin(), zoneAnswers_.end(), [&](const ZoneAnswer& z) {
-    return z.point == fromIx && z.date == when;
-  });
-  if (known != zoneAnswers_.end()) {
-    zone1 = known->zone1;
-    zone2 = known->zone2;
-  } else {
-    if (!ZoneOf(fromIx, when, zone1, zone2, message)) return;
-    // Only a plain answer is kept.
-    if (message.empty()) {
-      ZoneAnswer& z = zoneAnswers_[nextZoneAnswer_++ % zoneAnswers_.size()];
-      z.point = fromIx;
-      z.date = when;
-      z.zone1 = zone1;
-      z.zone2 = zone2;
-    }
-  }
-  if (!message.empty())
-    Warning(25, 1, message);
-  else if (!zone1.empty() && zone != zone1 && zone != zone2)
+  // The running's own starting point and time (on a changeover day the
+  // time decides) on its date.
+  const ZoneLetterTable::Answer* a = ZoneOf(fromIx, dtmRunning, ZoneDeciderOf(strRecord, {}).hhmm);
+  if (!a) return;
+  if (!a->message.empty())
+    Warning(25, 1, a->message);
+  else if (!a->zone1.empty() && zone != a->zone1 && zone != a->zone2)
     Warning(25, 1, "Time zone may be in error");
 }
 

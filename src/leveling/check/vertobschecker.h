@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "leveling/build/timefields.h"
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
 #include "leveling/common/jobrules.h"
@@ -220,20 +221,16 @@ class VertObsChecker {
   std::array<PointPosition, 4> positions_;
   std::size_t nextPosition_ = 0;
   const PointPosition& PositionOf(std::size_t point);
-  struct ZoneAnswer {
-    std::size_t point = kSpsnCount;
-    double date = 0;
-    std::string zone1, zone2;
-  };
-  std::array<ZoneAnswer, 4> zoneAnswers_;
-  std::size_t nextZoneAnswer_ = 0;
+  ZoneLetterTable zoneLetters_;
+  std::size_t zonePlacePoint_ = kSpsnCount;
+  ZonePlace zonePlace_;
   // Why the time-zone table could not be read as the run began ("" when it
   // was): the first record that asks for a zone stops the check there.
   std::string zoneTableError_;
-  // DetermineTimeZone of a point on a date; false, with strTableError set,
-  // when the time-zone table could not be read.
-  bool ZoneOf(std::size_t point, double date, std::string& zone1, std::string& zone2,
-              std::string& message);
+  // The time-zone letters of a point's place on a date at a local time
+  // (ZoneLetterTable's rule); null, with strTableError set, when the
+  // time-zone table could not be read.
+  const ZoneLetterTable::Answer* ZoneOf(std::size_t point, double date, std::string_view hhmm);
   // The date, point, time and elevation-difference rules a running and a
   // crossing share; the point rules return the indexes of the points in force.
   void PassDateRules(const PassTexts& texts);

@@ -60,10 +60,22 @@ int PartNumberOf(const std::string& text) {
 void frmMain::mnuImportLvl_Click() {
   BusyPointer pointer;
   int32_t seqBefore = lngSeqNo;
+  // From the join to the writing of the observation file, a stop that
+  // names a fault puts the .bok back as it was: bad input changes no file.
+  // (Cancel in the level-line form leaves the joined files in the .bok.)
+  BokBefore bokBefore;
+  bool putBokBack = false;
   const auto stop = [&](const LevelingMessage& m) {
     pointer.Restore();
     lngSeqNo = seqBefore;
-    Show(m);
+    LevelingMessage shown = m;
+    if (putBokBack && !m.text.empty()) {
+      putBokBack = false;
+      if (std::string why = PutBokBack(strBokFileName, bokBefore); !why.empty())
+        shown.text += "\r\n" + strBokFileName +
+                      " could not be put back as it was: it holds the chosen field files.\r\n" + why;
+    }
+    Show(shown);
   };
   // The .bok and the runnings belong to the open observation file (none
   // after a failed open: its names are empty).
@@ -82,7 +94,10 @@ void frmMain::mnuImportLvl_Click() {
     // The .bok and the observation file, which a viewer may show.
     const ViewedFilesRewrite rewrite({strBokFileName, strVertObsFileName});
     if (!rewrite.Released()) return;
+    if (std::string why = ReadBokBefore(strBokFileName, bokBefore); !why.empty())
+      return Show({strBokFileName + "\r\n" + why, kImportLvlTitle});
     if (LevelingMessage m = JoinFieldFiles(files, strBokFileName); !m.text.empty()) return Show(m);
+    putBokBack = true;
 
     // 3. Rod corrections.
     blnIncludeRodCorr = MsgBox(kRodCorrectionsQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Question,
@@ -92,7 +107,13 @@ void frmMain::mnuImportLvl_Click() {
     pointer.Set();
     int Error = 0;
     ReadTvlObs(Error);
-    if (Error == 1) return pointer.Restore();
+    if (Error == 1) {
+      // The reader has shown its own message.
+      if (std::string why = PutBokBack(strBokFileName, bokBefore); !why.empty())
+        Show({strBokFileName + " could not be put back as it was: it holds the chosen field files.\r\n" + why,
+              kImportLvlTitle});
+      return pointer.Restore();
+    }
 
     // 5. The terminator off, in memory.
     // The new file is made of what is read here: it is written only over
@@ -150,7 +171,10 @@ void frmMain::mnuImportLvl_Click() {
       }
     }
 
-    // 9. The new file in place, in one replacement.
+    // 9. The new file in place, in one replacement. (The .bok stays as
+    // joined from here: a file changed on disk meanwhile is no bad input,
+    // and the message names what was written.)
+    putBokBack = false;
     std::string why;
     {
       FileWriteLock lock;

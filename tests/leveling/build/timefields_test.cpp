@@ -107,7 +107,7 @@ TEST_F(TimeFieldsTest, LettersGoToTheSetupsAndTheRunningsAfterThem) {
 // On a changeover day the running's own time decides: daylight time ends
 // on 1 November 2009, so runnings at 10:15 that day are in standard time
 // ("R" in Virginia, once "Q" from the day's 00:00); a running of another
-// date than its setup's keeps the setup's letter.
+// date than its setup's takes its own date's letter, as the check tests it.
 TEST_F(TimeFieldsTest, TheRunningsOwnTimeDecidesOnAChangeoverDay) {
   std::vector<std::string> lines = {SetupRec("000010", "091101"),
                                     Running("000020", "*41*", "091101", "0012", " ", "10"),
@@ -122,7 +122,7 @@ TEST_F(TimeFieldsTest, TheRunningsOwnTimeDecidesOnAChangeoverDay) {
   ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
   const std::string letters = {lines[0][69], lines[1][24], lines[2][24], lines[3][69],
                                lines[4][24], lines[5][24], lines[6][69], lines[7][24]};
-  EXPECT_EQ(letters, "RRRQQQQQ");
+  EXPECT_EQ(letters, "RRRQQRQQ");
   EXPECT_EQ(count, 8);
 }
 

@@ -486,6 +486,44 @@ TEST_F(LvlCheckTest, EquipmentTablesAreFindingsNotFailures) {
   EXPECT_EQ(Check(JoinCrLf(kClean)), Listing({}));
 }
 
+// The I record's own stadia factor and rod units beside the values the
+// tables give for its items, which Import .lvl computes with: a difference
+// is said as a warning (it was not said at all). The tables agreeing is the
+// control.
+TEST_F(LvlCheckTest, TheIRecordsFactorAndRodUnitsAgainstTheTables) {
+  const auto tables = [this](const std::string& factor, const std::string& units1, const std::string& units2) {
+    std::string inst = "000010*20*244INST1   MAKER";
+    inst.resize(77, ' ');
+    pvtest::WriteBytes(support_ / "inst.dat", inst + factor + "\r\n");
+    std::string rod1 = "000010*22*331ROD1", rod2 = "000020*22*332ROD2";
+    rod1.resize(69, ' ');
+    rod2.resize(69, ' ');
+    pvtest::WriteBytes(support_ / "Rods.dat", rod1 + units1 + "\r\n" + rod2 + units2 + "\r\n");
+    ResetEquipment();
+  };
+  struct Case {
+    const char *factor, *units1, *units2;
+    Lines findings;
+  };
+  const Case cases[] = {
+      {"100", "CM", "CM", {}},
+      // A factor the table leaves blank is named where a running needs it.
+      {"   ", "CM", "CM", {}},
+      {"333", "CM", "CM", {"    4 16-18 Warning-Stadia factor (100) differs from Inst.dat (333)"}},
+      {"100", "CM", "HC", {"    4 62-63 Warning-Rod units (CM) differ from Rods.dat for rod 2 (HC)"}},
+      {"333",
+       "HC",
+       "HC",
+       {"    4 16-18 Warning-Stadia factor (100) differs from Inst.dat (333)",
+        "    4 62-63 Warning-Rod units (CM) differ from Rods.dat for rod 1 (HC)",
+        "    4 62-63 Warning-Rod units (CM) differ from Rods.dat for rod 2 (HC)"}},
+  };
+  for (const Case& c : cases) {
+    tables(c.factor, c.units1, c.units2);
+    EXPECT_EQ(Check(JoinCrLf(kClean)), Listing(c.findings)) << c.factor << " " << c.units1 << " " << c.units2;
+  }
+}
+
 TEST_F(LvlCheckTest, OrderAndClassOfTheIRecordPickTheTolerances) {
   Lines lines = kClean;
   lines[kI] = Put(Put(lines[kI], 74, "2"), 76, "1");

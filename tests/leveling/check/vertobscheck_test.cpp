@@ -9,6 +9,7 @@
 
 #include "checkstate.h"
 #include "leveling/common/marktabletestutil.h"
+#include "leveling/build/timefields.h"
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
@@ -934,6 +935,35 @@ TEST_F(VertObsCheckTest, TimeZonesOfTheStartingPoint) {
     const auto f = FindingsOf(lines);
     EXPECT_EQ(Contains(f, "W 8 Time zone may be in error"), fires) << zone << "\n" << Listing();
     EXPECT_EQ(Contains(f, "W 9 Time zone may be in error"), fires) << zone << "\n" << Listing();
+  }
+}
+
+// A setup whose runnings cross a zone boundary: Change Time Zone writes
+// each running the letter of its own starting point (it once copied the
+// setup's first running's letter into every running of the setup), and the
+// check passes what it wrote. Beside it, a line within one zone.
+TEST_F(VertObsCheckTest, LettersChangeTimeZoneWritesPassTheCheck) {
+  for (const bool crosses : {true, false}) {
+    strMarkCountry[1] = strMarkCountry[2] = "US";
+    strMarkState[1] = "VA";
+    strMarkState[2] = crosses ? "CO" : "VA";
+    // Virginia in June is Q, Colorado S; the mark table's fields as stored.
+    strMarkCounty[1] = strMarkCounty[2] = std::string(25, ' ');
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10, Running("000105", "150612", "0002", "0001", "1000", "1030"));
+    lines.insert(lines.begin() + 11, Correction("000106", "150612", "0002", "0001", "1000"));
+    const MarkPlaceLookup lookup = [](int ssn, ZonePlace& place) {
+      if (ssn < 1 || ssn > 2) return false;
+      const auto i = static_cast<std::size_t>(ssn);
+      place = ZonePlaceOf(strMarkCountry[i], strMarkState[i], strMarkCounty[i]);
+      return true;
+    };
+    int count = 0;
+    ASSERT_EQ(ChangeTimeZoneLines(lines, lookup, {}, count), "");
+    EXPECT_EQ(std::string({lines[7][69], lines[8][24], lines[10][24]}), crosses ? "QQS" : "QQQ");
+    const auto f = FindingsOf(lines);
+    for (const std::string& finding : f)
+      EXPECT_EQ(finding.find("Time zone"), std::string::npos) << crosses << ": " << finding << "\n" << Listing();
   }
 }
 
