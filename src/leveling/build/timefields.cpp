@@ -102,9 +102,13 @@ ZoneDecider ZoneDeciderOf(std::string_view record, std::string_view next) {
   } else {
     return d;
   }
-  const std::string from = Trimmed(RecordView(running, 17, 4));
-  if (!from.empty() && std::all_of(from.begin(), from.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    d.point = std::stoi(from);
+  std::string_view from = RecordView(running, 17, 4);
+  while (!from.empty() && from.front() == ' ') from.remove_prefix(1);
+  while (!from.empty() && from.back() == ' ') from.remove_suffix(1);
+  if (!from.empty() && std::all_of(from.begin(), from.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    d.point = 0;
+    for (char c : from) d.point = d.point * 10 + (c - '0');
+  }
   // A setup's day may differ from the running's (the check lists that):
   // the running's time of another day tells nothing of the setup's.
   if (running.data() == record.data() || RecordView(running, 11, 6) == RecordView(record, 11, 6))
@@ -112,29 +116,49 @@ ZoneDecider ZoneDeciderOf(std::string_view record, std::string_view next) {
   return d;
 }
 
+ZoneLetterTable::Day& ZoneLetterTable::DayAt(double day) {
+  if (lastDay_ && lastDayNumber_ == day) return *lastDay_;
+  auto [it, added] = days_->try_emplace(day);
+  Day& d = it->second;
+  if (added) {
+    // A day holds at most one change: its letters at its start and at its
+    // end tell whether it is a changeover day.
+    Answer first, last;
+    int16_t daylight = 0;
+    DetermineTimeZone(last_.country, last_.state, last_.county, day, first.zone1, first.zone2, daylight,
+                      first.message);
+    DetermineTimeZone(last_.country, last_.state, last_.county, day + 1439 / 1440.0, last.zone1, last.zone2,
+                      daylight, last.message);
+    d.changeover = first.zone1 != last.zone1 || first.zone2 != last.zone2 || first.message != last.message;
+    if (!d.changeover) d.whole = std::move(last);
+  }
+  lastDay_ = &d;
+  lastDayNumber_ = day;
+  return d;
+}
+
 const ZoneLetterTable::Answer& ZoneLetterTable::At(const ZonePlace& place, double day, std::string_view hhmm) {
   // Records follow one another at one place: the place's answers are looked
   // for only when it changes.
-  if (!instants_ || place.country != last_.country || place.state != last_.state ||
-      place.county != last_.county) {
+  if (!days_ || place.country != last_.country || place.state != last_.state || place.county != last_.county) {
     last_ = place;
-    instants_ = &places_[std::make_tuple(place.country, place.state, place.county)];
+    const auto known = std::find_if(places_.begin(), places_.end(), [&place](const PlaceDays& p) {
+      return p.place.county == place.county && p.place.state == place.state && p.place.country == place.country;
+    });
+    days_ = &(known != places_.end() ? *known : places_.emplace_back(PlaceDays{place, {}})).days;
+    lastDay_ = nullptr;
   }
+  Day& d = DayAt(day);
+  if (!d.changeover) return d.whole;
   const int minute = MinuteOf(hhmm);
-  if (minute < 0) {
-    const Answer first = At(place, day, "0000");
-    const Answer& last = At(place, day, "2359");
-    if (first.zone1 != last.zone1 || first.zone2 != last.zone2 || first.message != last.message) return none_;
-    return last;
-  }
-  Instants& instants = *instants_;
-  auto it = instants.find({day, minute});
-  if (it == instants.end()) {
+  if (minute < 0) return none_;
+  auto it = d.minutes.find(minute);
+  if (it == d.minutes.end()) {
     Answer a;
     int16_t daylight = 0;
-    DetermineTimeZone(place.country, place.state, place.county, day + minute / 1440.0, a.zone1, a.zone2, daylight,
+    DetermineTimeZone(last_.country, last_.state, last_.county, day + minute / 1440.0, a.zone1, a.zone2, daylight,
                       a.message);
-    it = instants.emplace(std::make_pair(day, minute), std::move(a)).first;
+    it = d.minutes.emplace(minute, std::move(a)).first;
   }
   return it->second;
 }

@@ -13,6 +13,7 @@
 //  - A blank hour was never observed: it stays blank.
 //  - Counts count fields, not records.
 //  - Nothing is shown here: the window shows the texts returned.
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,10 +62,24 @@ class ZoneLetterTable {
   const Answer& At(const ZonePlace& place, double day, std::string_view hhmm);
 
  private:
-  using Instants = std::map<std::pair<double, int>, Answer>;  // (day, minute of the day or -1)
-  std::map<std::tuple<std::string, std::string, std::string>, Instants> places_;
+  // A day's letters: the same from its start to its end, or (a changeover
+  // day) by the minute.
+  struct Day {
+    bool changeover = false;
+    Answer whole;
+    std::map<int, Answer> minutes;
+  };
+  using Days = std::map<double, Day>;
+  Day& DayAt(double day);
+  struct PlaceDays {
+    ZonePlace place;
+    Days days;
+  };
+  std::deque<PlaceDays> places_;  // a job's few places, looked for in turn
   ZonePlace last_;
-  Instants* instants_ = nullptr;
+  Days* days_ = nullptr;
+  Day* lastDay_ = nullptr;
+  double lastDayNumber_ = 0;
   Answer none_;
 };
 

@@ -472,12 +472,12 @@ const ZoneLetterTable::Answer* VertObsChecker::ZoneOf(std::size_t point, double 
     return nullptr;
   }
   // The mark table does not change during a run: a point's place is made
-  // once while the runnings stay at it.
-  if (point != zonePlacePoint_) {
-    zonePlacePoint_ = point;
-    zonePlace_ = ZonePlaceOf(strMarkCountry[point], strMarkState[point], strMarkCounty[point]);
-  }
-  return &zoneLetters_.At(zonePlace_, date, hhmm);
+  // once.
+  auto known = zonePlaces_.find(point);
+  if (known == zonePlaces_.end())
+    known = zonePlaces_.emplace(point, ZonePlaceOf(strMarkCountry[point], strMarkState[point], strMarkCounty[point]))
+                .first;
+  return &zoneLetters_.At(known->second, date, hhmm);
 }
 
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {

@@ -222,8 +222,7 @@ class VertObsChecker {
   std::size_t nextPosition_ = 0;
   const PointPosition& PositionOf(std::size_t point);
   ZoneLetterTable zoneLetters_;
-  std::size_t zonePlacePoint_ = kSpsnCount;
-  ZonePlace zonePlace_;
+  std::unordered_map<std::size_t, ZonePlace> zonePlaces_;  // by point
   // Why the time-zone table could not be read as the run began ("" when it
   // was): the first record that asks for a zone stops the check there.
   std::string zoneTableError_;
