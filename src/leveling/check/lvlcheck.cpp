@@ -294,8 +294,8 @@ class LvlRun {
         {std::string(Cols(rec, 3, 5)), TrimBlanks(Cols(rec, 7, 14)), std::string(Cols(rec, 22, 24)),
          TrimBlanks(Cols(rec, 26, 33)), std::string(Cols(rec, 42, 44)), TrimBlanks(Cols(rec, 46, 53))});
     const std::string_view factor = TrimmedView(Cols(rec, 16, 18));
-    if (!setup.instLine.empty() && setup.noFactor.empty() && IsNumericText(factor) &&
-        std::fabs(Val(factor) - setup.stadiaFactor) > 1e-9)
+    const std::optional<double> given = IsNumericText(factor) ? TakenValue(factor) : std::nullopt;
+    if (!setup.instLine.empty() && setup.noFactor.empty() && given && std::fabs(*given - setup.stadiaFactor) > 1e-9)
       Finding(Span(16, 18), "Warning-Stadia factor (" + std::string(factor) + ") differs from Inst.dat (" +
                                 std::string(TrimmedView(Cols(setup.instLine, 78, 80))) + ")");
     const std::string units = UpperText(TrimmedView(Cols(rec, 62, 63)));
