@@ -221,20 +221,21 @@ TEST_F(DFileTest, PositionsInEveryQuarterRoundTrip) {
 
 // Marks stored unpadded, with blank or lower-case letters, in each quarter,
 // out to a D-file and back: each comes back as the same signed position,
-// exactly, its texts padded and its letters the written ones.
+// exactly, its degrees padded (the seconds' decimals as stored) and its
+// letters the written ones.
 TEST_F(DFileTest, OddStoredPairsComeBackAsTheSamePositionInEveryQuarter) {
   struct Row {
     const char *ssn, *latHemi, *lat, *lonHemi, *lon;
     const char *latBack, *lonBack;  // the stored pair after the import
   } rows[] = {
-      {"0002", "n", "53000.5", "w", "771500.5", "N053000.50000", "W0771500.50000"},
-      {"0003", " ", "383000.0", " ", "0771500.0", "N383000.00000", "W0771500.00000"},
-      {"0004", "s", "53000.5", " ", "771500.5", "S053000.50000", "W0771500.50000"},
-      {"0005", "s", "000015.0", "w", "0100000.0", "S000015.00000", "W0100000.00000"},
-      {"0006", "S", "335136.0", "e", "1511240.0", "S335136.00000", "E1511240.00000"},
-      {"0007", "s", "12345.6", "e", "54321.1", "S012345.60000", "E0054321.10000"},
-      {"0008", " ", "12345.6", "e", "54321.1", "N012345.60000", "E0054321.10000"},
-      {"0009", "n", "123456.7", "E", "0654321.1", "N123456.70000", "E0654321.10000"},
+      {"0002", "n", "53000.5", "w", "771500.5", "N053000.5", "W0771500.5"},
+      {"0003", " ", "383000.0", " ", "0771500.0", "N383000.0", "W0771500.0"},
+      {"0004", "s", "53000.5", " ", "771500.5", "S053000.5", "W0771500.5"},
+      {"0005", "s", "000015.0", "w", "0100000.0", "S000015.0", "W0100000.0"},
+      {"0006", "S", "335136.0", "e", "1511240.0", "S335136.0", "E1511240.0"},
+      {"0007", "s", "12345.6", "e", "54321.1", "S012345.6", "E0054321.1"},
+      {"0008", " ", "12345.6", "e", "54321.1", "N012345.6", "E0054321.1"},
+      {"0009", "n", "123456.7", "E", "0654321.1", "N123456.7", "E0654321.1"},
   };
   const fs::path des = dir / "odd.des", dsc = dir / "odd.dsc";
   std::vector<DescRecord> marks;
