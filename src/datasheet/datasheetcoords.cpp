@@ -54,8 +54,12 @@ double Radians(std::string text) {
 }
 
 // A record's hemisphere letters, as every position reads them.
-bool South(const DescRecord& r) { return IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude); }
-bool East(const DescRecord& r) { return IsNegativeHemisphere(r.LonHemi.view(), AngleAxis::Longitude); }
+bool South(const DescRecord& r) { return PositionOf(r).latitude.negative; }
+bool East(const DescRecord& r) { return PositionOf(r).longitude.negative; }
+
+// The stored angle without its side (DMSToRad of the stored text, 0 when it
+// does not read): the projections here take the mirror image and turn it.
+double UnsignedRadians(const PositionField& f) { return f.negative && f.radians != 0 ? -f.radians : f.radians; }
 
 // The projections take west longitudes: an east one as a negative angle.
 double WestLongitude(double longitude) { return East(CurDesc) ? -longitude : longitude; }
@@ -71,10 +75,7 @@ struct MarkUtm {
 std::string ProjectMarkUtm(double latitude, double westLon, MarkUtm& utm) {
   // The zone from the stored degrees and minutes: on a zone's edge (120
   // degrees) the radians would put the mark a hair into the zone west of it.
-  std::string text = Field(CurDesc.Longitude), ignored;
-  double degrees = 0;
-  DMSToDegrees(text, degrees, ignored);
-  int zone = UTMZoneOfDegrees(East(CurDesc) ? -degrees : degrees);
+  int zone = UTMZoneOfDegrees(PositionOf(CurDesc).longitude.signedDegrees);
   MakeUTMZoneRecord(utm.line, westLon, zone);
   if (std::string error = TransMercForward(utm.line, latitude, westLon, utm.north, utm.east, utm.convergence, utm.scale);
       !error.empty())
@@ -244,10 +245,11 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   m.designation = Trimmed(r.Designation);
   m.hsource = r.HSource[0];
   m.surfCat = r.SurfCat[0];
-  m.east = East(r);
-  m.south = South(r);
-  m.latitude = Radians(Field(r.Latitude));
-  m.longitude = Radians(Field(r.Longitude));
+  const MarkPosition position = PositionOf(r);
+  m.east = position.longitude.negative;
+  m.south = position.latitude.negative;
+  m.latitude = UnsignedRadians(position.latitude);
+  m.longitude = UnsignedRadians(position.longitude);
   if (m.hsource == 'A') {
     DatasheetMarkPlace& p = m.place;
     p.latitude = SignedLatitude(m.latitude, m.south);
@@ -1195,6 +1197,6 @@ std::string GridAddressReference(const DatasheetWorking& work) {
     precision = Is(CurDesc.HTech, "X") ? 1 : Is(CurDesc.HTech, "W") ? 10 : 100;
   }
   std::string reference, message;
-  UTMToUSNG(Field(CurDesc.LatHemi), work.latitude, zone, east, north, precision, reference, message);
+  UTMToUSNG(PositionOf(CurDesc).latitude.written, work.latitude, zone, east, north, precision, reference, message);
   return reference;
 }

@@ -203,13 +203,10 @@ void Writer::Heading() {
 void Writer::Position() {
   // The stored texts by their columns once their degrees are padded; the
   // letters by the one rule (blank is N and W), upper-case.
-  const std::string lat = BlankNuls(StoredPositionText(r_, AngleAxis::Latitude));
-  const std::string lon = BlankNuls(StoredPositionText(r_, AngleAxis::Longitude));
   // A mark without a position keeps its letters' blanks.
-  const bool hasPosition = !TrimBlanks(lat).empty() || !TrimBlanks(lon).empty();
-  const auto letter = [hasPosition](const std::string& stored, AngleAxis axis) {
-    return hasPosition ? WrittenLetter(stored, axis) : stored;
-  };
+  const MarkPosition position = PositionOf(r_);
+  const std::string& lat = position.latitude.fixed;
+  const std::string& lon = position.longitude.fixed;
   const std::string latText = lat.substr(0, 2) + " " + lat.substr(2, 2) + " " + lat.substr(4, 8);
   const std::string lonText = lon.substr(0, 3) + " " + lon.substr(3, 2) + " " + lon.substr(5, 8);
   const char order = r_.HOrder[0];
@@ -226,9 +223,9 @@ void Writer::Position() {
       .At(DsCol(kDsPositionLine, "Close"))
       .At(DsCol(kDsPositionLine, "Dash"))
       .At(DsCol(kDsPositionLine, "Latitude"), latText)
-      .At(DsCol(kDsPositionLine, "LatHemi"), "(" + letter(F(r_.LatHemi), AngleAxis::Latitude) + ")")
+      .At(DsCol(kDsPositionLine, "LatHemi"), "(" + position.letterOut(AngleAxis::Latitude) + ")")
       .At(DsCol(kDsPositionLine, "Longitude"), lonText)
-      .At(DsCol(kDsPositionLine, "LonHemi"), "(" + letter(F(r_.LonHemi), AngleAxis::Longitude) + ")");
+      .At(DsCol(kDsPositionLine, "LonHemi"), "(" + position.letterOut(AngleAxis::Longitude) + ")");
   if (!word.empty()) out_.At(DsCol(kDsPositionLine, "Source"), word);
   out_.End();
 }
@@ -273,8 +270,9 @@ void Writer::Values() {
     double X = 0, Y = 0, Z = 0;
     GeodeticToXYZ(work_.latitude, work_.longitude, Val(F(r_.EllipHeight)), X, Y, Z);
     // The stored longitude is positive west and the latitude has no sign.
-    if (!IsNegativeHemisphere(r_.LonHemi.view(), AngleAxis::Longitude)) Y = -Y;
-    if (IsNegativeHemisphere(r_.LatHemi.view(), AngleAxis::Latitude)) Z = -Z;
+    const MarkPosition position = PositionOf(r_);
+    if (!position.longitude.negative) Y = -Y;
+    if (position.latitude.negative) Z = -Z;
     const std::pair<const char*, double> xyz[] = {{"X           -", X}, {"Y           -", Y}, {"Z           -", Z}};
     for (const auto& [label, v] : xyz)
       out_.Line()
@@ -692,10 +690,14 @@ void Writer::Texts() {
 }
 
 std::string Writer::Run() {
-  // The position in radians, once; a blank or bad position counts as zero.
-  std::string lat = F(r_.Latitude), lon = F(r_.Longitude), ignored;
-  DMSToRad(lat, work_.latitude, ignored);
-  DMSToRad(lon, work_.longitude, ignored);
+  // The position in radians, once, without its sides (the coordinate lines
+  // turn the mirror image); a blank or bad position counts as zero.
+  const MarkPosition position = PositionOf(r_);
+  const auto unsignedRadians = [](const PositionField& f) {
+    return f.negative && f.radians != 0 ? -f.radians : f.radians;
+  };
+  work_.latitude = unsignedRadians(position.latitude);
+  work_.longitude = unsignedRadians(position.longitude);
   Heading();
   out_.Blank();
   out_.Fixed(kDsSectionTitle);

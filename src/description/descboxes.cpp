@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "projectforms/positionform.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
@@ -569,8 +570,9 @@ DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
   SetVisible("cboCounty", kept);
   SetVisible("lblCounty", kept);
 
-  const std::string latitude = BlankNuls(cur.Latitude.view());
-  const std::string longitude = BlankNuls(cur.Longitude.view());
+  const MarkPosition position = PositionOf(cur);
+  const std::string latitude = BlankNuls(position.latitude.field);
+  const std::string longitude = BlankNuls(position.longitude.field);
   if (!Blank(state) && Val(latitude) > 0 && Val(longitude) > 0 && Blank(Text("txtQuad"))) {
     std::string quad;
     GetQuad(TrimBlanks(state), RadiansOf(TrimBlanks(latitude)), RadiansOf(TrimBlanks(longitude)),

@@ -8,6 +8,7 @@
 #include "geodesy/geomath.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -18,7 +19,7 @@ namespace {
 // The mark's position in radians, latitude north and longitude west
 // positive, as its hemisphere letters say; false when either reads as zero
 // (an unreadable text does).
-bool MarkPosition(const MarkPlace& mark, double& phi, double& lambda) {
+bool MarkAngles(const MarkPlace& mark, double& phi, double& lambda) {
   std::string error;
   phi = SignedAngle(mark.lat, mark.latHemi, AngleAxis::Latitude, error);
   lambda = SignedAngle(mark.lon, mark.lonHemi, AngleAxis::Longitude, error);
@@ -55,7 +56,9 @@ const char* NoPlaceForMarksHeading(int numTowns) {
 }
 
 MarkPlace PlaceOfMark(const DescRecord& rec) {
-  return {rec.LatHemi.str(), rec.Latitude.str(), rec.LonHemi.str(), rec.Longitude.str()};
+  const MarkPosition position = PositionOf(rec);
+  return {position.latitude.letterField, position.latitude.field, position.longitude.letterField,
+          position.longitude.field};
 }
 
 std::string DirectionOfAzimuth(double degrees) {
@@ -249,7 +252,7 @@ std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns
                                               int numTowns, const std::string& county, const std::string& state,
                                               const ApproxLocationOptions& o) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(mark, phi, lambda)) return {};
+  if (!MarkAngles(mark, phi, lambda)) return {};
   std::vector<MeasuredTown> list;
   list.reserve(towns.size());
   for (const TownLine& t : towns) {
@@ -266,7 +269,7 @@ std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const Mark
                                   const std::string& county, const std::string& state,
                                   const ApproxLocationOptions& o) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(mark, phi, lambda)) return {};
+  if (!MarkAngles(mark, phi, lambda)) return {};
   // The seat may take the place of one of the nearest: one more is found.
   const long long wanted = static_cast<long long>(std::max(numTowns, 0)) + (o.countySeat ? 1 : 0);
   std::vector<MeasuredTown> list;
@@ -279,7 +282,7 @@ std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const Mark
 void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
                     const std::string& state, const ApproxLocationOptions& options) {
   double phi = 0, lambda = 0;
-  if (!MarkPosition(mark, phi, lambda)) {
+  if (!MarkAngles(mark, phi, lambda)) {
     phrase.clear();  // the towns file is not read
     return;
   }

@@ -13,6 +13,7 @@
 #include "store/headerrecord.h"
 #include "store/descrecord.h"
 #include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/stagedproject.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -470,7 +471,7 @@ class DelimImporter {
 
     if (IsBlankField(CurDesc.PID.view())) CurDesc.PID = l.pid;
     if (IsBlankField(CurDesc.SatUse.view())) CurDesc.SatUse = l.satUse;
-    SetPosition(l);
+    SetImportedPosition(l);
     if (!l.date.empty()) CurDesc.HAdjDate = l.date;
     // The line's height is in metres on the set-up's datum: it takes both
     // with it, never the units or datum of the height it replaces.
@@ -493,7 +494,7 @@ class DelimImporter {
     CurDesc.PID = l.pid;
     CurDesc.NewText = TrimBlanks(l.description);
     CurDesc.SatUse = l.satUse;
-    SetPosition(l);
+    SetImportedPosition(l);
     CurDesc.HAdjDate = l.date;
     CurDesc.SetAgency = l.setAgency;
     CurDesc.RecAgency = l.recAgency;
@@ -507,11 +508,8 @@ class DelimImporter {
 
   // The fields an imported position sets on every written mark (the
   // position texts as NormaliseCoordinate wrote them).
-  void SetPosition(const DelimLine& l) {
-    CurDesc.LatHemi = l.latHemi;
-    CurDesc.Latitude = l.lat;
-    CurDesc.LonHemi = l.lonHemi;
-    CurDesc.Longitude = l.lon;
+  void SetImportedPosition(const DelimLine& l) {
+    SetPosition(CurDesc, StoredAngle{l.lat, l.latHemi}, StoredAngle{l.lon, l.lonHemi});
     CurDesc.HSource = setup_.hSource;
     CurDesc.HDatum = setup_.hDatum;
     CurDesc.HOrder = setup_.hOrder;
@@ -525,15 +523,11 @@ class DelimImporter {
   // latitude and in longitude, each on its side of the equator and the
   // meridian (and by a longitude that reads as an angle).
   bool PositionCloseEnough(const DelimLine& l) const {
-    double storedLat = 0, storedLon = 0;
-    std::string text, error, lonError;
-    text = CurDesc.Latitude.str();
-    DMSToRad(text, storedLat, error);
-    text = CurDesc.Longitude.str();
-    DMSToRad(text, storedLon, error);
-    if (!(storedLat > 0) || !(storedLon > 0)) return true;
-    storedLat = SignedAngle(CurDesc.Latitude.view(), CurDesc.LatHemi.view(), AngleAxis::Latitude, error);
-    storedLon = SignedAngle(CurDesc.Longitude.view(), CurDesc.LonHemi.view(), AngleAxis::Longitude, error);
+    // A stored coordinate that is blank, unreadable or 0 is replaced.
+    const MarkPosition stored = PositionOf(CurDesc);
+    if (stored.latitude.radians == 0 || stored.longitude.radians == 0) return true;
+    const double storedLat = stored.latitude.radians, storedLon = stored.longitude.radians;
+    std::string error, lonError;
     const double lat = SignedAngle(l.lat, l.latHemi, AngleAxis::Latitude, error);
     const double lon = SignedAngle(l.lon, l.lonHemi, AngleAxis::Longitude, lonError);
     const double limit = DegToRad(10.0 / 3600.0);

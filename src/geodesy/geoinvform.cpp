@@ -41,8 +41,15 @@ long GeoSsnOf(const std::string& boxText) { return CLngRound(Val(boxText)); }
 
 GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool /*toStation*/) {
   GeoStationBoxes b;
-  b.lat = rec.Latitude.trimmed();
-  b.lon = rec.Longitude.trimmed();
+  const MarkPosition position = PositionOf(rec);
+  // The stored texts trimmed of blanks, as the boxes show them.
+  const auto trimmed = [](std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string();
+    return std::string(field.substr(first, field.find_last_not_of(' ') - first + 1));
+  };
+  b.lat = trimmed(position.latitude.field);
+  b.lon = trimmed(position.longitude.field);
   b.source = rec.HSource.trimmed();
   b.eht = rec.EllipHeight.trimmed();
   if (!AngleBoxFault(BlankNuls(b.lat), AngleBox::Latitude, "").empty() ||
@@ -54,19 +61,16 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool /*toStation*/) {
   }
   // The boxes show the hemisphere letters as signs: "-" for a southern
   // latitude and for an eastern longitude (the boxes' longitudes are west).
-  b.lat = SignedAngleText(b.lat, rec.LatHemi.view(), AngleAxis::Latitude);
-  b.lon = SignedAngleText(b.lon, rec.LonHemi.view(), AngleAxis::Longitude);
+  b.lat = SignedAngleText(b.lat, position.latitude.letterField, AngleAxis::Latitude);
+  b.lon = SignedAngleText(b.lon, position.longitude.letterField, AngleAxis::Longitude);
   // No position, no X, Y, Z (none at latitude and longitude 0).
   if (TrimBlanks(BlankNuls(b.lat)).empty() || TrimBlanks(BlankNuls(b.lon)).empty()) return b;
   const double h = Val(b.eht);
   // X, Y, Z of the mark's own position, read once from the stored pair as
   // every command reads it (the degrees of a text stored unpadded stand in
   // their columns; the letters give the signs), at either station.
-  std::string ignored;
-  const double lat = SignedAngle(StoredPositionText(rec, AngleAxis::Latitude), rec.LatHemi.view(),
-                                 AngleAxis::Latitude, ignored);
-  const double lon = SignedAngle(StoredPositionText(rec, AngleAxis::Longitude), rec.LonHemi.view(),
-                                 AngleAxis::Longitude, ignored);
+  const double lat = position.latitude.radians;
+  const double lon = position.longitude.radians;
   if (h == 0 || b.source != "A") return b;
   double X = 0, Y = 0, Z = 0;
   GeodeticToXYZ(lat, lon, h, X, Y, Z);
@@ -175,16 +179,11 @@ std::string SaveGeoPosition(const std::string& path, const std::string& toSsnTex
     if (!TrimBlanks(designation).empty()) rec.Designation = designation;
     // The boxes' signs become the hemisphere letters (a letter changes only
     // where the side does); the texts are stored packed and padded.
-    const StoredAngle latitude = StoredAngleOfBox(lat, rec.LatHemi.view(), AngleAxis::Latitude);
-    const StoredAngle longitude = StoredAngleOfBox(lon, rec.LonHemi.view(), AngleAxis::Longitude);
-    if (!latitude.text.empty()) {
-      rec.Latitude = latitude.text;
-      rec.LatHemi = latitude.letter;
-    }
-    if (!longitude.text.empty()) {
-      rec.Longitude = longitude.text;
-      rec.LonHemi = longitude.letter;
-    }
+    const MarkPosition stored = PositionOf(rec);
+    const StoredAngle latitude = StoredAngleOfBox(lat, stored.latitude.letterField, AngleAxis::Latitude);
+    const StoredAngle longitude = StoredAngleOfBox(lon, stored.longitude.letterField, AngleAxis::Longitude);
+    if (!latitude.text.empty()) SetPositionField(rec, AngleAxis::Latitude, latitude);
+    if (!longitude.text.empty()) SetPositionField(rec, AngleAxis::Longitude, longitude);
   });
   if (w.outcome != MarkWriteOutcome::Written)
     return MarkNotWrittenMessage(path, static_cast<int>(ssn), asRead, w);

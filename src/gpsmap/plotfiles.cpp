@@ -44,16 +44,31 @@ std::string GridColumns(double northing, double easting) {
 
 }  // namespace
 
-double PlotLatitude(const DescRecord& rec) {
-  const std::string t = Cleaned(StoredPositionText(rec, AngleAxis::Latitude));
+namespace {
+
+// The plots read the stored texts by their columns (seconds to two
+// decimals): the latitude without its side, the longitude west positive.
+double PlotLatitudeOf(const MarkPosition& p) {
+  const std::string& t = p.latitude.fixed;
   return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
 }
 
-double PlotLongitude(const DescRecord& rec) {
-  const std::string t = Cleaned(StoredPositionText(rec, AngleAxis::Longitude));
+double PlotLongitudeOf(const MarkPosition& p) {
+  const std::string& t = p.longitude.fixed;
   const double deg = Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
-  return IsNegativeHemisphere(rec.LonHemi.view(), AngleAxis::Longitude) ? -deg : deg;
+  return p.longitude.negative ? -deg : deg;
 }
+
+double PlotSignedLatitudeOf(const MarkPosition& p) {
+  const double lat = PlotLatitudeOf(p);
+  return p.latitude.negative ? -lat : lat;
+}
+
+}  // namespace
+
+double PlotLatitude(const DescRecord& rec) { return PlotLatitudeOf(PositionOf(rec)); }
+
+double PlotLongitude(const DescRecord& rec) { return PlotLongitudeOf(PositionOf(rec)); }
 
 PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
   PlotZone z;
@@ -69,9 +84,10 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
     if (r.SSN.isBlank()) continue;
     // A coordinate stored as 0 degrees (the equator, Greenwich) is one; a
     // blank one is none.
-    const double lat = PlotLatitude(r), lon = PlotLongitude(r);
-    if (lat != 0 || FieldHasText(r.Latitude.view())) {
-      const double signedLat = IsNegativeHemisphere(r.LatHemi.view(), AngleAxis::Latitude) ? -lat : lat;
+    const MarkPosition position = PositionOf(r);
+    const double lat = PlotLatitudeOf(position), lon = PlotLongitudeOf(position);
+    if (lat != 0 || position.latitude.has) {
+      const double signedLat = PlotSignedLatitudeOf(position);
       if (!points.HasLatitude()) minSigned = maxSigned = signedLat;
       minSigned = std::min(minSigned, signedLat);
       maxSigned = std::max(maxSigned, signedLat);
@@ -79,7 +95,7 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
       if (lat < z.minLat) z.minLat = lat;
       if (lat > z.maxLat) z.maxLat = lat;
     }
-    if (lon != 0 || FieldHasText(r.Longitude.view())) points.AddLongitude(lon);
+    if (lon != 0 || position.longitude.has) points.AddLongitude(lon);
   }
   z.found = points.HasLatitude() && points.HasLongitude();
   z.southern = minSigned + maxSigned < 0;
@@ -93,14 +109,13 @@ PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
   return z;
 }
 
-double PlotSignedLatitude(const DescRecord& rec) {
-  const double lat = PlotLatitude(rec);
-  return IsNegativeHemisphere(rec.LatHemi.view(), AngleAxis::Latitude) ? -lat : lat;
-}
+double PlotSignedLatitude(const DescRecord& rec) { return PlotSignedLatitudeOf(PositionOf(rec)); }
 
 std::string UtmCoordsLine(const DescRecord& r, const UtmGrid& grid, std::string& errorText) {
   double north = 0, east = 0;
-  errorText = UtmGridForward(grid, DegToRad(PlotSignedLatitude(r)), DegToRad(PlotLongitude(r)), north, east);
+  const MarkPosition position = PositionOf(r);
+  errorText = UtmGridForward(grid, DegToRad(PlotSignedLatitudeOf(position)), DegToRad(PlotLongitudeOf(position)),
+                             north, east);
   if (!errorText.empty()) return {};
   std::string designation = Cleaned(r.Designation.view()).substr(0, 30);
   designation.resize(30, ' ');

@@ -18,6 +18,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
+#include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/namedlines.h"
@@ -303,12 +304,12 @@ std::string FormattingCompleteMessage(const std::vector<std::string>& wouldNotFi
 
 bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp) {
   if (rec.State.isBlank() || !rec.QuadName.isBlank()) return false;
-  std::string lat = rec.Latitude.str(), lon = rec.Longitude.str(), error;
-  double phi = 0, lam = 0;
-  DMSToRad(lat, phi, error);
-  error.clear();
-  DMSToRad(lon, lam, error);
-  rec.QuadName = lookUp(rec.State.str(), phi, lam);
+  // The stored angles without their sides (0 when a text does not read).
+  const MarkPosition position = PositionOf(rec);
+  const auto unsignedRadians = [](const PositionField& f) {
+    return f.negative && f.radians != 0 ? -f.radians : f.radians;
+  };
+  rec.QuadName = lookUp(rec.State.str(), unsignedRadians(position.latitude), unsignedRadians(position.longitude));
   return true;
 }
 
@@ -317,7 +318,7 @@ InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
   const std::string text = rec.NewText.trimmed();
   if (text.rfind("THE STATION IS LOCATED", 0) == 0 || text.rfind("THE MARK IS LOCATED", 0) == 0)
     return InsertStep::Unchanged;
-  if (rec.Latitude.isBlank() || rec.Longitude.isBlank()) return InsertStep::Unchanged;
+  if (!HasPosition(rec)) return InsertStep::Unchanged;
   const std::optional<std::string> sentence = phrase(rec);
   if (!sentence) return InsertStep::Unchanged;
   const std::string inserted = *sentence + "\r\n\r\n" + text;

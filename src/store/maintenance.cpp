@@ -55,22 +55,22 @@ std::string PlainNumber(double v) {
 
 void RemoveQuietly(const fs::path& p) { disk::RemoveQuietly(p); }
 
-// Positions read from the record texts, in positive degrees (0 when blank).
-double LatitudeDegrees(const DescRecord& r) {
-  const std::string t = StoredPositionText(r, AngleAxis::Latitude);
+// Positions read from the record texts by their columns, in positive
+// degrees (0 when blank).
+double LatitudeDegrees(const MarkPosition& p) {
+  const std::string& t = p.latitude.fixed;
   return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
 }
-double LongitudeDegrees(const DescRecord& r) {
-  const std::string t = StoredPositionText(r, AngleAxis::Longitude);
+double LongitudeDegrees(const MarkPosition& p) {
+  const std::string& t = p.longitude.fixed;
   return Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
 }
 
-// True when the record's coordinate holds a position: a packed angle (at
-// least five digits before any point, one point at most). A position of
-// 0 degrees (on the equator, on Greenwich) is one; a blank field is none.
-bool HoldsAngle(const DescRecord& r, AngleAxis axis) {
-  const std::string t =
-      TrimBlanks(BlankNuls(axis == AngleAxis::Latitude ? r.Latitude.view() : r.Longitude.view()));
+// True when the coordinate holds a position: a packed angle (at least five
+// digits before any point, one point at most). A position of 0 degrees (on
+// the equator, on Greenwich) is one; a blank field is none.
+bool HoldsAngle(const PositionField& f) {
+  const std::string t = TrimBlanks(BlankNuls(f.field));
   const std::size_t point = t.find('.');
   if (t.find_first_not_of("0123456789.") != std::string::npos) return false;
   if (point != std::string::npos && t.find('.', point + 1) != std::string::npos) return false;
@@ -808,15 +808,16 @@ void GetProjectExtent(const std::string& path, double& minLat, double& minLon, d
 
 void ProjectExtentScan::add(const DescRecord& r) {
   if (r.SSN.isBlank()) return;
-  double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
-  latHemi = r.LatHemi.str();
-  lonHemi = r.LonHemi.str();
+  const MarkPosition position = PositionOf(r);
+  double lat = LatitudeDegrees(position), lon = LongitudeDegrees(position);
+  latHemi = position.latitude.letterField;
+  lonHemi = position.longitude.letterField;
   double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
-  if (lat != 0 || HoldsAngle(r, AngleAxis::Latitude)) {
+  if (lat != 0 || HoldsAngle(position.latitude)) {
     if (lat < minLat) minLat = lat;
     if (lat > maxLat) maxLat = lat;
   }
-  if (lon != 0 || HoldsAngle(r, AngleAxis::Longitude)) {
+  if (lon != 0 || HoldsAngle(position.longitude)) {
     if (lon < minLon) minLon = lon;
     if (lon > maxLon) maxLon = lon;
   }
@@ -834,11 +835,12 @@ void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
   double sumLat = 0, sumLon = 0;
   long n = 0;
   if (!ForEachMark(path, errorText, [&](const DescRecord& r) {
-        double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
-        latHemi = r.LatHemi.str();
-        lonHemi = r.LonHemi.str();
+        const MarkPosition position = PositionOf(r);
+        double lat = LatitudeDegrees(position), lon = LongitudeDegrees(position);
+        latHemi = position.latitude.letterField;
+        lonHemi = position.longitude.letterField;
         double height = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view()).value_or(0);
-        if ((lat != 0 || HoldsAngle(r, AngleAxis::Latitude)) && (lon != 0 || HoldsAngle(r, AngleAxis::Longitude))) {
+        if ((lat != 0 || HoldsAngle(position.latitude)) && (lon != 0 || HoldsAngle(position.longitude))) {
           sumLat += lat;
           sumLon += lon;
           ++n;

@@ -212,9 +212,12 @@ bool PositionReadWhole(const DescRecord& r) {
     }
     return IsValidDMS(t, degreeLimit);
   };
-  const char latHemi = r.LatHemi.view()[0], lonHemi = r.LonHemi.view()[0];
-  return (latHemi == 'N' || latHemi == 'S') && (lonHemi == 'E' || lonHemi == 'W') &&
-         whole(r.Latitude.view(), 2, 90) && whole(r.Longitude.view(), 3, 360);
+  const MarkPosition p = PositionOf(r);
+  const auto letterIs = [](const PositionField& f, char a, char b) {
+    return !f.letterField.empty() && (f.letterField[0] == a || f.letterField[0] == b);
+  };
+  return letterIs(p.latitude, 'N', 'S') && letterIs(p.longitude, 'E', 'W') && whole(p.latitude.field, 2, 90) &&
+         whole(p.longitude.field, 3, 360);
 }
 
 std::string StopWithDone(const std::string& reason, int done, const char* what) {
@@ -534,13 +537,11 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     std::string e;
     if (!ReadEachMarkRecord(desPath, rec, e, [&](long) {
           const int ssn = MarkSsn(rec);
-          if (ssn == 0 || !Trimmed(rec.County.view()).empty() || Trimmed(rec.Latitude.view()).empty() ||
-              Trimmed(rec.Longitude.view()).empty())
-            return;
+          const MarkPosition p = PositionOf(rec);
+          if (ssn == 0 || !Trimmed(rec.County.view()).empty() || !p.latitude.has || !p.longitude.has) return;
           marks.push_back({ssn, SsnText(rec),
-                           CountyPositionItem(BlankNuls(StoredPositionText(rec, AngleAxis::Latitude)), rec.LatHemi.view(),
-                                              BlankNuls(StoredPositionText(rec, AngleAxis::Longitude)),
-                                              rec.LonHemi.view()),
+                           CountyPositionItem(p.latitude.fixed, p.latitude.letterField, p.longitude.fixed,
+                                              p.longitude.letterField),
                            Trimmed(rec.Designation.view())});
         }))
       return Outcome(CouldNotReadMessage(desPath, e), MsgIcon::Critical);

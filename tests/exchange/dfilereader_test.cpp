@@ -12,6 +12,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/writeaudit.h"
+#include "store/markposition.h"
 #include "support/otherwriter.h"
 
 using namespace dfiletest;
@@ -216,6 +217,59 @@ TEST_F(DFileTest, PositionsInEveryQuarterRoundTrip) {
   EXPECT_EQ(pair(ReadRecord(imported, 3)), "S335136.00000 E1511240.00000");
   EXPECT_EQ(pair(ReadRecord(imported, 4)), "N053000.12345 W0771500.12345");
   EXPECT_EQ(pair(ReadRecord(imported, 5)), "S000000.00000 E0000000.00000");
+}
+
+// Marks stored unpadded, with blank or lower-case letters, in each quarter,
+// out to a D-file and back: each comes back as the same signed position,
+// exactly, its degrees padded (the seconds' decimals as stored) and its
+// letters the written ones.
+TEST_F(DFileTest, OddStoredPairsComeBackAsTheSamePositionInEveryQuarter) {
+  struct Row {
+    const char *ssn, *latHemi, *lat, *lonHemi, *lon;
+    const char *latBack, *lonBack;  // the stored pair after the import
+  } rows[] = {
+      {"0002", "n", "53000.5", "w", "771500.5", "N053000.5", "W0771500.5"},
+      {"0003", " ", "383000.0", " ", "0771500.0", "N383000.0", "W0771500.0"},
+      {"0004", "s", "53000.5", " ", "771500.5", "S053000.5", "W0771500.5"},
+      {"0005", "s", "000015.0", "w", "0100000.0", "S000015.0", "W0100000.0"},
+      {"0006", "S", "335136.0", "e", "1511240.0", "S335136.0", "E1511240.0"},
+      {"0007", "s", "12345.6", "e", "54321.1", "S012345.6", "E0054321.1"},
+      {"0008", " ", "12345.6", "e", "54321.1", "N012345.6", "E0054321.1"},
+      {"0009", "n", "123456.7", "E", "0654321.1", "N123456.7", "E0654321.1"},
+  };
+  const fs::path des = dir / "odd.des", dsc = dir / "odd.dsc";
+  std::vector<DescRecord> marks;
+  std::vector<std::string> ssns;
+  for (const Row& r : rows) {
+    DescRecord m = OneMark();
+    m.SSN = r.ssn;
+    m.LatHemi = r.latHemi;
+    m.Latitude = r.lat;
+    m.LonHemi = r.lonHemi;
+    m.Longitude = r.lon;
+    marks.push_back(m);
+    ssns.push_back(r.ssn);
+  }
+  WriteProject(des, HeaderRecord(), marks);
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, ssns, dsc.string(), AskUser()).written);
+  const fs::path imported = dir / "odd-in.des";
+  std::string ipath = imported.string(), err = "x";
+  ImportDFile(dsc.string(), ipath, err);
+  ASSERT_EQ(err, "");
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const Row& r = rows[i];
+    const DescRecord got = ReadRecord(imported, static_cast<long>(i) + 2);
+    ASSERT_EQ(got.SSN.str(), r.ssn);
+    const MarkPosition given = PositionOf(marks[i]), back = PositionOf(got);
+    ASSERT_TRUE(given.readable()) << r.ssn;
+    EXPECT_EQ(back.latitude.signedDegrees, given.latitude.signedDegrees) << r.ssn;
+    EXPECT_EQ(back.longitude.signedDegrees, given.longitude.signedDegrees) << r.ssn;
+    EXPECT_EQ(back.latitude.written + back.latitude.padded, r.latBack) << r.ssn;
+    EXPECT_EQ(back.longitude.written + back.longitude.padded, r.lonBack) << r.ssn;
+    EXPECT_EQ(back.latitude.letter, std::string(r.latBack, 1)) << r.ssn;
+    EXPECT_EQ(back.longitude.letter, std::string(r.lonBack, 1)) << r.ssn;
+  }
 }
 
 TEST_F(DFileTest, DerivedCodes) {

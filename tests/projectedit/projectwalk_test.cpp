@@ -232,6 +232,23 @@ TEST_F(ProjectWalkTest, ApproxLocationsOnlyOnceAndNotOnResetsOrNewTextsWithASent
   EXPECT_EQ(Bytes(), once);
 }
 
+// A coordinate holding only NULs (an old record never filled) is no
+// position: no sentence goes in, as for a blank one. A control beside it:
+// the same mark with both coordinates gets its sentence.
+TEST_F(ProjectWalkTest, ApproxLocationTakesACoordinateOfNulsAsNoPosition) {
+  const LocationPhrase phrase = [](const DescRecord&) {
+    return std::string("THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN.");
+  };
+  DescRecord nuls = Mark("0001", "D", " ");
+  nuls.Latitude.fillNuls();
+  nuls.Longitude = "0771234.5";
+  EXPECT_EQ(InsertApproxLocation(nuls, phrase), InsertStep::Unchanged);
+  EXPECT_EQ(nuls.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+  DescRecord both = nuls;
+  both.Latitude = "381234.5";
+  EXPECT_EQ(InsertApproxLocation(both, phrase), InsertStep::Inserted);
+}
+
 // A mark the sentence leaves out keeps its text and is not counted; the
 // closing message names the marks left out, the first 20 of them.
 TEST_F(ProjectWalkTest, ApproxLocationsLeftOutMarkByMark) {

@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +238,50 @@ class PositionWindow : public QObject {
   // A mark loaded as a stored file holds it, passed through and closed: a
   // latitude stored without its leading zero (as a GPX or KML import writes
   // one below 10 degrees) was not padded at the pass and Close said
+  // A stored pair is shown as it stands (trimmed; a blank letter as the
+  // side it reads as) and read back from the boxes as shown, in every
+  // quarter, whatever its padding and letters: the texts byte for byte, the
+  // same side. The boxes reach the record through its position value.
+  void storedPairsShowAndReadBackAsTheyStand_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("latHemi");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("lonHemi");
+    QTest::addColumn<QString>("shownLetters");
+    QTest::newRow("north-west, padded") << "384512.12345" << "N" << "0771234.12345" << "W" << "NW";
+    QTest::newRow("north-west, unpadded") << "53000.0" << "N" << "771500.5" << "W" << "NW";
+    QTest::newRow("south-east, lower-case") << "335136.00000" << "s" << "1511240.00000" << "e" << "se";
+    QTest::newRow("south-west, unpadded, lower-case") << "53000.1" << "s" << "771500." << "w" << "sw";
+    QTest::newRow("north-west, blank letters") << "000015.0" << " " << "0100000.0" << " " << "NW";
+    QTest::newRow("south-east, unpadded") << "12345.6" << "S" << "54321.1" << "E" << "SE";
+    QTest::newRow("north-east, lower-case") << "123456.7" << "n" << "0654321.1" << "e" << "ne";
+  }
+  void storedPairsShowAndReadBackAsTheyStand() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, latHemi);
+    QFETCH(QString, longitude);
+    QFETCH(QString, lonHemi);
+    QFETCH(QString, shownLetters);
+    DescRecord rec = PositionRecord("0771234.1", "O", "4", "W");
+    rec.Latitude = latitude.toStdString();
+    rec.LatHemi = latHemi.toStdString();
+    rec.Longitude = longitude.toStdString();
+    rec.LonHemi = lonHemi.toStdString();
+    f->LoadBoxes(rec);
+    QCOMPARE(f->txtLatitude->text(), latitude.trimmed());
+    QCOMPARE(f->txtLongitude->text(), longitude.trimmed());
+    QCOMPARE(f->txtHemi1->text() + f->txtHemi2->text(), shownLetters);
+    DescRecord back;
+    ClearRecord(back);
+    f->bindings().Read(back);
+    QCOMPARE(back.Latitude.str(), rec.Latitude.str());
+    QCOMPARE(back.Longitude.str(), rec.Longitude.str());
+    QCOMPARE(QString::fromStdString(back.LatHemi.str() + back.LonHemi.str()), shownLetters);
+    QCOMPARE(PositionOf(back).latitude.signedDegrees, PositionOf(rec).latitude.signedDegrees);
+    QCOMPARE(PositionOf(back).longitude.signedDegrees, PositionOf(rec).longitude.signedDegrees);
+    QVERIFY(prompts->asked.empty());
+  }
+
   // "Invalid latitude!"; a blank horizontal datum was not given the default
   // as the longitude was passed and Close said "Horizontal datum required!".
   void aPassSettlesWhatTheLeaveRulesSettle_data() {

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 
@@ -34,8 +35,7 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
                              stateBox ? stateBox() : std::string()));
   };
   tools.located = [stateBox](frmDescText& window) {
-    if (ReplaceAll(CurDesc.Latitude.str(), " ", "").empty() ||
-        ReplaceAll(CurDesc.Longitude.str(), " ", "").empty()) {
+    if (!HasPosition(CurDesc)) {
       MsgBox("No position has been entered for this mark!", MsgButtons::Ok, MsgIcon::Critical,
              strProgramTitle);
       return;

@@ -24,6 +24,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/markheight.h"
+#include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/texthelpers.h"
@@ -64,6 +65,22 @@ void AddRow(QGridLayout* grid, int row, std::initializer_list<std::pair<QLabel*,
     grid->addWidget(box, row, col + 1, Qt::AlignLeft);
     col += 2;
   }
+}
+
+// The position boxes are bound through the mark's position value: each box
+// shows its stored text or letter byte for byte and stores what it holds
+// through the one writer (store/markposition.h).
+FormBindings<DescRecord>::Getter PositionTextOf(AngleAxis axis) {
+  return [axis](const DescRecord& r) { return PositionOf(r).of(axis).field; };
+}
+FormBindings<DescRecord>::Setter PositionTextTo(AngleAxis axis) {
+  return [axis](DescRecord& r, std::string_view text) { SetPositionText(r, axis, text); };
+}
+FormBindings<DescRecord>::Getter PositionLetterOf(AngleAxis axis) {
+  return [axis](const DescRecord& r) { return PositionOf(r).of(axis).letterField; };
+}
+FormBindings<DescRecord>::Setter PositionLetterTo(AngleAxis axis) {
+  return [axis](DescRecord& r, std::string_view letter) { SetPositionLetter(r, axis, letter); };
 }
 
 }  // namespace
@@ -268,10 +285,14 @@ void frmPosition::BindBoxes() {
   // The latitude and longitude boxes also take a northing and easting with
   // thousands commas for F3, so they are wider than their fields.
   constexpr int kPlaneTextWidth = 16;
-  bindings_.Bind(txtLatitude, &DescRecord::Latitude, opts(txtLatitude, kPlaneTextWidth))
-      .Bind(txtHemi1, &DescRecord::LatHemi, opts(txtHemi1))
-      .Bind(txtLongitude, &DescRecord::Longitude, opts(txtLongitude, kPlaneTextWidth))
-      .Bind(txtHemi2, &DescRecord::LonHemi, opts(txtHemi2))
+  bindings_
+      .Bind(txtLatitude, PositionTextOf(AngleAxis::Latitude), PositionTextTo(AngleAxis::Latitude),
+            opts(txtLatitude, kPlaneTextWidth))
+      .Bind(txtHemi1, PositionLetterOf(AngleAxis::Latitude), PositionLetterTo(AngleAxis::Latitude), opts(txtHemi1, 1))
+      .Bind(txtLongitude, PositionTextOf(AngleAxis::Longitude), PositionTextTo(AngleAxis::Longitude),
+            opts(txtLongitude, kPlaneTextWidth))
+      .Bind(txtHemi2, PositionLetterOf(AngleAxis::Longitude), PositionLetterTo(AngleAxis::Longitude),
+            opts(txtHemi2, 1))
       .Bind(cboHSource, &DescRecord::HSource, opts(cboHSource))
       .Bind(cboHDatum, &DescRecord::HDatum, opts(cboHDatum))
       .Bind(txtHEpoch, &DescRecord::HEpoch, opts(txtHEpoch))
