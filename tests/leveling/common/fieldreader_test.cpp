@@ -110,7 +110,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/editors/viewerservices.cpp", 1},
     {"leveling/products/adjustinput.cpp", 5},
     {"leveling/products/bmslisting.cpp", 2},
-    {"leveling/products/levelplot.cpp", 6},
+    {"leveling/products/levelplot.cpp", 4},
     {"leveling/products/newminusold.cpp", 8},
     {"leveling/products/spath.cpp", 5},
     {"leveling/products/statistics.cpp", 2},
