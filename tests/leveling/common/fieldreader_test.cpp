@@ -77,7 +77,6 @@ std::vector<int> RawValLines(const std::string& code) {
 // The files not yet moved, with the raw calls each still holds.
 const std::map<std::string, int> kNotYetMoved = {
     {"leveling/common/jobrules.cpp", 6},  // the field reader itself, and the rules it serves
-    {"leveling/build/abstractlisting.cpp", 1},
     {"leveling/build/abstractmerge.cpp", 2},
     {"leveling/build/abstractnetwork.cpp", 1},
     {"leveling/build/dummydesc.cpp", 3},
