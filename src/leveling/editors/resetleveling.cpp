@@ -474,7 +474,8 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
 
 std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox) {
   const bool feet = TrimBlanks(unitsBox) == "F";
-  if (feet == mark.heightInFeet) return mark.orthoHeight;
+  // A stored text that is no number (a lone ".") is no height in any unit.
+  if (feet == mark.heightInFeet) return IsHeightNumber(mark.orthoHeight) ? mark.orthoHeight : std::string();
   const std::optional<double> metres = HeightInMetres(mark.orthoHeight, mark.heightInFeet ? "FT" : "M");
   if (!metres) return {};
   return FormatNumber(feet ? *metres * kSurveyFeetPerMeter : *metres, "###0.000");

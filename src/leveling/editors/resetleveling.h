@@ -188,7 +188,8 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
 // A picked mark's height as an elevation box shows it, in the units the
 // general form's units box says ("F" feet, anything else metres): the
 // stored text as it stands when its units are those, else converted
-// ("###0.000"); "" for a mark without a height.
+// ("###0.000"); "" for a mark without a height (a blank field, or one whose
+// text is no number).
 std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox);
 
 // The typing rule of the designation boxes: the message for `code` typed

@@ -584,6 +584,27 @@ TEST(ResetLeveling, ABlankElevationOrDistanceIsNoZero) {
   }
 }
 
+// A picked mark's height in the units box's unit: a stored "." (left by an
+// earlier B-file import for blank columns) is no height in either unit (it
+// was shown as "." in its own unit and read as 0 m); beside it, heights
+// given, as stored or converted.
+TEST(ResetLeveling, APickedMarkWithAHeightThatIsNoNumberHasNone) {
+  const auto mark = [](const char* height, bool feet) {
+    ResetProjectMark m;
+    m.orthoHeight = height;
+    m.heightInFeet = feet;
+    return m;
+  };
+  for (const bool feet : {false, true})
+    for (const char* box : {"M", "F", ""}) {
+      EXPECT_EQ(ResetMarkHeightIn(mark(".", feet), box), "") << feet << box;
+      EXPECT_EQ(ResetMarkHeightIn(mark("          ", feet), box), "") << feet << box;
+    }
+  EXPECT_EQ(ResetMarkHeightIn(mark("100.000   ", false), "M"), "100.000   ");
+  EXPECT_EQ(ResetMarkHeightIn(mark("328.083", true), "M"), "100.000");
+  EXPECT_EQ(ResetMarkHeightIn(mark("100", false), "F"), "328.083");
+}
+
 // A value never given is named, not taken for 0: a blank published
 // elevation (the replacement was the mean difference alone) and a running
 // with no readings (M- .000 and the old elevation for the new mark).
