@@ -85,7 +85,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/markidentity.cpp", 1},
     {"leveling/build/obsreader.cpp", 10},
     {"leveling/build/runningrecords.cpp", 3},
-    {"leveling/build/sectionblock.cpp", 2},
+    {"leveling/build/sectionblock.cpp", 1},
     {"leveling/build/sectionreduce.cpp", 8},
     {"leveling/build/sectionstats.cpp", 2},
     {"leveling/build/timefields.cpp", 2},
