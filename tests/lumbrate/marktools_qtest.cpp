@@ -290,7 +290,8 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
 
   // File > Open of an observation file with the description file's dialog
   // cancelled: no project is open, which is no failure. The list holds its
-  // mean row (0); a click on a row, which has no project height, shifts
+  // mean row, blank: no mark was compared (it showed a mean of nothing as
+  // 0.00000); a click on a row, which has no project height, shifts
   // nothing (it shifted every row by minus the row's elevation, taking 0 for
   // the height); the mean row's click gives every row its own elevation back,
   // which Save and the CSV file carry. It once said "Error indexing file!"
@@ -312,7 +313,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(list->NumRows, 2);
       QCOMPARE(list->ListView1->topLevelItemCount(), 3);
       QCOMPARE(Cell(list, 2, 3), QString("MEAN DIFFERENCE"));
-      QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
+      QCOMPARE(Cell(list, 2, 7), QString(""));
       QCOMPARE(Cell(list, 0, 6), QString(""));
       ClickRow(list, 1);
       QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
@@ -321,7 +322,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
       QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
       QCOMPARE(Cell(list, 0, 7), QString(""));
-      QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
+      QCOMPARE(Cell(list, 2, 7), QString(""));
       list->cmdCSVFile->click();
       list->cmdOkay->click();
     });
@@ -334,7 +335,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
              QString(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
                      "000020,0012,      ,BM TWELVE                , 100.00000, 100.00000,,\r\n"
                      "000030,0003,      ,BM THREE                 ,  98.50000,  98.50000,,\r\n"
-                     ",,,MEAN DIFFERENCE,,,,   0.00000\r\n"));
+                     ",,,MEAN DIFFERENCE,,,,\r\n"));
     Close();
   }
 
