@@ -8,9 +8,9 @@
 
 #include "datasheet/datasheetformat.h"
 #include "platform/oldtext.h"
-#include "store/markheight.h"
 #include "store/anglehelpers.h"
 #include "store/lookups.h"
+#include "store/markheight.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
@@ -257,8 +257,9 @@ void Walk::Height(std::string_view line, int datum) {
   // The first height line of the mark gives the height; a record that
   // already holds one keeps it, and with it its datum, source and
   // technique: a height and its labels are one value, never an old number
-  // under the line's labels.
-  if (!CleanField(r.OrthoHeight.view()).empty()) return;
+  // under the line's labels. A stored text that is no number (a lone "."
+  // an earlier B-file import left) is no height: the line gives one.
+  if (HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view())) return;
   const DsColumn& c = ColChar(line, 26) == '-' ? kDsHeightReadDash : DsCol(kDsHeightLine, "Meters");
   const std::string_view height = TrimView(Cols(line, c));
   // A line without a height (one written for a mark that has none) gives

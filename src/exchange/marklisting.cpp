@@ -69,7 +69,9 @@ MarkFields ListingFields(bool byQuad, bool csv) {
     // In metres: a height stored in feet is turned into metres.
     const char* pattern = csv ? "###0.0000" : "###0.00000";
     const std::optional<double> metres = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
-    const std::string elevation = metres && HeightUnitsAreFeet(r.OrthoHeightUnits.view())
+    // A height that is no number (a lone ".") is none: the column stays blank.
+    const std::string elevation = !metres ? PadFormat(std::string_view(), pattern)
+                                  : HeightUnitsAreFeet(r.OrthoHeightUnits.view())
                                       ? PadFormat(*metres, pattern)
                                       : PadFormat(r.OrthoHeight.view(), pattern);
     // The letters as every product writes them: upper-case, a blank as N

@@ -4,25 +4,17 @@
 #include <vector>
 
 #include "store/anglehelpers.h"
+#include "store/markheight.h"
 #include "store/texthelpers.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// Digits with at most one decimal point, at least one digit.
+// Digits with at most one decimal point, at least one digit: a height's
+// number as the store reads one, with no sign and nothing around it.
 bool PlainNumber(std::string_view s) {
-  bool digit = false, point = false;
-  for (char c : s) {
-    if (IsDigit(c)) {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
+  return !s.empty() && IsDigitOrPoint(s.front()) && IsDigitOrPoint(s.back()) && IsHeightNumber(s);
 }
 
 std::string Fault(std::string_view what, std::string_view text, std::string_view expected) {

@@ -53,13 +53,15 @@ bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum) {
 }
 
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units) {
-  if (!FieldHasText(height)) return std::nullopt;
+  // A blank field, or a text that is no number (a lone "." an old import
+  // left, "N/A"), is no height: never 0 m.
+  if (!IsHeightNumber(height)) return std::nullopt;
   const double value = Val(BlankNuls(height));
   return HeightUnitsAreFeet(units) ? value / kSurveyFeetPerMeter : value;
 }
 
 std::string HeightMetresText(std::string_view height, std::string_view units) {
-  if (!FieldHasText(height)) return {};
+  if (!IsHeightNumber(height)) return {};
   if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
   return FormatNumber(*HeightInMetres(height, units), "###0.000");
 }

@@ -7,7 +7,9 @@
 // of both programs, whatever file it came from.
 //
 // Rules a newcomer must not break:
-//  - A blank height field is no height (never 0 m).
+//  - A blank height field is no height (never 0 m), nor is a field whose
+//    text is no number (IsHeightNumber): a lone "." that an earlier B-file
+//    import stored for blank columns is no 0 m.
 //  - Units "FT" or "F" (any case, blanks around ignored) are US survey
 //    feet; any other code, blank included, is metres, as stored heights
 //    are metres unless said otherwise.
@@ -46,11 +48,12 @@ bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum);
 // True when a height's units code says feet ("FT" or "F").
 bool HeightUnitsAreFeet(std::string_view units);
 
-// The height in metres, or none for a blank field (blanks and NULs).
+// The height in metres, or none for a blank field (blanks and NULs) or a
+// text that is no number (IsHeightNumber).
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units);
 
 // A height field in metres as the mark table and the exports hold it: the
 // field as it stands when its units are metres; a feet height turned into
 // metres with three decimals ("###0.000", the D-file reader's form); a
-// blank field gives "".
+// blank field, or one whose text is no number, gives "".
 std::string HeightMetresText(std::string_view height, std::string_view units);

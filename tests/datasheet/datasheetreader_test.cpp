@@ -274,6 +274,15 @@ TEST_F(ReaderTest, FirstHeightLineGivesTheHeightWithItsDatumAndSource) {
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), "7.5");
   EXPECT_EQ(T(CurDesc.VDatum) + T(CurDesc.VSource), "LTS");
+  // A lone "." (an earlier B-file import's blank columns) holds no height:
+  // the first line gives it, with its labels (the "." was kept).
+  ClearDescRecord();
+  CurDesc.OrthoHeight = ".";
+  CurDesc.VDatum = "LT";
+  CurDesc.VSource = "S";
+  ASSERT_EQ(Parse(lines), "");
+  EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), "123.456");
+  EXPECT_EQ(T(CurDesc.VDatum) + T(CurDesc.VSource) + T(CurDesc.VTech), "88AN");
 }
 
 TEST_F(ReaderTest, HeightSourceWordsAndTheDashLayout) {

@@ -277,8 +277,12 @@ TEST_F(WriterTest, HeightLineVariants) {
       {"S", " ", "PR", "12.5", " AB1234* PRVD02      -        13.     (meters)      41.     (feet)  SCALED"},
       // A scaled line without source and height carries no values.
       {" ", " ", "XX", "", " AB1234*             -  " + std::string(14, ' ') + "(meters)" + std::string(14, ' ') + "(feet)  SCALED"},
-      // A height that is no number stands as it is (the whole field); its feet are zero.
-      {"S", " ", "  ", "abc", " AB1234* NAVD 88     -      abc       (meters)       0.     (feet)  SCALED"},
+      // A height that is no number is none, as a blank one: no values (it
+      // once stood as it is, with feet of zero), nor for a lone "." an
+      // earlier B-file import stored.
+      {"S", " ", "  ", "abc", " AB1234* NAVD 88     -                (meters)              (feet)  SCALED"},
+      {"S", " ", "  ", ".", " AB1234* NAVD 88     -                (meters)              (feet)  SCALED"},
+      {"S", " ", "  ", "", " AB1234* NAVD 88     -                (meters)              (feet)  SCALED"},
   };
   for (const Case& c : cases) {
     SampleMark();

@@ -204,3 +204,20 @@ TEST_F(MarkListingTest, PhotoFlagsFromThePhotoFolder) {
   EXPECT_EQ(flags, "     ");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
+
+// A stored height that is no number (a lone "." an earlier B-file import
+// left) is listed as none, as a blank one is (the "." was written in the
+// elevation column). Beside it, the golden listing with the height given.
+TEST_F(MarkListingTest, AHeightThatIsNoNumberIsListedAsNone) {
+  std::vector<DescRecord> marks = ListedMarks();
+  ASSERT_NE(marks[0].OrthoHeight.trimmed(), "");
+  std::vector<std::string> listings;
+  for (const char* height : {"", "."}) {
+    marks[0].OrthoHeight = height;
+    marks[0].OrthoHeightUnits = "M ";
+    WriteProject(project, ThreeMarksHeader(), marks);
+    listings.push_back(Listing(false, false) + Listing(false, true));
+  }
+  EXPECT_EQ(listings[1], listings[0]);
+  EXPECT_NE(listings[0], UnifiedFixture("proj.inx") + UnifiedFixture("proj.csv"));
+}

@@ -221,6 +221,10 @@ TEST_F(PointExportsTest, GpxLeavesOutMarksWithoutPositionAndNamesThem) {
       {"never cleared", {.ssn = "0002", .designation = "NULS", .nuls = true}, false, ""},
       {"no height", {.ssn = "0002", .designation = "LOW", .latHemi = "N", .lat = "390000.00000", .lonHemi = "W",
                      .lon = "0770000.00000"}, true, ""},
+      // A lone "." an earlier B-file import stored for blank columns is no
+      // height (it was written <ele>0.000</ele>).
+      {"height stored as a point", {.ssn = "0002", .designation = "DOT", .latHemi = "N", .lat = "390000.00000",
+                                    .lonHemi = "W", .lon = "0770000.00000", .ortho = "."}, true, ""},
       {"height of 0 m", {.ssn = "0002", .designation = "SHORE", .latHemi = "N", .lat = "390000.00000",
                          .lonHemi = "W", .lon = "0770000.00000", .ortho = "0.000"}, true, "    <ele>0.000</ele>\n"},
       // A height stored in feet is written in metres (328.083 ft is 99.9999

@@ -290,7 +290,8 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
 
   // File > Open of an observation file with the description file's dialog
   // cancelled: no project is open, which is no failure. The list holds its
-  // mean row (blank: no mark has a project height); a click on a row, which has no project height, shifts
+  // mean row, blank: no mark was compared (it showed a mean of nothing as
+  // 0.00000); a click on a row, which has no project height, shifts
   // nothing (it shifted every row by minus the row's elevation, taking 0 for
   // the height); the mean row's click gives every row its own elevation back,
   // which Save and the CSV file carry. It once said "Error indexing file!"
@@ -312,7 +313,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(list->NumRows, 2);
       QCOMPARE(list->ListView1->topLevelItemCount(), 3);
       QCOMPARE(Cell(list, 2, 3), QString("MEAN DIFFERENCE"));
-      QCOMPARE(Cell(list, 2, 7), QString(""));  // a mean of no mark is none
+      QCOMPARE(Cell(list, 2, 7), QString(""));
       QCOMPARE(Cell(list, 0, 6), QString(""));
       ClickRow(list, 1);
       QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
@@ -321,7 +322,7 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
       QCOMPARE(Cell(list, 1, 5), QString("  98.50000"));
       QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
       QCOMPARE(Cell(list, 0, 7), QString(""));
-      QCOMPARE(Cell(list, 2, 7), QString(""));  // a mean of no mark is none
+      QCOMPARE(Cell(list, 2, 7), QString(""));
       list->cmdCSVFile->click();
       list->cmdOkay->click();
     });

@@ -134,6 +134,30 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     viewer->hide();
   }
 
+  // A *30* whose field elevation was left blank: the report is written and
+  // shown, and the mark compared with nothing is named in a box (before it
+  // was compared from 0 without a word).
+  void aBlankFieldElevationIsNamedAfterTheReport() {
+    std::string hgz = pvtest::ReadBytes(strVertObsFileName);
+    const std::size_t bravo = hgz.find("000070*30*0002BM BRAVO");
+    QVERIFY(bravo != std::string::npos);
+    hgz.replace(bravo + 51, 10, std::string(10, ' '));
+    pvtest::WriteBytes(strVertObsFileName, hgz);
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104"};
+    Trigger("mnuNewminold");
+    QVERIFY(fs::exists(strNmoFileName));
+    QVERIFY(pvtest::ReadBytes(strNmoFileName) != pvtest::ReadBytes(ProductsFixture("line.nmo")));
+    QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+    QCOMPARE(Q(s->asked.back().text),
+             QString("*30* record 000070 (0002 BM BRAVO): field elevation blank (columns 52-61); the mark is "
+                     "compared with nothing.\r\n"));
+    frmEdit* viewer = EditWindow();
+    QCOMPARE(Q(viewer->EditFileName), Q(strNmoFileName));
+    QVERIFY(viewer->isVisible());
+    viewer->hide();
+  }
+
   // The line's files from the old system, where case did not count
   // ("LINE.ABS" and an older "LINE.NMO" beside "line.hgz"): the abstract is
   // found and the report written over the old one, keeping its spelling.

@@ -706,11 +706,11 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QStringList corrected = book;
     corrected[1] = "txtPlus(1)=1.400";
     QTest::newRow("the backsight of row 1 corrected last") << (corrected + QStringList{"txtPlus(1)=1.500"}) << table;
-    // A foresight taken out: its elevation goes, the backsight of its row
-    // counts from 0 (an empty box is 0), and the row below follows it.
+    // A foresight taken out: its elevation goes, and with it the height of
+    // instrument of its row and the elevation below (an empty box is no 0:
+    // they were 2.000 and 1.200).
     QTest::newRow("the foresight of row 2 taken out")
-        << (book + QStringList{"txtMinus(2)="})
-        << QStringList{"HI(1)=101.500", "Elev(1)=100.000", "HI(2)=2.000", "Elev(3)=1.200"};
+        << (book + QStringList{"txtMinus(2)="}) << QStringList{"HI(1)=101.500", "Elev(1)=100.000"};
   }
   void theTableFollowsEveryReading() {
     QFETCH(QStringList, typed);

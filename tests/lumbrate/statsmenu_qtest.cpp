@@ -50,7 +50,12 @@ class StatsMenuTest : public QObject {
     QAction* item = w->action("mnuStats");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    QVERIFY(s->asked.empty());
+    // The running's setups were left blank: not counted, and named once the
+    // file is written.
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s->asked[0].title), QString("Statistics"));
+    QCOMPARE(QString::fromStdString(s->asked[0].text),
+             QString("Running record 000020: number of setups blank (columns 45-47): not counted.\r\n"));
     const std::string stt = pvtest::ReadBytes(dir / "LINE1.stt");
     QCOMPARE(QString::fromStdString(stt),
              QString::fromStdString(BuildStatistics(
@@ -60,6 +65,15 @@ class StatsMenuTest : public QObject {
     QCOMPARE(QString::fromStdString(EditWindow()->EditFileName),
              QString::fromStdString(strSttFileName));
     QVERIFY(EditWindow()->isVisible());
+    EditWindow()->hide();
+
+    // With the setups given nothing is named.
+    running.replace(44, 3, " 12");
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n" + running + "\r\n");
+    s->asked.clear();
+    item->trigger();
+    QVERIFY(s->asked.empty());
+    QVERIFY(pvtest::ReadBytes(dir / "LINE1.stt").find(" 260612  9:45 10:20 0:35") != std::string::npos);
     EditWindow()->hide();
     w.reset();
     InstallPrompts(nullptr);

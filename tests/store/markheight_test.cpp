@@ -64,6 +64,22 @@ TEST(MarkHeight, AHeightIsANumberAndNothingElse) {
     EXPECT_FALSE(IsHeightNumber(no)) << no;
 }
 
+// A stored text that is no number is no height, as a blank one: a lone "."
+// (stored by an earlier B-file import for blank columns) was read as 0 m
+// by every product. Beside it, heights given, 0 among them.
+TEST(MarkHeight, AStoredTextThatIsNoNumberIsNoHeight) {
+  for (const char* none : {"", "          ", ".", "    .     ", "N/A", "-"}) {
+    EXPECT_FALSE(HeightInMetres(none, "M ").has_value()) << none;
+    EXPECT_FALSE(HeightInMetres(none, "FT").has_value()) << none;
+    EXPECT_EQ(HeightMetresText(none, "M "), "") << none;
+    EXPECT_EQ(HeightMetresText(none, "FT"), "") << none;
+  }
+  EXPECT_EQ(HeightInMetres("   0.000  ", "M ").value_or(-1), 0);
+  EXPECT_EQ(HeightInMetres(" -1.250", "  ").value_or(-1), -1.25);
+  EXPECT_EQ(HeightMetresText("  .5", "M "), "  .5");
+  EXPECT_EQ(HeightMetresText("328.083", "FT"), "100.000");
+}
+
 // A datum unknown on either side is taken as the job's.
 TEST(MarkHeight, OtherDatumOnlyWhenBothAreKnownAndDiffer) {
   EXPECT_TRUE(HeightOnOtherDatum("29", "88"));

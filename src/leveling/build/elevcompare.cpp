@@ -98,7 +98,7 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     if (notFound == 0 && CurDesc.VSource.str() == "A" && HeightOnOtherDatum(CurDesc.VDatum.view(), jobDatum)) {
       // A height on another datum is no height of this file's line: it
       // would shift every elevation onto its datum.
-      if (FieldHasText(CurDesc.OrthoHeight.view()))
+      if (HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()))
         list.notes += OtherDatumNote(ssn, CurDesc.VDatum.view(), jobDatum) + "\r\n";
     } else if (notFound == 0 && CurDesc.VSource.str() == "A") {
       // The height in metres (one stored in feet turned into metres); a

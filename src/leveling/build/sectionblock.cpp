@@ -1,8 +1,10 @@
 #include "leveling/build/sectionblock.h"
 
 #include <cmath>
+#include <optional>
 
 #include "leveling/common/calcs.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -43,7 +45,10 @@ void PutSectionValues(std::string& line2, float SectionFBDiff, float SectionElev
 
 std::string RunningLineText(const std::string& record, const RunningLineValues& v) {
   const std::string date(MidText(record, 11, 6));
-  std::string text = (Val(MidText(record, 11, 2)) > 50 ? "19" : "20") + date + " ";
+  // The century of the year given; a date left blank gets none (it was
+  // shown "20" before its blanks).
+  const std::optional<double> year = TakenValue(MidText(record, 11, 2));
+  std::string text = (!year ? "  " : *year > 50 ? "19" : "20") + date + " ";
   text += std::string(MidText(record, 26, 2)) + ":" + std::string(MidText(record, 28, 2));
   text += v.forward ? " F " : " B ";
   text += PadFormat(v.temperature, "##0.0 ");

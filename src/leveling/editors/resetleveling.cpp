@@ -296,12 +296,13 @@ std::string WriteResetFiles(const std::string& rptPath, const std::string& secti
 // --- The running window's field book -------------------------------------------------------
 
 std::string RunningHI(const std::string& elev, const std::string& plus) {
-  if (TrimBlanks(plus).empty()) return {};
+  // An elevation never given is no 0: no height of instrument is made of it.
+  if (TrimBlanks(plus).empty() || TrimBlanks(elev).empty()) return {};
   return FormatNumber(Val(elev) + Val(plus), "###0.000");
 }
 
 std::string RunningElev(const std::string& hiBefore, const std::string& minus) {
-  if (TrimBlanks(minus).empty()) return {};
+  if (TrimBlanks(minus).empty() || TrimBlanks(hiBefore).empty()) return {};
   return FormatNumber(Val(hiBefore) - Val(minus), "###0.000");
 }
 
@@ -326,9 +327,15 @@ void DeriveRunningTable(ResetRunning& r, RunningTotalsForm form) {
     foresight = foresight || given(r.txtMinus[i + 1]);
     distance = distance || given(r.txtBSDist[i]) || given(r.txtFSDist[i + 1]);
   }
+  // A sight read without its distance leaves the distance totals unknown:
+  // a blank distance is no 0.
+  bool distancesGiven = true;
+  for (std::size_t i = 0; i < 9; ++i)
+    distancesGiven = distancesGiven && (!given(r.txtPlus[i]) || given(r.txtBSDist[i])) &&
+                     (!given(r.txtMinus[i + 1]) || given(r.txtFSDist[i + 1]));
   const RunningSums s = SumRunning(r);
   r.txtElevDiff = foresight ? FormatNumber(s.plus - s.minus, "##0.000") : std::string();
-  if (!foresight && !distance) {
+  if ((!foresight && !distance) || !distancesGiven) {
     r.txtTotDist.clear();
     r.txtImbal.clear();
     return;
@@ -467,7 +474,8 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
 
 std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox) {
   const bool feet = TrimBlanks(unitsBox) == "F";
-  if (feet == mark.heightInFeet) return mark.orthoHeight;
+  // A stored text that is no number (a lone ".") is no height in any unit.
+  if (feet == mark.heightInFeet) return IsHeightNumber(mark.orthoHeight) ? mark.orthoHeight : std::string();
   const std::optional<double> metres = HeightInMetres(mark.orthoHeight, mark.heightInFeet ? "FT" : "M");
   if (!metres) return {};
   return FormatNumber(feet ? *metres * kSurveyFeetPerMeter : *metres, "###0.000");

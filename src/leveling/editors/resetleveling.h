@@ -106,10 +106,10 @@ std::string SettleResetFiles(const std::string& rptPath, const std::string& obsP
 // --- The running window's field book -------------------------------------------------------
 
 // Leaving backsight i: HI(i) = Elev(i) + Plus(i) formatted "###0.000", or ""
-// when the backsight is blank.
+// when the backsight or the elevation is blank.
 std::string RunningHI(const std::string& elev, const std::string& plus);
 // Leaving foresight i: Elev(i) = HI(i - 1) - Minus(i) formatted "###0.000",
-// or "" when the foresight is blank.
+// or "" when the foresight or the height of instrument is blank.
 std::string RunningElev(const std::string& hiBefore, const std::string& minus);
 // The height of instrument foresight k (0-9) is read from: that of row
 // k - 1, or, over rows left empty (no backsight, HI or foresight), that of
@@ -128,7 +128,7 @@ enum class RunningTotalsForm { AsTheyStand, Readings, Distances };
 // given. Then the totals from the same readings (SumRunning): the elevation
 // difference P - M "##0.000" once a foresight is read ("" before), the total
 // distance FS + BS and the imbalance BS - FS once a foresight or a distance
-// is given ("" before), in `form`. What the table and its totals show
+// is given and every sight read has its distance ("" otherwise), in `form`. What the table and its totals show
 // follow every box they are computed from, whatever the order the boxes
 // were filled in; run again it changes nothing. Every leave of the running
 // window, the three-wire fill, Okay, the window's showing and the report
@@ -188,7 +188,8 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
 // A picked mark's height as an elevation box shows it, in the units the
 // general form's units box says ("F" feet, anything else metres): the
 // stored text as it stands when its units are those, else converted
-// ("###0.000"); "" for a mark without a height.
+// ("###0.000"); "" for a mark without a height (a blank field, or one whose
+// text is no number).
 std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox);
 
 // The typing rule of the designation boxes: the message for `code` typed

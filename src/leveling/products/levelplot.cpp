@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
+#include "leveling/common/jobrules.h"
 #include "leveling/common/markproducts.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -95,7 +97,8 @@ LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::st
   double km = 0, diff = 0;
   for (std::size_t i = 1; i < loop.size(); ++i) {
     const int prev = loop[i - 1], cur = loop[i];
-    double distance = 0, difference = 0;
+    double distance = 0;
+    std::optional<double> difference;
     for (const std::string& s : sections) {
       if (s.empty()) continue;
       // A point number that is no number in 0-9999 matches no loop point.
@@ -103,16 +106,23 @@ LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::st
       const int to = WholeNumberOf(MidText(s, 6, 4), 0, 9999).value_or(-1);
       const double sign = (from == prev && to == cur) ? 1 : (from == cur && to == prev) ? -1 : 0;
       if (sign == 0) continue;
-      distance = Val(MidText(s, 11, 6));
-      difference = sign * Val(MidText(s, 18, 10));
+      distance = TakenValue(MidText(s, 11, 6)).value_or(0);
+      difference = TakenValue(MidText(s, 18, 10));
+      if (difference) *difference *= sign;
       break;
     }
     if (distance == 0) {
       r.missing = "Section not found from " + std::to_string(prev) + " to " + std::to_string(cur) + "!";
       return r;
     }
+    // A section whose difference was left blank closes nothing: it is no 0.
+    if (!difference) {
+      r.missing = "Elevation difference blank in the section from " + std::to_string(prev) + " to " +
+                  std::to_string(cur) + "!";
+      return r;
+    }
     km += distance;
-    diff += difference;
+    diff += *difference;
   }
   r.report = "Total Distance: " + FormatNumber(km, "#0.000") + " KM\r\nClosure: " +
              FormatNumber(diff * 1000, "######0.00") + " MM";

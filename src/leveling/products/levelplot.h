@@ -46,7 +46,7 @@ std::vector<PlotLink> LevelConnections(const std::string& text);
 struct LoopClosureResult {
   std::string errMsg;  // too few points, no abstract, the abstract's own message
   std::string report;  // "Total Distance: ... KM" CR LF "Closure: ... MM"
-  std::string missing; // "Section not found from A to B!"
+  std::string missing; // "Section not found from A to B!", or the section's difference blank
   bool finished() const { return !report.empty() || !missing.empty(); }
 };
 LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::string& abstractPath);

@@ -214,6 +214,10 @@ char* WriteRowNumber(char* at, std::string_view field, int fraction, std::size_t
   return at + width;
 }
 
+// The setups of a running whose field was left blank: the row shows three
+// blanks and the sums take nothing from it.
+constexpr long kSetupsBlank = -1;
+
 // One running record's row of the table (without its line end).
 void AppendRunningRow(std::string& row, std::string_view line, std::string_view date, long runSetups,
                       const RunningTimes& t, double runDistance) {
@@ -233,7 +237,13 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row += ' ';
   AppendRowNumber(row, StatsText(line, 39, 42), "##0.0", 1, 5);
   char middle[40] = {' ', line.size() >= 43 ? line[42] : ' ', ' ', line.size() >= 44 ? line[43] : ' '};
-  char* at = std::to_chars(middle + 4, middle + sizeof middle, runSetups).ptr;
+  char* at = middle + 4;
+  if (runSetups < 0) {  // left blank: three blanks
+    std::memset(at, ' ', 3);
+    at += 3;
+  } else {
+    at = std::to_chars(middle + 4, middle + sizeof middle, runSetups).ptr;
+  }
   if (at - middle < 7) {  // the count right-justified on three places
     const std::ptrdiff_t digits = at - (middle + 4), shift = 3 - digits;
     std::memmove(middle + 4 + shift, middle + 4, static_cast<std::size_t>(digits));
@@ -279,14 +289,14 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   if (!(at = WriteRowNumber(at, StatsText(line, 35, 38), 1, 5))) return nullptr;
   *at++ = ' ';
   if (!(at = WriteRowNumber(at, StatsText(line, 39, 42), 1, 5))) return nullptr;
-  if (runSetups < 0 || runSetups > 999) return nullptr;
+  if (runSetups < kSetupsBlank || runSetups > 999) return nullptr;
   at[0] = ' ';
   at[1] = line.size() >= 43 ? line[42] : ' ';
   at[2] = ' ';
   at[3] = line.size() >= 44 ? line[43] : ' ';
   at[4] = runSetups >= 100 ? static_cast<char>('0' + runSetups / 100) : ' ';
   at[5] = runSetups >= 10 ? static_cast<char>('0' + runSetups / 10 % 10) : ' ';
-  at[6] = static_cast<char>('0' + runSetups % 10);
+  at[6] = runSetups >= 0 ? static_cast<char>('0' + runSetups % 10) : ' ';
   at[7] = ' ';
   at += 8;
   char digits[16];
@@ -453,6 +463,10 @@ class StatisticsTable {
   // equipment missing from the tables).
   const std::string& missing() const { return missing_; }
 
+  // The fields left blank that the statistics could not use, one line each
+  // (CR LF after each), "" when none.
+  const std::string& notes() const { return notes_; }
+
  private:
   std::string_view rowKey(const RowEntry& e) const { return std::string_view(rows_.data() + e.at() + 1, rowSize(e) - 3); }
   std::size_t rowSize(const RowEntry& e) const {
@@ -461,14 +475,21 @@ class StatisticsTable {
     return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
+  void Note(std::string_view line, const char* what) {
+    notes_ += "Running record " + TrimBlanks(StatsText(line, 1, 6)) + ": " + what + ".\r\n";
+  }
+
   // The equipment of the last *40* record (before the first: the values
   // given).
   SetupEquipment setup_;
   const std::array<KeyCode, 256>& codes_;
-  std::string missing_;
+  std::string missing_, notes_;
   std::string titles_;
   long runnings_ = 0, days_ = 0, setups_ = 0, timedSetups_ = 0;
   double distance_ = 0, hours_ = 0, timedDistance_ = 0;
+  // The distance and the timed hours of the runnings whose setups were given.
+  double setupsDistance_ = 0, setupHours_ = 0;
+  bool dated_ = false;  // a running with a date has been counted
   char previousDate_[6] = {};
   std::string row_;  // a row the general formatting writes
   LargeRoom rows_, entries_;
@@ -495,12 +516,20 @@ void StatisticsTable::add(std::string_view line) {
     std::memset(date, ' ', sizeof date);
     if (!text.empty()) std::memcpy(date, text.data(), text.size());
   }
-  const long runSetups = StatsWhole(line, 45, 47);
-  setups_ += runSetups;
-  if (runnings_ == 0 || std::memcmp(date, previousDate_, sizeof date) != 0) {
+  // A field left blank was not given: a blank date is no day of its own
+  // and blank setups are no count; each is named once, by the record's
+  // sequence number.
+  const bool setupsGiven = !IsBlankField(StatsText(line, 45, 47));
+  const long runSetups = setupsGiven ? StatsWhole(line, 45, 47) : kSetupsBlank;
+  if (setupsGiven) setups_ += runSetups;
+  if (IsBlankField(StatsText(line, 11, 16))) {
+    Note(line, "date blank (columns 11-16): not counted as a day");
+  } else if (!dated_ || std::memcmp(date, previousDate_, sizeof date) != 0) {
     ++days_;
+    dated_ = true;
     std::memcpy(previousDate_, date, sizeof date);
   }
+  if (!setupsGiven) Note(line, "number of setups blank (columns 45-47): not counted");
   ++runnings_;
   RunningTimes t;
   t.hasStart = !IsBlankField(StatsText(line, 26, 29));
@@ -515,11 +544,15 @@ void StatisticsTable::add(std::string_view line) {
   if (!length.missing.empty() && missing_.empty()) missing_ = length.missing;
   const double runDistance = length.km * 1000;
   distance_ += runDistance;
+  if (setupsGiven) setupsDistance_ += runDistance;
   if (t.timed()) {
     t.run = t.end - t.start;
     if (t.run < 0) t.run += 24;  // ended after midnight
     hours_ += t.run;
-    timedSetups_ += runSetups;
+    if (setupsGiven) {
+      timedSetups_ += runSetups;
+      setupHours_ += t.run;
+    }
     timedDistance_ += runDistance;
   }
   // The row straight into the table's room, its line end after it.
@@ -554,10 +587,10 @@ void StatisticsTable::finish(Put&& put) {
   head += "Total No. Runnings:    " + std::to_string(runnings_) + "\r\n";
   head += "Total Distance (km):   " + FormatNumber(distance_ / 1000, "##0.00") + "\r\n";
   head += "Avg Running Dist (km): " + Ratio(distance_ / 1000, runnings_, "0.00") + "\r\n";
-  head += "Avg Sight Dist (m):    " + Ratio(distance_, 2.0 * setups_, "#0.0") + "\r\n";
+  head += "Avg Sight Dist (m):    " + Ratio(setupsDistance_, 2.0 * setups_, "#0.0") + "\r\n";
   head += "Total Time (Hr.):      " + FormatNumber(hours_, "###0.0") + "\r\n";
   head += "Total Time (Days):     " + std::to_string(days_) + "\r\n";
-  head += "Setups/Hour:           " + Ratio(timedSetups_, hours_, "#0") + "\r\n";
+  head += "Setups/Hour:           " + Ratio(timedSetups_, setupHours_, "#0") + "\r\n";
   head += "Kilometers/Hour:       " + Ratio(timedDistance_ / 1000, hours_, "#0.00") + "\r\n";
   head += "Kilometers/Day:        " + Ratio(distance_ / 1000, days_, "#0.0") + "\r\n";
   head += "------------------------------- Runnings --------------------------------\r\n";
@@ -618,12 +651,13 @@ std::size_t ExpectedSize(const std::string& path) {
 }  // namespace
 
 std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
-                            double rodUnitsPerM, std::string* missing) {
+                            double rodUnitsPerM, std::string* missing, std::string* notes) {
   std::size_t bytes = 0;
   for (const std::string& line : obsLines) bytes += line.size() + 2;
   StatisticsTable table(stadiaFactor, rodUnitsPerM, bytes);
   for (const std::string& line : obsLines) table.add(line);
   if (missing) *missing = table.missing();
+  if (notes) *notes = table.notes();
   std::string out;
   out.reserve(bytes + 4096);
   table.finish([&out](std::string_view piece) { out += piece; });
@@ -631,7 +665,7 @@ std::string BuildStatistics(const std::vector<std::string>& obsLines, double sta
 }
 
 std::string WriteStatisticsFile(const std::string& obsPath, const std::string& sttPath,
-                                double stadiaFactor, double rodUnitsPerM) {
+                                double stadiaFactor, double rodUnitsPerM, std::string* notes) {
   if (obsPath.empty()) return "No observation file is open.";
   StatisticsTable table(stadiaFactor, rodUnitsPerM, ExpectedSize(obsPath));
   if (std::string error = FileLines::scan(obsPath, [&table](std::string_view line) { table.add(line); });
@@ -645,5 +679,7 @@ std::string WriteStatisticsFile(const std::string& obsPath, const std::string& s
   if (std::string why = whole.beginWholeOutput(std::filesystem::path(sttPath)); !why.empty()) return why;
   FileReplacement out{std::filesystem::path(sttPath)};
   table.finish([&out](std::string_view piece) { out.append(piece); });
-  return out.finish();
+  if (std::string why = out.finish(); !why.empty()) return why;
+  if (notes) *notes = table.notes();
+  return {};
 }

@@ -10,7 +10,11 @@
 //    time is never negative.
 //  - A blank field is no value: a blank start or end time, and the run time
 //    of a running without both, show five blanks, as does a blank start or
-//    end temperature (never 0:00 or 0.0).
+//    end temperature (never 0:00 or 0.0). A blank date is no day (Total
+//    Time (Days) counts the dates given), and blank setups show three
+//    blanks and add nothing (Avg Sight Dist and Setups/Hour are over the
+//    runnings whose setups were given). Each blank date or setups field is
+//    named in the notes, by the running record's sequence number.
 //  - A running's distance is the one length of a running (RunningLengthOf),
 //    timed or not; every running's distance is in the totals (a running
 //    rejected in the field too: the statistics count the leveling done,
@@ -31,10 +35,13 @@
 // The statistics text of the observation file's lines (without their line
 // ends). `stadiaFactor` is that of equipment set 0, `rodUnitsPerM` the rod
 // units per metre, as the last reading of the observation file left them.
+// `notes` gets the blank fields the statistics could not use (a line each).
 std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
-                            double rodUnitsPerM, std::string* missing = nullptr);
+                            double rodUnitsPerM, std::string* missing = nullptr,
+                            std::string* notes = nullptr);
 
 // Reads `obsPath` and replaces `sttPath` with its statistics (the old file
-// stays whole on any failure). "" on success, else the failure's text.
+// stays whole on any failure). "" on success, else the failure's text;
+// on success `notes` gets the blank fields not used (as BuildStatistics).
 std::string WriteStatisticsFile(const std::string& obsPath, const std::string& sttPath,
-                                double stadiaFactor, double rodUnitsPerM);
+                                double stadiaFactor, double rodUnitsPerM, std::string* notes = nullptr);

@@ -54,12 +54,15 @@ void frmMain::mnuStats_Click() {
   // The viewer may show the statistics file with changes: they are saved or
   // given up before it is rewritten; Cancel writes nothing.
   if (!ReleaseEditWindowText()) return;
+  std::string notes;
   const std::string why =
-      WriteStatisticsFile(strVertObsFileName, strSttFileName, sngStadiaFactor[0], sngRodUnitsPerM);
+      WriteStatisticsFile(strVertObsFileName, strSttFileName, sngStadiaFactor[0], sngRodUnitsPerM, &notes);
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Statistics");
     return;
   }
+  // The fields left blank, which the statistics did not count.
+  if (!notes.empty()) MsgBox(notes, MsgButtons::Ok, MsgIcon::Exclamation, "Statistics");
   ViewFile(strSttFileName, 0, 80);
 }
 
@@ -122,13 +125,16 @@ void frmMain::mnuNewminold_Click() {
       d->hide();
       pointer.Restore();
     };
-    std::string ErrMsg;
+    std::string ErrMsg, notes;
+    steps.notes = &notes;
     CompareNewMinusOld(ErrMsg, steps);
     d->hide();
     if (!ErrMsg.empty()) {
       MsgBox(ErrMsg, MsgButtons::Ok, MsgIcon::None, kNmoTitle);
       return;
     }
+    // The marks the report compared with nothing, and why.
+    if (!notes.empty()) MsgBox(notes, MsgButtons::Ok, MsgIcon::Exclamation, kNmoTitle);
     ViewFile(strNmoFileName, 0, 120);
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kNmoTitle);

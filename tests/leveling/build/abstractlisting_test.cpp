@@ -102,6 +102,22 @@ TEST_F(AbstractListingTest, APublishedElevationOnAnotherDatumIsNotListed) {
   strJobVDatum.clear();
 }
 
+// A starting mark of a vertical order whose height was never given (or was
+// stored as a lone ".", which the mark table holds as none): its PUB ELEV
+// was listed "0.0000". It is left out; beside it, the height given.
+TEST_F(AbstractListingTest, AStartingMarkWithoutAHeightListsNoPublishedElevation) {
+  net_.intStartPoint = 11;
+  net_.dblCumHeight[11] = 101.231;
+  strMarkPid[11] = "AB0002";
+  strMarkDesig[11] = "CHARLIE";
+  blnMarkHasPubElev[11] = true;
+  const std::string field = "0011 AB0002 CHARLIE" + std::string(77, ' ') + " 101.23100";
+  strMarkElev[11] = "";
+  EXPECT_EQ(SplitLines(AbsHeaderText(PartRecords{}, net_, 1, 0, 0)).back(), field);
+  strMarkElev[11] = "101.231";
+  EXPECT_EQ(SplitLines(AbsHeaderText(PartRecords{}, net_, 1, 0, 0)).back(), field + "  101.2310 ");
+}
+
 TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
   strMarkDesig[12] = std::string(40, 'X');
   strMarkPid[12] = "AB12";

@@ -76,6 +76,11 @@ TEST(SectionBlockTest, RunningLineColumns) {
   EXPECT_EQ(main.substr(15, 1), "F");
   EXPECT_EQ(main.substr(40, 4), "    ");
   EXPECT_EQ(main.substr(main.size() - 4), " 3 M");
+
+  // A date left blank is no date: no century before its blanks (it was
+  // "20      ").
+  record.replace(10, 6, "      ");
+  EXPECT_EQ(RunningLineText(record, v).substr(0, 9), std::string(9, ' '));
 }
 
 TEST(SectionBlockTest, DateDiscontinuity) {

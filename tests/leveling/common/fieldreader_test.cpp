@@ -77,7 +77,6 @@ std::vector<int> RawValLines(const std::string& code) {
 // The files not yet moved, with the raw calls each still holds.
 const std::map<std::string, int> kNotYetMoved = {
     {"leveling/common/jobrules.cpp", 6},  // the field reader itself, and the rules it serves
-    {"leveling/build/abstractlisting.cpp", 1},
     {"leveling/build/abstractmerge.cpp", 2},
     {"leveling/build/abstractnetwork.cpp", 1},
     {"leveling/build/dummydesc.cpp", 3},
@@ -86,7 +85,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/markidentity.cpp", 1},
     {"leveling/build/obsreader.cpp", 10},
     {"leveling/build/runningrecords.cpp", 3},
-    {"leveling/build/sectionblock.cpp", 2},
+    {"leveling/build/sectionblock.cpp", 1},
     {"leveling/build/sectionreduce.cpp", 8},
     {"leveling/build/sectionstats.cpp", 2},
     {"leveling/build/timefields.cpp", 2},
@@ -110,7 +109,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/editors/viewerservices.cpp", 1},
     {"leveling/products/adjustinput.cpp", 5},
     {"leveling/products/bmslisting.cpp", 2},
-    {"leveling/products/levelplot.cpp", 6},
+    {"leveling/products/levelplot.cpp", 4},
     {"leveling/products/newminusold.cpp", 8},
     {"leveling/products/spath.cpp", 5},
     {"leveling/products/statistics.cpp", 2},

@@ -421,8 +421,10 @@ TEST(ResetLeveling, FieldBookAndThreeWire) {
   EXPECT_EQ(RunningHI("100.000", "1.500"), "101.500");
   EXPECT_EQ(RunningHI("100.000", " "), "");
   EXPECT_EQ(RunningElev("101.500", "1.250"), "100.250");
-  // An empty HI above counts as 0.
-  EXPECT_EQ(RunningElev("", "1.250"), "-1.250");
+  // A blank elevation or HI above is no 0: nothing is made of it (the
+  // elevation was once -1.250, the HI 1.500).
+  EXPECT_EQ(RunningElev("", "1.250"), "");
+  EXPECT_EQ(RunningHI("", "1.500"), "");
   ResetRunning r;
   r.txtPlus[0] = "1.500";
   r.txtPlus[9] = "9";  // row 10 has no backsight
@@ -463,7 +465,7 @@ TEST(ResetLeveling, FieldBookAndThreeWire) {
     book.txtHI[0] = "101.500";
     book.txtMinus[1] = "1.000";
     EXPECT_EQ(RunningHIBefore(book, 2), "");
-    EXPECT_EQ(RunningElev(RunningHIBefore(book, 9), "1.200"), "-1.200");
+    EXPECT_EQ(RunningElev(RunningHIBefore(book, 9), "1.200"), "");
     book.txtMinus[1].clear();
     EXPECT_EQ(RunningElev(RunningHIBefore(book, 9), "1.200"), "100.300");
   }
@@ -489,8 +491,9 @@ TEST(ResetLeveling, TheTotalsFollowEveryReading) {
   r.txtMinus[1] = "0.300";
   DeriveRunningTable(r, RunningTotalsForm::Readings);
   EXPECT_EQ(r.txtElevDiff, "1.100");
-  EXPECT_EQ(r.txtTotDist, "0.0");
-  EXPECT_EQ(r.txtImbal, "0.0");
+  // Sights read without their distances: no distance totals (once "0.0").
+  EXPECT_EQ(r.txtTotDist, "");
+  EXPECT_EQ(r.txtImbal, "");
   r.txtPlus[0] = "1.500";
   r.txtElevDiff = "1.100";  // as the box stood
   DeriveRunningTable(r);
@@ -538,6 +541,68 @@ TEST(ResetLeveling, TheTotalsFollowEveryReading) {
   const ResetClosure c = ComputeResetClosure(g, f, RstRunning("-1.700", "M", ""));
   EXPECT_TRUE(c.passes) << c.failure;
   EXPECT_NEAR(c.replacement, 101.700, 0.0005);
+}
+
+// A running whose first elevation was left blank (the backward running from
+// a replacement whose elevation is not known yet) has no heights of
+// instrument and no elevations, in the table and the report: they were
+// computed from 0 (HI 0.700 and -0.200, ELEV -0.500 and -1.700). A sight
+// read without its distance leaves the distance totals blank (the blank
+// was summed as 0). Beside them, the same running from 101.700 with every
+// distance.
+TEST(ResetLeveling, ABlankElevationOrDistanceIsNoZero) {
+  for (const std::string start : {"101.700", ""}) {
+    SCOPED_TRACE("start \"" + start + "\"");
+    ResetRunning b;
+    b.cboUnits = "M";
+    b.txtElev[0] = start;
+    b.txtPlus[0] = "0.700";
+    b.txtMinus[1] = "1.200";
+    b.txtPlus[1] = "0.300";
+    b.txtMinus[2] = "1.500";
+    b.txtBSDist[0] = "30";
+    b.txtFSDist[1] = "30";
+    b.txtBSDist[1] = "25";
+    b.txtFSDist[2] = start.empty() ? "" : "20";
+    DeriveRunningTable(b, RunningTotalsForm::Distances);
+    const bool blank = start.empty();
+    EXPECT_EQ(b.txtHI[0], blank ? "" : "102.400");
+    EXPECT_EQ(b.txtHI[1], blank ? "" : "101.500");
+    EXPECT_EQ(b.txtElev[1], blank ? "" : "101.200");
+    EXPECT_EQ(b.txtElev[2], blank ? "" : "100.000");
+    EXPECT_EQ(b.txtElevDiff, "-1.700");
+    EXPECT_EQ(b.txtTotDist, blank ? "" : "105.");
+    EXPECT_EQ(b.txtImbal, blank ? "" : "5.");
+    const ResetRunning f = RstRunning("1.700", "M", "");
+    const std::string report = ResetReportSection(RstGeneral(), f, b, ComputeResetClosure(RstGeneral(), f, b));
+    EXPECT_NE(report.find(Columns({{1, "0.300"}, {10, blank ? "" : "101.500"}, {20, "1.200"},
+                                   {30, blank ? "" : "101.200"}, {40, "25"}, {50, "30"}, {60, ""}}) +
+                          "\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("-0.200"), std::string::npos) << report;
+  }
+}
+
+// A picked mark's height in the units box's unit: a stored "." (left by an
+// earlier B-file import for blank columns) is no height in either unit (it
+// was shown as "." in its own unit and read as 0 m); beside it, heights
+// given, as stored or converted.
+TEST(ResetLeveling, APickedMarkWithAHeightThatIsNoNumberHasNone) {
+  const auto mark = [](const char* height, bool feet) {
+    ResetProjectMark m;
+    m.orthoHeight = height;
+    m.heightInFeet = feet;
+    return m;
+  };
+  for (const bool feet : {false, true})
+    for (const char* box : {"M", "F", ""}) {
+      EXPECT_EQ(ResetMarkHeightIn(mark(".", feet), box), "") << feet << box;
+      EXPECT_EQ(ResetMarkHeightIn(mark("          ", feet), box), "") << feet << box;
+    }
+  EXPECT_EQ(ResetMarkHeightIn(mark("100.000   ", false), "M"), "100.000   ");
+  EXPECT_EQ(ResetMarkHeightIn(mark("328.083", true), "M"), "100.000");
+  EXPECT_EQ(ResetMarkHeightIn(mark("100", false), "F"), "328.083");
 }
 
 // A value never given is named, not taken for 0: a blank published

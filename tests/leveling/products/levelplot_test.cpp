@@ -233,6 +233,23 @@ TEST(LevelPlotLoop, ClosureOfPickedLoops) {
                                         {"0034", "0056", " 0.500", "   0.25000"},
                                         {"0012", "0056", " 2.000", "   1.24800"}}));
 
+  // A section whose elevation difference was left blank closes no loop
+  // (it was summed as 0: "Closure: 0.25 MM" beside the 1.00 mm of the
+  // section from 12 to 34 given); the loop stops on it, naming it.
+  pvtest::WriteBytes(abs, LoopAbstract({{"0012", "0034", " 1.250", "          "},
+                                        {"0034", "0056", " 0.500", "   0.25000"},
+                                        {"0012", "0056", " 2.000", "   1.24800"}}));
+  r = ComputeLoopClosure({34, 56, 12, 34}, abs);
+  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(r.missing, "Elevation difference blank in the section from 12 to 34!");
+  EXPECT_TRUE(r.finished());
+  r = ComputeLoopClosure({34, 56, 12}, abs);
+  EXPECT_EQ(r.missing, "");
+  EXPECT_EQ(r.report, "Total Distance: 2.500 KM\r\nClosure: -998.00 MM");
+  pvtest::WriteBytes(abs, LoopAbstract({{"0012", "0034", " 1.250", "   1.00000"},
+                                        {"0034", "0056", " 0.500", "   0.25000"},
+                                        {"0012", "0056", " 2.000", "   1.24800"}}));
+
   // The abstract a user brought as BASE.ABS is the file "base.abs" means.
   std::filesystem::rename(abs, dir / "BASE.ABS");
   r = ComputeLoopClosure({12, 34, 12}, abs);

@@ -130,7 +130,8 @@ TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
   const std::string expected = std::string(kStatsHeadings) +
                                " 26-612" + tail + "JQP\r\n"
                                " 2606 2" + tail + "JQP\r\n"
-                               " 260612                  0011 0012                  0 0.00            \r\n"
+                               // The short record's setups are blank: no count (once "  0").
+                               " 260612                  0011 0012                    0.00            \r\n"
                                " 260612" + tail + "ABC\r\n"
                                " 260612" + tail + "JQP\r\n"
                                " 260612" + tail + "JQP\r\n"
@@ -258,6 +259,43 @@ TEST(StatisticsFile, DaysAndDistancesNotComputed) {
   EXPECT_NE(out.find(" 260601  9:00 10:00 1:00 0000 0000                 10 0.00"),
             std::string::npos)
       << out;
+}
+
+// A blank date is no day and blank setups are no count: dates A A blank B
+// C count three days (the blank once made four, and 1.2 km a day of 4.8
+// km), the blank setups show blank (once " 0") and add nothing to the sight
+// distance or the setups an hour; each is named by its record. Beside
+// them, every field given.
+TEST(StatisticsFile, BlankDateAndSetupsAreNoValues) {
+  const auto running = [](const std::string& date, const std::string& setups, const std::string& start) {
+    return StatsRecord({date, "  12", "  13", start, "", "", "", "", "", setups, "", "", "", "KM", "1.200",
+                        "", ""});
+  };
+  const auto timed = [](std::string line) { return StatsPut(line, 30, "1000"); };
+  std::vector<std::string> given = {running("260601", " 10", "0900"), running("260601", " 10", "0900"),
+                                    running("260602", " 10", "0900"), running("260603", " 10", "0900")};
+  for (std::string& l : given) l = timed(l);
+  std::string notes = "x";
+  std::string out = BuildStatistics(given, 100, 100, nullptr, &notes);
+  EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Avg Sight Dist (m):    60.0\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Setups/Hour:           10\r\n"), std::string::npos) << out;
+  EXPECT_EQ(notes, "");
+
+  std::vector<std::string> blanks = given;
+  blanks.insert(blanks.begin() + 2, timed(StatsPut(running("      ", "   ", "0900"), 1, "000150")));
+  out = BuildStatistics(blanks, 100, 100, nullptr, &notes);
+  EXPECT_NE(out.find("Total Distance (km):   6.00\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Kilometers/Day:        2.0\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Avg Sight Dist (m):    60.0\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Setups/Hour:           10\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n         9:00 10:00 1:00 0012 0013                    1.20            \r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(notes,
+            "Running record 000150: date blank (columns 11-16): not counted as a day.\r\n"
+            "Running record 000150: number of setups blank (columns 45-47): not counted.\r\n");
 }
 
 TEST(StatisticsFile, WrittenWholeOrNotAtAll) {

@@ -525,7 +525,14 @@ ResetRunning frmRstObs::Values() const {
 
 void frmRstObs::DeriveTable(RunningTotalsForm form) {
   ResetRunning r = Values();
+  if (form == RunningTotalsForm::AsTheyStand) {
+    if (TrimBlanks(r.txtTotDist).empty()) r.txtTotDist = clearedTotDist_;
+    if (TrimBlanks(r.txtImbal).empty()) r.txtImbal = clearedImbal_;
+  }
+  const std::string totDist = r.txtTotDist, imbal = r.txtImbal;
   DeriveRunningTable(r, form);
+  clearedTotDist_ = r.txtTotDist.empty() ? totDist : std::string();
+  clearedImbal_ = r.txtImbal.empty() ? imbal : std::string();
   for (std::size_t k = 0; k < r.txtHI.size(); ++k) {
     for (const auto& [box, text] : {std::pair{txtHI[k], &r.txtHI[k]}, std::pair{txtElev[k], &r.txtElev[k]}})
       if (TextOf(box) != *text) box->setText(FromCp1252(*text));

@@ -131,6 +131,9 @@ class frmRstObs : public ResetWindowBase {
   void DeriveTable(RunningTotalsForm form = RunningTotalsForm::AsTheyStand);
   bool ThreeWireAccepted() const;
   dlgThreeWire* threeWire_ = nullptr;
+  // The totals as last shown before a sight without its distance blanked
+  // them: a step that keeps the totals' form shows them so again.
+  std::string clearedTotDist_, clearedImbal_;
 };
 
 class frmRstGenInfo : public ResetWindowBase {
