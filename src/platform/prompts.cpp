@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/recovery.h"
 #include "platform/userturn.h"
 #include "platform/writelock.h"
 
@@ -24,12 +25,61 @@ int g_askedUnderLock = 0;
 std::uint64_t UserTurns() { return g_userTurns; }
 void NoteUserTurn() { ++g_userTurns; }
 
-PromptSink& Prompts() {
-  const bool underLock = WriteLocksHeldHere() > 0;
+namespace {
+
+PromptSink& InstalledSink() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (underLock) ++g_askedUnderLock;
   return *Installed();
 }
+
+// Every chooser is a look in the folder of the file chosen: what a command
+// cut short left there for a file no longer in it is settled or named
+// (recovery.h) before the caller has the answer. The rest goes to the
+// installed sink as it is.
+class FolderLookingPrompts final : public PromptSink {
+ public:
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                    const std::string& title) override {
+    return InstalledSink().message(text, buttons, icon, title);
+  }
+  bool input(const std::string& prompt, const std::string& title, const std::string& defaultValue,
+             std::string& answer) override {
+    return InstalledSink().input(prompt, title, defaultValue, answer);
+  }
+  std::string openFile(const FileDialogRequest& req) override { return Looked(InstalledSink().openFile(req)); }
+  std::vector<std::string> openFiles(const FileDialogRequest& req) override {
+    std::vector<std::string> chosen = InstalledSink().openFiles(req);
+    if (!chosen.empty()) Looked(chosen.front());
+    return chosen;
+  }
+  std::string saveFile(const FileDialogRequest& req) override { return Looked(InstalledSink().saveFile(req)); }
+  std::string chooseFolder(const std::string& title, const std::string& folder) override {
+    return InstalledSink().chooseFolder(title, folder);
+  }
+  bool choosePrinter(const std::string& title, PrinterChoice& choice) override {
+    return InstalledSink().choosePrinter(title, choice);
+  }
+
+ private:
+  static std::string Looked(std::string chosen) {
+    if (!chosen.empty()) LookInFolderOf(std::filesystem::path(chosen));
+    return chosen;
+  }
+};
+
+}  // namespace
+
+PromptSink& Prompts() {
+  const bool underLock = WriteLocksHeldHere() > 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (underLock) ++g_askedUnderLock;
+  }
+  static FolderLookingPrompts looking;
+  return looking;
+}
+
+PromptSink& InstalledPrompts() { return InstalledSink(); }
 
 int PromptsAskedUnderLock() {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -70,8 +70,11 @@ class PromptSink {
 };
 
 // The installed sink (a ScriptedPrompts that fails every question until one
-// is installed, so nothing ever blocks unseen).
+// is installed, so nothing ever blocks unseen), asked through a sink that
+// looks in the folder of every file a chooser answers (recovery.h:
+// LookInFolderOf). InstalledPrompts is the installed sink itself.
 PromptSink& Prompts();
+PromptSink& InstalledPrompts();
 void InstallPrompts(std::shared_ptr<PromptSink> sink);
 
 // Short forms.

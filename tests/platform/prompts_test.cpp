@@ -14,7 +14,7 @@ TEST(Prompts, DefaultSinkRefusesEverythingAndNeverBlocks) {
   EXPECT_EQ(Prompts().saveFile({}), "");
   EXPECT_EQ(Prompts().chooseFolder("Pick", "/"), "");
   // What it refused is on record.
-  auto* s = dynamic_cast<ScriptedPrompts*>(&Prompts());
+  auto* s = dynamic_cast<ScriptedPrompts*>(&InstalledPrompts());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->asked.size(), 5u);
   EXPECT_EQ(s->messages(), std::vector<std::string>{"Anything?"});
@@ -50,7 +50,7 @@ TEST(Prompts, ScriptedAnswersInOrderAndRecordsEveryQuestion) {
   EXPECT_EQ(s->messages(),
             (std::vector<std::string>{"File exists.  Overwrite?", "Second", "Unscripted"}));
   InstallPrompts(nullptr);
-  EXPECT_NE(&Prompts(), s.get());
+  EXPECT_NE(&InstalledPrompts(), s.get());
 }
 
 }  // namespace

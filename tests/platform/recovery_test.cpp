@@ -528,18 +528,41 @@ TEST_F(Recovery, ALookInAFolderNamesWhatWasLeftForAFileNoLongerThere) {
          EXPECT_NE(prompts->messages()[0].find(big.string()), std::string::npos) << prompts->messages()[0];
        }},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Restore();
-    std::error_code ec;
-    fs::remove_all(bin.parent_path(), ec);
-    row.leave();
-    fs::rename(big, survey);
-    prompts->asked.clear();
-    LookInFolderOf(survey);
-    row.check();
-    EXPECT_EQ(pvtest::HiddenBeside({big, survey}), std::vector<std::string>{});
-  }
+  // The look: an opening's, or any chooser's answer in the folder (a file
+  // opened or a name to save under).
+  const std::pair<const char*, std::function<void()>> looks[] = {
+      {"an opening", [&] { LookInFolderOf(survey); }},
+      {"an open chooser",
+       [&] {
+         prompts->textAnswers = {survey.string()};
+         FileDialogRequest open;
+         open.title = "Open";
+         open.folder = dir_.string();
+         EXPECT_EQ(Prompts().openFile(open), survey.string());
+       }},
+      {"a save chooser",
+       [&] {
+         prompts->textAnswers = {(dir_ / "new.dsc").string()};
+         FileDialogRequest save;
+         save.title = "Save";
+         save.folder = dir_.string();
+         save.mustExist = false;
+         EXPECT_EQ(Prompts().saveFile(save), (dir_ / "new.dsc").string());
+       }},
+  };
+  for (const auto& [how, look] : looks)
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + " found by " + how);
+      Restore();
+      std::error_code ec;
+      fs::remove_all(bin.parent_path(), ec);
+      row.leave();
+      fs::rename(big, survey);
+      prompts->asked.clear();
+      look();
+      row.check();
+      EXPECT_EQ(pvtest::HiddenBeside({big, survey}), std::vector<std::string>{});
+    }
 
   // The scratch copy, the only whole one: named, then never deleted as
   // scratch when a new file takes the name.
@@ -560,6 +583,14 @@ TEST_F(Recovery, ALookInAFolderNamesWhatWasLeftForAFileNoLongerThere) {
   prompts->asked.clear();
   LookInFolderOf(big);
   EXPECT_TRUE(fs::exists(scratch));
+  EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
+  // A listing's scratch file with no listing is only part of a command's
+  // output: the look neither names nor renames it.
+  const fs::path listing = dir_ / ".renumber.lst.0badf00d.tmp";
+  WriteBytes(listing, "0001 0101\r\n");
+  LookInFolderOf(big);
+  EXPECT_TRUE(fs::exists(listing));
+  EXPECT_FALSE(fs::exists(dir_ / "renumber (found copy).lst"));
   EXPECT_EQ(prompts->messages(), std::vector<std::string>{});
   InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
