@@ -223,4 +223,25 @@ TEST_F(OddMarksRoundTrip, HandHeldListThroughTheDelimitedImport) {
   }
 }
 
+// A western longitude beyond 180 degrees (what the position window stores
+// for an eastern one) comes back through the KML import at its own place,
+// now held as the eastern longitude the file gives; beside it a control
+// west of 180. The placemark was shifted west of the meridian and the
+// shift taken off east of it: the mark moved by twice the shift.
+TEST_F(OddMarksRoundTrip, AerialViewKmlOfALongitudeBeyond180West) {
+  const RoundTripMark wide[] = {
+      {"0001", "AB1001", "BEYOND 180 WEST", "N", "335100.3", "W", "2340000.7"},
+      {"0002", "AB1002", "CONTROL", "N", "335100.3", "W", "1255959.3"},
+  };
+  MakeProject(wide, "", "W");
+  const AerialRun run = AerialViewAll(project, false, MakeKmlOptions("1.50", "0.90"));
+  ASSERT_TRUE(run.ok) << run.runtimeError << run.placemarkError;
+  const PosImportReport r = ImportKmlPositions(run.openPath, "1.50", "0.90");
+  EXPECT_EQ(r.message, "0 Points added.\r\n2 Points updated.");
+  const MarkPosition wideBack = PositionOf(Stored(1)), control = PositionOf(Stored(2));
+  EXPECT_EQ(wideBack.latitude.letter + wideBack.latitude.padded, "N335100.3");
+  EXPECT_EQ(wideBack.longitude.letter + wideBack.longitude.padded, "E1255959.3");
+  EXPECT_EQ(control.longitude.letter + control.longitude.padded, "W1255959.3");
+}
+
 }  // namespace
