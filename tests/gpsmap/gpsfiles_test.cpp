@@ -389,6 +389,9 @@ TEST_F(GpsFilesTest, StationRecordsRoundTripThroughTheBFileImport) {
        "0654321.12345", "S", "W"},
       {"0006", "485000.00000", "N", "0022000.00000", "E", "48500000000N002200000000E", "485000.00000",
        "0022000.00000", "N", "E"},
+      // A western longitude beyond 180 degrees (what the position window
+      // stores for 126 E) goes out and comes back as stored.
+      {"0008", "335100.3", "N", "2340000.7", "W", "3351003    N23400007    W", "335100.3", "2340000.7", "N", "W"},
       // No position: nothing goes out, nothing comes back.
       {"0007", "", " ", "", " ", "                         ", "", "", "", ""},
   };
