@@ -274,11 +274,21 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
   if (east) lon += " E";
 
   // The shift goes on each coordinate's distance from the equator or the
-  // meridian, before its sign (the KML import takes it off there).
+  // meridian, before its sign (the KML import takes it off there). A
+  // western longitude beyond 180 degrees (234 W, what the position window
+  // stores for 126 E) is written east of the meridian, and the shift goes
+  // on that distance: put on the western one, the import took it off the
+  // other way and moved the mark by twice the shift.
   double latDeg = RadToDeg(latRad) + Val(options.shiftLat) / 3600;
   if (south) latDeg = -latDeg;
-  double lonDeg = RadToDeg(lonRad) + Val(options.shiftLon) / 3600;
-  if (!east) lonDeg = -lonDeg;
+  double lonDeg = RadToDeg(lonRad);
+  bool west = !east;
+  if (west && lonDeg > 180) {
+    lonDeg = 360 - lonDeg;
+    west = false;
+  }
+  lonDeg += Val(options.shiftLon) / 3600;
+  if (west) lonDeg = -lonDeg;
   if (lonDeg < -180) lonDeg += 360;
 
   const std::string name = TrimBlanks(BlankNuls(mark.Name));

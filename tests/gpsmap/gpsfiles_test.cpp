@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/bfileimport.h"
 #include "gpsmap/gpsfiles.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
@@ -363,7 +364,10 @@ TEST_F(GpsFilesTest, BadInputIsRefusedAndNothingChanges) {
 // product writes them, in every quarter. Before, "53000.0" went out as
 // "530000" (read back by Import > HZTLOBS as 53 degrees), "771500.12345"
 // one column left (771 degrees), and "s" / "e" went out lower-case.
-TEST_F(GpsFilesTest, StationRecordsCarryThePaddedPositionAndWrittenLetters) {
+// Import > HZTLOBS (by SSN) of the .bfl written gives back each mark's
+// position: the same signed degrees, the text padded, the letters
+// upper-case; a mark without a position comes back without one.
+TEST_F(GpsFilesTest, StationRecordsRoundTripThroughTheBFileImport) {
   struct Row {
     const char *ssn, *lat, *latHemi, *lon, *lonHemi;
     const char *columns;            // columns 45-69 of the "*80*" record
@@ -385,6 +389,11 @@ TEST_F(GpsFilesTest, StationRecordsCarryThePaddedPositionAndWrittenLetters) {
        "0654321.12345", "S", "W"},
       {"0006", "485000.00000", "N", "0022000.00000", "E", "48500000000N002200000000E", "485000.00000",
        "0022000.00000", "N", "E"},
+      // A western longitude beyond 180 degrees (what the position window
+      // stores for 126 E) goes out and comes back as stored.
+      {"0008", "335100.3", "N", "2340000.7", "W", "3351003    N23400007    W", "335100.3", "2340000.7", "N", "W"},
+      // No position: nothing goes out, nothing comes back.
+      {"0007", "", " ", "", " ", "                         ", "", "", "", ""},
   };
   std::vector<GpsMark> marks;
   for (const Row& r : rows) {
@@ -403,6 +412,29 @@ TEST_F(GpsFilesTest, StationRecordsCarryThePaddedPositionAndWrittenLetters) {
     EXPECT_EQ(line.substr(44, 25), rows[i].columns) << rows[i].ssn;
     bfl += line;
     seq = before;
+  }
+  // The import names the file's agency from the support folder's table.
+  strSupportPath = (pvtest::SupportDir() / "").string();
+  MakeProject({});
+  const std::string path = (dir / "Bay.bfl").string();
+  pvtest::WriteBytes(path, bfl);
+  const BFileImportResult result = ImportBFile(path, des, BFileMode::Ssn);
+  ASSERT_TRUE(result.completed) << result.message << "\n" << bfl;
+  std::string err;
+  LoadDesFile(des, err);
+  ASSERT_EQ(err, "");
+  for (const Row& r : rows) {
+    int16_t flag = 1;
+    ReadDescRecord(des, flag, std::atoi(r.ssn));
+    ASSERT_EQ(flag, 0) << r.ssn;
+    const MarkPosition p = PositionOf(CurDesc);
+    EXPECT_EQ(p.latitude.padded, r.backLat) << r.ssn;
+    EXPECT_EQ(p.longitude.padded, r.backLon) << r.ssn;
+    EXPECT_EQ(p.latitude.letter, r.backLatHemi) << r.ssn;
+    EXPECT_EQ(p.longitude.letter, r.backLonHemi) << r.ssn;
+    DescRecord given = GpsRecord(GpsMark{r.ssn, "", "", "", r.lat, r.latHemi, r.lon, r.lonHemi});
+    EXPECT_EQ(p.latitude.signedDegrees, PositionOf(given).latitude.signedDegrees) << r.ssn;
+    EXPECT_EQ(p.longitude.signedDegrees, PositionOf(given).longitude.signedDegrees) << r.ssn;
   }
   // The control file of the same run carries the same columns and letters.
   const std::string fa = ControlFileText(ControlFile::FreeAdjustment, "T", {GpsRecord(marks[2])}, 0);

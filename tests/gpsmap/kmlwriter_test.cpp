@@ -197,6 +197,10 @@ TEST(KmlWriter, CoordinatesFromHemispheresAndShifts) {
       {"S", "394512.50000", "W", "0770203.00000", "", "3.6", "-77.0351666666667,-39.7534722222222"},
       {"N", "100000", "W", "1900000.00000", "", "", "170,10"},
       {"N", "100000", "E", "1850000.00000", "", "", "185,10"},
+      // A western longitude beyond 180 degrees is written east of the
+      // meridian and the shift goes on that distance, as the KML import
+      // takes it off: 126 + 0.9/3600 (it was 126 - 0.9/3600).
+      {"N", "100000", "W", "2340000.00000", "", "0.9", "126.00025,10"},
       // Non-numeric shift texts count 0. A hemisphere letter is read in
       // either case; a blank one is north and west, as an unread one was
       // everywhere else ("w" and " " came out east).
