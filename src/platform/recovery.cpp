@@ -522,6 +522,21 @@ void KeepUnplayed(const fs::path& path, const disk::Exact& undoPath, bool there)
                        "The undo file is kept as " + where);
 }
 
+// The file open as `fd` gets its old bytes and length back: each block's
+// old bytes (a stretch of the undo file's `bytes`) written at its place, the
+// file cut to `length` and flushed. Closes `fd`; "" or the failure.
+std::string PutOldBytesBack(int fd, const std::string& bytes, const std::vector<UndoBlock>& blocks,
+                            long long length) {
+  bool ok = true;
+  for (const UndoBlock& b : blocks)
+    ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
+                                    static_cast<ssize_t>(b.count));
+  ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  return ok ? std::string() : ErrorText(err ? err : EIO);
+}
+
 // PlayUndoFile for an undo file of this build.
 std::string PlayWroteUndo(const fs::path& path, const disk::Exact& undoPath, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -544,16 +559,10 @@ std::string PlayWroteUndo(const fs::path& path, const disk::Exact& undoPath, con
       KeepUnplayed(path, undoPath, fd >= 0);
       return {};
     }
-    // The file gets its old bytes and length back.
-    bool ok = true;
+    std::vector<UndoBlock> old;
     for (const WroteBlock& b : u.blocks)
-      ok = ok && (b.growth || b.oldCount == 0 ||
-                  ::pwrite(fd, bytes.data() + b.oldFrom, b.oldCount, static_cast<off_t>(b.at)) ==
-                      static_cast<ssize_t>(b.oldCount));
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(u.before)) == 0 && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) return ErrorText(err ? err : EIO);
+      if (!b.growth) old.push_back({b.at, b.oldFrom, b.oldCount});
+    if (std::string why = PutOldBytesBack(fd, bytes, old, u.before); !why.empty()) return why;
   }
   // A partial undo file was still being written (the file was not touched).
   disk::RemoveQuietly(undoPath);
@@ -588,17 +597,9 @@ std::string PlayUndoFile(const fs::path& path) {
       KeepUnplayed(path, undoPath, there);
       return {};
     }
-    // The file gets its old bytes and length back.
     const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
     if (fd < 0) return ErrorText(errno);
-    bool ok = true;
-    for (const UndoBlock& b : u.blocks)
-      ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
-                                      static_cast<ssize_t>(b.count));
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(u.length)) == 0 && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) return ErrorText(err ? err : EIO);
+    if (std::string why = PutOldBytesBack(fd, bytes, u.blocks, u.length); !why.empty()) return why;
   }
   // A partial undo file was still being written (the file was not touched).
   disk::RemoveQuietly(undoPath);
