@@ -134,15 +134,6 @@ DescNotice TableFailure(const DescTableFailure& failure, std::string_view table)
   return {text, "Error " + std::to_string(failure.number), true};
 }
 
-// An angle of a record or table column in radians (0 when it does not read).
-double RadiansOf(std::string_view text) {
-  std::string angle(text);
-  double rad = 0;
-  std::string error;
-  DMSToRad(angle, rad, error);
-  return rad;
-}
-
 // Empties a child box, list and text, and reads the table that rebuilds its
 // list. False, with the failure among the notices (followed by "<table> file
 // not found!" when `sayTable`), when the table cannot be read.
@@ -575,8 +566,8 @@ DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
   const std::string longitude = BlankNuls(position.longitude.field);
   if (!Blank(state) && Val(latitude) > 0 && Val(longitude) > 0 && Blank(Text("txtQuad"))) {
     std::string quad;
-    GetQuad(TrimBlanks(state), RadiansOf(TrimBlanks(latitude)), RadiansOf(TrimBlanks(longitude)),
-            quad);
+    // The position on the side its letters say: a map holds a mark only there.
+    GetQuad(TrimBlanks(state), position.latitude.radians, position.longitude.radians, quad);
     SetText("txtQuad", quad);
   }
   return out;

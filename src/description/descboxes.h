@@ -49,8 +49,9 @@ char MonumentLineCategory(std::string_view line);
 // it (QuadMapAt, projectforms/positionform.h): the map that holds the point
 // with the smallest series number, whatever state its line names (`State`
 // narrows nothing: one mark has one map name in every window). Angles in
-// radians, longitude positive west. QuadName is emptied first and receives
-// the name, or stays empty (no map, no table).
+// signed radians, latitude positive north, longitude positive west.
+// QuadName is emptied first and receives the name, or stays empty (no map,
+// no table).
 void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName);
 
 // The setting phrase with each blank-separated piece through the word step

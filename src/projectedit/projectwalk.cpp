@@ -304,12 +304,10 @@ std::string FormattingCompleteMessage(const std::vector<std::string>& wouldNotFi
 
 bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp) {
   if (rec.State.isBlank() || !rec.QuadName.isBlank()) return false;
-  // The stored angles without their sides (0 when a text does not read).
+  // The position on its own side (0 when a text does not read): a map holds
+  // a mark only there.
   const MarkPosition position = PositionOf(rec);
-  const auto unsignedRadians = [](const PositionField& f) {
-    return f.negative && f.radians != 0 ? -f.radians : f.radians;
-  };
-  rec.QuadName = lookUp(rec.State.str(), unsignedRadians(position.latitude), unsignedRadians(position.longitude));
+  rec.QuadName = lookUp(rec.State.str(), position.latitude.radians, position.longitude.radians);
   return true;
 }
 

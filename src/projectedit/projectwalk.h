@@ -113,8 +113,9 @@ FormatStep FormatDescriptionRecord(DescRecord& rec, std::string& errorText);
 std::string FormattingCompleteMessage(const std::vector<std::string>& wouldNotFit);
 
 // Get Quad Names: a mark with a state and no quadrangle name gets the name
-// `lookUp` gives for its position (radians, longitude positive west; blank
-// when it gives none). True when the mark was looked up.
+// `lookUp` gives for its position (signed radians on the side its letters
+// say, latitude positive north, longitude positive west; blank when it gives
+// none). True when the mark was looked up.
 using QuadLookUp = std::function<std::string(const std::string& state, double phiRad, double lamRad)>;
 bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
 

@@ -223,6 +223,10 @@ LookupFailure QuadMapAt(double phiRad, double lamRad, std::string& quad) {
   if (path.empty()) return {53, "File not found"};
   std::string bytes;
   if (!disk::ReadAll(path, bytes).empty()) return {75, "Path/File access error"};
+  // A southern point is on no map; an eastern one is looked up at its west
+  // longitude.
+  if (phiRad < 0) return {};
+  if (lamRad < 0) lamRad += TWO_PI;
   std::istringstream in(std::move(bytes));
   double best = 1000;
   std::string line;
@@ -242,7 +246,8 @@ LookupFailure QuadMapAt(double phiRad, double lamRad, std::string& quad) {
   return {};
 }
 
-LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
+LookupFailure LookUpQuadName(std::string_view latitude, std::string_view latHemi,
+                             std::string_view longitude, std::string_view lonHemi,
                              std::string& quad) {
   // The whole seconds of the boxes, as the look-up has always keyed them:
   // the bounds are whole seconds, so a point holds the same map as by its
@@ -250,7 +255,9 @@ LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitu
   // padding by earlier builds ("771500.12345") keeps its quad.
   const std::string keyLat(MidText(PaddedAngleText(latitude, AngleAxis::Latitude), 1, 6));
   const std::string keyLon(MidText(PaddedAngleText(longitude, AngleAxis::Longitude), 1, 7));
-  return QuadMapAt(AngleOf(keyLat), AngleOf(keyLon), quad);
+  const double lat = AngleOf(keyLat), lon = AngleOf(keyLon);
+  return QuadMapAt(IsNegativeHemisphere(latHemi, AngleAxis::Latitude) ? -lat : lat,
+                   IsNegativeHemisphere(lonHemi, AngleAxis::Longitude) ? -lon : lon, quad);
 }
 
 // --- F3 ------------------------------------------------------------------------

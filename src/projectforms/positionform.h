@@ -72,18 +72,24 @@ std::string EastToWestLongitude(std::string_view longitude, std::string& errorTe
 // Usgs_maps.txt whose bounds hold the point (south and west edges in, north
 // and east out, whatever state a line names), the one with the smallest
 // series number (columns 58-60) wins, the first in the file among equals,
-// and the first map numbered 24 ends the search. Angles in radians,
-// longitude positive west. quad receives the trimmed name (columns 78-112)
-// of the map taken and is not touched when none is. Returns "" or the
-// failure's description with its number (53 for a missing file).
+// and the first map numbered 24 ends the search. Angles in radians, signed:
+// latitude positive north, longitude positive west. The map lines hold
+// northern latitudes and west longitudes (0 to 360 degrees): a point south
+// of the equator lies on no map, and an east longitude is the west one of
+// the same place (360 degrees less it), as the position window's Close
+// turns it. quad receives the trimmed name (columns 78-112) of the map
+// taken and is not touched when none is. Returns "" or the failure's
+// description with its number (53 for a missing file).
 struct LookupFailure {
   int number = 0;
   std::string description;
 };
 LookupFailure QuadMapAt(double phiRad, double lamRad, std::string& quad);
-// QuadMapAt for the position boxes' texts: the first 6 characters of the
-// latitude and the first 7 of the longitude (the whole seconds).
-LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitude,
+// QuadMapAt for the position boxes' texts and their hemisphere letters: the
+// first 6 characters of the latitude and the first 7 of the longitude (the
+// whole seconds), each on the side its letter says (IsNegativeHemisphere).
+LookupFailure LookUpQuadName(std::string_view latitude, std::string_view latHemi,
+                             std::string_view longitude, std::string_view lonHemi,
                              std::string& quad);
 
 // What Close puts into the description window's quad box: the window that

@@ -510,14 +510,14 @@ TEST_F(DescBoxesTest, GetQuadNamesTheMapThePositionWindowNames) {
     std::string quad = "OLD", close;
     GetQuad(c.state, Rad(c.lat), Rad(c.lon), quad);
     EXPECT_EQ(quad, c.quad) << c.state << " " << c.lat << " " << c.lon;
-    EXPECT_EQ(LookUpQuadName(c.lat, c.lon, close).number, 0);
+    EXPECT_EQ(LookUpQuadName(c.lat, "N", c.lon, "W", close).number, 0);
     EXPECT_EQ(close, c.quad) << c.lat << " " << c.lon;
   }
   Write("usgs_maps.txt", MapLine("380000", "390000", "0770000", "0780000", "100", "BIGMAP 100K") +
                              QuadLine("383730", "384500", "0770730", "0771500", "SMALLMAP 24K", "MD"));
   std::string quad, close;
   GetQuad("MD", Rad("384000.12345"), Rad("0771000.12345"), quad);
-  LookUpQuadName("384000.12345", "0771000.12345", close);
+  LookUpQuadName("384000.12345", "N", "0771000.12345", "W", close);
   EXPECT_EQ(quad, "SMALLMAP 24K");
   EXPECT_EQ(close, "SMALLMAP 24K");
   // Leaving the state box names it too.
@@ -555,10 +555,18 @@ TEST_F(DescBoxesTest, LeavingTheStateLooksUpTheQuadOnlyForABlankQuadAndAPosition
       {"0", "0771234.12345", "MD", "", ""},
       // Looked up but nothing found: the quad stays empty.
       {"100000", "0771234", "MD", " ", ""},
+      // A map holds a mark only on its side: these found CAMP SPRINGS.
+      {"S384512.12345", "W0771234.12345", "MD", "", ""},
+      {"N384512.12345", "E0771234.12345", "MD", "", ""},
+      {"N384512.12345", "W0771234.12345", "MD", "", "CAMP SPRINGS"},
   };
   for (const Case& c : cases) {
-    rec.Latitude = c.lat;
-    rec.Longitude = c.lon;
+    // A letter in front is the hemisphere field; none leaves it blank.
+    const bool lettered = c.lat[0] == 'N' || c.lat[0] == 'S';
+    rec.LatHemi = lettered ? std::string(1, c.lat[0]) : std::string();
+    rec.LonHemi = lettered ? std::string(1, c.lon[0]) : std::string();
+    rec.Latitude = lettered ? c.lat + 1 : c.lat;
+    rec.Longitude = lettered ? c.lon + 1 : c.lon;
     m.SetText("txtQuad", c.quadBefore);
     Type("cboState", c.state);
     EXPECT_EQ(m.Text("txtQuad"), c.quadAfter) << c.lat << " " << c.state << " " << c.quadBefore;

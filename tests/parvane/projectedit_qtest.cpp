@@ -517,10 +517,35 @@ class ProjectEditTest : public QObject {
     Trigger("mnuQuadMaps");
     QCOMPARE(Messages(), std::vector<std::string>{"2 Changes made!"});
     std::string close;
-    QCOMPARE(LookUpQuadName("384000.12345", "0771000.12345", close).number, 0);
+    QCOMPARE(LookUpQuadName("384000.12345", "N", "0771000.12345", "W", close).number, 0);
     QCOMPARE(close, std::string("SMALLMAP 24K"));
     QCOMPARE(At(2).QuadName.trimmed(), close);
     QCOMPARE(At(3).QuadName.trimmed(), std::string("SMALLMAP 24K"));
+  }
+
+  // Get Quad Names read the stored texts without their letters: a mark at
+  // S 38d05' W 77d05' was given QUANTICO ("2 Changes made!"). A map holds a
+  // mark only on the mark's side; the mark is still looked up (and counted).
+  void quadNamesOnTheMarksSide() {
+    DescRecord north = Mark("0001", "R", "F"), south = Mark("0002", "R", "F"), east = Mark("0003", "R", "F");
+    north.State = south.State = east.State = "VA";
+    north.Latitude = south.Latitude = east.Latitude = "380500";
+    north.Longitude = south.Longitude = "0770500";
+    east.Longitude = "0770500";
+    north.LatHemi = "N";
+    north.LonHemi = "W";
+    south.LatHemi = "S";
+    south.LonHemi = "W";
+    east.LatHemi = "N";
+    east.LonHemi = "E";
+    Open({north, south, east});
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Usgs_maps.txt",
+                       MapLine("380000", "383000", "0770000", "0773000", "024", "QUANTICO"));
+    Trigger("mnuQuadMaps");
+    QCOMPARE(Messages(), std::vector<std::string>{"3 Changes made!"});
+    QCOMPARE(At(2).QuadName.trimmed(), std::string("QUANTICO"));
+    QVERIFY(At(3).QuadName.isBlank());
+    QVERIFY(At(4).QuadName.isBlank());
   }
 
   void quadNamesWithoutTable() {

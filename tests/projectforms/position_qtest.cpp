@@ -628,6 +628,34 @@ class PositionWindow : public QObject {
     QVERIFY(f->isVisible());
   }
 
+  // Close looked the quadrangle up by the texts without their letters: a
+  // mark at S 38d45' W 77d12' was given the map at N 38d45'. A map holds a
+  // mark only on the mark's side; the northern mark beside it is the control.
+  void closeNamesAMapOnlyOnTheMarksSide_data() {
+    QTest::addColumn<QString>("hemi1");
+    QTest::addColumn<QString>("quadAfter");
+    QTest::newRow("north") << "N" << "FIRST QUAD";
+    QTest::newRow("south") << "S" << "";
+  }
+  void closeNamesAMapOnlyOnTheMarksSide() {
+    QFETCH(QString, hemi1);
+    QFETCH(QString, quadAfter);
+    const fs::path support = pvtest::MakeTempDir("support");
+    for (const auto& e : fs::directory_iterator(pvtest::SupportDir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), support / e.path().filename());
+    pvtest::WriteBytes(support / "Usgs_maps.txt",
+                       MapLine("383730", "384730", "0770730", "0771500", " 24", "FIRST QUAD"));
+    strSupportPath = support.string() + "/";
+    QuadBoxStub quad;
+    f->SetQuadBox(&quad);
+    SetGoodPosition();
+    f->txtHemi1->setText(hemi1);
+    f->cmdClose->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(QString::fromStdString(quad.text), quadAfter);
+    QCOMPARE(f->Tag, QString("Okay"));
+  }
+
   void shippedMapsFileFindsNoQuad() {
     QuadBoxStub quad;
     f->SetQuadBox(&quad);

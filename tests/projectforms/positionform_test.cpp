@@ -213,12 +213,12 @@ TEST_F(QuadLookup, SmallestSeriesWinsAndTheFirst24EndsTheSearch) {
             MapLine("383730", "384500", "0770730", "0771500", " 24", "SECOND QUAD") +
             MapLine("383730", "384500", "0770730", "0771500", "  7", "NEVER READ"));
   std::string quad;
-  EXPECT_EQ(LookUpQuadName("384000.12345", "0771000.12345", quad).number, 0);
+  EXPECT_EQ(LookUpQuadName("384000.12345", "N", "0771000.12345", "W", quad).number, 0);
   EXPECT_EQ(quad, "FIRST QUAD");
 
   // Outside the small maps only the big one holds the point.
   quad.clear();
-  LookUpQuadName("385000.12345", "0771000.12345", quad);
+  LookUpQuadName("385000.12345", "N", "0771000.12345", "W", quad);
   EXPECT_EQ(quad, "BIG MAP");
 }
 
@@ -234,7 +234,7 @@ TEST_F(QuadLookup, BoundsAreHalfOpenAndNoMatchLeavesTheBox) {
   };
   for (const auto& c : cases) {
     std::string quad = "typed";
-    LookUpQuadName(c.latitude, c.longitude, quad);
+    LookUpQuadName(c.latitude, "N", c.longitude, "W", quad);
     EXPECT_EQ(quad, c.quad) << c.latitude << " " << c.longitude;
   }
 }
@@ -254,18 +254,46 @@ TEST_F(QuadLookup, UnpaddedStoredPositionsFindTheirQuad) {
   };
   for (const auto& r : rows) {
     std::string quad = "typed";
-    LookUpQuadName(r.latitude, r.longitude, quad);
+    LookUpQuadName(r.latitude, "N", r.longitude, "W", quad);
     EXPECT_EQ(quad, r.quad) << r.latitude << " " << r.longitude;
+  }
+}
+
+// The maps are northern and west: a mark at S 38d05' W 77d05' was given
+// QUANTICO, 8,400 km north of it, and one at N 38d05' E 77d05' too. A map
+// holds a mark only on the mark's side; an east longitude is the west one
+// of the same place (360 degrees less it), as the position window's Close
+// turns it. A blank letter reads north and west.
+TEST_F(QuadLookup, AMapHoldsAMarkOnlyOnItsSide) {
+  WriteMaps(MapLine("380000", "383000", "0770000", "0773000", " 24", "QUANTICO") +
+            MapLine("380000", "383000", "2330000", "2340000", " 24", "FAR WEST"));
+  const struct {
+    const char *lat, *latHemi, *lon, *lonHemi, *quad;
+  } rows[] = {
+      {"380500", "N", "0770500", "W", "QUANTICO"},  // control
+      {"380500", " ", "0770500", "", "QUANTICO"},   // blank letters: N and W
+      {"380500", "n", "0770500", "w", "QUANTICO"},
+      {"380500", "S", "0770500", "W", ""},           // QUANTICO before
+      {"380500", "s", "0770500", "W", ""},
+      {"380500", "N", "0770500", "E", ""},           // QUANTICO before
+      // 126d10' E is 233d50' W.
+      {"380500", "N", "1261000", "E", "FAR WEST"},
+      {"380500", "N", "2335000", "W", "FAR WEST"},
+  };
+  for (const auto& r : rows) {
+    std::string quad;
+    EXPECT_EQ(LookUpQuadName(r.lat, r.latHemi, r.lon, r.lonHemi, quad).number, 0);
+    EXPECT_EQ(quad, r.quad) << r.latHemi << r.lat << " " << r.lonHemi << r.lon;
   }
 }
 
 TEST_F(QuadLookup, EmptyAndMissingFiles) {
   std::string quad;
-  const auto missing = LookUpQuadName("384000", "0771000", quad);
+  const auto missing = LookUpQuadName("384000", "N", "0771000", "W", quad);
   EXPECT_EQ(missing.number, 53);
   EXPECT_EQ(missing.description, "File not found");
   WriteMaps("");
-  EXPECT_EQ(LookUpQuadName("384000", "0771000", quad).number, 0);
+  EXPECT_EQ(LookUpQuadName("384000", "N", "0771000", "W", quad).number, 0);
   EXPECT_EQ(quad, "");
 }
 

@@ -508,7 +508,8 @@ void frmPosition::cmdclose_Click() {
   }
   if (quadBox_ && TrimBlanks(quadBox_->QuadText()).empty()) {
     std::string quad;
-    const LookupFailure f = LookUpQuadName(Text(txtLatitude), Text(txtLongitude), quad);
+    const LookupFailure f = LookUpQuadName(Text(txtLatitude), Text(txtHemi1), Text(txtLongitude),
+                                             Text(txtHemi2), quad);
     if (f.number != 0) return fail(f);
     if (!quad.empty()) quadBox_->SetQuadText(quad);
   }
