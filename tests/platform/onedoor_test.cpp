@@ -8,6 +8,8 @@
 // starts another program or library on one, or hands one to the desktop.
 #include <gtest/gtest.h>
 
+#include "support/sourcecode.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -22,60 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source with its comments and the contents of its string and character
-// literals blanked out (newlines kept, so line numbers hold). A raw string's
-// contents are blanked too.
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  auto blank = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && k < n; ++k)
-      if (out[k] != '\n') out[k] = ' ';
-  };
-  while (i < n) {
-    const char c = text[i];
-    // An #include line names a header, not a file the program opens.
-    if (c == '#' && (i == 0 || text[i - 1] == '\n') && text.compare(i, 8, "#include") == 0) {
-      std::size_t e = text.find('\n', i);
-      if (e == std::string::npos) e = n;
-      blank(i, e);
-      i = e;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      std::size_t e = text.find('\n', i);
-      if (e == std::string::npos) e = n;
-      blank(i, e);
-      i = e;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      std::size_t e = text.find("*/", i + 2);
-      e = e == std::string::npos ? n : e + 2;
-      blank(i, e);
-      i = e;
-    } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
-      const std::size_t open = text.find('(', i + 2);
-      if (open == std::string::npos) break;
-      const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
-      std::size_t e = text.find(close, open);
-      e = e == std::string::npos ? n : e + close.size();
-      blank(i + 2, e - 1);
-      i = e;
-    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
-      // A quote after a hex digit is a digit separator (1'000), not a literal.
-      std::size_t e = i + 1;
-      while (e < n && text[e] != c && text[e] != '\n') e += text[e] == '\\' ? 2 : 1;
-      // Keep the first character of a string: a resource path ":/..." stays
-      // visible as such.
-      blank(i + 1 + (c == '"' && e > i + 1 && text[i + 1] == ':' ? 1 : 0), std::min(e, n));
-      i = e + 1;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
 
 struct Token {
   std::string text;  // an identifier, or one punctuation character ("::" as one)
@@ -213,7 +161,7 @@ const std::set<std::string> kBeforeAnExpression = {"return", "else", "case", "co
 
 // The lines of one file that break the rule, as "path:line: what".
 std::vector<std::string> Breaches(const std::string& shownPath, const std::string& text) {
-  const std::vector<Token> t = Tokens(CodeOnly(text));
+  const std::vector<Token> t = Tokens(pvtest::CodeOnly(text));
   std::vector<std::string> out;
   std::set<std::string> filesystemNames = {"filesystem"};
   // Local aliases of std::filesystem ("namespace fs = std::filesystem;").

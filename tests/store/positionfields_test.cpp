@@ -14,6 +14,8 @@
 // file that no longer names the fields must leave it.
 #include <gtest/gtest.h>
 
+#include "support/sourcecode.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
@@ -45,48 +47,6 @@ const std::set<std::string> kNotYetMoved = {
 
 const std::set<std::string> kFields = {"Latitude", "Longitude", "LatHemi", "LonHemi"};
 
-// The source with comments and the contents of string and character
-// literals blanked (newlines kept, so line numbers hold).
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  const std::size_t n = text.size();
-  auto blank = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && k < n; ++k)
-      if (out[k] != '\n') out[k] = ' ';
-  };
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      std::size_t e = text.find('\n', i);
-      if (e == std::string::npos) e = n;
-      blank(i, e);
-      i = e;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      std::size_t e = text.find("*/", i + 2);
-      e = e == std::string::npos ? n : e + 2;
-      blank(i, e);
-      i = e;
-    } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
-      const std::size_t open = text.find('(', i + 2);
-      if (open == std::string::npos) break;
-      const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
-      std::size_t e = text.find(close, open);
-      e = e == std::string::npos ? n : e + close.size();
-      blank(i + 2, e - 1);
-      i = e;
-    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
-      std::size_t e = i + 1;
-      while (e < n && text[e] != c && text[e] != '\n') e += text[e] == '\\' ? 2 : 1;
-      blank(i + 1, std::min(e, n));
-      i = e + 1;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
 
 struct Tok {
   std::string text;
@@ -134,7 +94,7 @@ bool AllCaps(const std::string& t) {
 // The lines of one source text that name a position field.
 std::vector<int> FieldLines(const std::string& text) {
   std::set<int> lines;
-  const std::vector<Tok> t = Tokenize(CodeOnly(text));
+  const std::vector<Tok> t = Tokenize(pvtest::CodeOnly(text));
   for (std::size_t k = 1; k < t.size(); ++k) {
     if (!kFields.count(t[k].text)) continue;
     const std::string& before = t[k - 1].text;

@@ -8,6 +8,8 @@
 // naming one fails this test, naming its line.
 #include <gtest/gtest.h>
 
+#include "support/sourcecode.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,37 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source with its comments and string literals blanked (line ends kept).
-std::string RawHeightCodeOnly(const std::string& text) {
-  std::string out = text;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  const auto blank = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && k < n; ++k)
-      if (out[k] != '\n') out[k] = ' ';
-  };
-  while (i < n) {
-    if (text.compare(i, 2, "//") == 0) {
-      std::size_t e = text.find('\n', i);
-      if (e == std::string::npos) e = n;
-      blank(i, e);
-      i = e;
-    } else if (text.compare(i, 2, "/*") == 0) {
-      std::size_t e = text.find("*/", i + 2);
-      e = e == std::string::npos ? n : e + 2;
-      blank(i, e);
-      i = e;
-    } else if (text[i] == '"') {
-      std::size_t e = i + 1;
-      while (e < n && text[e] != '"' && text[e] != '\n') e += text[e] == '\\' ? 2 : 1;
-      blank(i + 1, std::min(e, n));
-      i = e + 1;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
 
 // The files allowed to name a raw height field, each with why.
 const std::set<std::string>& RawHeightFiles() {
@@ -100,7 +71,7 @@ TEST(RawHeight, OnlyTheListedFilesNameARawHeightField) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::istringstream lines(RawHeightCodeOnly(buffer.str()));
+    std::istringstream lines(pvtest::CodeOnly(buffer.str()));
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
       if (!std::regex_search(line, field)) continue;

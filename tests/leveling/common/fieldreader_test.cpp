@@ -10,6 +10,8 @@
 // An entry is lowered as its file moves, so the list only shrinks.
 #include <gtest/gtest.h>
 
+#include "support/sourcecode.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -23,39 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source with its comments and the contents of its literals blanked
-// (newlines kept, so line numbers hold).
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  const auto blank = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && k < n; ++k)
-      if (out[k] != '\n') out[k] = ' ';
-  };
-  while (i < n) {
-    const char c = text[i];
-    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      std::size_t e = text.find('\n', i);
-      if (e == std::string::npos) e = n;
-      blank(i, e);
-      i = e;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      std::size_t e = text.find("*/", i + 2);
-      e = e == std::string::npos ? n : e + 2;
-      blank(i, e);
-      i = e;
-    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
-      std::size_t e = i + 1;
-      while (e < n && text[e] != c && text[e] != '\n') e += text[e] == '\\' ? 2 : 1;
-      blank(i + 1, std::min(e, n));
-      i = e + 1;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
 
 // The lines (1-based) of each raw Val( call: "Val(" not part of a longer
 // name nor a member or qualified name.
@@ -144,7 +113,7 @@ TEST(FieldReader, NoNewRawValOnALevelingField) {
     std::ifstream in(it->path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const std::vector<int> lines = RawValLines(CodeOnly(text.str()));
+    const std::vector<int> lines = RawValLines(pvtest::CodeOnly(text.str()));
     const auto listed = kNotYetMoved.find(rel);
     const int allowed = listed == kNotYetMoved.end() ? 0 : listed->second;
     const int held = static_cast<int>(lines.size());

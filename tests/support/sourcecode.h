@@ -1,0 +1,60 @@
+#pragma once
+// What the house-rule tests read of a source file: its code alone.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace pvtest {
+
+// The source with its comments, its #include lines and the contents of its
+// string and character literals (raw strings too) blanked out, newlines
+// kept so line numbers hold. The first character of a string is kept when
+// it is ':' (a resource path stays visible as such); a quote after a hex
+// digit is a digit separator (1'000), not a literal.
+inline std::string CodeOnly(const std::string& text) {
+  std::string out = text;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  const auto blank = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to && k < n; ++k)
+      if (out[k] != '\n') out[k] = ' ';
+  };
+  while (i < n) {
+    const char c = text[i];
+    if (c == '#' && (i == 0 || text[i - 1] == '\n') && text.compare(i, 8, "#include") == 0) {
+      std::size_t e = text.find('\n', i);
+      if (e == std::string::npos) e = n;
+      blank(i, e);
+      i = e;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      std::size_t e = text.find('\n', i);
+      if (e == std::string::npos) e = n;
+      blank(i, e);
+      i = e;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      std::size_t e = text.find("*/", i + 2);
+      e = e == std::string::npos ? n : e + 2;
+      blank(i, e);
+      i = e;
+    } else if (c == 'R' && i + 1 < n && text[i + 1] == '"' &&
+               (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+      const std::size_t open = text.find('(', i + 2);
+      if (open == std::string::npos) break;
+      const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+      std::size_t e = text.find(close, open);
+      e = e == std::string::npos ? n : e + close.size();
+      blank(i + 2, e - 1);
+      i = e;
+    } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))) {
+      std::size_t e = i + 1;
+      while (e < n && text[e] != c && text[e] != '\n') e += text[e] == '\\' ? 2 : 1;
+      blank(i + 1 + (c == '"' && e > i + 1 && text[i + 1] == ':' ? 1 : 0), std::min(e, n));
+      i = e + 1;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace pvtest
