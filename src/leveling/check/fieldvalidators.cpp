@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "leveling/common/jobrules.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/pathhelpers.h"
@@ -105,9 +106,9 @@ bool IsValidHhmm(std::string_view text) {
   if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return (text[0] - '0') * 10 + (text[1] - '0') < 25 && (text[2] - '0') * 10 + (text[3] - '0') < 60;
   if (TrimBlanks(text).size() != 4 || !IsNumericText(text)) return false;
-  const int hh = CIntRound(Val(MidText(text, 1, 2)));
-  const int mm = CIntRound(Val(MidText(text, 3)));
-  return hh < 25 && mm < 60;
+  // Hours left blank (a number that begins after character 2) are no hours.
+  const std::optional<double> hh = TakenValue(MidText(text, 1, 2)), mm = TakenValue(MidText(text, 3));
+  return hh && mm && CIntRound(*hh) < 25 && CIntRound(*mm) < 60;
 }
 
 bool AgencyNameMatches(std::string_view name, std::string_view abbreviation,

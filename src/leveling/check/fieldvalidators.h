@@ -28,8 +28,8 @@ class ValidatorTablesScope {
 bool IsKnownCountryCode(std::string_view code);
 
 // True for a time hhmm: four characters without the blanks around them, a
-// number, hh (characters 1-2, rounded) below 25 and mm (characters 3 on,
-// rounded half to even) below 60. "2400"-"2459" pass, so do "-930" and
+// number, hh (characters 1-2, rounded; blank there is no time) below 25 and
+// mm (characters 3 on, rounded half to even) below 60. "2400"-"2459" pass, so do "-930" and
 // "12.5", which read as numbers.
 bool IsValidHhmm(std::string_view text);
 

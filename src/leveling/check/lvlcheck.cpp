@@ -58,7 +58,9 @@ bool IsCheckLineNumber(std::string_view rec) {
 
 // A record's text formatted as its number when it is one; other text as it stands.
 std::string FormatText(std::string_view text, std::string_view pattern) {
-  return IsNumericText(text) ? FormatNumber(Val(text), pattern) : std::string(text);
+  if (IsNumericText(text))
+    if (const std::optional<double> v = TakenValue(text)) return FormatNumber(*v, pattern);
+  return std::string(text);
 }
 
 // A single-precision value formatted and padded on the left to the pattern's length.
@@ -77,7 +79,8 @@ std::string LineNumberText(long line) {
 
 // yymmdd with its century (above 50: 19xx, otherwise 20xx) is a real date.
 bool IsValidTwoDigitYearDate(std::string_view yymmdd) {
-  const std::string century = Val(MidText(yymmdd, 1, 2)) > 50 ? "19" : "20";
+  const std::optional<double> yy = TakenValue(MidText(yymmdd, 1, 2));
+  const std::string century = yy && *yy > 50 ? "19" : "20";
   return IsValidYearDate(century + std::string(yymmdd));
 }
 
@@ -224,7 +227,7 @@ class LvlRun {
       Finding(Span(a, b), blank);
     else if (!IsValidHhmm(time))
       Finding(Span(a, b), invalid);
-    else if (Val(MidText(time, 1, 2)) < 5)
+    else if (const std::optional<double> hh = TakenValue(MidText(time, 1, 2)); hh && *hh < 5)
       Finding(Span(a, b), early);
   }
 
@@ -262,7 +265,7 @@ class LvlRun {
     const std::string_view code = Cols(rec, codeCol, codeCol + 2);
     if (Blank(code))
       Finding(Span(codeCol, codeCol + 2), "Error-Rod " + n + " code blank");
-    else if (Val(code) < 300 || Val(code) > 399)
+    else if (const std::optional<double> c = TakenValue(code); c && (*c < 300 || *c > 399))
       Finding(Span(codeCol, codeCol + 2), "Error-Invalid rod " + n + " code");
     const std::string_view serial = Cols(rec, serialCol, serialCol + 7);
     if (Blank(serial)) {
@@ -319,7 +322,10 @@ class LvlRun {
     strInstRecord = rec;
     blnInstSeen = true;
     const std::string_view instCode = Cols(rec, 3, 5), instSerial = Cols(rec, 7, 14);
-    if (Val(instCode) < 200 || Val(instCode) > 299) Finding(Span(3, 5), "Error-Invalid instrument code");
+    // The record has no row of its own for a blank code: a blank is an
+    // invalid code, named once here.
+    if (const std::optional<double> c = TakenValue(instCode); !c || *c < 200 || *c > 299)
+      Finding(Span(3, 5), "Error-Invalid instrument code");
     if (Blank(instSerial)) {
       Finding(Span(7, 14), "Error-Instrument serial number blank");
     } else {
@@ -368,8 +374,10 @@ class LvlRun {
       if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
     }
     TableValueRows(rec);
-    dblRod1Const = Val(Cols(rec, 35, 40)) / 200;
-    dblRod2Const = Val(Cols(rec, 55, 60)) / 200;
+    // A constant is written only when above 0 (the translators leave a 0
+    // blank), so a blank constant is 0.
+    dblRod1Const = TakenValue(Cols(rec, 35, 40)).value_or(0) / 200;
+    dblRod2Const = TakenValue(Cols(rec, 55, 60)).value_or(0) / 200;
     if (TrimBlanks(Cols(rec, 46, 53)) != TrimBlanks(strLastRod2Serial)) {
       strLastRod2Serial = Cols(rec, 46, 53);
       LookupRod(ItemCode(Cols(rec, 42, 44)), strLastRod2Serial, 2, line, lookupMsg_);
@@ -384,7 +392,7 @@ class LvlRun {
     const std::string_view code = Cols(rec, 3, 5);
     if (Blank(code))
       Finding(Span(3, 5), "Error-Instrument code blank");
-    else if (Val(code) < 200 || Val(code) > 299)
+    else if (const std::optional<double> c = TakenValue(code); c && (*c < 200 || *c > 299))
       Finding(Span(3, 5), "Error-Invalid instrument code");
     Blank1(rec, 7, 14, Span(7, 14), "Error-instrument serial number blank");
     TimeRows(rec, 16, 19, "Error-Time of collimation determination blank",
@@ -396,7 +404,7 @@ class LvlRun {
     const std::string_view coll = Cols(rec, 28, 33);
     if (Blank(coll))
       Finding(Span(28, 33), "Error-Collimation value blank");
-    else if (std::fabs(Val(coll)) > sngMaxColl)
+    else if (const std::optional<double> c = TakenValue(coll); c && std::fabs(*c) > sngMaxColl)
       Finding(Span(28, 33), "Warning-Collimation value (" + FormatText(coll, "#0.000") +
                                 ") exceeds limit (" + kPlusMinus + FormatSingle(sngMaxColl, "0.000") + ")");
     const std::string_view applied = Col(rec, 35);
@@ -407,13 +415,14 @@ class LvlRun {
     const std::string_view temp = Cols(rec, 37, 41);
     // A blank temperature was not taken: no start temperature is compared
     // with it (nor with an earlier record's).
-    if (Blank(temp) || TrimmedView(temp) == ".") {
+    const std::optional<double> collTemp = TrimmedView(temp) == "." ? std::nullopt : TakenValue(temp);
+    if (!collTemp) {
       Finding(Span(37, 41), "Warning-Collimation temperature blank");
       sngCollTemp.reset();
     } else if (!IsValidAirTemp(temp, strTempScale))
       Finding(Span(37, 41), "Error-Invalid collimation temperature");
     else
-      sngCollTemp = static_cast<float>(Val(temp));
+      sngCollTemp = static_cast<float>(*collTemp);
     const std::string_view scale = Col(rec, 43);
     if (scale != "C" && scale != "F")
       Finding(At(43), "Error-Invalid temperature scale indicator");
@@ -456,22 +465,26 @@ class LvlRun {
     InitialsRows(rec, 3, "Observer's");
     InitialsRows(rec, 7, "Recorder's");
     const std::string_view point = Cols(rec, 11, 14);
-    intStartPoint = CIntRound(Val(point));
-    if (Blank(point))
+    const std::optional<double> startPoint = TakenValue(point);
+    // A blank starting point is none: no point is compared with it.
+    intStartPoint.reset();
+    if (startPoint) intStartPoint = CIntRound(*startPoint);
+    if (!startPoint)
       Finding(Span(11, 14), "Error-Starting point number blank");
-    else if (Val(point) == 0)
+    else if (*startPoint == 0)
       Finding(Span(11, 14), "Error-Starting point number zero");
     Blank1(rec, 16, 40, Span(16, 40),
            ("Error-Starting mark designation for point " + TrimBlanks(point) + " blank").c_str());
     sngSetupUpperTemp.assign(1, std::nullopt);
     lngSetupLine.assign(1, 0);
     const std::string_view temp = Cols(rec, 42, 46);
-    if (Blank(temp)) {
+    const std::optional<double> startTemp = TakenValue(temp);
+    if (!startTemp) {
       Finding(Span(42, 46), "Error-Starting temperature blank");
     } else if (!IsValidAirTemp(temp, strTempScale)) {
       Finding(Span(42, 46), "Error-Invalid starting temperature");
     } else {
-      const float t = static_cast<float>(Val(temp));
+      const float t = static_cast<float>(*startTemp);
       const bool fahrenheit = strTempScale == "F";
       if (sngCollTemp && std::fabs(*sngCollTemp - t) > (fahrenheit ? 36 : 20))
         Finding(Span(42, 46), "Warning-Start temp > 20 deg C different from collimation temp");
@@ -489,22 +502,23 @@ class LvlRun {
       strLastCollDate = date;
     }
     DateRows(date, 57, 62, "Error-Running date blank", "Error-Invalid running date");
-    const std::string_view rodOnMark = Col(rec, 64);
-    if (Blank(rodOnMark))
+    if (const std::optional<double> rodOnMark = TakenValue(Col(rec, 64)); !rodOnMark)
       Finding(At(64), "Error-Rod on mark number blank");
-    else if (Val(rodOnMark) == 0 || Val(rodOnMark) > 2)
+    else if (*rodOnMark == 0 || *rodOnMark > 2)
       Finding(At(64), "Error-Invalid rod on mark number");
-    const std::string_view height = Cols(rec, 66, 69);
-    if (Blank(height))
+    if (const std::optional<double> height = TakenValue(Cols(rec, 66, 69)); !height)
       Finding(Span(66, 69), "Error-Height of instrument blank");
-    else if (Val(height) == 0)
+    else if (*height == 0)
       Finding(Span(66, 69), "Error-Height of instrument zero");
-    else if (Val(height) < 1 || Val(height) > 3)
+    else if (*height < 1 || *height > 3)
       Finding(Span(66, 69), "Warning-Unusual instrument height");
     const std::string_view source = Col(rec, 79);
-    if (source == "O" && Blank(Cols(rec, 71, 73))) Finding(Span(71, 73), "Error-Lower probe height missing");
-    if (source == "O" && Blank(Cols(rec, 75, 77))) Finding(Span(75, 77), "Error-Upper probe height missing");
-    if (Val(Cols(rec, 75, 77)) < Val(Cols(rec, 71, 73)))
+    const std::optional<double> lowerProbe = TakenValue(Cols(rec, 71, 73));
+    const std::optional<double> upperProbe = TakenValue(Cols(rec, 75, 77));
+    if (source == "O" && !lowerProbe) Finding(Span(71, 73), "Error-Lower probe height missing");
+    if (source == "O" && !upperProbe) Finding(Span(75, 77), "Error-Upper probe height missing");
+    // A probe height left blank is no height to be higher or lower than.
+    if (lowerProbe && upperProbe && *upperProbe < *lowerProbe)
       Finding(Span(71, 77), "Error-Lower probe height higher than upper probe height");
     if (Blank(source))
       Finding(At(79), "Error-Temperature gradient indicator blank");
@@ -515,7 +529,7 @@ class LvlRun {
     intSetupCount = intProbeSetupCount = 0;
     dblSumBSDist = dblSumFSDist = 0;
     dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
-    blnReadingBlank = false;
+    blnElevDiffUnknown = blnDistanceBlank = false;
     sngGradient = 0;
     blnRunningOpen = true;
     blnPredictHint = source != "O";
@@ -540,15 +554,18 @@ class LvlRun {
     const std::string_view offset = Cols(rec, s.offset, s.offset + 7);
     const int pointEnd = s.point + 3;
     if (!point.empty() && IsNumericText(point)) {
-      const bool same = Val(point) == intStartPoint;
-      if (same == s.startPointIsWrong) Finding(Span(s.point, pointEnd), s.wrongPoint);
+      // A running whose starting point was left blank has none to compare.
+      if (const std::optional<double> p = TakenValue(point); p && intStartPoint) {
+        const bool same = *p == *intStartPoint;
+        if (same == s.startPointIsWrong) Finding(Span(s.point, pointEnd), s.wrongPoint);
+      }
     } else if (!point.empty()) {
       Finding(Span(s.point, pointEnd), s.invalidPoint);
     } else if (!Blank(offset)) {
       Finding(Span(s.point, pointEnd), s.blankPoint);
     }
     if (Blank(offset)) return;
-    if (!Numeric(offset) || Val(offset) <= 0) Finding(Span(s.offset, s.offset + 7), s.invalidOffset);
+    if (const std::optional<double> v = TakenValue(offset); !Numeric(offset) || !v || *v <= 0) Finding(Span(s.offset, s.offset + 7), s.invalidOffset);
     const std::string_view count = Cols(rec, s.count, s.count + 1);
     if (Blank(count))
       Finding(Span(s.count, s.count + 1), s.blankCount);
@@ -582,14 +599,18 @@ class LvlRun {
     OffsetRows(rec, kBacksight);
     OffsetRows(rec, kForesight);
     // The mark above the point the rod stood on lowers the backsight's share.
-    const double bsOffset = Val(Cols(rec, 8, 15)), fsOffset = Val(Cols(rec, 32, 39));
-    if (bsOffset != 0) {
-      if (Col(rec, 25) == "A") dblElevDiff -= bsOffset;
-      else if (Col(rec, 25) == "B") dblElevDiff += bsOffset;
+    // A side without an offset (blank) adds nothing; an offset whose
+    // direction was left blank has no sign, so the running's difference
+    // cannot be made (the blank is listed above).
+    if (const std::optional<double> bsOffset = TakenValue(Cols(rec, 8, 15)); bsOffset && *bsOffset != 0) {
+      if (Col(rec, 25) == "A") dblElevDiff -= *bsOffset;
+      else if (Col(rec, 25) == "B") dblElevDiff += *bsOffset;
+      else if (Blank(Col(rec, 25))) blnElevDiffUnknown = true;
     }
-    if (fsOffset != 0) {
-      if (Col(rec, 49) == "A") dblElevDiff += fsOffset;
-      else if (Col(rec, 49) == "B") dblElevDiff -= fsOffset;
+    if (const std::optional<double> fsOffset = TakenValue(Cols(rec, 32, 39)); fsOffset && *fsOffset != 0) {
+      if (Col(rec, 49) == "A") dblElevDiff += *fsOffset;
+      else if (Col(rec, 49) == "B") dblElevDiff -= *fsOffset;
+      else if (Blank(Col(rec, 49))) blnElevDiffUnknown = true;
     }
   }
 
@@ -597,38 +618,54 @@ class LvlRun {
 
   // One sight's count and standard error against the tolerances.
   void SightRows(std::string_view rec, int countCol, int errCol, const char* sight) {
+    // Both may be left blank (not every level records them): a blank is
+    // no count and no error, and passes.
     const std::string_view count = Cols(rec, countCol, countCol + 1);
-    if (const double n = Val(count); n > 0 && n < intMinNumRead)
+    if (const std::optional<double> n = TakenValue(count); n && *n > 0 && *n < intMinNumRead)
       Finding(Span(countCol, countCol + 1), "Warning-Number of measurements (" + FormatText(count, "##") +
                                                 ") less than required (" +
                                                 FormatNumber(intMinNumRead, "##") + ")");
     const std::string_view stdErr = Cols(rec, errCol, errCol + 3);
-    if (Val(stdErr) > sngMaxReadErr)
+    if (const std::optional<double> e = TakenValue(stdErr); e && *e > sngMaxReadErr)
       Finding(Span(errCol, errCol + 3), std::string("Warning-Standard error of ") + sight + " (" +
                                             FormatText(stdErr, "0.00") + ") exceeds limit (" +
                                             FormatSingle(sngMaxReadErr, "0.00") + ")");
   }
 
   // A sight longer than the limit (no limit when it is 0); `length` is the
-  // value of the record's columns col to col + 4.
-  void SightLengthRow(std::string_view rec, int col, double length, const char* sight) {
+  // value of the record's columns col to col + 4, none when they are blank.
+  void SightLengthRow(std::string_view rec, int col, std::optional<double> length, const char* sight) {
     const std::string_view distance = Cols(rec, col, col + 4);
-    if (sngMaxSight > 0 && length > sngMaxSight)
+    if (sngMaxSight > 0 && length && *length > sngMaxSight)
       Finding(Span(col, col + 4), std::string("Warning-") + sight + " distance (" +
                                       FormatText(distance, "00.00") + ") exceeds limit (" +
                                       FormatSingle(sngMaxSight, "00") + ")");
   }
 
-  // bs and fs: the values of the backsight and foresight readings.
+  // bs and fs: the values of the backsight and foresight readings (0 for a
+  // blank one, which the caller lists and which leaves the running without
+  // a difference).
   void AddSetupElevDiff(std::string_view rec, double bs, double fs) {
     if (Cols(strInstRecord, 22, 24) != "316") {
       dblElevDiff += bs - fs;
       return;
     }
     // Two-scale rods leapfrog: the rod on the starting mark takes the first
-    // backsight, and each high scale is offset by its rod's constant.
-    double bsHigh = Val(Cols(rec, 62, 68)), fsHigh = Val(Cols(rec, 70, 76));
-    const long n = CLngRound(intSetupCount + Val(Col(strBRecord, 64)));
+    // backsight, and each high scale is offset by its rod's constant. A
+    // high reading left blank was not taken, and without the rod on the
+    // mark (blank, listed by the B record) the rods' order is not known:
+    // either leaves the running without a difference to check.
+    const std::optional<double> bsHighTaken = TakenValue(Cols(rec, 62, 68));
+    const std::optional<double> fsHighTaken = TakenValue(Cols(rec, 70, 76));
+    if (!bsHighTaken) Finding(Span(62, 68), "Error-Backsight high scale reading blank");
+    if (!fsHighTaken) Finding(Span(70, 76), "Error-Foresight high scale reading blank");
+    const std::optional<double> rodOnMark = TakenValue(Col(strBRecord, 64));
+    if (!bsHighTaken || !fsHighTaken || !rodOnMark) {
+      blnElevDiffUnknown = true;
+      return;
+    }
+    double bsHigh = *bsHighTaken, fsHigh = *fsHighTaken;
+    const long n = CLngRound(intSetupCount + *rodOnMark);
     if (n % 2 == 0) {
       bsHigh -= dblRod1Const;
       fsHigh -= dblRod2Const;
@@ -647,50 +684,63 @@ class LvlRun {
       Finding(kWholeRecord, "Error-Beginning record not found");
       blnRunningOpen = true;
     }
-    const double setupNo = Val(Cols(rec, 2, 4));
-    if (setupNo == 0)
+    const std::optional<double> setupNo = TakenValue(Cols(rec, 2, 4));
+    if (!setupNo || *setupNo == 0)
       Finding(Span(2, 4), "Error-Invalid setup number");
-    else if (setupNo != intSetupCount + 1)
+    else if (*setupNo != intSetupCount + 1)
       Finding(Span(2, 4), "Error-Setup number out of sequence and/or setup missing");
+    // A distance left blank was not measured (no distance of 0): listed as
+    // blank, and the running has no sums to check the E record's against.
     SightRows(rec, 14, 17, "backsight");
-    const double bsDist = Val(Cols(rec, 22, 26)), fsDist = Val(Cols(rec, 44, 48));
-    if (bsDist == 0) Finding(Span(22, 26), "Error-Backsight distance zero");
+    const std::optional<double> bsDist = TakenValue(Cols(rec, 22, 26)), fsDist = TakenValue(Cols(rec, 44, 48));
+    if (!bsDist)
+      Finding(Span(22, 26), "Error-Backsight distance blank");
+    else if (*bsDist == 0)
+      Finding(Span(22, 26), "Error-Backsight distance zero");
     SightRows(rec, 36, 39, "foresight");
-    if (fsDist == 0) Finding(Span(44, 48), "Error-Foresight distance zero");
+    if (!fsDist)
+      Finding(Span(44, 48), "Error-Foresight distance blank");
+    else if (*fsDist == 0)
+      Finding(Span(44, 48), "Error-Foresight distance zero");
 
     ++intSetupCount;
     GrowTo(sngSetupUpperTemp, static_cast<std::size_t>(intSetupCount) + 1);
     GrowTo(lngSetupLine, static_cast<std::size_t>(intSetupCount) + 1);
-    dblSumBSDist += bsDist;
-    dblSumFSDist += fsDist;
-    const double bsReading = Val(Cols(rec, 6, 12)), fsReading = Val(Cols(rec, 28, 34));
-    AddSetupElevDiff(rec, bsReading, fsReading);
+    if (bsDist && fsDist) {
+      dblSumBSDist += *bsDist;
+      dblSumFSDist += *fsDist;
+    } else {
+      blnDistanceBlank = true;
+    }
+    // A reading left blank was not taken (no reading of 0): listed, and the
+    // running has no difference to check the E record's against.
+    const std::optional<double> bsReading = TakenValue(Cols(rec, 6, 12)), fsReading = TakenValue(Cols(rec, 28, 34));
+    if (!bsReading || !fsReading) blnElevDiffUnknown = true;
+    AddSetupElevDiff(rec, bsReading.value_or(0), fsReading.value_or(0));
 
     SightLengthRow(rec, 22, bsDist, "Backsight");
     SightLengthRow(rec, 44, fsDist, "Foresight");
-    if (std::fabs(bsDist - fsDist) > sngSetupImbalance)
-      Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(bsDist - fsDist, "##0.00") +
+    if (bsDist && fsDist && std::fabs(*bsDist - *fsDist) > sngSetupImbalance)
+      Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(*bsDist - *fsDist, "##0.00") +
                                 ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
-    // A reading left blank was not taken (no reading of 0): listed, and the
-    // running has no difference to check the E record's against.
-    const bool bsBlank = Blank(Cols(rec, 6, 12)), fsBlank = Blank(Cols(rec, 28, 34));
-    if (bsBlank || fsBlank) blnReadingBlank = true;
-    if (bsBlank)
+    if (!bsReading)
       Finding(Span(6, 12), "Error-Backsight reading blank");
-    else if (bsReading < 0.5 && intSetupCount > 1)
-      Finding(Span(6, 12), "Warning-Backsight reading (" + PadFormat(bsReading, "0.00000") + ") below 0.5 meter");
+    else if (*bsReading < 0.5 && intSetupCount > 1)
+      Finding(Span(6, 12), "Warning-Backsight reading (" + PadFormat(*bsReading, "0.00000") + ") below 0.5 meter");
     // The last setup before the E record may end on a low reading.
-    if (fsBlank)
+    if (!fsReading)
       Finding(Span(28, 34), "Error-Foresight reading blank");
-    else if (fsReading < 0.5 && (strNextRecord.empty() || strNextRecord[0] != 'E'))
-      Finding(Span(28, 34), "Warning-Foresight reading (" + PadFormat(fsReading, "0.00000") + ") below 0.5 meter");
+    else if (*fsReading < 0.5 && (strNextRecord.empty() || strNextRecord[0] != 'E'))
+      Finding(Span(28, 34), "Warning-Foresight reading (" + PadFormat(*fsReading, "0.00000") + ") below 0.5 meter");
 
-    if (Blank(Cols(rec, 50, 54)) || Blank(Cols(rec, 56, 60))) {
+    const std::optional<double> lowerTaken = TakenValue(Cols(rec, 50, 54));
+    const std::optional<double> upperTaken = TakenValue(Cols(rec, 56, 60));
+    if (!lowerTaken || !upperTaken) {
       Finding(kWholeRecord, std::string("Error-Probe temperature(s) blank") + (blnPredictHint ? kPredictHint : ""));
       return;
     }
-    float lower = static_cast<float>(Val(Cols(rec, 50, 54)));
-    float upper = static_cast<float>(Val(Cols(rec, 56, 60)));
+    float lower = static_cast<float>(*lowerTaken);
+    float upper = static_cast<float>(*upperTaken);
     if (Col(strInstRecord, 70) == "F") {
       lower = FahrenheitToCelsius(lower);
       upper = FahrenheitToCelsius(upper);
@@ -710,9 +760,9 @@ class LvlRun {
     if (sngGradient < -3 || sngGradient > 1)
       Finding(Span(50, 60), "Warning-Temperature gradient (" + PadSingle(sngGradient, "#0.0") +
                                 ") is out of range (-3 to 1 deg celsius)");
-    if (intSetupCount > 1 && std::fabs(sngPrevGradient - sngGradient) > 3)
+    if (intSetupCount > 1 && sngPrevGradient && std::fabs(*sngPrevGradient - sngGradient) > 3)
       Finding(kWholeRecord, "Warning-Change in temperature gradients between setups (" +
-                                PadSingle(sngPrevGradient - sngGradient, "#0.0") + ") exceeds tol (" +
+                                PadSingle(*sngPrevGradient - sngGradient, "#0.0") + ") exceeds tol (" +
                                 kPlusMinus + "3 deg celsius)");
     sngPrevGradient = sngGradient;
   }
@@ -723,14 +773,14 @@ class LvlRun {
   // over the setups that read their probes (a blank is no temperature of 0
   // degrees); with none there is no mean to check.
   void MeanTempRows(std::string_view rec, int a, double sum, const std::string& which) {
-    const std::string_view text = Cols(rec, a, a + 4);
-    if (Blank(text)) {
+    const std::optional<double> given = TakenValue(Cols(rec, a, a + 4));
+    if (!given) {
       Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature blank");
       return;
     }
     const std::optional<double> mean = MeanOverTaken(sum, intProbeSetupCount);
     if (!mean) return;
-    float t = static_cast<float>(Val(text));
+    float t = static_cast<float>(*given);
     if (strTempScale == "F") t = FahrenheitToCelsius(t);
     if (std::fabs(*mean - t) > 0.1)
       Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature does not check");
@@ -738,27 +788,34 @@ class LvlRun {
 
   void ERecord(std::string_view rec) {
     if (intSetupCount == 0) {
-      // A running without setups takes its setup values from its own totals.
-      intSetupCount = std::max<int>(0, CIntRound(Val(Cols(rec, 49, 51))));
-      float meanLower = static_cast<float>(Val(Cols(rec, 77, 81)));
-      float meanUpper = static_cast<float>(Val(Cols(rec, 83, 87)));
-      if (strTempScale == "F") {
-        meanLower = FahrenheitToCelsius(meanLower);
-        meanUpper = FahrenheitToCelsius(meanUpper);
-      }
+      // A running without setups takes its setup values from its own totals
+      // (a blank count makes no setups; a blank mean, listed below, gives
+      // the setups no temperature).
+      if (const std::optional<double> setups = TakenValue(Cols(rec, 49, 51)))
+        intSetupCount = std::max<int>(0, CIntRound(*setups));
+      const auto celsius = [this](std::optional<double> v) -> std::optional<float> {
+        if (!v) return std::nullopt;
+        const float t = static_cast<float>(*v);
+        return strTempScale == "F" ? FahrenheitToCelsius(t) : t;
+      };
+      const std::optional<float> meanLower = celsius(TakenValue(Cols(rec, 77, 81)));
+      const std::optional<float> meanUpper = celsius(TakenValue(Cols(rec, 83, 87)));
       sngSetupUpperTemp.assign(static_cast<std::size_t>(intSetupCount) + 1, meanUpper);
       sngSetupUpperTemp[0] = std::nullopt;
       intProbeSetupCount = intSetupCount;
       lngSetupLine.assign(static_cast<std::size_t>(intSetupCount) + 1, 0);
-      dblSumLowerTemp = static_cast<double>(meanLower) * intSetupCount;
-      dblSumUpperTemp = static_cast<double>(meanUpper) * intSetupCount;
+      dblSumLowerTemp = meanLower ? static_cast<double>(*meanLower) * intSetupCount : 0;
+      dblSumUpperTemp = meanUpper ? static_cast<double>(*meanUpper) * intSetupCount : 0;
     }
     const std::string_view point = Cols(rec, 3, 6);
-    if (Blank(point))
+    const std::optional<double> endPoint = TakenValue(point);
+    if (!endPoint)
       Finding(Span(3, 6), "Error-Ending point number blank");
-    else if (Val(point) == 0)
+    else if (*endPoint == 0)
       Finding(Span(3, 6), "Error-Ending point number zero");
-    if (CIntRound(Val(point)) == intStartPoint) Finding(Span(3, 6), "Error-Ending point = starting point");
+    // A point left blank, at either end, is compared with nothing.
+    if (endPoint && intStartPoint && CIntRound(*endPoint) == *intStartPoint)
+      Finding(Span(3, 6), "Error-Ending point = starting point");
     Blank1(rec, 8, 32, Span(8, 32),
            ("Error-Ending mark designation for point " + TrimBlanks(point) + " blank").c_str());
     const std::string_view temp = Cols(rec, 34, 38);
@@ -774,34 +831,41 @@ class LvlRun {
     if (const std::optional<double> end = TakenValue(Cols(rec, 44, 47));
         end && intStartTime && CLngRound(*end) < CIntRound(*intStartTime))
       Finding(Span(44, 47), "Error-Ending time before starting time");
-    const double setups = Val(Cols(rec, 49, 51));
-    if (setups != 0 && CLngRound(setups) % 2 != 0 && Val(Cols(strInstRecord, 22, 24)) != 316 &&
+    // A blank count of setups is an invalid one (named once, as a count of
+    // 0 is); a blank rod code is not the two-scale code 316.
+    const std::optional<double> setups = TakenValue(Cols(rec, 49, 51));
+    const std::optional<double> rod1Code = TakenValue(Cols(strInstRecord, 22, 24));
+    if (setups && *setups != 0 && CLngRound(*setups) % 2 != 0 && !(rod1Code && *rod1Code == 316) &&
         TrimBlanks(strLastRod1Serial) != TrimBlanks(strLastRod2Serial))
       Finding(Span(49, 51), "Warning-Even number of setups required with two rods");
-    else if (setups == 0)
+    else if (!setups || *setups == 0)
       Finding(Span(49, 51), "Error-Invalid number of setups");
 
+    // A sight distance left blank leaves the running without sums: the
+    // record's imbalance and length are checked against nothing.
     const std::string_view imbalance = Cols(rec, 53, 57);
     const double runImbalance = dblSumBSDist - dblSumFSDist;
-    if (Blank(imbalance))
+    if (const std::optional<double> given = TakenValue(imbalance); !given)
       Finding(Span(53, 57), "Error-Running imbalance blank");
-    else if (std::fabs(Val(imbalance) - runImbalance) > 0.2)
+    else if (!blnDistanceBlank && std::fabs(*given - runImbalance) > 0.2)
       Finding(Span(53, 57), "Error-Running imbalance (" + TrimBlanks(imbalance) +
                                 ") does not check setup data (" + FormatNumber(runImbalance, "##0.0") + ")");
-    else if (std::fabs(Val(imbalance)) > sngRunImbalance)
+    else if (std::fabs(*given) > sngRunImbalance)
       Finding(Span(53, 57), std::string("Warning-Running imbalance limit (") + kPlusMinus +
                                 FormatSingle(sngRunImbalance, "##") + ") Exceeded");
     const std::string_view length = Cols(rec, 59, 64);
     const double runDistance = dblSumBSDist + dblSumFSDist;
-    if (Val(length) <= 0)
+    // A blank length is an invalid one (named once, as a length of 0 is).
+    if (const std::optional<double> given = TakenValue(length); !given || *given <= 0)
       Finding(Span(59, 64), "Error-Invalid section length");
-    else if (std::fabs(Val(length) - runDistance) > 0.2)
+    else if (!blnDistanceBlank && std::fabs(*given - runDistance) > 0.2)
       Finding(Span(59, 64), "Error-Running distance (" + TrimBlanks(length) +
                                 ") does not check setup data (" + FormatNumber(runDistance, "###0.00") + ")");
     const std::string_view elevDiff = Cols(rec, 66, 75);
-    if (Val(elevDiff) == 0)
+    const std::optional<double> givenDiff = TakenValue(elevDiff);
+    if (!givenDiff || *givenDiff == 0)
       Finding(Span(66, 75), "Error-Elevation difference exactly zero or blank");
-    else if (!blnReadingBlank && std::fabs(Val(elevDiff) - dblElevDiff) > 0.0002)
+    else if (!blnElevDiffUnknown && std::fabs(*givenDiff - dblElevDiff) > 0.0002)
       Finding(Span(66, 75), "Error-Elevation difference (" + TrimBlanks(elevDiff) +
                                 ") does not check setup data (" + FormatNumber(dblElevDiff, "###0.00000") + ")");
     const std::string_view rejection = Col(rec, 89);
@@ -824,7 +888,7 @@ class LvlRun {
                 lngSetupLine[i]);
     }
     dblSumBSDist = dblSumFSDist = dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
-    blnReadingBlank = false;
+    blnElevDiffUnknown = blnDistanceBlank = false;
     intStartPoint = 0;
     intSetupCount = intProbeSetupCount = 0;
     blnRunningOpen = false;
@@ -844,12 +908,18 @@ class LvlRun {
   bool blnInstSeen = false;
   bool blnRunningOpen = false;
   bool blnPredictHint = true;
-  bool blnReadingBlank = false;  // a setup of the running left a reading blank
+  // A term of the running's elevation difference was left blank (a
+  // reading, a high reading, the rod on the mark, an offset's direction).
+  bool blnElevDiffUnknown = false;
+  bool blnDistanceBlank = false;  // a setup of the running left a sight distance blank
   std::string strInstRecord, strBRecord, strTempScale;
-  std::optional<float> sngCollTemp = 0.0f;  // none when the C record left it blank
+  // None when the C record left it blank, or before any C record.
+  std::optional<float> sngCollTemp;
   std::string strLastCollDate, strLastInstSerial, strLastRod1Serial, strLastRod2Serial;
   double dblRod1Const = 0, dblRod2Const = 0;
-  int intStartPoint = 0;
+  // None when the B record left it blank; 0 before any B record and after
+  // an E record (an O record out of order compares with 0).
+  std::optional<int> intStartPoint = 0;
   std::optional<double> intStartTime;  // none when the B record left it blank
   int intSetupCount = 0;
   // The setups of the running whose probe temperatures are in the sums.
@@ -859,13 +929,19 @@ class LvlRun {
   // (element 0: the running's starting temperature).
   std::vector<std::optional<float>> sngSetupUpperTemp{std::nullopt};
   std::vector<long> lngSetupLine{0};
-  float sngGradient = 0, sngPrevGradient = 0;
+  float sngGradient = 0;
+  // The gradient of the last setup that read its probes; none before any
+  // (a second setup after a first whose probes were blank has no gradient
+  // to be compared with).
+  std::optional<float> sngPrevGradient;
 };
 
 }  // namespace
 
 bool IsValidAirTemp(std::string_view text, std::string_view scale) {
-  float t = static_cast<float>(Val(text));
+  const std::optional<double> taken = TakenValue(text);
+  if (!taken) return false;
+  float t = static_cast<float>(*taken);
   if (scale == "F") t = FahrenheitToCelsius(t);
   return t > -40 && t < 50;
 }

@@ -32,7 +32,8 @@ inline constexpr const char* kLvlBackupName = "temp.bak";
 
 // An air temperature: the value of the text (single precision), converted
 // from Fahrenheit when `scale` is exactly "F", lies strictly between -40 and
-// 50 degrees Celsius. A blank text reads 0 and passes.
+// 50 degrees Celsius. A blank text is no temperature and fails (the check
+// lists a blank under its own message before it asks).
 bool IsValidAirTemp(std::string_view text, std::string_view scale);
 // Exactly "0", "1" or "2".
 bool IsValidCode012(std::string_view code);

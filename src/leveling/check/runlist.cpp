@@ -1,8 +1,10 @@
 #include "leveling/check/runlist.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "leveling/build/vertobsrecord.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -34,16 +36,24 @@ std::string Row(const RowParts& p) {
 // hh:mm of the four characters at `start`.
 std::string Clock(const VertObsRecord& r, int start) { return r.Cols(start, 2) + ":" + r.Cols(start + 2, 2); }
 
-// The mark table's designation of a point; blanks outside the table.
-std::string Designation(double point) {
-  if (point < 0 || point >= kMarkTableSize) return std::string(25, ' ');
-  return PadField(strMarkDesig[static_cast<std::size_t>(point)], 25);
+// The mark table's designation of a point; blanks outside the table or for
+// a point left blank.
+std::string Designation(std::optional<double> point) {
+  if (!point || *point < 0 || *point >= kMarkTableSize) return std::string(25, ' ');
+  return PadField(strMarkDesig[static_cast<std::size_t>(*point)], 25);
+}
+
+// An observation record's point as "0000"; blanks for a point left blank.
+std::string ObsPoint(std::optional<double> point) {
+  return point ? FormatNumber(*point, "0000") : std::string(4, ' ');
 }
 
 // A field file's point number as "0000"; a text that is no number stays
 // as it is.
 std::string FieldPoint(const std::string& text) {
-  return IsNumericText(text) ? FormatNumber(Val(text), "0000") : text;
+  if (IsNumericText(text))
+    if (const std::optional<double> point = TakenValue(text)) return FormatNumber(*point, "0000");
+  return text;
 }
 
 std::string WriteRunList(const std::string& listPath, std::vector<std::string> rows, RunListSort sort,
@@ -79,10 +89,9 @@ std::vector<std::string> RunListRowsFromVertObs(const std::vector<std::string>& 
   for (const std::string& line : lines) {
     const VertObsRecord r(line);
     if (r.Kind() != "*41*" && r.Kind() != "*42*") continue;
-    const double from = r.Number(17, 4), to = r.Number(21, 4);
-    rows.push_back(Row({FormatNumber(from, "0000"), Designation(from), FormatNumber(to, "0000"),
-                        Designation(to), r.Cols(11, 6), Clock(r, 26), Clock(r, 30), r.Cols(59, 6),
-                        r.Cols(66, 10)}));
+    const std::optional<double> from = TakenValue(r.Cols(17, 4)), to = TakenValue(r.Cols(21, 4));
+    rows.push_back(Row({ObsPoint(from), Designation(from), ObsPoint(to), Designation(to), r.Cols(11, 6),
+                        Clock(r, 26), Clock(r, 30), r.Cols(59, 6), r.Cols(66, 10)}));
   }
   return rows;
 }

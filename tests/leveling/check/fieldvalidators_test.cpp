@@ -54,7 +54,10 @@ TEST_F(FieldValidatorsTest, Times) {
       {"0000", true}, {"2459", true}, {"2500", false}, {"1260", false}, {"930", false},
       {" 930", false}, {"0930", true}, {"12AB", false}, {"", false}, {"1259 ", true},
       // Numbers that are no clock time still pass, as the checkers always read them.
-      {"-930", true}, {"12.5", true}};
+      {"-930", true}, {"12.5", true},
+      // Hours left blank are no hours (they read 0 and "12.5" after two
+      // blanks passed as 00:12).
+      {"  12.5", false}, {"  1230", false}};
   for (const Case& c : cases) EXPECT_EQ(IsValidHhmm(c.text), c.valid) << "\"" << c.text << "\"";
 }
 

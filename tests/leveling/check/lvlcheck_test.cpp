@@ -246,6 +246,54 @@ const FindingCase kFindingCases[] = {
      {{kC, 37, "     "}},
      {"    5 37-41 Warning-Collimation temperature blank"},
      0, 1},
+    {"ending point equal to the starting point",
+     {{kE, 3, "0012"}},
+     {"    9 03-06 Error-Ending point = starting point"},
+     1, 0},
+    // Both points blank are no points: each is named, and they are not the
+    // same point (both read 0 and were said to be equal).
+    {"blank starting and ending points",
+     {{kB, 11, "    "}, {kE, 3, "    "}},
+     {"    6 11-14 Error-Starting point number blank", "    9 03-06 Error-Ending point number blank"},
+     2, 0},
+    {"lower probe height above the upper",
+     {{kB, 71, "3.0"}},
+     {"    6 71-77 Error-Lower probe height higher than upper probe height"},
+     1, 0},
+    // A probe height left blank is no height to be above: with observed
+    // temperatures it is missing, and that alone (it was also said to lie
+    // below the lower one); with predicted ones it is no finding at all.
+    {"blank upper probe height, observed temperatures",
+     {{kB, 75, "   "}},
+     {"    6 75-77 Error-Upper probe height missing"},
+     1, 0},
+    {"blank upper probe height, predicted temperatures", {{kB, 79, "P"}, {kB, 75, "   "}}, {}, 0, 0},
+    {"backsight distance zero",
+     {{kS1, 22, "00.00"}},
+     {"    7 22-26 Error-Backsight distance zero",
+      "    7       Warning-Setup imbalance (-29.00) exceeds limit |2.00|",
+      "    9 53-57 Error-Running imbalance (0.0) does not check setup data (-30.0)",
+      "    9 59-64 Error-Running distance (116.0) does not check setup data (86.00)"},
+     3, 1},
+    // A distance left blank was not measured: named as blank, and the
+    // running has no sums to check the E record's against (it was read as
+    // 0: "distance zero", a setup imbalance and two sums that did not
+    // check, as in the case above).
+    {"blank backsight distance",
+     {{kS1, 22, "     "}},
+     {"    7 22-26 Error-Backsight distance blank"},
+     1, 0},
+    {"blank foresight distance",
+     {{kS2, 44, "     "}},
+     {"    8 44-48 Error-Foresight distance blank"},
+     1, 0},
+    // The first setup read no probes: the second's gradient is compared
+    // with none (it was compared with a gradient of 0 never read, 3.5 apart).
+    {"gradient after a first setup without probes",
+     {{kS1, 50, "     "}, {kS2, 50, " 24.1"}, {kE, 77, " 24.1"}, {kE, 83, " 20.6"}},
+     {"    7       Error-Probe temperature(s) blank",
+      "    8 50-60 Warning-Temperature gradient (-3.5) is out of range (-3 to 1 deg celsius)"},
+     1, 1},
     {"duplicate records after column 92",
      {{kS2, 1, kClean[kS1]}, {kS2, 93, "  123"}, {kE, 49, "  2"}},
      {"    8       Error-Duplicate Record",
@@ -277,12 +325,14 @@ const FindingCase kFindingCases[] = {
      {{kB, 57, "240616"}},
      {"    6       Error-No collimation record found for 240616"},
      1, 0},
+    // Without a C record there is no collimation temperature: the starting
+    // temperature is compared with none (it was compared with 0 degrees and
+    // warned "Start temp > 20 deg C different from collimation temp").
     {"B record without a C record, its date blank",
      {{kC, 1, "N"}, {kB, 57, "      "}},
-     {"    6 42-46 Warning-Start temp > 20 deg C different from collimation temp",
-      "    6       Error-No collimation record found for       ",
+     {"    6       Error-No collimation record found for       ",
       "    6 57-62 Error-Running date blank"},
-     2, 1},
+     2, 0},
     {"starting temperature 37 deg F from the collimation's",
      {{kI, 70, "F"}, {kC, 37, " 40.0"}, {kC, 43, "F"}, {kB, 42, " 77.0"}},
      {"    6 42-46 Warning-Start temp > 20 deg C different from collimation temp"},
@@ -303,6 +353,26 @@ const FindingCase kFindingCases[] = {
       {kE, 77, " 20.0"}, {kE, 83, " 20.5"}},
      {"    9 49-51 Warning-Even number of setups required with two rods"},
      0, 1},
+    // An offset whose direction was left blank has no sign: the running has
+    // no difference to check the record's against (the sum without the
+    // offset, 0.58024, was said not to check).
+    {"offset of the backsight mark, its direction blank",
+     {{kL, 1, "N"}, {kS2, 1, Whole({{1, "O"}, {3, "0012"}, {8, "0.152"}, {17, " 3"}})},
+      {kE, 49, "  1"}, {kE, 53, "  1.0"}, {kE, 59, "  59.0"}, {kE, 66, "   0.42824"},
+      {kE, 77, " 20.0"}, {kE, 83, " 20.5"}},
+     {"    8 25    Error-Offset direction blank",
+      "    9 49-51 Warning-Even number of setups required with two rods"},
+     1, 1},
+    // A starting point left blank is none: an offset's point is compared
+    // with nothing (13 was said to differ from a start of 0).
+    {"offset point against a blank starting point",
+     {{kB, 11, "    "}, {kL, 1, "N"},
+      {kS2, 1, Whole({{1, "O"}, {3, "0013"}, {8, "0.152"}, {17, " 3"}, {25, "A"}})},
+      {kE, 49, "  1"}, {kE, 53, "  1.0"}, {kE, 59, "  59.0"}, {kE, 66, "   0.42824"},
+      {kE, 77, " 20.0"}, {kE, 83, " 20.5"}},
+     {"    6 11-14 Error-Starting point number blank",
+      "    9 49-51 Warning-Even number of setups required with two rods"},
+     1, 1},
     {"offset record before any B record",
      {{kB, 1, "N"}, {kS1, 1, Whole({{1, "O"}, {3, "0012"}, {8, "0.152"}, {17, " 3"}, {25, "A"}})},
       {kE, 49, "  1"}, {kE, 53, " -1.0"}, {kE, 59, "  57.0"}, {kE, 66, "  -0.65200"},
@@ -449,6 +519,44 @@ TEST_F(LvlCheckTest, FahrenheitProbesAndTwoScaleRods) {
   rods[kB] = Put(rods[kB], 64, "2");
   EXPECT_EQ(Check(JoinCrLf(rods)),
             Listing({"    8 66-75 Error-Elevation difference (9.00000) does not check setup data (0.09900)"}));
+}
+
+// Two-scale rods: a term of the setup's difference left blank (a high
+// reading, the rod on the starting mark) leaves the running without a
+// difference to check the E record's against; each blank is named once. It
+// was read as 0, and the E record's difference was said not to check a sum
+// made with it. The control: every term given, the sum checked.
+TEST_F(LvlCheckTest, TwoScaleRodsWithATermLeftBlank) {
+  Lines rods(kClean.begin(), kClean.begin() + kS1 + 1);
+  rods.push_back(kClean[kE]);
+  rods[kI] = Put(Put(Put(Put(rods[kI], 22, "316"), 26, "ROD3"), 42, "316"), 46, "ROD4");
+  rods[kI] = Put(Put(rods[kI], 35, "603.10"), 55, "603.50");
+  rods[kS1] = LvlRec({{1, "S"}, {2, "  1"}, {6, "1.20000"}, {14, " 3"}, {17, "0.10"}, {22, "30.00"},
+                      {28, "1.10000"}, {36, " 3"}, {39, "0.10"}, {44, "29.00"}, {50, " 20.0"},
+                      {56, " 20.5"}, {62, "4.21550"}, {70, "4.11550"}});
+  rods[kS1 + 1] = Put(Put(Put(Put(rods[kS1 + 1], 49, "  1"), 53, "  1.0"), 59, "  59.0"), 66, "   0.10100");
+  rods[kS1 + 1] = Put(Put(rods[kS1 + 1], 77, " 20.0"), 83, " 20.5");
+  struct Case {
+    const char* what;
+    int record, col;
+    const char* text;
+    Lines findings;
+  };
+  const Case cases[] = {
+      {"every term given, a difference that checks", kS1, 6, "1.20000", {}},
+      {"every term given, a difference that does not check", kS1, 6, "1.30000",
+       {"    8 66-75 Error-Elevation difference (0.10100) does not check setup data (0.15100)"}},
+      {"backsight high reading blank", kS1, 62, "       ", {"    7 62-68 Error-Backsight high scale reading blank"}},
+      {"foresight high reading blank", kS1, 70, "       ", {"    7 70-76 Error-Foresight high scale reading blank"}},
+      {"rod on the starting mark blank", kB, 64, " ", {"    6 64    Error-Rod on mark number blank"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines lines = rods;
+    lines[static_cast<std::size_t>(c.record)] = Put(lines[static_cast<std::size_t>(c.record)], c.col, c.text);
+    EXPECT_EQ(Check(JoinCrLf(lines)), Listing(c.findings));
+    EXPECT_EQ(errors_, static_cast<int>(c.findings.size()));
+  }
 }
 
 TEST_F(LvlCheckTest, EquipmentTablesAreFindingsNotFailures) {
@@ -630,7 +738,10 @@ TEST(LvlFieldTests, AirTemperatureAndCodes) {
   EXPECT_TRUE(IsValidAirTemp("49.9", "C"));
   EXPECT_FALSE(IsValidAirTemp("50", "C"));
   EXPECT_FALSE(IsValidAirTemp("-40", "C"));
-  EXPECT_TRUE(IsValidAirTemp("", "C"));  // blank reads 0: callers test for blank first
+  // A blank is no temperature (it read 0 and passed; the check lists a
+  // blank under its own message first).
+  EXPECT_FALSE(IsValidAirTemp("", "C"));
+  EXPECT_FALSE(IsValidAirTemp("     ", "F"));
   EXPECT_TRUE(IsValidAirTemp("121", "F"));
   EXPECT_FALSE(IsValidAirTemp("122", "F"));
   EXPECT_FALSE(IsValidAirTemp("122", "f"));  // only "F" converts: 122 deg C

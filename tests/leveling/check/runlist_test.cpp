@@ -117,6 +117,21 @@ TEST_F(RunListTest, SortKeys) {
   EXPECT_EQ(order(RunListSort::ElevationDifference), "00130012 00120014 00140013 00120013 ");
 }
 
+// A running whose points were left blank lists them blank, with no
+// designation (they were listed "0000", the designation of mark 0 beside
+// them). The control: the same running with its points.
+TEST_F(RunListTest, ObservationPointsLeftBlankAreListedBlank) {
+  strMarkDesig[0] = "NO MARK";
+  const std::vector<std::string> out =
+      ListOf({Obs41("260611", "    ", "    ", "10001100", "KM0.950", "0.34500"),
+              Obs41("260612", "0012", "0013", "10001100", "KM0.950", "0.34500")},
+             RunListSort::FromSpsn);
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[4], ExpectedRow("    ", "", "    ", "", "260611", "10:00", "11:00", "KM0.95", "MT0.34500"));
+  EXPECT_EQ(out[5], ExpectedRow("0012", "FIRST MARK", "0013", "SECOND MARK", "260612", "10:00", "11:00",
+                                "KM0.95", "MT0.34500"));
+}
+
 // A field-file list: a row at each E record with the latest B before it;
 // an E before any B leaves the starting fields blank.
 TEST_F(RunListTest, FieldFileRows) {

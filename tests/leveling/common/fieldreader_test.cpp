@@ -60,10 +60,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/timefields.cpp", 2},
     {"leveling/build/ui/frmAbstract.cpp", 2},
     {"leveling/build/vertobsrecord.cpp", 1},
-    {"leveling/check/fieldvalidators.cpp", 2},
-    {"leveling/check/lvlcheck.cpp", 54},
-    {"leveling/check/recordview.h", 2},
-    {"leveling/check/runlist.cpp", 1},
+    {"leveling/check/recordview.h", 2},  // RecordView::Number (Val of its columns): moves with its callers
     {"leveling/check/vertobscheck.cpp", 4},
     {"leveling/check/vertobscheck_line.cpp", 6},
     {"leveling/check/vertobscheck_runs.cpp", 17},
