@@ -689,9 +689,9 @@ class LvlRun {
       Finding(Span(2, 4), "Error-Invalid setup number");
     else if (*setupNo != intSetupCount + 1)
       Finding(Span(2, 4), "Error-Setup number out of sequence and/or setup missing");
+    SightRows(rec, 14, 17, "backsight");
     // A distance left blank was not measured (no distance of 0): listed as
     // blank, and the running has no sums to check the E record's against.
-    SightRows(rec, 14, 17, "backsight");
     const std::optional<double> bsDist = TakenValue(Cols(rec, 22, 26)), fsDist = TakenValue(Cols(rec, 44, 48));
     if (!bsDist)
       Finding(Span(22, 26), "Error-Backsight distance blank");
