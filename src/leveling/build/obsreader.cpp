@@ -46,6 +46,22 @@ int CheckedNumber(double value, const char* what, long lineNumber) {
   return static_cast<int>(value);
 }
 
+// A point number field of a record: a blank one is no point, and the read
+// stops naming it (nothing the file holds can take its place).
+int PointNumber(const VertObsRecord& r, int col, long lineNumber) {
+  const auto value = TakenValue(r.Cols(col, 4));
+  if (!value)
+    throw ReadFailure{"Line " + std::to_string(lineNumber) + ": point number blank (columns " +
+                      std::to_string(col) + "-" + std::to_string(col + 3) + ")."};
+  return CheckedNumber(*value, "point number", lineNumber);
+}
+
+// The record code of columns 8-9; -1 for blanks (no code).
+int RecordCode(const VertObsRecord& r) {
+  const auto code = TakenValue(r.Cols(8, 2));
+  return code ? CIntRound(*code) : -1;
+}
+
 struct ReadState {
   std::string connection, adj;
   int part = 0;
@@ -67,13 +83,14 @@ struct ReadState {
 
 void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
   const std::string& line = r.text();
-  lngSeqNo = CLngRound(Val(r.Cols(1, 6)));
-  const int code = CIntRound(Val(r.Cols(8, 2)));
+  // A record without its sequence number leaves the last one given.
+  if (const auto seq = TakenValue(r.Cols(1, 6))) lngSeqNo = CLngRound(*seq);
+  const int code = RecordCode(r);
   switch (code) {
     case 10: {
       const std::string partCols = r.Cols(19, 4);
-      const int p = TrimBlanks(partCols).empty() ? 1
-                                                 : CheckedNumber(Val(partCols), "part number", lineNumber);
+      const auto number = TakenValue(partCols);
+      const int p = number ? CheckedNumber(*number, "part number", lineNumber) : 1;
       st.part = p;
       out.txtPart = TrimBlanks(partCols);
       blnPartInObs[p] = true;
@@ -100,7 +117,12 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       break;
     }
     case 20:
-      sngStadiaFactor[0] = static_cast<float>(Val(r.Cols(78, 3)));
+      // A factor left blank is none: 0, which the end of the read fills from
+      // the instrument code (as a 0 written).
+      if (const auto factor = TakenValue(r.Cols(78, 3)))
+        sngStadiaFactor[0] = static_cast<float>(*factor);
+      else
+        sngStadiaFactor[0] = 0;
       break;
     case 21: {
       // Rods of a known graduation set the units; any other leaves them.
@@ -109,7 +131,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       break;
     }
     case 30: {
-      const int n = CheckedNumber(Val(r.Cols(11, 4)), "point number", lineNumber);
+      const int n = PointNumber(r, 11, lineNumber);
       blnMarkInObs[n] = true;
       if (n > 0 && n < intLowSSN) intLowSSN = static_cast<int16_t>(n);
       if (n > intHighSSN) intHighSSN = static_cast<int16_t>(n);
@@ -138,7 +160,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       ++intRunningCount;
       st.runningAt = st.adj.size();
       for (int col : {17, 21}) {
-        const int n = CheckedNumber(Val(r.Cols(col, 4)), "point number", lineNumber);
+        const int n = PointNumber(r, col, lineNumber);
         blnMarkInObs[n] = true;
         st.adj += FormatNumber(n, "0000") + " ";
       }
@@ -170,7 +192,13 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
         if (st.differenceBlank && strRunningDifferenceBlank.empty())
           strRunningDifferenceBlank =
               "Line " + std::to_string(st.runningLine) + ": field elevation difference blank.";
-        st.elevDiff = st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000;
+        // The corrections given are applied: a rod correction is left
+        // blank for digital leveling, and a refraction correction left
+        // blank (the check only warns of it) corrects nothing: the difference
+        // stays as observed.
+        const double refraction = TakenValue(r.Cols(29, 7)).value_or(0);
+        const double rod = TakenValue(r.Cols(37, 7)).value_or(0);
+        st.elevDiff = st.elevDiff + refraction / 1000 + rod / 1000;
         st.adj += FormatNumber(st.elevDiff, "###0.00000") + " " + FormatNumber(st.distance, "####0.000") + "\r\n";
       }
       st.runningAt = std::string::npos;
@@ -260,10 +288,12 @@ void MarkPointsInObs(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     const VertObsRecord r(line);
     const auto mark = [&r](int col) {
-      const double n = Val(r.Cols(col, 4));
+      const auto taken = TakenValue(r.Cols(col, 4));
+      if (!taken) return;  // a blank is no point
+      const double n = *taken;
       if (n >= 0 && n <= 9999 && n == static_cast<int>(n)) blnMarkInObs[static_cast<std::size_t>(n)] = true;
     };
-    const int code = CIntRound(Val(r.Cols(8, 2)));
+    const int code = RecordCode(r);
     if (code == 30) {
       mark(11);
     } else if (code == 41 || code == 42) {

@@ -7,7 +7,7 @@
 //  - Organ, strProjTitle, strProjVOrder, strProjVClass and the tolerances of
 //    the last *10* record's order and class, strAccession, strLineStartDate,
 //    strLineEndDate, blnPartInObs, lngPartLastSeq, lngSeqNo (that of the last
-//    line), intRunningCount (counted on, never reset here), blnCollApplied,
+//    line that has one: a blank one is no number), intRunningCount (counted on, never reset here), blnCollApplied,
 //    sngStadiaFactor(0), sngRodUnitsPerM, intLowSSN / intHighSSN;
 //  - the mark table: blnMarkInObs of every point, and the designation and
 //    position of a point only where the table has none;
@@ -62,8 +62,8 @@ struct TvlObsReadResult {
   // The part number of every *10* record in file order: the abstract
   // dialog's part list gets each, and its text the last one.
   std::vector<int> partNumbers;
-  // The read stopped at a record (a point or part number outside 0-9999, a
-  // running count past 32767, a missing Defaults.txt): Error is 1 so that
+  // The read stopped at a record (a point number blank or outside 0-9999, a
+  // part number outside 0-9999, a running count past 32767, a missing Defaults.txt): Error is 1 so that
   // no command builds on a partial read, but File > Open goes on with what
   // was read before it, for the record editor to mend the line.
   bool stoppedAtRecord = false;
@@ -72,7 +72,8 @@ struct TvlObsReadResult {
 // `Error` is 0 on success and 1 on any failure: line ends that cannot be
 // converted (no message), a first line that is not the identification record
 // (strVertObsFileName is then emptied), a file that cannot be read, a point
-// or part number outside 0-9999, a running count past 32767, a missing
+// number blank (no point to mark or join) or a point or part number outside
+// 0-9999, a running count past 32767, a missing
 // Defaults.txt, scratch files that cannot be written. Values set before a
 // failure stay. An empty file is no failure.
 TvlObsReadResult ReadTvlObs(int& Error);
@@ -84,6 +85,6 @@ std::string AdjTmpPath();
 // The in-observation flags (blnMarkInObs) set afresh from the lines of the
 // observation file, as the reader sets them: the point of every *30* record
 // and both points of every running and crossing (*41*, *42*); a number
-// outside 0-9999 marks nothing. For a command that rewrote the file's
+// outside 0-9999, or blank, marks nothing. For a command that rewrote the file's
 // point numbers (Change SSNs).
 void MarkPointsInObs(const std::vector<std::string>& lines);

@@ -226,7 +226,14 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
     const bool headsRunning = RecordView(next, 7, 4) == "*41*" || RecordView(next, 7, 4) == "*42*";
     if (lookup && (!setup || headsRunning)) {
       const std::string_view from = RecordView(setup ? next : std::string_view(rec), 17, 4);
-      const double ssn = Val(from);
+      // A running without its starting point has no mark to look up: no
+      // place is taken for it (a blank is no SSN 0).
+      const auto taken = TakenValue(from);
+      if (!taken)
+        return "\r\nLine " + std::to_string(setup ? i + 2 : i + 1) + ": the starting point of the " +
+               std::string(RecordView(setup ? next : std::string_view(rec), 7, 4)) +
+               " record is blank (columns 17-20): no mark to look up.";
+      const double ssn = *taken;
       const int mark = WholeNumber(ssn, 0, kMaxSsn).value_or(-1);
       // Runnings of one mark after another: its place is read once.
       if (mark < 0 || mark != placeMark) {
@@ -279,7 +286,7 @@ int ConvertRecordTo24Hour(std::string& record) {
     const std::string field = RecordColumns(record, col, 2);
     // A blank (or cut-off) hour was never observed: it is not made "12".
     if (field.size() < 2 || TrimBlanks(field).empty()) continue;
-    const int hour = CIntRound(Val(field));
+    const int hour = CIntRound(*TakenValue(field));
     if (hour >= 5) continue;
     PutAt(record, col, FormatNumber(hour + 12, "00"));
     ++changed;

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/fieldvalidators.h"
 #include "leveling/check/vertobschecker.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
@@ -50,11 +52,13 @@ bool IsStampTail(std::string_view tail) {
          tail.compare(25, 7, " - OKAY") == 0;
 }
 
-// Hours of an hhmm text: hh + mm / 60 (four digits read directly).
-double HhmmHours(std::string_view hhmm) {
+// Hours of an hhmm text: hh + mm / 60 (four digits read directly); none
+// for a blank time. A half left blank in a time given counts 0 of it.
+std::optional<double> HhmmHours(std::string_view hhmm) {
   if (hhmm.size() == 4 && std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
-  return Val(hhmm.substr(0, 2)) + Val(hhmm.substr(2)) / 60.0;
+  if (IsBlankField(hhmm)) return std::nullopt;
+  return TakenValue(hhmm.substr(0, 2)).value_or(0) + TakenValue(hhmm.substr(2)).value_or(0) / 60.0;
 }
 
 // How many points each point is joined to by the runnings and crossings of
@@ -247,7 +251,7 @@ int VertObsChecker::SpsnValue(const std::string& text) {
   if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return ((text[0] - '0') * 10 + (text[1] - '0')) * 100 + (text[2] - '0') * 10 + (text[3] - '0');
   if (!IsNumericText(text)) return -1;
-  const double v = Val(text);
+  const double v = *TakenValue(text);  // a number: never blank
   if (!(v >= 0 && v <= 9999)) return -1;
   return CIntRound(v);
 }
@@ -379,7 +383,9 @@ void VertObsChecker::EndOfFileChecks() {
   }
   const std::string* prev = nullptr;
   std::string_view prevSerial;
-  double prevEnd = 0;
+  // The end of the entry tested before; none when its ending time is blank
+  // (a running that gives no end is compared with nothing).
+  std::optional<double> prevEnd;
   std::string overlapDate = "x";  // the last date read and its day
   double overlapDay = 0;
   for (const std::size_t i : order) {
@@ -392,16 +398,16 @@ void VertObsChecker::EndOfFileChecks() {
       overlapDay = RunningDateDay(overlapDate);
     }
     const double date = overlapDay;
-    const double start = date + HhmmHours(k.Cols(26, 4)) / 24.0;
-    const double end = date + HhmmHours(k.Cols(30, 4)) / 24.0;
-    if (prev && prevSerial == serial && start < prevEnd) {
+    const double start = date + *HhmmHours(k.Cols(26, 4)) / 24.0;  // a valid time: never blank
+    const std::optional<double> endHours = HhmmHours(k.Cols(30, 4));
+    if (prev && prevSerial == serial && prevEnd && start < *prevEnd) {
       listing.Line();
       listing.Line("Running time overlaps:");
       listing.Line(FitText(*prev, 80));
       listing.Line(FitText(running, 80));
       ++result.lngErrors;
     }
-    prevEnd = end;
+    prevEnd = endHours ? std::optional<double>(date + *endHours / 24.0) : std::nullopt;
     prev = &running;
     prevSerial = serial;
   }
@@ -556,10 +562,14 @@ std::string VertObsChecker::Stamp(const std::string& path) {
     const std::string& before = strRecords[n - 1];
     if (RecordView(before).In(7, 4) == "*15*" &&
         (before.size() <= 10 || before.find("FILE CHECKED", 10) == std::string::npos)) {
-      const int32_t seq = CLngRound(Val(before.substr(0, 6))) + 5;
-      stamps.emplace_back(n, FormatNumber(seq, "000000") + kStampText + date + " - OKAY\r\n");
+      // A comment without its sequence number gives the stamp none either
+      // (its number is that comment's plus 5).
+      const auto before6 = TakenValue(RecordView(before).Cols(1, 6));
+      const int32_t seq = before6 ? CLngRound(*before6) + 5 : -1;
+      stamps.emplace_back(n, (before6 ? FormatNumber(seq, "000000") : std::string(6, ' ')) + kStampText + date +
+                                 " - OKAY\r\n");
       size += stamps.back().second.size();
-      lastStamp = seq;
+      if (before6) lastStamp = seq;
     }
   }
   LargeRoom room(size);

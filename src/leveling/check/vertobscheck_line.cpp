@@ -19,10 +19,14 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whole seconds of a packed DDMMSS / DDDMMSS field (`degreeDigits` 2 or 3).
+// Whole seconds of a packed DDMMSS / DDDMMSS field (`degreeDigits` 2 or 3)
+// that passed IsValidDMS (digits and points only, so no part is blank; a
+// part past the field's end counts 0 of it).
 double FieldSeconds(std::string_view field, int degreeDigits) {
-  return Val(MidText(field, 1, degreeDigits)) * 3600 + Val(MidText(field, degreeDigits + 1, 2)) * 60 +
-         Val(MidText(field, degreeDigits + 3, 2));
+  const auto part = [field](long long start, long long width) {
+    return TakenValue(MidText(field, start, width)).value_or(0);
+  };
+  return part(1, degreeDigits) * 3600 + part(degreeDigits + 1, 2) * 60 + part(degreeDigits + 3, 2);
 }
 
 // A *30* record's latitude or longitude against the mark's, as positions:
@@ -141,7 +145,7 @@ void VertObsChecker::CheckLineRecord() {
   const std::string part = Trimmed(19, 4);
   if (!part.empty()) {
     if (IsNumericText(part))
-      intPartNumber = CIntRound(Val(part));
+      intPartNumber = CIntRound(*TakenValue(part));  // a number: never blank
     else
       Error(19, 4, "Invalid part number");
     if (intPartNumber == 1)
@@ -155,7 +159,7 @@ void VertObsChecker::CheckLineRecord() {
   // A year alone is a valid start; its blank month and day read as 0, so
   // the date is the day before 1 December of the year before.
   const double startDay = startTrim.size() == 4 && IsValidYearDate(start)
-                              ? DateSerial(static_cast<int>(Val(startTrim)), 0, 0)
+                              ? DateSerial(static_cast<int>(*TakenValue(startTrim)), 0, 0)
                               : FullDate(start);
   if (startTrim.empty()) {
     Error(24, 8, "Field work start date blank");
@@ -216,8 +220,10 @@ void VertObsChecker::CheckLineRecord() {
                                    [&](const auto& r) { return orderClass == r.first; });
     if (row == std::end(kTolerances)) {
       Error(46, 2, "Invalid order/class of survey");
-    } else {
-      float tolerance = static_cast<float>(Val(Cols(42, 4)));
+    } else if (const auto given = TakenValue(Cols(42, 4))) {
+      // A blank tolerance is listed as blank above and graded against
+      // nothing (it is no tolerance of 0).
+      float tolerance = static_cast<float>(*given);
       if (units == "FT") tolerance = static_cast<float>(tolerance / 3.28083333333333);
       if (tolerance != row->second) Error(42, 4, "Invalid tolerance for order and class of survey");
     }

@@ -15,6 +15,7 @@
 #include "leveling/refraction/timezones.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/calcs.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -32,11 +33,13 @@ std::string Maker(const std::string& text) {
 
 bool IsUpper(const std::string& c) { return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z'; }
 
-// Hours of an hhmm text: hh + mm / 60 (four digits read directly).
+// Hours of a time that passed IsValidHhmm: hh + mm / 60 (four digits read
+// directly). Such a time is four characters trimmed, so neither half is
+// blank.
 double Hours(std::string_view hhmm) {
   if (hhmm.size() == 4 && std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
-  return Val(MidText(hhmm, 1, 2)) + Val(MidText(hhmm, 3)) / 60.0;
+  return TakenValue(MidText(hhmm, 1, 2)).value_or(0) + TakenValue(MidText(hhmm, 3)).value_or(0) / 60.0;
 }
 
 // A character of a record; "" past its end (so it is neither blank nor any code).
@@ -106,9 +109,10 @@ void VertObsChecker::CheckSetupRecord() {
   }
 
   // Instrument.
-  const double instCode = Val(Cols(17, 3));
-  if (instCode < 200 || instCode > 299) Error(17, 3, "Invalid instrument code");
-  blnNotDigital = instCode < 242 || instCode > 249;
+  // A blank code is no code: invalid, and no digital level.
+  const auto instCode = TakenValue(Cols(17, 3));
+  if (!instCode || *instCode < 200 || *instCode > 299) Error(17, 3, "Invalid instrument code");
+  blnNotDigital = !instCode || *instCode < 242 || *instCode > 249;
   strInstSerial[0] = Cols(20, 8);
   if (Blank(20, 8)) {
     Error(20, 8, "Instrument serial number blank");
@@ -121,7 +125,9 @@ void VertObsChecker::CheckSetupRecord() {
       sngStadiaFactor[0] = 100;
     } else {
       strInstCode[0] = MidText(line, 11, 3);
-      sngStadiaFactor[0] = static_cast<float>(Val(MidText(line, 78, 3)));
+      // A factor the table leaves blank is none: 0, as SetupEquipmentOf
+      // tells it (noFactor).
+      sngStadiaFactor[0] = static_cast<float>(TakenValue(MidText(line, 78, 3)).value_or(0));
       strInstMaker = Maker(std::string(MidText(line, 22, 16)));
       if (Cols(17, 3) != FitText(MidText(line, 11, 3), 3))
         Error(17, 3, "Instrument code does not match instrument code in inst.dat file");
@@ -140,10 +146,10 @@ void VertObsChecker::CheckSetupRecord() {
   for (int rod : {1, 2}) {
     const int codeCol = rod == 1 ? 29 : 40, serialCol = rod == 1 ? 32 : 43;
     const std::string n = std::to_string(rod);
-    const double code = Val(Cols(codeCol, 3));
-    if (rod == 2 && Trimmed(codeCol, 3).empty())
+    const auto code = TakenValue(Cols(codeCol, 3));
+    if (rod == 2 && !code)
       Error(codeCol, 3, "Rod 2 code blank");
-    else if (code < 300 || code > 399)
+    else if (!code || *code < 300 || *code > 399)
       Error(codeCol, 3, "Invalid rod " + n + " code");
     (rod == 1 ? strRod1Serial : strRod2Serial)[0] = Cols(serialCol, 8);
     if (Trimmed(serialCol, 8).empty()) {
@@ -176,14 +182,16 @@ void VertObsChecker::CheckSetupRecord() {
   noFactorTold_ = false;
 
   // Heights (centimetres).
-  const double hi = Val(Cols(51, 3));
-  if (hi < 100 || hi > 220) Error(51, 3, "Invalid height of instrument");
+  // A blank height of instrument is none, and so invalid.
+  const auto hi = TakenValue(Cols(51, 3));
+  if (!hi || *hi < 100 || *hi > 220) Error(51, 3, "Invalid height of instrument");
   const std::string upper = Cols(54, 3), lower = Cols(57, 3), middle = Cols(60, 3);
   const bool upperNumeric = IsNumericText(upper), lowerNumeric = IsNumericText(lower),
              middleNumeric = IsNumericText(middle);
-  if (upperNumeric) sngUpperProbe = static_cast<float>(Val(upper));
-  if (lowerNumeric) sngLowerProbe = static_cast<float>(Val(lower));
-  if (middleNumeric) sngMiddleProbe = static_cast<float>(Val(middle));
+  // A numeric field is never blank.
+  if (upperNumeric) sngUpperProbe = static_cast<float>(*TakenValue(upper));
+  if (lowerNumeric) sngLowerProbe = static_cast<float>(*TakenValue(lower));
+  if (middleNumeric) sngMiddleProbe = static_cast<float>(*TakenValue(middle));
   if (!TrimBlanks(upper).empty() && !upperNumeric) Error(54, 3, "Invalid upper probe height");
   if (upperNumeric && sngUpperProbe < 120)
     Warning(54, 3, "Upper probe height is below expected min of 120 cm");
@@ -201,7 +209,7 @@ void VertObsChecker::CheckSetupRecord() {
     strCollValue = Trimmed(65, 5);
     if (strCollValue.empty())
       Warning(65, 5, "Collimation value blank");
-    else if (std::fabs(Val(strCollValue)) > 0.05)
+    else if (std::fabs(*TakenValue(strCollValue)) > 0.05)
       Warning(65, 5, "Collimation value exceeds allowable");
     const std::string zone = Cols(70, 1);
     if (zone == " ") {
@@ -318,7 +326,7 @@ void VertObsChecker::ElevationDifferenceRules(bool limit) {
     Error(68, 10, "Field elevation difference blank");
   else if (!IsNumericText(dh))
     Error(68, 10, "Field elevation difference invalid");
-  else if (const double value = Val(dh); value == 0)
+  else if (const double value = *TakenValue(dh); value == 0)
     Warning(68, 10, "Field elevation difference should not be zero");
   else if (limit && std::fabs(value) > 1000)
     Error(68, 10, "Field elevation difference exceeds 1000");
@@ -396,10 +404,10 @@ void VertObsChecker::CheckRunningRecord() {
     Error(45, 3, "Number of set-ups is blank");
   } else if (!IsNumericText(setups)) {
     Error(45, 3, "Invalid number of set-ups");
-  } else if (CIntRound(Val(setups)) % 2 != 0 && strRodCode[1] != "316" &&
-             strRod1Serial[0] != strRod2Serial[0]) {
+  } else if (const double count = *TakenValue(setups);
+             CIntRound(count) % 2 != 0 && strRodCode[1] != "316" && strRod1Serial[0] != strRod2Serial[0]) {
     Warning(45, 3, "Even number of set-ups required with two rods");
-  } else if (Val(setups) == 0) {
+  } else if (count == 0) {
     Error(45, 3, "Number of set-ups cannot be zero");
   }
 
@@ -409,7 +417,8 @@ void VertObsChecker::CheckRunningRecord() {
   if (!Blank(49, 5) && !IsNumericText(TrimmedView(49, 5))) Error(49, 5, "Invalid stadia intercepts");
   if (!Blank(54, 5) && !IsNumericText(TrimmedView(54, 5))) Error(54, 5, "Invalid stadia intercepts");
   const float stadiaSum = StadiaSumOf(strRecord);
-  if (stadiaSum > 0 && Val(strCollValue) != 0 && blnCollStoredInternally)
+  // A blank collimation value is none: nothing to remove.
+  if (const auto coll = TakenValue(strCollValue); stadiaSum > 0 && coll && *coll != 0 && blnCollStoredInternally)
     Error(49, 10,
           "Collimation error must be removed in *40* record if collimation was stored in instrument and "
           "stadia values used");
@@ -630,14 +639,15 @@ void VertObsChecker::CheckCorrectionRecord() {
 
   // Points (rules 5-9): compared only.
   const std::string_view from = TrimmedView(17, 4), to = TrimmedView(21, 4);
-  const double fromValue = Val(from), toValue = Val(to);
-  if (!IsNumericText(from) || fromValue == 0)
+  // A blank SPSN is not numeric: invalid, and compared with nothing.
+  const auto fromValue = TakenValue(from), toValue = TakenValue(to);
+  if (!IsNumericText(from) || *fromValue == 0)
     Error(17, 4, "Invalid SPSN");
-  else if (fromValue != intFromPoint)
+  else if (*fromValue != intFromPoint)
     Error(17, 4, "SPSN does not match *41* or *42* record");
-  if (!IsNumericText(to) || toValue == 0)
+  if (!IsNumericText(to) || *toValue == 0)
     Error(21, 4, "Invalid SPSN");
-  else if (toValue != intToPoint)
+  else if (*toValue != intToPoint)
     Error(21, 4, "SPSN does not match *41* or *42* record");
   if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
 
@@ -660,7 +670,8 @@ void VertObsChecker::CheckCorrectionRecord() {
   if (dblRunDistance > 0) {
     if (Blank(29, 7) && rejection == " ")
       Warning(29, 7, "The refraction correction is blank on line " + std::to_string(lngLine));
-    else if (std::fabs(Val(TrimmedView(29, 7))) * 1000 / dblRunDistance > 2)
+    else if (const auto refraction = TakenValue(TrimmedView(29, 7));
+             refraction && std::fabs(*refraction) * 1000 / dblRunDistance > 2)
       Warning(29, 7, "The refraction correction exceeds +-2 millimeters per km.");
   }
   if (rejection != "F" && rejection != "O" && rejection != " ") Error(36, 1, "Invalid rejection code");

@@ -57,6 +57,8 @@ namespace {
 std::vector<double> CountValues(const std::vector<std::string>& texts) {
   std::vector<double> values;
   for (const std::string& t : texts)
+    // Texts a caller collected (readings already taken), not a record's
+    // field: a text of blanks counts and reads as 0, as the rule above says.
     if (!t.empty()) values.push_back(Val(t));
   return values;
 }

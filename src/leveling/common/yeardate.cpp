@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 #include "store/texthelpers.h"
 
@@ -36,7 +37,7 @@ bool IsValidYearDate(std::string_view text) {
   if (trimmed.size() == 4) {
     int year = 0, month = 0, day = 0;
     DateParts(Today(), year, month, day);
-    const double value = Val(trimmed);
+    const double value = *TakenValue(trimmed);  // four characters: never blank
     return value >= 1850 && value <= year;
   }
   if (trimmed.size() == 6) {

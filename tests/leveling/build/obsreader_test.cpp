@@ -328,6 +328,14 @@ TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
        "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle, true},
       {"running point below 0", kId + Running(20, "0001", "-002", {}),
        "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle, true},
+      // A blank point number is no point 0: nothing can be marked, joined or
+      // written to adj.tmp for it (it was read as mark 0 and "0000").
+      {"section point blank", kId + Rec(SectionRecord, 20, {{"SurveyPtNumber", ""}}),
+       "Line 2: point number blank (columns 11-14).", kReadTvlObsTitle, true},
+      {"running ending point blank", kId + Running(20, "0001", "", {}),
+       "Line 2: point number blank (columns 21-24).", kReadTvlObsTitle, true},
+      {"crossing starting point blank", kId + Rec(CrossingRecord, 20, {{"EndingPtNumber", "0002"}}),
+       "Line 2: point number blank (columns 17-20).", kReadTvlObsTitle, true},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(ConnectionTmpPath(), "old");
@@ -385,6 +393,39 @@ TEST_F(ObsReaderTest, ABlankDifferenceIsNotedAndTheReadGoesOn) {
   EXPECT_EQ(result_.txtAccession, "12345");
   EXPECT_TRUE(blnMarkInObs[11] && blnMarkInObs[12]);
   EXPECT_EQ(Connection(), "0011 0012\r\n");
+}
+
+// A record whose sequence number is blank has none: the last one given
+// stays (it was read as 0, so the next record written was numbered from 0).
+// Blank point numbers mark no point 0 for the commands that mark again.
+TEST_F(ObsReaderTest, BlankSequenceAndPointNumbersAreNone) {
+  const VertObsValues km = {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.000"},
+                            {"ElevationDifference", "1.0"}};
+  const std::string given = kId + Running(20, "0011", "0012", km) + Correction(30, "", "");
+  struct Row { const char* name; std::string content; long seq; long partLast; } const rows[] = {
+      {"every sequence number given", given + "000040*L1*\r\n", 40, 30},
+      {"the last record's blank", given + "      *L1*\r\n", 30, 30},
+      {"a correction's blank", kId + Running(20, "0011", "0012", km) + "      " +
+                                   Correction(30, "", "").substr(6),
+       20, 20},
+  };
+  for (const Row& row : rows) {
+    lngSeqNo = -1;
+    lngPartLastSeq.fill(-1);
+    EXPECT_EQ(Read(row.content), 0) << row.name;
+    EXPECT_EQ(lngSeqNo, row.seq) << row.name;
+    EXPECT_EQ(lngPartLastSeq[0], row.partLast) << row.name;
+    EXPECT_EQ(Adj(), "0011 0012 1.00000 1.000\r\n") << row.name;
+  }
+
+  blnMarkInObs.fill(false);
+  MarkPointsInObs({"000020*30*    ", "000030*41*150612    0012", "000040*30*0000"});
+  EXPECT_TRUE(blnMarkInObs[12]);
+  EXPECT_TRUE(blnMarkInObs[0]) << "a point written 0000 is point 0";
+  blnMarkInObs.fill(false);
+  MarkPointsInObs({"000020*30*    ", "000030*41*150612    0012"});
+  EXPECT_TRUE(blnMarkInObs[12]);
+  EXPECT_FALSE(blnMarkInObs[0]) << "a blank point is none";
 }
 
 TEST_F(ObsReaderTest, EmptyAndMissingFiles) {

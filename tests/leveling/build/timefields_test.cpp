@@ -234,6 +234,9 @@ TEST_F(TimeFieldsTest, RefusalsLeaveTheFileWhole) {
        "\r\nSSN 0013 not found in .des file!"},
       {"SSN outside 0-9999", {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "-005")},
        "\r\nSSN -0005 not found in .des file!"},
+      // A blank starting point was looked up as SSN 0 ("SSN 0000 not found").
+      {"starting point blank", {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "    ")},
+       "\r\nLine 2: the starting point of the *41* record is blank (columns 17-20): no mark to look up."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -378,6 +378,11 @@ TEST_F(VertObsCheckTest, LineRecordRules) {
       {LineRecord("    "), {}, {"W 2 Leave the part number blank if there is only one part to "}},
       {LineRecord("    ", " 6.0", "21"), {}, {"E 2 Invalid tolerance for order and class of survey"}},
       {LineRecord("    ", " 6.1", "21"), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      // A blank tolerance is listed as blank, and graded against nothing
+      // (it was also "Invalid tolerance", as a tolerance of 0).
+      {LineRecord("    ", "    ", "21"),
+       {"E 2 Tolerance factor blank"},
+       {"E 2 Invalid tolerance for order and class of survey"}},
       {LineRecord("    ", " 6.1", "13"),
        {"E 2 Invalid order/class of survey"},
        {"E 2 Invalid tolerance for order and class of survey"}},
@@ -1071,6 +1076,42 @@ TEST_F(VertObsCheckTest, RunningTimeOverlapsOfOneInstrument) {
                    FitText(lines[10], 80) + "\r\n"),
             std::string::npos)
       << l;
+}
+
+// A running whose ending time is blank has no end: the entry after it
+// (in the order of serial, date text and time) is compared with nothing.
+// It was compared with midnight of its date, which the date text's order
+// puts after a running of the century before.
+TEST_F(VertObsCheckTest, ARunningWithoutAnEndingTimeOverlapsNothing) {
+  for (const std::string end : {"    ", "0900"}) {
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10, {Running("000103", "290101", "0002", "0001", "0800", end),
+                                      Correction("000104", "290101", "0002", "0001", "0800"),
+                                      Running("000105", "991231", "0001", "0002", "0800", "0900"),
+                                      Correction("000106", "991231", "0001", "0002", "0800")});
+    FindingsOf(lines);
+    const std::size_t at = Listing().find("Running time overlaps:\r\n" + FitText(lines[10], 80));
+    if (end == "0900")
+      EXPECT_NE(at, std::string::npos) << Listing();
+    else
+      EXPECT_EQ(at, std::string::npos) << Listing();
+  }
+}
+
+// A comment without its sequence number stamps without one: the stamp's
+// number is the comment's plus 5 (a blank was stamped 000005, and the
+// program numbered on from it).
+TEST_F(VertObsCheckTest, AStampAfterACommentWithoutItsNumberHasNone) {
+  std::vector<std::string> lines = CleanLines();
+  lines[4] = "      *15*FIELD PARTY COMMENT";
+  Write(Join(lines));
+  lngSeqNo = 120;
+  const VertObsCheckResult r = Check();
+  ASSERT_EQ(r.lngErrors, 0) << Listing();
+  EXPECT_TRUE(r.stamped);
+  lines.insert(lines.begin() + 5, "      *15*FILE CHECKED 06/12/26 - OKAY");
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(lines));
+  EXPECT_EQ(lngSeqNo, 120);
 }
 
 TEST_F(VertObsCheckTest, RejectedRunningSkipsItsRulesAndCorrection) {
