@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "leveling/build/abstractlisting.h"
+#include "leveling/common/jobrules.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/fileset.h"
@@ -107,6 +108,8 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
   ResetRunning forward = forwardBoxes, backward = backwardBoxes;
   DeriveRunningTable(forward);
   DeriveRunningTable(backward);
+  // The differences are numbers DeriveRunningTable formatted; a blank one
+  // (no foresight) stops below, as a running without readings.
   c.forward = static_cast<float>(Val(forward.txtElevDiff));
   c.backward = static_cast<float>(Val(backward.txtElevDiff));
   c.closure = std::fabs(c.forward + c.backward);
@@ -119,7 +122,8 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
     if (!missing.empty()) missing += "\r\n";
     missing += what;
   };
-  if (TrimBlanks(g.txtOrigElev).empty()) lack("Published elevation of the original mark missing!");
+  const std::optional<double> published = TakenValue(g.txtOrigElev);
+  if (!published) lack("Published elevation of the original mark missing!");
   if (!RunningHasReadings(forward)) lack("Forward running has no readings!");
   if (!RunningHasReadings(backward)) lack("Backward running has no readings!");
   if (!missing.empty()) {
@@ -136,11 +140,11 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
   // The *92* record names the runnings' unit: the published elevation is
   // taken in it, converted when the general form's units box names the
   // other unit (an elevation in metres and runnings in feet are no sum).
-  double published = Val(g.txtOrigElev);
+  double inRunningsUnit = *published;
   const bool publishedFeet = IsFeet(g.cboUnits);
-  if (publishedFeet && !feet) published /= kSurveyFeetPerMeter;
-  if (!publishedFeet && feet) published *= kSurveyFeetPerMeter;
-  c.replacement = published + static_cast<double>(c.mean);
+  if (publishedFeet && !feet) inRunningsUnit /= kSurveyFeetPerMeter;
+  if (!publishedFeet && feet) inRunningsUnit *= kSurveyFeetPerMeter;
+  c.replacement = inRunningsUnit + static_cast<double>(c.mean);
   return c;
 }
 
@@ -297,13 +301,15 @@ std::string WriteResetFiles(const std::string& rptPath, const std::string& secti
 
 std::string RunningHI(const std::string& elev, const std::string& plus) {
   // An elevation never given is no 0: no height of instrument is made of it.
-  if (TrimBlanks(plus).empty() || TrimBlanks(elev).empty()) return {};
-  return FormatNumber(Val(elev) + Val(plus), "###0.000");
+  const std::optional<double> e = TakenValue(elev), p = TakenValue(plus);
+  if (!e || !p) return {};
+  return FormatNumber(*e + *p, "###0.000");
 }
 
 std::string RunningElev(const std::string& hiBefore, const std::string& minus) {
-  if (TrimBlanks(minus).empty() || TrimBlanks(hiBefore).empty()) return {};
-  return FormatNumber(Val(hiBefore) - Val(minus), "###0.000");
+  const std::optional<double> hi = TakenValue(hiBefore), m = TakenValue(minus);
+  if (!hi || !m) return {};
+  return FormatNumber(*hi - *m, "###0.000");
 }
 
 std::string RunningHIBefore(const ResetRunning& r, std::size_t k) {
@@ -363,20 +369,26 @@ bool RunningHasReadings(const ResetRunning& r) {
 }
 
 RunningSums SumRunning(const ResetRunning& r) {
+  // Sums over the boxes given: a blank box adds nothing.
+  const auto add = [](float& sum, const std::string& box) {
+    if (const std::optional<double> v = TakenValue(box)) sum += static_cast<float>(*v);
+  };
   RunningSums s;
   for (std::size_t i = 0; i < 9; ++i) {
-    s.plus += static_cast<float>(Val(r.txtPlus[i]));
-    s.bsDist += static_cast<float>(Val(r.txtBSDist[i]));
+    add(s.plus, r.txtPlus[i]);
+    add(s.bsDist, r.txtBSDist[i]);
   }
   for (std::size_t i = 1; i < 10; ++i) {
-    s.minus += static_cast<float>(Val(r.txtMinus[i]));
-    s.fsDist += static_cast<float>(Val(r.txtFSDist[i]));
+    add(s.minus, r.txtMinus[i]);
+    add(s.fsDist, r.txtFSDist[i]);
   }
   return s;
 }
 
 ThreeWireResult ThreeWire(const std::string& top, const std::string& middle,
                           const std::string& bottom) {
+  // Typed wires (the dialog's own filter takes digits and "." only); the
+  // dialog tells a wire left blank apart before it takes the result.
   const double t = Val(top), m = Val(middle), b = Val(bottom);
   const double mean = (m + t + b) / 3;
   ThreeWireResult r;

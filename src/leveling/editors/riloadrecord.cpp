@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 #include "store/texthelpers.h"
 
@@ -150,9 +151,10 @@ std::string NewRILoadRecord(std::string_view type) {
 bool RILoadDateValid(std::string_view date) {
   const std::string_view century = date.substr(0, 2);
   if (century != "19" && century != "20") return false;
-  const double month = Val(MidText(date, 5, 2));
-  const double day = Val(date.size() >= 2 ? date.substr(date.size() - 2) : date);
-  return month != 0 && month <= 12 && day != 0 && day <= 31;
+  // A month or day left blank is none: the date is invalid.
+  const std::optional<double> month = TakenValue(MidText(date, 5, 2));
+  const std::optional<double> day = TakenValue(date.size() >= 2 ? date.substr(date.size() - 2) : date);
+  return month && day && *month != 0 && *month <= 12 && *day != 0 && *day <= 31;
 }
 
 std::string CheckRILoadRecord(const std::vector<std::string>& fields) {
@@ -181,8 +183,9 @@ std::string CheckRILoadRecord(const std::vector<std::string>& fields) {
       case RICheck::None:
         break;
       case RICheck::Range: {
-        const double v = Val(value);
-        if (v < f.lo || v > f.hi) finding(f.message);
+        // A code left blank is none, so outside every range.
+        const std::optional<double> v = TakenValue(value);
+        if (!v || *v < f.lo || *v > f.hi) finding(f.message);
         break;
       }
       case RICheck::Required:

@@ -62,11 +62,10 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
     {"leveling/common/markproducts.cpp", 4},
     {"leveling/common/marktable.cpp", 5},
-    {"leveling/editors/lvleditorlayout.cpp", 1},
-    {"leveling/editors/resetleveling.cpp", 14},
-    {"leveling/editors/riloadrecord.cpp", 3},
-    {"leveling/editors/ui/recordeditorframe.cpp", 1},
-    {"leveling/editors/viewerservices.cpp", 1},
+    {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
+    {"leveling/editors/resetleveling.cpp", 5},  // the differences formatted here; typed three-wire readings
+    {"leveling/editors/ui/recordeditorframe.cpp", 1},  // a setting's text (the window state)
+    {"leveling/editors/viewerservices.cpp", 1},  // the check listing's own line number
     {"leveling/products/adjustinput.cpp", 5},
     {"leveling/products/bmslisting.cpp", 2},
     {"leveling/products/levelplot.cpp", 4},

@@ -133,6 +133,9 @@ TEST(RILoadRecord, TheDateRule) {
       {"2020015", true},
       {"20", false},
       {"", false},
+      // A month or day left blank is none.
+      {"2020  15", false},
+      {"202001  ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(RILoadDateValid(c.date), c.valid) << c.date;
 }
