@@ -136,6 +136,7 @@ std::string MarkNumberTooLong(const std::string& which, const std::string& text)
 void frmAbstract::cboStartMk_LostFocus() { StartMarkElevation(true); }
 
 void frmAbstract::StartMarkElevation(bool sayLoss) {
+  // The mark number picked or typed in the box (no record's field).
   const std::string mark = Boxes().cboStartMk;
   const double n = Val(mark.substr(0, 4));
   // A number too long names no mark: no elevation of another mark.
