@@ -54,7 +54,6 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/sectionreduce.cpp", 1},  // typed answer (stadia factor, rod units asked)
     {"leveling/build/sectionstats.cpp", 2},  // numbers formatted here, read back as printed
     {"leveling/build/timefields.cpp", 2},
-    {"leveling/build/ui/frmAbstract.cpp", 2},  // the start mark box's typed or picked number
     {"leveling/build/vertobsrecord.cpp", 1},  // Number(): the raw reading of callers not yet moved
     {"leveling/check/fieldvalidators.cpp", 2},
     {"leveling/check/lvlcheck.cpp", 54},
