@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "leveling/common/jobrules.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -68,7 +69,8 @@ std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, in
   for (; i < ObsRecords.size(); ++i) {
     const std::string& rec = ObsRecords[i];
     if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
-    if (blnInPart && Val(MidText(rec, 8, 2)) >= 30) break;
+    // A record code left blank is below 30 (no section record).
+    if (const std::optional<double> code = TakenValue(MidText(rec, 8, 2)); blnInPart && code && *code >= 30) break;
     // The part's line record says whether its section records hold positions.
     out += (blnInPart && MidText(rec, 7, 4) == "*10*" ? WithPositionCode(rec, positions) : rec) + "\r\n";
     last = rec;
@@ -76,7 +78,8 @@ std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, in
   out += records30;
   for (; i < ObsRecords.size(); ++i) {
     const std::string& rec = ObsRecords[i];
-    lngSeqNo = static_cast<int32_t>(Val(MidText(rec, 1, 6)));
+    // A sequence number left blank is none: the last one read stands.
+    if (const std::optional<double> seq = TakenValue(MidText(rec, 1, 6))) lngSeqNo = static_cast<int32_t>(*seq);
     if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
     if (blnInPart && MidText(rec, 7, 4) == "*10*") out += WithPositionCode(rec, positions) + "\r\n";
     else if (!(blnInPart && MidText(rec, 7, 4) == "*30*")) out += rec + "\r\n";

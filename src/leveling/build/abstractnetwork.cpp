@@ -31,6 +31,7 @@ class EdgeLengths {
       const std::string& e = net.strRunningEdges[static_cast<std::size_t>(i)];
       const int lo = PointIn(MidText(e, 1, 4));
       const int hi = PointIn(MidText(e, 5, 4));
+      // The edge list's own text: its length formatted by BuildRunningEdges.
       edges_.emplace(std::make_pair(lo, hi), std::make_pair(i, Val(MidText(e, 9, 5))));
     }
   }

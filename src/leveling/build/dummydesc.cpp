@@ -4,10 +4,12 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exchange/dfilerecords.h"
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/owntable.h"
@@ -32,13 +34,19 @@ std::string Field(const std::string& record, int from, int width) {
   return text;
 }
 
-// The SSN of a record's four columns, or -1 when it lies outside 0-9999.
-int SsnAt(const std::string& record, int from) {
-  const double v = Val(RecordColumns(record, from, 4));
-  return v < 0 || v > 9999 ? -1 : static_cast<int>(v);
+// The SSN of a record's four columns, or -1 when it lies outside 0-9999;
+// none when they are blank (the record names no point).
+std::optional<int> SsnAt(const std::string& record, int from) {
+  const std::optional<double> v = TakenValue(RecordColumns(record, from, 4));
+  if (!v) return std::nullopt;
+  return *v < 0 || *v > 9999 ? -1 : static_cast<int>(*v);
 }
 
-std::string OutsideRange(std::size_t line, const std::string& record, int from) {
+// Why a record's SSN names no point: blank, or outside 0-9999.
+std::string NoPoint(std::size_t line, const std::string& record, int from) {
+  if (IsBlankField(RecordColumns(record, from, 4)))
+    return "Line " + std::to_string(line) + ": SSN blank (columns " + std::to_string(from) + "-" +
+           std::to_string(from + 3) + ")!";
   return "Line " + std::to_string(line) + ": SSN \"" + RecordColumns(record, from, 4) +
          "\" is outside 0-9999!";
 }
@@ -62,25 +70,26 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
       // The part number by its value ("2A" is 2, "-2A" is -2); a blank number
       // is every part.
       const std::string number = RecordColumns(rec, 19, 4);
-      inPart = TrimBlanks(number).empty() || Val(number) == part;
+      const std::optional<double> taken = TakenValue(number);
+      inPart = !taken || *taken == part;
       g.agency = Field(rec, 57, 6);
       g.dateSet = Field(rec, 24, 8);
       continue;
     }
     if (!inPart) continue;
     if (code == "*30*") {
-      const int ssn = SsnAt(rec, 11);
-      if (ssn < 0) return OutsideRange(i + 1, rec, 11);
-      const auto s = static_cast<std::size_t>(ssn);
+      const std::optional<int> ssn = SsnAt(rec, 11);
+      if (!ssn || *ssn < 0) return NoPoint(i + 1, rec, 11);
+      const auto s = static_cast<std::size_t>(*ssn);
       g.observed[s] = true;
       t.strMarkDesig[s] = TrimBlanks(RecordColumns(rec, 15, 25));
       const std::string pos = RecordColumns(rec, 68, 13);
       t.strMarkPos[s] = TrimBlanks(pos).empty() ? std::string() : pos;
     } else if (code == "*41*" || code == "*42*" || code == "*43*") {
       for (int from : {17, 21}) {
-        const int ssn = SsnAt(rec, from);
-        if (ssn < 0) return OutsideRange(i + 1, rec, from);
-        g.observed[static_cast<std::size_t>(ssn)] = true;
+        const std::optional<int> ssn = SsnAt(rec, from);
+        if (!ssn || *ssn < 0) return NoPoint(i + 1, rec, from);
+        g.observed[static_cast<std::size_t>(*ssn)] = true;
       }
     }
   }
@@ -178,7 +187,7 @@ std::string MeanPackedPosition(double latSum, double lonSum, int count) {
   RadToDMS(latSum / count, lat, 4, 0, false, false);
   RadToDMS(lonSum / count, lon, 4, 0, false, true);
   // Degrees below 10 come out as one digit: the field is six wide.
-  return FormatNumber(Val(lat), "000000") + lon;
+  return FormatNumber(Val(lat), "000000") + lon;  // a number formatted here (RadToDMS)
 }
 
 std::string DummyDescriptionRecords(const DummyPoint& p) {

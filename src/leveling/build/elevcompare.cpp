@@ -23,8 +23,8 @@ const std::vector<std::string>& ElevListTitles() {
 }
 
 std::string ElevCell(const std::string& value) {
-  if (TrimBlanks(value).empty()) return {};
-  return PadFormat(Val(value), kElevPattern);
+  const std::optional<double> elev = TakenValue(value);
+  return elev ? PadFormat(*elev, kElevPattern) : std::string();
 }
 
 namespace {
@@ -141,15 +141,17 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
   double sum = 0;
   for (ElevRow& r : list.rows) {
     // A record without an elevation gets none from the shift.
-    if (IsBlankField(r.hgz)) {
+    const std::optional<double> hgz = TakenValue(r.hgz);
+    if (!hgz) {
       r.newElev.clear();
       r.newDes.clear();
       continue;
     }
-    const double shifted = Val(r.hgz) + offset;
+    const double shifted = *hgz + offset;
     r.newElev = NumberCell(shifted);
-    if (!r.des.empty() && Val(r.des) != 0) {
-      const double diff = Val(r.newElev) - Val(r.des);
+    if (const std::optional<double> des = TakenValue(r.des); des && *des != 0) {
+      // The new elevation as its cell shows it (a number formatted here).
+      const double diff = Val(r.newElev) - *des;
       r.newDes = NumberCell(diff);
       sum += diff;
     } else {
@@ -178,6 +180,7 @@ std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
         if (rec.size() < 61)
           return "Line " + std::to_string(i + 1) +
                  ": the *30* record is too short for its elevation (columns 52-61).";
+        // A number formatted here (the shift's cell), not blank (above).
         const std::string text = PadFormat(Val(r.newElev), kElevPattern);
         if (text.size() > 10)
           return "Line " + std::to_string(i + 1) + ": the new elevation " + TrimBlanks(text) +

@@ -254,6 +254,8 @@ LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::st
   // A project of one part leaves its part number blank (a blank number is
   // part 1). A blank number counts as every part where parts are told apart,
   // so when another part joins, the part left blank gets its "1" back.
+  // The typed answer of the form's Part No. box (digits), not a record's
+  // field: an empty answer is the part number 0, as the import takes it.
   std::string part = TrimBlanks(boxes.txtPart);
   const std::vector<std::size_t> lineRecords = LineRecordStarts(obs);
   if (lineRecords.empty() && Val(part) == 1) part.clear();

@@ -1,6 +1,7 @@
 #include "leveling/build/markidentity.h"
 
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
@@ -153,10 +154,10 @@ std::vector<RestartPid> ParseRestartLines(const std::vector<std::string>& lines,
   std::vector<RestartPid> out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
-    if (RecordColumns(l, 5, 2) != "  " || TrimBlanks(RecordColumns(l, 1, 4)).empty() ||
-        TrimBlanks(RecordColumns(l, 7, 6)).empty())
-      continue;
-    const double v = Val(RecordColumns(l, 1, 4));
+    // A line whose SSN (columns 1-4) or PID is blank gives nothing.
+    const std::optional<double> ssn = TakenValue(RecordColumns(l, 1, 4));
+    if (RecordColumns(l, 5, 2) != "  " || !ssn || TrimBlanks(RecordColumns(l, 7, 6)).empty()) continue;
+    const double v = *ssn;
     if (v < 0 || v > 9999) {
       skipped.push_back("Restart line " + std::to_string(i + 1) + ": SSN \"" + RecordColumns(l, 1, 4) +
                         "\" is outside 0-9999; the line was skipped.");

@@ -74,15 +74,17 @@ std::string Col(std::string_view line, int start, int width) {
   return out;
 }
 
-double Value(std::string_view line, int start, int width) {
-  const std::size_t from = static_cast<std::size_t>(start - 1);
-  return from < line.size() ? Val(line.substr(from, static_cast<std::size_t>(width))) : 0;
+// The value of a field record's columns; none when they are blank (or lie
+// past the record's end): a field left blank was not taken.
+std::optional<double> Value(std::string_view line, int start, int width) {
+  return TakenValue(Col(line, start, width));
 }
 
 // A point number text as "0000" when it is a number; any other text as it
 // stands (a blank one stays blank).
 std::string PointText(const std::string& text) {
-  return IsNumericText(text) ? FormatNumber(Val(text), "0000") : text;
+  const std::optional<double> number = IsNumericText(text) ? TakenValue(text) : std::nullopt;
+  return number ? FormatNumber(*number, "0000") : text;
 }
 
 class Deriver {
@@ -118,8 +120,9 @@ class Deriver {
   // A temperature as the 4-character text of the running record.
   // A blank temperature was not taken: it stays blank (not 0 converted).
   std::string TemperatureText(const std::string& field) const {
-    if (!Fahrenheit() || IsBlankField(field)) return PadField(field, 4);
-    return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(Val(field))), ""), 4);
+    const std::optional<double> t = TakenValue(field);
+    if (!Fahrenheit() || !t) return PadField(field, 4);
+    return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(*t)), ""), 4);
   }
 
   // ---- Records read ---------------------------------------------------------
@@ -148,8 +151,11 @@ class Deriver {
     lastInst_ = inst;
     lastRod1_ = rod1;
     lastRod2_ = rod2;
-    k1_ = Value(line, 35, 6) / 200;
-    k2_ = Value(line, 55, 6) / 200;
+    // A constant left blank stops the two-scale reduction that needs it.
+    k1_ = Value(line, 35, 6);
+    k2_ = Value(line, 55, 6);
+    if (k1_) *k1_ /= 200;
+    if (k2_) *k2_ /= 200;
   }
 
   void RecordC(const std::string& line) {
@@ -170,6 +176,8 @@ class Deriver {
     dHTaken_ = readingsTaken_ = true;
     setupReduced_ = false;
     sb_ = sf_ = 0;
+    distancesTaken_ = true;
+    setupsTaken_ = true;
     const std::string observer = Col(line, 3, 3);
     if (observer != lastObserver_) {
       changed_ = true;
@@ -179,10 +187,14 @@ class Deriver {
     hi_ = Value(line, 66, 4);
     // A height left blank was not measured: the *40* field stays blank (the
     // field-file check names it), never a written 0 cm.
-    hiText_ = IsBlankField(Col(line, 66, 4)) ? std::string() : FormatNumber(hi_ * 100, "000");
+    hiText_ = hi_ ? FormatNumber(*hi_ * 100, "000") : std::string();
     if (TrimBlanks(line).size() > 70) {
-      lowerProbe_ = Value(line, 71, 3) * 100;
-      upperProbe_ = Value(line, 75, 3) * 100;
+      // Probe heights left blank were not measured (the field-file check
+      // names them): no height of 0 cm is written for them.
+      lowerProbe_ = Value(line, 71, 3);
+      upperProbe_ = Value(line, 75, 3);
+      if (lowerProbe_) *lowerProbe_ *= 100;
+      if (upperProbe_) *upperProbe_ *= 100;
       predicted_ = Col(line, 79, 1) == "P";
     }
     if (changed_) {
@@ -192,15 +204,14 @@ class Deriver {
   }
 
   void RecordO(const std::string& line) {
-    const double bs = Value(line, 8, 8);
-    if (bs != 0) {
-      if (Col(line, 25, 1) == "A") dH_ -= bs;
-      if (Col(line, 25, 1) == "B") dH_ += bs;
+    // An offset left blank is no offset: the sight has none to apply.
+    if (const std::optional<double> bs = Value(line, 8, 8); bs && *bs != 0) {
+      if (Col(line, 25, 1) == "A") dH_ -= *bs;
+      if (Col(line, 25, 1) == "B") dH_ += *bs;
     }
-    const double fs = Value(line, 32, 8);
-    if (fs != 0) {
-      if (Col(line, 49, 1) == "A") dH_ += fs;
-      if (Col(line, 49, 1) == "B") dH_ -= fs;
+    if (const std::optional<double> fs = Value(line, 32, 8); fs && *fs != 0) {
+      if (Col(line, 49, 1) == "A") dH_ += *fs;
+      if (Col(line, 49, 1) == "B") dH_ -= *fs;
     }
   }
 
@@ -222,23 +233,34 @@ class Deriver {
 
   void Refraction(double bsDistance, double fsDistance, double bsReading, double fsReading) {
     double term = 0;
-    if (std::string why = PartialRefraction(bsDistance, fsDistance, bsReading, fsReading, hi_, term);
+    if (std::string why = PartialRefraction(bsDistance, fsDistance, bsReading, fsReading, *hi_, term);
         !why.empty())
       throw RunningStop{"Partial refraction of .bok line " + std::to_string(lineNo_) + ": " + why};
     pLast_ = term;
     pr_ += term;
   }
 
-  // One more setup with its two sight distances.
-  void AddSetup(double bsDistance, double fsDistance) {
+  // One more setup with its two sight distances. A distance left blank was
+  // not measured: the running then has no sums of distances (its stadia
+  // sums or length are left blank, never a sum that counts it as 0 m) and
+  // the setup no partial refraction. True when both were given.
+  bool AddSetup(std::optional<double> bsDistance, std::optional<double> fsDistance) {
     ++n_;
-    sb_ += bsDistance;
-    sf_ += fsDistance;
+    if (!bsDistance || !fsDistance) {
+      distancesTaken_ = readingsTaken_ = false;
+      return false;
+    }
+    sb_ += *bsDistance;
+    sf_ += *fsDistance;
+    return true;
   }
-  // A setup's probe temperatures, both taken.
+  // Whether the partial refraction of a setup can be made: from a height
+  // of instrument given and not 0 (as the Part: none from 0).
+  bool RefractionFromHi() const { return hi_ && *hi_ != 0; }
+  // A setup's probe temperatures, both taken (ProbesTaken).
   void AddProbeTemperatures(const std::string& line, int lowerColumn, int upperColumn) {
-    tl_ += Celsius(Value(line, lowerColumn, 5));
-    tu_ += Celsius(Value(line, upperColumn, 5));
+    tl_ += Celsius(*Value(line, lowerColumn, 5));
+    tu_ += Celsius(*Value(line, upperColumn, 5));
     ++lowerTaken_;
     ++upperTaken_;
   }
@@ -250,75 +272,91 @@ class Deriver {
   }
 
   void RecordS(const std::string& line) {
-    const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
-    AddSetup(bsDistance, fsDistance);
+    const std::optional<double> bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
+    const bool distances = AddSetup(bsDistance, fsDistance);
     setupReduced_ = true;
-    const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
+    const std::optional<double> bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
     // A reading left blank was not taken: the running has no difference.
-    if (IsBlankField(Col(line, 6, 7)) || IsBlankField(Col(line, 28, 7))) dHTaken_ = readingsTaken_ = false;
-    double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
+    if (!bsLow || !fsLow) dHTaken_ = readingsTaken_ = false;
     if (!Rod316()) {
-      dH_ += bsLow - fsLow;
+      if (bsLow && fsLow) dH_ += *bsLow - *fsLow;
     } else {
       // The rod on the starting mark (B column 64) takes the first
       // backsight; the rods then alternate. With n setups counted so far,
       // n + r even puts rod 1 on the backsight, as the field-file check
-      // reduces the setup.
-      const int r = static_cast<int>(Value(curB_, 64, 1));
+      // reduces the setup. Without it the rods of a sight are not known.
+      const std::optional<double> onMark = Value(curB_, 64, 1);
+      if (!onMark)
+        throw RunningStop{"Rod on the starting mark (column 64 of the B record) is blank: the two-scale "
+                          "readings of .bok line " + std::to_string(lineNo_) + " cannot be reduced."};
+      const int r = static_cast<int>(*onMark);
       const bool even = (n_ + r) % 2 == 0;
       const int bsRod = even ? 1 : 2, fsRod = even ? 2 : 1;
       for (int rod : {bsRod, fsRod}) {
         const int column = rod == 1 ? 35 : 55;
-        if (IsBlankField(Col(curI_, column, 6)))
+        if (!(rod == 1 ? k1_ : k2_))
           throw RunningStop{"Rod " + std::to_string(rod) + " constant (columns " + std::to_string(column) + "-" +
                             std::to_string(column + 5) +
                             " of the I record) is blank: the two-scale readings of .bok line " +
                             std::to_string(lineNo_) + " cannot be reduced."};
       }
-      const double bsK = bsRod == 1 ? k1_ : k2_, fsK = fsRod == 1 ? k1_ : k2_;
-      rc_ += static_cast<float>(Calibration(bsRod, 0, bsLow, "L", "backsight") * 500);
-      rc_ += static_cast<float>(Calibration(bsRod, bsK, bsHigh, "H", "backsight") * 500);
-      rc_ -= static_cast<float>(Calibration(fsRod, 0, fsLow, "L", "foresight") * 500);
-      rc_ -= static_cast<float>(Calibration(fsRod, fsK, fsHigh, "H", "foresight") * 500);
-      bsHigh -= bsK;
-      fsHigh -= fsK;
-      dH_ += ((bsHigh - fsHigh) + (bsLow - fsLow)) / 2;
+      // A high-scale reading left blank was not taken either: the running
+      // has no difference (nor its rod correction), and a reading not taken
+      // has no calibration to look up.
+      const std::optional<double> bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
+      if (!bsHigh || !fsHigh) dHTaken_ = false;
+      const double bsK = *(bsRod == 1 ? k1_ : k2_), fsK = *(fsRod == 1 ? k1_ : k2_);
+      if (bsLow) rc_ += static_cast<float>(Calibration(bsRod, 0, *bsLow, "L", "backsight") * 500);
+      if (bsHigh) rc_ += static_cast<float>(Calibration(bsRod, bsK, *bsHigh, "H", "backsight") * 500);
+      if (fsLow) rc_ -= static_cast<float>(Calibration(fsRod, 0, *fsLow, "L", "foresight") * 500);
+      if (fsHigh) rc_ -= static_cast<float>(Calibration(fsRod, fsK, *fsHigh, "H", "foresight") * 500);
+      if (bsLow && fsLow && bsHigh && fsHigh) dH_ += ((*bsHigh - bsK - (*fsHigh - fsK)) + (*bsLow - *fsLow)) / 2;
     }
     if (!ProbesTaken(line, 50, 56)) return;
     AddProbeTemperatures(line, 50, 56);
-    if (hi_ != 0) Refraction(bsDistance, fsDistance, bsLow, fsLow);
+    if (RefractionFromHi() && distances && bsLow && fsLow) Refraction(*bsDistance, *fsDistance, *bsLow, *fsLow);
   }
 
   void RecordD(const std::string& line) {
-    const double bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
-    AddSetup(bsDistance, fsDistance);
-    const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
-    if (IsBlankField(Col(line, 53, 8)) || IsBlankField(Col(line, 62, 8))) readingsTaken_ = false;
+    const std::optional<double> bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
+    const bool distances = AddSetup(bsDistance, fsDistance);
+    const std::optional<double> bs = Value(line, 53, 8), fs = Value(line, 62, 8);
+    if (!bs || !fs) readingsTaken_ = false;
     if (ProbesTaken(line, 41, 47)) AddProbeTemperatures(line, 41, 47);
     // From an instrument height of 0 there is no partial refraction, as
-    // for an S record.
-    if (hi_ != 0) Refraction(bsDistance, fsDistance, bs, fs);
+    // for an S record; nor from a reading or distance left blank.
+    if (RefractionFromHi() && distances && bs && fs) Refraction(*bsDistance, *fsDistance, *bs, *fs);
   }
 
   void RecordE(const std::string& line) {
     // Setup summaries (D records) add nothing to the difference: a running
     // of them alone takes the E record's, as one without setups does.
     if (n_ > 0 && !setupReduced_) {
-      dH_ = Value(line, 66, 10);
-      dHTaken_ = !IsBlankField(Col(line, 66, 10));
+      const std::optional<double> dh = Value(line, 66, 10);
+      dH_ = dh.value_or(0);  // not written nor corrected when blank
+      dHTaken_ = dh.has_value();
     }
     if (n_ == 0) {
       // A running without setups (digital levels): the E record's sums.
-      n_ = static_cast<int32_t>(Value(line, 49, 3));
-      dH_ = Value(line, 66, 10);
-      dHTaken_ = !IsBlankField(Col(line, 66, 10));
-      sb_ = sf_ = Value(line, 59, 6) / 2;
-      tl_ = Celsius(Value(line, 77, 5)) * static_cast<float>(n_);
-      tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
+      // A number of setups or a distance left blank was not counted: the
+      // *41* fields made from it are left blank (the field-file check
+      // names them), not written as 0 setups or 0 m.
+      const std::optional<double> setups = Value(line, 49, 3);
+      setupsTaken_ = setups.has_value();
+      n_ = setups ? static_cast<int32_t>(*setups) : 0;
+      const std::optional<double> dh = Value(line, 66, 10);
+      dH_ = dh.value_or(0);  // not written nor corrected when blank
+      dHTaken_ = dh.has_value();
+      const std::optional<double> length = Value(line, 59, 6);
+      distancesTaken_ = length.has_value();
+      sb_ = sf_ = length.value_or(0) / 2;
       // A blank mean was not taken: no mean of 0 degrees (-17.8 from F),
       // whatever the other probe's.
-      lowerTaken_ = IsBlankField(Col(line, 77, 5)) ? 0 : n_;
-      upperTaken_ = IsBlankField(Col(line, 83, 5)) ? 0 : n_;
+      const std::optional<double> lower = Value(line, 77, 5), upper = Value(line, 83, 5);
+      tl_ = lower ? Celsius(*lower) * static_cast<float>(n_) : 0;
+      tu_ = upper ? Celsius(*upper) * static_cast<float>(n_) : 0;
+      lowerTaken_ = lower ? n_ : 0;
+      upperTaken_ = upper ? n_ : 0;
     }
     curE_ = line;
     const std::string endTemp = TemperatureText(Col(line, 34, 5));
@@ -388,9 +426,9 @@ class Deriver {
       r.At("Rod2SerialNumber", Col(curI_, 46, 8));
     }
     r.At("AvgHtOfInst", hiText_);
-    if (lowerProbe_ > 0) {
-      r.At("UpperProbeHt", PadFormat(upperProbe_, "000"));
-      r.At("LowerProbeHt", PadFormat(lowerProbe_, "000"));
+    if (lowerProbe_ && *lowerProbe_ > 0) {
+      if (upperProbe_) r.At("UpperProbeHt", PadFormat(*upperProbe_, "000"));
+      r.At("LowerProbeHt", PadFormat(*lowerProbe_, "000"));
     }
     if (collimation_) r.At("TanOfCollError", PadFormat(*collimation_, "#.000"));
     r.At("TimeZoneIndicator", Col(curI_, 72, 1));
@@ -408,14 +446,16 @@ class Deriver {
     r.At("EndingTemp", endTemp);
     r.At("WindIndicator", Col(curE_, 40, 1));
     r.At("SunIndicator", Col(curE_, 42, 1));
-    r.At("NumberOfSetups", PadFormat(n_, "##0"));
+    if (setupsTaken_) r.At("NumberOfSetups", PadFormat(n_, "##0"));
     if (!blnCollApplied) {
       r.At("StadiaIntervalCode", Col(curI_, 20, 1));
-      r.At("SumOfBSStadia", PadFormat(ssb_ * 10, "#####"));
-      r.At("SumOfFSStadia", PadFormat(ssf_ * 10, "#####"));
+      if (distancesTaken_) {
+        r.At("SumOfBSStadia", PadFormat(ssb_ * 10, "#####"));
+        r.At("SumOfFSStadia", PadFormat(ssf_ * 10, "#####"));
+      }
     } else {
       r.At("DistanceUnits", "KM");
-      r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
+      if (distancesTaken_) r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
     }
     r.At("ElevationUnits", "MT");
     // No difference (a reading left blank) is written blank, as are the
@@ -467,18 +507,20 @@ class Deriver {
   int32_t lowerTaken_ = 0, upperTaken_ = 0;
   double dH_ = 0, sb_ = 0, sf_ = 0;
   bool dHTaken_ = true;  // no reading of the running was left blank
+  bool distancesTaken_ = true;  // no distance of the running was left blank
+  bool setupsTaken_ = true;     // the E record's number of setups, when read, was given
   // No reading of a setup (S) or setup summary (D) was left blank: the
   // partial refraction is made from them.
   bool readingsTaken_ = true;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;
   std::string startTemp_;
-  double hi_ = 0;
+  std::optional<double> hi_;  // metres
   std::string hiText_;
-  double lowerProbe_ = 0, upperProbe_ = 0;
+  std::optional<double> lowerProbe_, upperProbe_;  // cm
   bool predicted_ = false;
   std::optional<double> collimation_;
-  double k1_ = 0, k2_ = 0;
+  std::optional<double> k1_, k2_;
   bool setupReduced_ = false;  // an S record added to the running's difference
   double ssb_ = 0, ssf_ = 0;
 };

@@ -89,8 +89,13 @@ std::string SectionTotalsLine(float cumDistance, float cumFBDiff, double cumHeig
 
 std::string MisclosureLine(int fromSSN, int toSSN, const std::string& strSectionMisclosure,
                            double lastRunningKm, float SectionFBDiff) {
-  const float allowed =
-      static_cast<float>(Val(strSectionMisclosure) * std::sqrt(std::fabs(lastRunningKm)));
+  // A factor left blank (Defaults.txt gave none) is no tolerance of 0 mm:
+  // the section is not compared, and the line says so.
+  const std::optional<double> factor = TakenValue(strSectionMisclosure);
+  if (!factor)
+    return "From" + Printed(fromSSN) + "To" + Printed(toSSN) +
+           "Tolerance not checked: the section misclosure factor is blank";
+  const float allowed = static_cast<float>(*factor * std::sqrt(std::fabs(lastRunningKm)));
   if (!(std::fabs(SectionFBDiff) > allowed)) return "";
   return "From" + Printed(fromSSN) + "To" + Printed(toSSN) + "Tolerance (" +
          FormatNumber(allowed, "##.#") + ") exceeded";

@@ -135,7 +135,7 @@ std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutpu
 float AskNumber(PromptSink& prompts, const std::string& prompt) {
   std::string answer;
   if (!prompts.input(prompt, strProgramTitle, "100", answer)) answer.clear();
-  return static_cast<float>(Val(answer));
+  return static_cast<float>(Val(answer));  // a typed answer: the Part's 0 for none
 }
 
 }  // namespace
@@ -245,7 +245,8 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       // 5. Distance: the one length of a running (RunningLengthOf), with
       // the setup's stadia factor and rod 1's units.
       const auto set = static_cast<std::size_t>(call.set);
-      if (sngStadiaFactor[set] == 0 && Val(Cols(rec, 49, 10)) > 0)
+      if (const std::optional<double> sums = TakenValue(Cols(rec, 49, 10));
+          sngStadiaFactor[set] == 0 && sums && *sums > 0)
         sngStadiaFactor[set] = AskNumber(ctx.prompts, "Stadia factor of inst?");
       if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
       const RunningLength length = RunningLengthOf(rec, GivenEquipment(sngStadiaFactor[set], sngRodUnitsPerM));
@@ -274,15 +275,17 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       // computed from it (neither from 0 degrees nor from another running's).
       bool probesTaken = true;
       if (has43) {
-        probesTaken = !IsBlankField(Cols(rec43, 45, 5)) && !IsBlankField(Cols(rec43, 50, 5));
-        if (TrimBlanks(Cols(rec43, 45, 5)).empty())
+        const std::optional<double> upper = TakenValue(Cols(rec43, 45, 5));
+        const std::optional<double> lower = TakenValue(Cols(rec43, 50, 5));
+        probesTaken = upper && lower;
+        if (!upper)
           out.errList += "Upper probe temperature not found in Col 45-49.\r\n" + Quoted(rec43);
         else
-          call.upperProbeT = Val(Cols(rec43, 45, 5));
-        if (TrimBlanks(Cols(rec43, 50, 5)).empty())
+          call.upperProbeT = *upper;
+        if (!lower)
           out.errList += "Lower probe temperature not found in Col 50-54.\r\n" + Quoted(rec43);
         else
-          call.lowerProbeT = Val(Cols(rec43, 50, 5));
+          call.lowerProbeT = *lower;
       }
       double upperT = call.upperProbeT, lowerT = call.lowerProbeT;
       if (MidText(rec43, 44, 1) == "F") {
@@ -290,9 +293,11 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
         lowerT = Fahrenheit(lowerT);
       }
       double refraction = 0;
-      bool refracted = !TrimBlanks(refrText).empty();
-      if (TrimBlanks(partial).empty()) {
-        if (refracted) refraction = Val(refrText) / 1000;
+      const std::optional<double> given = TakenValue(refrText);
+      const std::optional<double> partialTerm = TakenValue(partial);
+      bool refracted = given.has_value();
+      if (!partialTerm) {
+        if (given) refraction = *given / 1000;
       } else if (!probesTaken) {
         // Listed above; the running has no refraction correction.
         refracted = false;
@@ -306,7 +311,7 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
         refracted = false;
       } else {
         if (std::string fault = RefractionCorrection(*call.lowerProbeHt, lowerT, *call.upperProbeHt,
-                                                     upperT, Val(partial), meanHeight, refraction);
+                                                     upperT, *partialTerm, meanHeight, refraction);
             !fault.empty())
           return fail(fault + " in the refraction correction of record " +
                       std::string(MidText(rec43, 1, 6)) + "!");
@@ -324,9 +329,18 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       const bool rod316 = strRod1Code[set] == "316";
       std::string rodText;
       double corrected = elevDiff;
+      // Two-scale rods whose correction (cols 37-43) is blank: the
+      // calibration corrections were not made, and the difference stays
+      // without them (marked as a difference without its rod corrections).
+      bool rodCorrectionBlank = false;
       if (rod316) {
         rodText = Cols(rec43, 37, 7);
-        corrected = elevDiff + Val(rodText) / 1000;
+        if (const std::optional<double> rodCorr = TakenValue(rodText)) {
+          corrected = elevDiff + *rodCorr / 1000;
+        } else if (has43) {
+          rodCorrectionBlank = true;
+          out.errList += "Rod correction not found in Col 37-43.\r\n" + Quoted(rec43);
+        }
       } else {
         rodText = PadField(FormatNumber((scaleCorr + tempCorr) * 1000, "##0.000"), 7);
         if (blnIncludeRodCorr) {
@@ -361,7 +375,7 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       v.temperature = temperature;
       v.distance = distance;
       v.elevDiff = corrected;
-      v.uncorrected = uncorrected;
+      v.uncorrected = uncorrected || rodCorrectionBlank;
       v.noRefraction = !refracted;
       v.setNumber = call.set;
       v.spurCode = ctx.seg.strSegSpurCode[static_cast<std::size_t>(SegIndex)];

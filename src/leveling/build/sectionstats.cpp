@@ -49,7 +49,8 @@ std::string GetSectionStats(std::vector<std::string>& Lines, int LastLine,
   if (LastLine >= static_cast<int>(Lines.size()) || LastLine >= static_cast<int>(Runnings.size()))
     return "Section lines and runnings do not match!";
 
-  // The values as the running line prints them.
+  // The values as the running line prints them (numbers formatted here,
+  // read back as printed; no record's field).
   std::vector<float> distance(Runnings.size());
   std::vector<double> elevDiff(Runnings.size());
   for (int k = 2; k <= LastLine; ++k) {

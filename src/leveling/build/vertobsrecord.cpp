@@ -53,6 +53,8 @@ std::string VertObsRecord::Field(const VertObsLayout& layout, std::string_view n
   return col ? Field(*col) : std::string();
 }
 
+// The raw reading its callers not yet moved rely on (a blank reads 0 here);
+// a field that may be blank is read with TakenValue(Cols(start, width)).
 double VertObsRecord::Number(int start, int width) const { return Val(Cols(start, width)); }
 
 double VertObsRecord::Number(const VertObsLayout& layout, std::string_view name) const {

@@ -106,7 +106,8 @@ void SunPosition(double julianDate, double latitude, double westLongitude, doubl
   const double delta = VRadToDeg(ArcSin(SinD(epsilon) * SinD(lambda)));
   declination = delta;
 
-  // The day fraction as the 15-digit text of the Julian date shows it.
+  // The day fraction as the 15-digit text of the Julian date shows it (a
+  // number formatted here).
   const std::string jdText = NumberText(julianDate);
   const std::size_t point = jdText.find('.');
   const double f = point == std::string::npos ? 0 : Val(std::string_view(jdText).substr(point));

@@ -49,7 +49,8 @@ SunMoonPositions ComputeSunMoonPositions(const SunMoonInputs& in) {
     return out;
   }
 
-  // The offset must be a whole number of hours: a fraction would be rounded
+  // A typed answer, checked here (no record's field). The offset must be a
+  // whole number of hours: a fraction would be rounded
   // away (5.5 would count as 6) and put every result out by half an hour.
   const std::string offsetText = TrimBlanks(in.gmtOffset);
   const double offset = IsNumericText(offsetText) ? Val(offsetText) : NAN;

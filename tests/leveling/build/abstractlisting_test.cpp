@@ -275,6 +275,17 @@ TEST(AbstractMergeTest, OnlyThePartsOldSectionRecordsAreReplaced) {
             "000040*10*L12345  0002\r\n000070*30*NEW\r\n000050*40*090306\r\n000060*41*090306\r\n"
             "000070*B *\r\n");
   EXPECT_EQ(seq, 70);
+
+  // A last record whose sequence number is blank has none: the terminator
+  // follows the last number read (it was numbered 000010, as after a record
+  // numbered 0).
+  const std::vector<std::string> blankSeq = ObsLines({
+      "000010*A *VERTOBS", "000020*10*L12345  0001", "000030*40*090305", "      *41*090306"});
+  seq = 0;
+  EXPECT_EQ(ReplaceSectionRecords(blankSeq, 1, "000070*30*NEW\r\n", "B", seq),
+            "000010*A *VERTOBS\r\n000020*10*L12345  0001\r\n000070*30*NEW\r\n000030*40*090305\r\n"
+            "      *41*090306\r\n000040*B *\r\n");
+  EXPECT_EQ(seq, 40);
 }
 
 TEST(AbstractMergeTest, RebuiltCorrectionRecordsTakeTheirColumns) {

@@ -109,6 +109,15 @@ TEST_F(DummyDescTest, RefusalsChangeNothing) {
   EXPECT_EQ(Run(1, created), "Line 7: SSN \"-001\" is outside 0-9999!");
   EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
 
+  // A blank SSN names no point either: the record is named and nothing is
+  // appended (it was read as point 0).
+  pvtest::WriteBytes(obs_, pvtest::ReadBytes(Fixture("line1.hgz")));
+  obs = pvtest::ReadBytes(obs_);
+  obs.replace(obs.find("000070*41*26051200030012"), 24, "000070*41*260512    0012");
+  pvtest::WriteBytes(obs_, obs);
+  EXPECT_EQ(Run(1, created), "Line 7: SSN blank (columns 17-20)!");
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
+
   // A designation holding "@" would begin a description inside another:
   // the point is named and nothing is appended.
   pvtest::WriteBytes(obs_, pvtest::ReadBytes(Fixture("line1.hgz")));

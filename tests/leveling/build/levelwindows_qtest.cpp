@@ -266,6 +266,16 @@ class LevelWindowsTest : public QObject {
     a.cboStartMk->setEditText("0013");
     a.cboStartMk_LostFocus();
     QCOMPARE(a.txtStartEl->text(), QString());  // no published elevation
+    // An empty box names no mark: mark 0's elevation is not offered (it
+    // was, the empty box read as mark 0). Beside it, mark 0 named.
+    strMarkElev[0] = "50.000";
+    a.cboStartMk->setEditText("0000");
+    a.cboStartMk_LostFocus();
+    QCOMPARE(a.txtStartEl->text(), QString("50.000"));
+    a.cboStartMk->setEditText("");
+    a.cboStartMk_LostFocus();
+    QCOMPARE(a.txtStartEl->text(), QString());
+    strMarkElev[0].clear();
     // Digits and the point only: a minus is refused, also as the first
     // character (one leading minus was once taken).
     a.txtStartEl->setFocus();

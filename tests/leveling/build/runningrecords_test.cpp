@@ -518,6 +518,78 @@ TEST_F(RunningRecordsTest, TwoScaleRodsLeapfrogFromTheRodOnTheMark) {
             "Rod 2 constant (columns 55-60 of the I record) is blank: the two-scale readings of .bok "
             "line 4 cannot be reduced.");
   EXPECT_EQ(lngSeqNo, 0);
+
+  // Nor can a blank rod on the mark say which rod a sight was read on: the
+  // derivation stops (it was read as a rod 0, as if rod 2 were on the mark).
+  ResetEquipment();
+  const RunningRecordsResult noRod = Derive({i, CRec("Y"), b(" "), rod1First, ERec()});
+  EXPECT_EQ(noRod.ErrText,
+            "Rod on the starting mark (column 64 of the B record) is blank: the two-scale readings of "
+            ".bok line 4 cannot be reduced.");
+  EXPECT_EQ(lngSeqNo, 0);
+
+  // A high-scale reading left blank was not taken: the running has no
+  // difference and no rod correction (the foresight was reduced from a
+  // reading of 0, "3.08075" written).
+  ResetEquipment();
+  const RunningRecordsResult noHigh =
+      Derive({i, CRec("Y"), b("1"), SRec("1.20000", "50.0", "1.10000", "50.0", "", "", "4.21550", ""), ERec()});
+  ASSERT_EQ(noHigh.ErrText, "");
+  ASSERT_EQ(noHigh.records.size(), 3u);
+  EXPECT_EQ(noHigh.records[1].substr(65, 12), "MT          ");
+  EXPECT_EQ(noHigh.records[2].substr(36, 8), "       C");
+}
+
+// Fields of the field file left blank were not taken: the records made
+// from them leave them out, each beside the same field given. They were
+// written as values of 0: an upper probe height "000", the sums of a
+// running with a blank sight distance counting it as 0 m, a blank number of
+// setups "  0" and a blank running distance "0.000".
+TEST_F(RunningRecordsTest, BlankFieldsAreLeftOutOfTheRecords) {
+  const auto put = [](std::string line, std::size_t column, const std::string& text) {
+    return line.replace(column - 1, text.size(), text);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> bok;
+    std::size_t record, from;  // the record and column (1-based) compared
+    std::string want;
+  } cases[] = {
+      {"probe heights given", {IRec(), CRec("Y"), BRec(), SRec("1.50000", "210.0", "0.50000", "205.0"), ERec()},
+       0, 51, "155250050"},
+      {"upper probe height blank",
+       {IRec(), CRec("Y"), put(BRec(), 75, "   "), SRec("1.50000", "210.0", "0.50000", "205.0"), ERec()},
+       0, 51, "155   050"},
+      {"sight distances given",
+       {IRec(), CRec("Y"), BRec(), SRec("1.50000", "210.0", "0.50000", "205.0"),
+        SRec("1.20000", "210.0", "1.70000", "205.0"), ERec()},
+       1, 59, "KM0.830MT0.50000"},
+      {"a backsight distance blank",
+       {IRec(), CRec("Y"), BRec(), SRec("1.50000", "210.0", "0.50000", "205.0"),
+        SRec("1.20000", "     ", "1.70000", "205.0"), ERec()},
+       1, 59, "KM     MT0.50000"},
+      {"a foresight distance blank, stadia sums",
+       {IRec("H"), CRec("N"), BRec(), SRec("1.50000", "210.0", "0.50000", "     "), ERec()},
+       1, 45, "  1H" + std::string(17, ' ') + "MT1.00000"},
+      {"digital running, setups and distance given",
+       {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "1000.0", "  -1.23450", " 18.5", " 19.5")},
+       1, 45, "  3" + std::string(11, ' ') + "KM1.000MT-1.23450"},
+      {"digital running, setups blank",
+       {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "   ", "1000.0", "  -1.23450", " 18.5", " 19.5")},
+       1, 45, std::string(14, ' ') + "KM1.000MT-1.23450"},
+      {"digital running, distance blank",
+       {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "      ", "  -1.23450", " 18.5", " 19.5")},
+       1, 45, "  3" + std::string(11, ' ') + "KM     MT-1.23450"},
+  };
+  for (const Case& c : cases) {
+    ResetEquipment();
+    lngSeqNo = 0;
+    const RunningRecordsResult r = Derive(c.bok);
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    ASSERT_GT(r.records.size(), c.record) << c.name;
+    const std::string& rec = r.records[c.record];
+    EXPECT_EQ(rec.substr(c.from - 1, c.want.size()), c.want) << c.name << "\n" << rec;
+  }
 }
 
 // A D record (the older setup summary) adds distances, temperatures and its

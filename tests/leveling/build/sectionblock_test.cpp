@@ -119,6 +119,12 @@ TEST(SectionBlockTest, MisclosureLine) {
   }
   // The last running's distance counts whatever its sign.
   EXPECT_NE(MisclosureLine(12, 13, "4.0", -0.25, 2.5f), "");
+  // A blank factor is no tolerance: the section is named as not compared
+  // (it was a tolerance of 0, "Tolerance (0) exceeded" for any misclosure).
+  for (const float fb : {0.0f, 0.5f})
+    EXPECT_EQ(MisclosureLine(12, 13, "   ", 1.0, fb),
+              "From 12 To 13 Tolerance not checked: the section misclosure factor is blank")
+        << fb;
 }
 
 TEST(SectionBlockTest, DistanceComparison) {

@@ -376,6 +376,26 @@ TEST_F(SectionReduceTest, RodsQuestionAndRodCode316) {
   EXPECT_EQ(Lines43()[0].size(), obs_[4].size());
 }
 
+// Two-scale rods (316) whose *43* rod correction (cols 37-43) is blank: the
+// calibration corrections were not made. The difference stays without them,
+// its line marked "*" like every difference without its rod corrections, and
+// the record is named (it was taken as a correction of 0, unmarked and
+// unnamed). The control is the -0.30 case of the test above.
+TEST_F(SectionReduceTest, BlankTwoScaleRodCorrectionIsNamedAndMarked) {
+  Equip("EXAMPLE1", "316");
+  ReduceRunning r{11, 12};
+  r.refraction = "0.00";
+  Add(r);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  ASSERT_GE(abs.size(), 2u);
+  EXPECT_EQ(abs[1].substr(73, 14), "   1.23456  * ");
+  EXPECT_NEAR(elevDiff_, 1.23456, 1e-5);
+  EXPECT_EQ(out_.errList.substr(0, 46), "Rod correction not found in Col 37-43.\r\n----> ") << out_.errList;
+  ASSERT_EQ(Lines43().size(), 1u);
+  EXPECT_EQ(Lines43()[0].substr(36, 7), std::string(7, ' '));
+}
+
 TEST_F(SectionReduceTest, DistancesFromStadiaAndTemperatureScales) {
   Equip();
   ReduceRunning full{11, 12};
@@ -617,6 +637,7 @@ TEST_F(SectionReduceTest, BlankProbeHeightMakesNoRefraction) {
     obs_ = {"", "000010*A *VERTOBS"};
     out_ = AbstractOutput{};
     ResetEquipment();
+    strSectionMisclosure = "4.0";  // the job's factor, which the reset forgets
     blnRefractionApplied = true;
     Equip("EXAMPLE1", "081", "EXAMPLE1", c.upper, c.lower);
     ReduceRunning r{11, 12};

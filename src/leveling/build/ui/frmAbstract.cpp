@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 #include "leveling/build/obsreader.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
@@ -136,15 +139,17 @@ std::string MarkNumberTooLong(const std::string& which, const std::string& text)
 void frmAbstract::cboStartMk_LostFocus() { StartMarkElevation(true); }
 
 void frmAbstract::StartMarkElevation(bool sayLoss) {
+  // The mark number picked or typed in the box; an empty box names no
+  // mark (not mark 0).
   const std::string mark = Boxes().cboStartMk;
-  const double n = Val(mark.substr(0, 4));
+  const std::optional<double> n = TakenValue(mark.substr(0, 4));
   // A number too long names no mark: no elevation of another mark.
-  const bool inTable = n >= 0 && n < kMarkTableSize && !MarkNumberRunsOver(mark);
+  const bool inTable = n && *n >= 0 && *n < kMarkTableSize && !MarkNumberRunsOver(mark);
   // The elevation as the project holds it now (the form stays open while
   // the other program may change it).
   if (inTable && !(sayLoss ? FollowMarkSource() : FollowMarkSourceQuietly())) return;
   // Only an elevation in the job's datum starts the job's field elevations.
-  ShowInBox(txtStartEl, inTable ? MarkElevOfJob(static_cast<int>(n)) : std::string(), {});
+  ShowInBox(txtStartEl, inTable ? MarkElevOfJob(static_cast<int>(*n)) : std::string(), {});
   offeredElevation_ = Boxes().txtStartEl;
 }
 
@@ -153,12 +158,12 @@ bool frmAbstract::OfferedElevationStands() {
   // An elevation the user typed (or none offered) is the user's.
   if (TrimBlanks(shown).empty() || shown != offeredElevation_) return true;
   const std::string mark = Boxes().cboStartMk;
-  const double n = Val(mark.substr(0, 4));
-  if (!(n >= 0 && n < kMarkTableSize) || MarkNumberRunsOver(mark)) return true;
+  const std::optional<double> n = TakenValue(mark.substr(0, 4));
+  if (!n || !(*n >= 0 && *n < kMarkTableSize) || MarkNumberRunsOver(mark)) return true;
   // The project as it is now (the other program may have saved the mark
   // since it was shown), the elevation by the rule the leave took it by.
   if (!FollowMarkSource()) return false;
-  const int ssn = static_cast<int>(n);
+  const int ssn = static_cast<int>(*n);
   ShowInBox(txtStartEl, MarkElevOfJob(ssn), {});
   offeredElevation_ = Boxes().txtStartEl;
   if (offeredElevation_ == shown) return true;
