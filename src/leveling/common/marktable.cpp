@@ -437,11 +437,17 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
       current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes, "columns 11-14");
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      // Blank columns are no position.
-      t.strMarkPos[current] = IsBlankField(lat) && IsBlankField(lon) ? std::string()
-                                                                      : std::string(lat) + std::string(lon);
-      t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
-      t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
+      // Blank columns are no position, and so is half of one (a blank angle
+      // is no 0 degrees to project from), as a D-file's blank angle is.
+      if (IsBlankField(lat) || IsBlankField(lon)) {
+        t.strMarkPos[current].clear();
+        t.dblMarkLat[current] = 0;
+        t.dblMarkLon[current] = 0;
+      } else {
+        t.strMarkPos[current] = std::string(lat) + std::string(lon);
+        t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
+        t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
+      }
       t.strMarkCountry[current] = strDefCountry;
       t.strMarkState[current] = std::string(MidText(line, 47, 2));
       t.strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));

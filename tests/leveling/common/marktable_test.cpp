@@ -311,6 +311,36 @@ TEST_F(MarkTableTest, ABlankSsnIsNoMarkZero) {
   EXPECT_EQ(intLowSSN, 6);
 }
 
+// Half a position is none: a description file's *10* line with its
+// longitude blank gives the mark no packed position and no angles (it was
+// kept as the latitude and seven blanks, which the UTM coordinates
+// projected from longitude 0), as a D-file's blank angle already does.
+TEST_F(MarkTableTest, HalfAPositionIsNone) {
+  const auto line10 = [](const std::string& ssn, const std::string& lat, const std::string& lon) {
+    std::string l(80, ' ');
+    Put(l, 8, "10");
+    Put(l, 11, ssn);
+    Put(l, 17, "N");
+    Put(l, 18, lat);
+    Put(l, 24, "W");
+    Put(l, 25, lon);
+    return l + "\r\n";
+  };
+  marktabletest::Write(dir_ / "half.lst", line10("0008", "385959", "       ") + line10("0009", "      ", "0765432") +
+                                               line10("0010", "385959", "0765432"));
+  strUnifiedDescFileName = (dir_ / "half.lst").string();
+  std::string msg = "x";
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "");
+  for (const int ssn : {8, 9}) {
+    EXPECT_EQ(strMarkPos[ssn], "") << ssn;
+    EXPECT_EQ(dblMarkLat[ssn], 0) << ssn;
+    EXPECT_EQ(dblMarkLon[ssn], 0) << ssn;
+  }
+  EXPECT_EQ(strMarkPos[10], "3859590765432");
+  EXPECT_NE(dblMarkLon[10], 0);
+}
+
 // A D-file after a project keeps what the D-file loader does not clear.
 TEST_F(MarkTableTest, LoadersKeepWhatTheyDoNotClear) {
   DescRecord m = marktabletest::Mark("0007", "AB0007", "SEVEN", "100000", "0200000");
