@@ -348,11 +348,14 @@ void GetDescElevation(const std::vector<std::string>& lines, std::vector<std::st
     const std::string& first = lines[i + 1];
     const std::string& second = lines[i + 2];
     const std::string from = Columns(first, 1, 4), to = Columns(second, 1, 4);
-    if (!(Val(from) > 0) || !(Val(to) > 0)) continue;
+    const std::optional<double> fromValue = TakenValue(from), toValue = TakenValue(to);
+    if (!(fromValue && *fromValue > 0) || !(toValue && *toValue > 0)) continue;
+    // The shorter of the two runnings' distances given: a blank one is no
+    // distance of 0, so the other is taken over it.
     std::string distance = Columns(first, 67, 6);
     const std::string secondDistance = Columns(second, 67, 6);
-    const double d2 = Val(secondDistance);
-    if (d2 > 0 && d2 < Val(distance)) distance = secondDistance;
+    const std::optional<double> d1 = TakenValue(distance), d2 = TakenValue(secondDistance);
+    if (d2 && *d2 > 0 && (!d1 || *d2 < *d1)) distance = secondDistance;
     sections.push_back(from + " " + to + " " + distance + " " + Columns(first, 97, 10));
   }
 }

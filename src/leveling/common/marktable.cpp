@@ -148,10 +148,18 @@ class LoadNotes {
 
 // The SSN of a record by the leading-number rule, or -1 (with a note naming
 // the record) when it lies outside the table. A stored SSN widens the range.
+// A blank SSN is no mark 0: the record is skipped, named with the SSN's
+// `columns`; a project file's slot with a blank SSN is a deleted one
+// (`columns` empty) and is passed over without a word.
 template <class Table>
-int TakeSsn(Table& t, std::string_view ssnText, const std::string& where, LoadNotes& notes) {
-  const double value = Val(ssnText);
-  const int ssn = CIntRound(value);
+int TakeSsn(Table& t, std::string_view ssnText, const std::string& where, LoadNotes& notes,
+            std::string_view columns) {
+  const std::optional<double> value = TakenValue(ssnText);
+  if (!value) {
+    if (!columns.empty()) notes.add(where + ": SSN blank (" + std::string(columns) + "); record skipped.");
+    return -1;
+  }
+  const int ssn = CIntRound(*value);
   if (ssn < 0 || ssn >= kMarkTableSize) {
     notes.add(where + ": SSN \"" + TrimBlanks(ssnText) + "\" is outside 0-9999; record skipped.");
     return -1;
@@ -352,7 +360,7 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
       notes.appendTo(message);
       return;
     }
-    const int ssn = TakeSsn(t, t.rec.SSN.view(), "Record " + std::to_string(rec), notes);
+    const int ssn = TakeSsn(t, t.rec.SSN.view(), "Record " + std::to_string(rec), notes, {});
     if (ssn < 0) continue;
     t.strMarkDesig[ssn] = TrimBlanks(BlankNuls(t.rec.Designation.view())).substr(0, 30);
     t.strMarkCountry[ssn] = BlankNuls(t.rec.Country.view());
@@ -426,14 +434,20 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
     ++lineNo;
     const std::string_view type = MidText(line, 8, 2);
     if (type == "10") {
-      current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes);
+      current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes, "columns 11-14");
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      // Blank columns are no position.
-      t.strMarkPos[current] = IsBlankField(lat) && IsBlankField(lon) ? std::string()
-                                                                      : std::string(lat) + std::string(lon);
-      t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
-      t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
+      // Blank columns are no position, and so is half of one (a blank angle
+      // is no 0 degrees to project from), as a D-file's blank angle is.
+      if (IsBlankField(lat) || IsBlankField(lon)) {
+        t.strMarkPos[current].clear();
+        t.dblMarkLat[current] = 0;
+        t.dblMarkLon[current] = 0;
+      } else {
+        t.strMarkPos[current] = std::string(lat) + std::string(lon);
+        t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
+        t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
+      }
       t.strMarkCountry[current] = strDefCountry;
       t.strMarkState[current] = std::string(MidText(line, 47, 2));
       t.strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));
@@ -522,7 +536,7 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         SaveProjectSetting(t, "ProjComment", col("Comment"));
         break;
       case '@': {
-        current = TakeSsn(t, col("SSN"), "Description at byte " + std::to_string(start + 1), notes);
+        current = TakeSsn(t, col("SSN"), "Description at byte " + std::to_string(start + 1), notes, "columns 2-5");
         if (current < 0) break;
         t.blnMarkInDsc[current] = true;
         if (col("Condition") == "N") t.blnMarkNotFound[current] = true;
@@ -533,8 +547,9 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         t.strMarkCounty[current] = TrimBlanks(col("County"));
         t.strMarkStability[current] = col("SurfStability");
         TakeYearSet(t, current, col("DateSet").substr(0, 4));
-        const double seq = Val(col("DescSequence"));
-        if (seq > t.intMaxDescSeq) t.intMaxDescSeq = CIntRound(seq);
+        // A blank sequence number raises nothing.
+        if (const std::optional<double> seq = TakenValue(col("DescSequence")); seq && *seq > t.intMaxDescSeq)
+          t.intMaxDescSeq = CIntRound(*seq);
         break;
       }
       case 'L': {
@@ -643,10 +658,14 @@ std::string LoadOwnMarkTable(const std::string& kind, const std::string& named, 
 
 namespace {
 
+// Degrees, minutes and seconds of a packed angle. A part left blank counts
+// 0 of its unit, so an angle left wholly blank is 0, which every caller
+// takes for no angle (the extent passes 0 over; a blank position is not
+// projected).
 double PackedDegrees(std::string_view packed, int degreeStart, int degreeDigits) {
-  return Val(MidText(packed, degreeStart, degreeDigits)) +
-         Val(MidText(packed, degreeStart + degreeDigits, 2)) / 60 +
-         Val(MidText(packed, degreeStart + degreeDigits + 2, 2)) / 3600;
+  const auto part = [&](int start, int width) { return TakenValue(MidText(packed, start, width)).value_or(0); };
+  return part(degreeStart, degreeDigits) + part(degreeStart + degreeDigits, 2) / 60 +
+         part(degreeStart + degreeDigits + 2, 2) / 3600;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gpsmap/plotdata.h"
 #include "leveling/build/obsreader.h"
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
@@ -71,12 +72,16 @@ std::string PlainAdjustFile(const std::string& title, const std::string& countLi
 // --- Starnet layout -----------------------------------------------------------------
 
 bool StarnetElevationText(const FixedBenchMark& mark, std::string& text) {
-  if (!mark.typed)
-    text = FormatNumber(Val(mark.elevation), "###0.000");
-  else if (IsNumericText(mark.elevation))
+  // A looked-up elevation is never blank (a mark without one is asked
+  // for); were it so, its eight characters stay blank.
+  if (!mark.typed) {
+    const std::optional<double> elevation = TakenValue(mark.elevation);
+    text = elevation ? FormatNumber(*elevation, "###0.000") : std::string();
+  } else if (IsNumericText(mark.elevation)) {
     text = TrimBlanks(PadFormat(std::string_view(mark.elevation), "###0.000"));
-  else
+  } else {
     text = mark.elevation;
+  }
   if (text.size() > 8) return false;
   text.resize(8, ' ');
   return true;
@@ -90,7 +95,7 @@ bool StarnetRunningLine(const std::string& adjLine, std::string& line) {
       .At(5, f[0] + "-" + f[1] + " ")
       .Put(PadFormat(std::string_view(f[2]), "###0.00000"))
       .Put(" ")
-      .Put(PadFormat(Val(f[3]) * 1000.0, "###0"));
+      .Put(PadFormat(Val(f[3]) * 1000.0, "###0"));  // adj.tmp's own number: a word of the split line, never blank
   line = out.Text();
   return true;
 }
@@ -200,7 +205,7 @@ AdjustOutcome CreateAdjustFile(AdjustLayout layout, const AdjustSteps& steps) {
   std::vector<FixedBenchMark> fixed;
   for (const std::string& item : chosen) {
     FixedBenchMark m;
-    m.ssn = CIntRound(Val(MidText(item, 1, 4)));
+    m.ssn = CIntRound(Val(MidText(item, 1, 4)));  // the list item's own "0000" SSN
     std::string stability;
     // The mark's own published elevation (by its SSN or PID); a designation
     // that names another mark there gives none, and says so.

@@ -14,6 +14,7 @@
 
 #include <emmintrin.h>
 
+#include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/owntable.h"
 #include "leveling/common/programwide.h"
@@ -90,13 +91,18 @@ class ElevationReader {
                   line.substr(first, line.find_last_not_of(' ') + 1 - first) == kHeading;
       if (!counting_) return;
     }
+    // A line whose SSN columns are blank (a heading, a rule, an empty
+    // line) names no mark. A blank elevation is none, as 0 is in this
+    // table (no mark of it is listed).
     const std::string_view ssnText = MidText(line, 7, 4);
-    const double ssn = std::nearbyint(Val(ssnText));
+    const std::optional<double> taken = TakenValue(ssnText);
+    if (!taken) return;
+    const double ssn = std::nearbyint(*taken);
     if (!(ssn >= 0 && ssn < kMarkTableSize)) {
       out_.skipped.push_back("line " + std::to_string(lineNo_) + ": SSN " + TrimBlanks(ssnText));
       return;
     }
-    out_.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
+    out_.dblAdjElev[static_cast<std::size_t>(ssn)] = TakenValue(MidText(line, 16, 9)).value_or(0);
   }
   // Lines passed over unseen: lines before the heading that cannot be it.
   void pass(std::size_t lines) { lineNo_ += lines; }

@@ -49,8 +49,12 @@ std::vector<PlotLink> LevelConnections(const std::string& text) {
     std::string line = text.substr(start, end - start);
     start = end + 2;
     if (line.empty()) continue;
+    // A running whose mark is blank (its record's columns copied as they
+    // stand) joins no mark: no line is drawn to point 0 for it.
     const std::string from(MidText(line, 1, 4)), to(MidText(line, 6, 4));
-    lines.push_back(Val(to) > Val(from) ? line + " F" : to + " " + from + " B");
+    const std::optional<double> fromValue = TakenValue(from), toValue = TakenValue(to);
+    if (!fromValue || !toValue) continue;
+    lines.push_back(*toValue > *fromValue ? line + " F" : to + " " + from + " B");
   }
   SortByColumn(lines, 1);
   std::vector<PlotLink> links;
@@ -60,7 +64,9 @@ std::vector<PlotLink> LevelConnections(const std::string& text) {
     if (line == previous) continue;
     const bool sameMarks = !previous.empty() && line.substr(0, 9) == previous.substr(0, 9);
     previous = line;
-    const double from = std::nearbyint(Val(MidText(line, 1, 4))), to = std::nearbyint(Val(MidText(line, 6, 4)));
+    // Both marks given (blank ones were passed over above).
+    const double from = std::nearbyint(TakenValue(MidText(line, 1, 4)).value_or(-1));
+    const double to = std::nearbyint(TakenValue(MidText(line, 6, 4)).value_or(-1));
     if (from < 0 || from >= kPlotPointCount || to < 0 || to >= kPlotPointCount) {
       previousKept = false;
       continue;

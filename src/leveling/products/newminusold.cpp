@@ -50,18 +50,21 @@ std::string_view OrderClassText(double r) {
 // part's factor.
 struct NmoSection {
   float distance;
-  double factor;
+  std::optional<double> factor;
 };
 
-double PartFactor(const NmoReport& r, std::size_t part) {
+std::optional<double> PartFactor(const NmoReport& r, std::size_t part) {
   return part < r.partFactor.size() ? r.partFactor[part] : r.misclosureFactor;
 }
 
 NmoSection SectionBetween(const NmoReport& r, const NmoMark& p, const NmoMark& c) {
-  if (p.places.empty() && c.places.empty()) return {c.distance - p.distance, r.misclosureFactor};
+  // A distance left blank makes the section's none.
+  if (p.places.empty() && c.places.empty())
+    return {p.distanceGiven && c.distanceGiven ? c.distance - p.distance : -1.0f, r.misclosureFactor};
   for (const NmoPartPlace& a : p.places)
     for (const NmoPartPlace& b : c.places)
-      if (a.part == b.part) return {b.distance - a.distance, PartFactor(r, a.part)};
+      if (a.part == b.part)
+        return {a.distanceGiven && b.distanceGiven ? b.distance - a.distance : -1.0f, PartFactor(r, a.part)};
   const std::vector<NmoPartPlace>& last = c.places.empty() ? p.places : c.places;
   return {-1.0f, PartFactor(r, last.back().part)};
 }
@@ -99,13 +102,16 @@ void WriteComparison(const NmoReport& r, ReportText& out) {
       const float d = section.distance;
       const double difference =
           ((m.observed - m.published) - (previous->observed - previous->published)) * 1000.0;
-      const double allowable = Allowable(section.factor, d);
       if (d > 0) out.At(44, PadFormat(d, "#0.000"));
       out.At(51, PadFormat(m.observed - previous->observed, "###0.00000"))
           .At(62, PadFormat(m.published - previous->published, "###0.0000"))
-          .At(73, PadFormat(difference, "###0.00"))
-          .At(82, PadFormat(allowable, "##0.00"));
-      if (std::abs(difference) > allowable) out.Put(" *");
+          .At(73, PadFormat(difference, "###0.00"));
+      // No factor, no allowable: the line is measured against nothing.
+      if (section.factor) {
+        const double allowable = Allowable(*section.factor, d);
+        out.At(82, PadFormat(allowable, "##0.00"));
+        if (std::abs(difference) > allowable) out.Put(" *");
+      }
       out.EndLine();
     }
     out.Put(Ssn4(m.ssn) + " " + m.pid)
@@ -261,6 +267,8 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.distance.assign(kMarkTableSize, 0.0f);
   obs.observed.assign(kMarkTableSize, 0.0);
   obs.blankElevation.assign(kMarkTableSize, {});
+  obs.blankDistance.assign(kMarkTableSize, {});
+  obs.blankSsn.clear();
   obs.listed.clear();
   obs.parts.clear();
   obs.places.assign(kMarkTableSize, {});
@@ -280,11 +288,18 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
     } else if (code == "13" || code == "14") {
       obs.continuation += "\r\n" + TrimBlanks(MidText(line, 11, -1));
     } else if (code == "30") {
-      const double v = Val(MidText(line, 11, 4));
-      if (v < 0 || v > 9999) continue;
-      const int s = static_cast<int>(v);
+      // A blank SSN names no mark (it is no mark 0).
+      const std::optional<double> v = TakenValue(MidText(line, 11, 4));
+      if (!v) {
+        obs.blankSsn.push_back(TrimBlanks(MidText(line, 1, 6)));
+        continue;
+      }
+      if (*v < 0 || *v > 9999) continue;
+      const int s = static_cast<int>(*v);
       const std::size_t i = static_cast<std::size_t>(s);
-      obs.distance[i] = static_cast<float>(Val(MidText(line, 42, 8)));
+      const std::optional<double> distance = TakenValue(MidText(line, 42, 8));
+      obs.distance[i] = static_cast<float>(distance.value_or(0.0));
+      obs.blankDistance[i] = distance ? std::string() : TrimBlanks(MidText(line, 1, 6));
       const std::optional<double> elevation = TakenValue(MidText(line, 52, 10));
       obs.observed[i] = elevation.value_or(0.0);
       obs.blankElevation[i] = elevation ? std::string() : TrimBlanks(MidText(line, 1, 6));
@@ -294,6 +309,7 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
         const std::size_t part = obs.parts.size() - 1;
         if (places.empty() || places.back().part != part) places.push_back({part, 0.0f});
         places.back().distance = obs.distance[i];
+        places.back().distanceGiven = distance.has_value();
       }
       if (s > 0 && s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
@@ -338,18 +354,30 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   // its sections (never the last part's read last).
   std::size_t headPart = obs.parts.size();
   for (const std::string& item : chosen) {
-    const double v = Val(Mid(item, 1, 4));
+    const double v = Val(Mid(item, 1, 4));  // the list item's own "0000" SSN
     if (v < 0 || v > 9999) continue;
     const std::vector<NmoPartPlace>& places = obs.places[static_cast<std::size_t>(v)];
     if (!places.empty()) headPart = std::min(headPart, places.front().part);
   }
   if (headPart < obs.parts.size()) report.orderText = PartOrderText(obs.parts[headPart]);
-  report.misclosureFactor = Val(strSectionMisclosure);
+  // A factor Defaults.txt leaves blank is none: no allowable, nothing
+  // flagged, and the order and class are named once.
+  std::string notes;
+  const auto noFactor = [&notes](const std::string& orderText) {
+    const std::string note = orderText + ": no section misclosure factor (Defaults.txt); the sections show no "
+                                         "allowable.\r\n";
+    if (notes.find(note) == std::string::npos) notes += note;
+  };
+  report.misclosureFactor = TakenValue(strSectionMisclosure);
   for (PartSurvey& part : obs.parts) {
     part.misclosure = strSectionMisclosure;  // where Defaults.txt cannot tell
     ReadPartTolerance(part);
-    report.partFactor.push_back(Val(part.misclosure));
+    report.partFactor.push_back(TakenValue(part.misclosure));
+    if (!report.partFactor.back()) noFactor(PartOrderText(part));
   }
+  if (obs.parts.empty() && !report.misclosureFactor) noFactor(report.orderText);
+  for (const std::string& sequence : obs.blankSsn)
+    notes += "*30* record " + sequence + ": SSN blank (columns 11-14); the record names no mark to compare.\r\n";
 
   InitPathNetwork();
   // A running of no length (its setup's equipment missing from the tables)
@@ -372,7 +400,6 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     if (!why.empty()) ErrMsg = why;
   };
 
-  std::string notes;
   PilvorIndex published;
   if (std::string why = published.Load(); !why.empty()) {
     writeReport(NmoTitleBlock(report));
@@ -380,7 +407,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     return;
   }
   for (const std::string& item : chosen) {
-    const double v = Val(Mid(item, 1, 4));
+    const double v = Val(Mid(item, 1, 4));  // the list item's own "0000" SSN
     if (v < 0 || v > 9999) continue;
     NmoMark m;
     m.ssn = static_cast<int>(v);
@@ -389,11 +416,15 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     m.pid = strMarkPid[i];
     m.desig30 = Mid(strMarkDesig[i], 1, 30);
     m.distance = obs.distance[i];
+    m.distanceGiven = obs.blankDistance[i].empty();
     m.observed = obs.observed[i];
     m.observedGiven = obs.blankElevation[i].empty();
     if (!m.observedGiven)
       notes += "*30* record " + obs.blankElevation[i] + " (" + Ssn4(m.ssn) + " " + m.designation +
                "): field elevation blank (columns 52-61); the mark is compared with nothing.\r\n";
+    if (!obs.blankDistance[i].empty())
+      notes += "*30* record " + obs.blankDistance[i] + " (" + Ssn4(m.ssn) + " " + m.designation +
+               "): accumulated distance blank (columns 42-49); its sections show no distance.\r\n";
     m.places = obs.places[i];
     std::string elevation, stability;
     // The mark's own published elevation (by its SSN or PID); a designation
@@ -402,11 +433,11 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
       prompts.message(PilvorTwoMarksMessage(m.ssn, m.designation), MsgButtons::Ok, MsgIcon::Exclamation,
                       "New Minus Old");
     if (!elevation.empty()) {
-      m.published = Val(elevation);
+      m.published = TakenValue(elevation).value_or(0);  // trimmed, and not empty: never blank
     } else {
       std::string answer;
       prompts.input("Enter elevation for\r\n" + Mid(item, 6), strProgramTitle, "", answer);
-      m.published = Val(answer);
+      m.published = Val(answer);  // a typed answer: 0, empty or not a number, aborts
       if (m.published == 0) {
         prompts.message("Procedure aborted.", MsgButtons::Ok, MsgIcon::Exclamation,
                         "New Minus Old");

@@ -15,6 +15,7 @@
 //  - Lines end with CR LF; the layout is the tab-stop layout of
 //    reporttext.h in 120 columns.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 struct NmoPartPlace {
   std::size_t part = 0;
   float distance = 0;
+  bool distanceGiven = true;  // false: its *30* left the accumulated distance blank
 };
 
 // What the observation file tells the comparison.
@@ -37,11 +39,15 @@ struct NmoObservations {
   std::string continuation;  // *12* anew, *13* / *14* after CR LF
   std::string accession;     // *10* columns 11-18 "/" 19-22, both trimmed
   std::vector<float> distance;   // per SSN 0-9999: accumulated km of its *30*
+  // Per SSN: "" when its *30* gives the accumulated distance, else the
+  // sequence number of the *30* record that left it blank.
+  std::vector<std::string> blankDistance;
   std::vector<double> observed;  // per SSN: field elevation of its *30*
   // Per SSN: "" when its *30* gives the field elevation, else the sequence
   // number (columns 1-6) of the *30* record that left it blank.
   std::vector<std::string> blankElevation;
   std::vector<int> listed;       // SSNs of the *30* records, first appearance
+  std::vector<std::string> blankSsn;  // sequence numbers of *30* records whose SSN is blank
   // The parts of the job, one per *10* record in file order: each one's
   // order and class (its misclosure factor is read when a report needs
   // it); and per SSN the parts whose *30* records hold the mark, in file
@@ -56,7 +62,8 @@ struct NmoObservations {
 // parts of every *30* too). Sets strProjVOrder and strProjVClass from *10*
 // and fills blank designations, PIDs and positions of the mark table from
 // *30*; widens intLowSSN / intHighSSN. A *30* whose SSN is outside 0-9999
-// is skipped. Returns "" or the read failure.
+// is skipped, and so is one whose SSN is blank (kept in blankSsn). Returns
+// "" or the read failure.
 std::string ReadNmoObservations(const std::string& path, NmoObservations& obs);
 
 // One mark of the report.
@@ -66,6 +73,7 @@ struct NmoMark {
   std::string designation;  // as listed in the picker, trimmed
   std::string desig30;      // the first 30 characters of strMarkDesig
   float distance = 0;       // accumulated km
+  bool distanceGiven = true;  // false: its *30* left the accumulated distance blank
   double observed = 0;      // m
   bool observedGiven = true;  // false: its *30* left the field elevation blank
   double published = 0;     // m
@@ -74,14 +82,18 @@ struct NmoMark {
 
 struct NmoReport {
   std::string title, continuation, accession, orderText;
-  double misclosureFactor = 0;  // mm per square root of km
+  // Mm per square root of km; none when Defaults.txt gives no factor for
+  // the order and class (its sections show no allowable and flag nothing).
+  std::optional<double> misclosureFactor;
   // Each part's misclosure factor (by the parts' index of NmoPartPlace).
   // A difference line between two marks that one part holds takes the
   // first such part's accumulated distances and factor; between marks
   // that no part holds both of, it shows no distance and takes the 0.1 km
   // of the shortest section with the later mark's part's factor. Marks
-  // without places take their own distances and misclosureFactor.
-  std::vector<double> partFactor;
+  // without places take their own distances and misclosureFactor. A mark
+  // whose accumulated distance was left blank gives its sections no
+  // distance, as marks of two parts have none.
+  std::vector<std::optional<double>> partFactor;
   std::vector<NmoMark> marks;   // in list order
   // The distance in km of the shortest path from marks[i] to marks[j]
   // (i < j), negative when the network does not join them. Called for

@@ -291,7 +291,9 @@ RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup) 
   if (StadiaLengthOf(record, StadiaSumOf(record)) > 0 || units == "MT" || units == "FT" || units == "KF" ||
       units == "YD" || units == "SM")
     PutColumns(record, 61, 5, FormatNumber(length.km, "0.000"));
-  return {Val(record.substr(60, 5)), {}};
+  // A blank length (no stadia sums either) is 0 here; the network builder
+  // stops on it for a running that joins two marks.
+  return {TakenValue(record.substr(60, 5)).value_or(0), {}};
 }
 
 std::string BuildPathNetwork() {
@@ -356,22 +358,30 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
       if (at + 1 < lines.size() && MidText(lines[at + 1], 7, 4) == "*43*" && RejectedInField(lines[at + 1]))
         continue;
       work.assign(line.substr(0, 65));
-      if (const RunningLength length = RunningLengthKm(work, setup); !length.missing.empty()) {
-        // Nothing of a network with a running of no length stands.
+      // Nothing of a network with a running of no length stands.
+      const auto noNetwork = [&](const std::string& why) {
         colPathNodes.clear();
         colPathLinks.clear();
         strNodeSSN.assign(1, std::string());
         intNodeOfSSN.fill(0);
-        return length.missing;
-      }
+        return why;
+      };
+      const RunningLength length = RunningLengthKm(work, setup);
+      if (!length.missing.empty()) return noNetwork(length.missing);
       const std::string_view from = std::string_view(work).substr(16, 4);
       const std::string_view to = std::string_view(work).substr(20, 4);
-      const double fromValue = Val(from), toValue = Val(to);
-      // A loop at one mark joins nothing.
-      if (fromValue == toValue) continue;
+      const std::optional<double> fromValue = TakenValue(from), toValue = TakenValue(to);
+      // A loop at one mark, or a running whose mark is blank, joins nothing.
+      if (!fromValue || !toValue || *fromValue == *toValue) continue;
+      // A running of no length given (its length columns blank, no stadia
+      // sums) is no running of 0 km: every distance through it would be short.
+      if (length.km == 0 && IsBlankField(MidText(line, 61, 5)))
+        return noNetwork(std::string(code) + " record " + std::string(MidText(line, 1, 6)) + " (" +
+                         std::string(from) + " to " + std::string(to) +
+                         "): length blank (columns 61-65); no distance is found along it.");
       Running r;
-      r.order = toValue > fromValue ? pack(from) << 32 | pack(to) : pack(to) << 32 | pack(from);
-      r.length = Val(std::string_view(work).substr(60, 5));
+      r.order = *toValue > *fromValue ? pack(from) << 32 | pack(to) : pack(to) << 32 | pack(from);
+      r.length = length.km;
       // The day: columns 11-16, taken as the last six characters of the
       // record's text from column 25 on with them behind it (a record that
       // ends before column 16 lends its last columns).
@@ -430,9 +440,9 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
   strNodeSSN.reserve(strNodeSSN.size() + ssns.size());
   for (std::size_t t = 0; t < ssns.size(); ++t) {
     const std::string ssn = text(ssns[t]);
-    const double v = Val(ssn);
-    if (TrimBlanks(ssn).empty() || v < 0 || v > 9999) continue;
-    const std::size_t s = static_cast<std::size_t>(v);
+    const std::optional<double> v = TakenValue(ssn);
+    if (!v || *v < 0 || *v > 9999) continue;
+    const std::size_t s = static_cast<std::size_t>(*v);
     ssnOfText[t] = static_cast<int>(s);
     if (intNodeOfSSN[s] != 0) continue;  // " 12 " and "0012" are one mark
     auto node = std::make_unique<PathSNode>();

@@ -56,7 +56,7 @@ bool PlainWhole(std::string_view text, long& value) {
 double StatsValue(std::string_view line, int first, int last) {
   const std::string_view text = StatsText(line, first, last);
   if (long value = 0; PlainWhole(text, value)) return static_cast<double>(value);
-  return Val(text);
+  return TakenValue(text).value_or(0);  // never blank here: blanks are plain
 }
 
 // CLngRound(StatsValue(line, first, last)) for a field of up to nine
@@ -65,7 +65,7 @@ double StatsValue(std::string_view line, int first, int last) {
 long StatsWhole(std::string_view line, int first, int last) {
   const std::string_view text = StatsText(line, first, last);
   if (long value = 0; PlainWhole(text, value)) return value;
-  return CLngRound(Val(text));
+  return CLngRound(TakenValue(text).value_or(0));  // never blank here: blanks are plain
 }
 
 // The title centred on 80 columns.

@@ -55,18 +55,12 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/vertobsrecord.cpp", 1},  // Number(): the raw reading of callers not yet moved
     {"leveling/check/recordview.h", 2},  // RecordView::Number (Val of its columns): moves with its callers
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
-    {"leveling/common/markproducts.cpp", 4},
-    {"leveling/common/marktable.cpp", 5},
     {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
     {"leveling/editors/resetleveling.cpp", 5},  // the differences formatted here; typed three-wire readings
     {"leveling/editors/ui/recordeditorframe.cpp", 1},  // a setting's text (the window state)
     {"leveling/editors/viewerservices.cpp", 1},  // the check listing's own line number
-    {"leveling/products/adjustinput.cpp", 5},
-    {"leveling/products/bmslisting.cpp", 2},
-    {"leveling/products/levelplot.cpp", 4},
-    {"leveling/products/newminusold.cpp", 8},
-    {"leveling/products/spath.cpp", 5},
-    {"leveling/products/statistics.cpp", 2},
+    {"leveling/products/adjustinput.cpp", 2},  // adj.tmp's own number; the list item's own SSN
+    {"leveling/products/newminusold.cpp", 3},  // the list items' own SSNs; a typed answer
     {"leveling/refraction/astro.cpp", 1},  // a number formatted here (the Julian date's text)
     {"leveling/refraction/sunmoon.cpp", 1},  // typed answer (GMT offset), checked there
     {"leveling/translate/equipment.cpp", 8},

@@ -465,4 +465,27 @@ TEST_F(MarkProductsTest, DescElevationSections) {
   EXPECT_EQ(sections, (std::vector<std::string>{"", "0012 0013   1200   -1.23456"}));
 }
 
+// A distance left blank on one running of a section is no distance of 0:
+// the other running's is the section's (the loop closure then has one). A
+// blank mark still makes no section.
+TEST_F(MarkProductsTest, DescElevationTakesTheDistanceGiven) {
+  std::vector<std::string> lines(12, "heading");
+  auto line = [](const std::string& mark, const std::string& dist, const std::string& elev) {
+    std::string l = mark;
+    Put(l, 67, dist);
+    if (!elev.empty()) Put(l, 97, elev);
+    return l;
+  };
+  for (const std::string& l : {std::string("******"), line("0021", "      ", "   0.25000"), line("0022", "   900", ""),
+                               std::string("--  --"), line("    ", "   500", "   1.00000"), line("0023", "   400", ""),
+                               std::string("******"), line("0024", "   300", "   0.10000"), line("0025", "      ", ""),
+                               std::string("@")})
+    lines.push_back(l);
+  std::vector<std::string> sections;
+  std::string msg = "x";
+  GetDescElevation(lines, sections, msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(sections, (std::vector<std::string>{"", "0021 0022    900    0.25000", "0024 0025    300    0.10000"}));
+}
+
 }  // namespace

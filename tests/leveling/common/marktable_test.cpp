@@ -269,6 +269,78 @@ TEST_F(MarkTableTest, ProjectHeaderOnlyMissingAndDamaged) {
   EXPECT_EQ(strMarkDesig[4], "FOUR");
 }
 
+// A blank SSN is no mark 0. A project's slot with a blank SSN is a deleted
+// one: passed over without a word (it made mark 0 and widened the range to
+// 0). A description file's *10* line or a D-file's description with a blank
+// SSN is skipped with the records after it and named.
+TEST_F(MarkTableTest, ABlankSsnIsNoMarkZero) {
+  DescRecord deleted;
+  ClearRecord(deleted);
+  strDesFileName = marktabletest::WriteProject(
+                       dir_ / "deleted.des", marktabletest::Header(),
+                       {marktabletest::Mark("0004", "AB0004", "FOUR", "100000", "0200000"), deleted,
+                        marktabletest::Mark("0005", "AB0005", "FIVE", "110000", "0210000")})
+                       .string();
+  std::string msg = "x";
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(intLowSSN, 4);
+  EXPECT_EQ(intHighSSN, 5);
+  EXPECT_EQ(strMarkDesig[5], "FIVE");
+
+  std::string line10(80, ' ');
+  Put(line10, 8, "10");
+  Put(line10, 73, "AB0000");
+  const std::string text = line10 + "\r\n       13 NO SSN\r\n       10 0007\r\n       13 SEVEN\r\n";
+  marktabletest::Write(dir_ / "blank.lst", text);
+  strUnifiedDescFileName = (dir_ / "blank.lst").string();
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "Line 1: SSN blank (columns 11-14); record skipped.");
+  EXPECT_EQ(strMarkDesig[0], "");
+  EXPECT_EQ(strMarkPid[0], "");
+  EXPECT_EQ(strMarkDesig[7], "SEVEN");
+  EXPECT_EQ(intLowSSN, 7);
+
+  marktabletest::Write(dir_ / "blank.dsc", At("    ", "AB0000", "NO SSN") + L("100000", "0200000") +
+                                                At("0006", "AB0006", "SIX"));
+  LoadMarksFromDsc((dir_ / "blank.dsc").string(), msg);
+  EXPECT_EQ(msg, "Description at byte 1: SSN blank (columns 2-5); record skipped.");
+  EXPECT_EQ(strMarkDesig[0], "");
+  EXPECT_EQ(strMarkPos[0], "");
+  EXPECT_EQ(strMarkDesig[6].substr(0, 3), "SIX");
+  EXPECT_EQ(intLowSSN, 6);
+}
+
+// Half a position is none: a description file's *10* line with its
+// longitude blank gives the mark no packed position and no angles (it was
+// kept as the latitude and seven blanks, which the UTM coordinates
+// projected from longitude 0), as a D-file's blank angle already does.
+TEST_F(MarkTableTest, HalfAPositionIsNone) {
+  const auto line10 = [](const std::string& ssn, const std::string& lat, const std::string& lon) {
+    std::string l(80, ' ');
+    Put(l, 8, "10");
+    Put(l, 11, ssn);
+    Put(l, 17, "N");
+    Put(l, 18, lat);
+    Put(l, 24, "W");
+    Put(l, 25, lon);
+    return l + "\r\n";
+  };
+  marktabletest::Write(dir_ / "half.lst", line10("0008", "385959", "       ") + line10("0009", "      ", "0765432") +
+                                               line10("0010", "385959", "0765432"));
+  strUnifiedDescFileName = (dir_ / "half.lst").string();
+  std::string msg = "x";
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "");
+  for (const int ssn : {8, 9}) {
+    EXPECT_EQ(strMarkPos[ssn], "") << ssn;
+    EXPECT_EQ(dblMarkLat[ssn], 0) << ssn;
+    EXPECT_EQ(dblMarkLon[ssn], 0) << ssn;
+  }
+  EXPECT_EQ(strMarkPos[10], "3859590765432");
+  EXPECT_NE(dblMarkLon[10], 0);
+}
+
 // A D-file after a project keeps what the D-file loader does not clear.
 TEST_F(MarkTableTest, LoadersKeepWhatTheyDoNotClear) {
   DescRecord m = marktabletest::Mark("0007", "AB0007", "SEVEN", "100000", "0200000");

@@ -163,6 +163,11 @@ TEST(LevelPlotConnections, BothWaysSolidOneWayDashed) {
       {"\r\n\r\n", ""},
       // An SSN outside 0-9999 is passed over; the rest are drawn.
       {"-001 0034\r\n0012 0034\r\n", "12-34 dashed;"},
+      // A blank SSN names no mark: no line to point 0 (a line of point 0
+      // itself is drawn).
+      {"     0034\r\n0012 0034\r\n", "12-34 dashed;"},
+      {"0012     \r\n0034 0012\r\n0012 0034\r\n", "12-34 solid;"},
+      {"0000 0034\r\n", "0-34 dashed;"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(LinksText(LevelConnections(text)), want) << text;
 }

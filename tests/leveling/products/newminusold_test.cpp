@@ -151,6 +151,69 @@ TEST_F(NewMinusOldTest, ABlankFieldElevationIsComparedWithNothing) {
   EXPECT_EQ(report, want);
 }
 
+// More fields left blank, each no value and named once:
+// - BRAVO's accumulated distance: its sections show no distance and take
+//   the 0.1 km of a section of unknown length (the second was read as 5.000
+//   km from 0, allowable 8.94);
+// - no misclosure factor for the order and class: no allowable and nothing
+//   flagged (it was 0.00, every line flagged);
+// - DELTA's SSN: the record names no mark (it was listed as "0000 DELTA").
+// The closures, from the runnings' lengths, stay as they were.
+TEST_F(NewMinusOldTest, ABlankDistanceFactorOrSsnIsNoValue) {
+  struct Case {
+    std::string name, record;  // the *30* record whose field is blanked
+    int column, width;
+    std::string misclosure, notes;
+    std::vector<std::pair<std::string, std::string>> changes;  // on the golden report
+    std::size_t listed;
+  } cases[] = {
+      {"blank distance", "000070*30*0002BM BRAVO", 42, 8, "4.0",
+       "*30* record 000070 (0002 BM BRAVO): accumulated distance blank (columns 42-49); its sections show no "
+       "distance.\r\n",
+       {{"     2.500    2.00700    2.0000     7.00    6.32 *\r\n",
+         "              2.00700    2.0000     7.00    1.26 *\r\n"},
+        {"     2.500    1.99600    2.0000    -4.00    6.32\r\n",
+         "              1.99600    2.0000    -4.00    1.26 *\r\n"}},
+       4},
+      {"no misclosure factor", "", 0, 0, "",
+       "ORDER 1 CLASS 2: no section misclosure factor (Defaults.txt); the sections show no allowable.\r\n",
+       {{"     7.00    6.32 *\r\n", "     7.00\r\n"}, {"    -4.00    6.32\r\n", "    -4.00\r\n"}},
+       4},
+      {"blank SSN", "000090*30*0004DELTA", 11, 4, "4.0",
+       "*30* record 000090: SSN blank (columns 11-14); the record names no mark to compare.\r\n", {}, 3},
+  };
+  const std::string original = pvtest::ReadBytes(dir / "line.hgz");
+  const std::string golden = pvtest::ReadBytes(NmoFixture("line.nmo"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string hgz = original;
+    if (!c.record.empty()) {
+      const std::size_t at = hgz.find(c.record);
+      ASSERT_NE(at, std::string::npos);
+      hgz.replace(at + static_cast<std::size_t>(c.column - 1), static_cast<std::size_t>(c.width),
+                  std::string(static_cast<std::size_t>(c.width), ' '));
+    }
+    pvtest::WriteBytes(dir / "line.hgz", hgz);
+    strSectionMisclosure = c.misclosure;
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+    prompts.textAnswers = {"104"};
+    std::string ErrMsg = "x", notes = "x";
+    steps.notes = &notes;
+    CompareNewMinusOld(ErrMsg, steps);
+    EXPECT_EQ(ErrMsg, "");
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(listed.size(), c.listed);
+    for (const auto& item : listed) EXPECT_NE(item.first.substr(0, 4), "0000");
+    std::string want = golden;
+    for (const auto& [from, to] : c.changes) {
+      const std::size_t at = want.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      want.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(Report(), want);
+  }
+}
+
 // A mark whose published elevation is on another datum than the job's is
 // not preselected (it was, and then asked for). Beside it a mark of the
 // job's datum and one of no datum, preselected as before.

@@ -391,6 +391,34 @@ TEST_F(SpathTest, NodesAndLinksFollowTheOrderOfTheSsnTexts) {
   EXPECT_EQ(Link(0).LastDt - Link(0).FirstDt, 1);
 }
 
+// A running or crossing between two marks whose length columns are blank
+// (no stadia sums either) is no section of 0 km: the build stops naming
+// the record and leaves no network. A length written 0.000 is taken as
+// written; a running naming a blank mark joins nothing and needs none.
+TEST_F(SpathTest, ALengthLeftBlankStopsTheBuild) {
+  struct Case {
+    std::string records, why;
+  } cases[] = {
+      {SpathRunning("250601", "0001", "0002", "1.000") + SpathRunning("250601", "0002", "0003", "     "),
+       "*41* record 000100 (0002 to 0003): length blank (columns 61-65); no distance is found along it."},
+      {SpathRunning("250601", "0001", "0002", "1.000") + SpathCrossing("0003", "0002", "     ", "MT"),
+       "*42* record 000200 (0003 to 0002): length blank (columns 61-65); no distance is found along it."},
+      {SpathRunning("250601", "0001", "0002", "0.000") + SpathRunning("250601", "    ", "0003", "     "), ""},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(strVertObsFileName, c.records);
+    InitPathNetwork();
+    EXPECT_EQ(BuildPathNetwork(), c.why) << c.records;
+    if (c.why.empty()) {
+      ASSERT_EQ(colPathLinks.size(), 1u) << c.records;
+      EXPECT_FLOAT_EQ(Link(0).Cost, 0.0f);
+    } else {
+      EXPECT_TRUE(colPathNodes.empty()) << c.records;
+      EXPECT_TRUE(colPathLinks.empty()) << c.records;
+    }
+  }
+}
+
 TEST_F(SpathTest, BadRecordsAndAMissingFile) {
   // Short records, SSNs that are no marks.
   Build("000100*41*\r\n" + SpathRunning("250601", "-001", "0002", "1.000") +
