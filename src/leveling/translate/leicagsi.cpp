@@ -295,8 +295,8 @@ class GsiTranslation {
   // number was left blank.
   bool PointSsn(int16_t point, const PointId& id) {
     if (point >= 0) return true;
-    Fail("SSN blank: the number of point " + (id.text.empty() ? std::string("(blank)") : id.text) +
-         " (line " + std::to_string(id.line) + ") was left blank.");
+    Fail("SSN blank: the point ID of line " + std::to_string(id.line) +
+         (id.text.empty() ? std::string(" was left blank.") : " (" + id.text + ") has no number."));
     return false;
   }
   // A lettered ID (a modern level's bench mark names) is no point number:
@@ -349,12 +349,20 @@ class GsiTranslation {
         count = addCount && count >= 0 ? static_cast<int16_t>(count + n) : n;
       }
     };
+    // The count's word data, its sign in column 55: none when blank.
+    const auto countOf = [&](long last) {
+      if (IsBlankField(Col(line, 56, last))) {
+        n = -1;
+        return true;
+      }
+      return Int16Of(Col(line, 55, last), n, -1);
+    };
     if (index4 == "52." || index4 == "521") {
-      if (!Int16Of(Col(line, 55, 59), n, -1)) return false;
+      if (!countOf(59)) return false;
       counted();
       dev = Deviation(line, 54, 60, 63);
     } else if (index4 == "390") {
-      if (!Int16Of(Col(line, 55, 63), n, -1)) return false;
+      if (!countOf(63)) return false;
       counted();
     }
     if (Col(line, 65, 67) == "391") dev = Deviation(line, 70, 71, 79);
