@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 #include "leveling/common/jobrules.h"
 #include "leveling/common/programwide.h"
@@ -113,6 +115,9 @@ bool IsUnsafeSerial(std::string_view serial) {
          serial.find("..") != std::string_view::npos;
 }
 
+// A graduation of a calibration table that holds no value.
+constexpr double kNoCalibration = std::numeric_limits<double>::quiet_NaN();
+
 // Loads a calibration list into two tables; "" or the reason.
 std::string LoadCalibration(const fs::path& file, const std::string& serial, std::vector<double>& low,
                             std::vector<double>& high) {
@@ -126,13 +131,23 @@ std::string LoadCalibration(const fs::path& file, const std::string& serial, std
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (TrimBlanks(line).empty()) continue;
-    const long n = CLngRound(Val(Cols(line, 4, 4)));
+    // An index left blank places no value (never at graduation 0).
+    const std::optional<double> index = TakenValue(Cols(line, 4, 4));
+    if (!index)
+      return "Graduation index blank (columns 4-7) in line " + std::to_string(i + 1) +
+             " of the rod calibration file!";
+    const long n = CLngRound(*index);
     if (n < 0 || n > 100000)
       return "Invalid graduation index in line " + std::to_string(i + 1) + " of the rod calibration file!";
     std::vector<double>& table = MidText(line, 1, 3) == "RCL" ? newLow : newHigh;
-    if (table.size() < static_cast<std::size_t>(n + 7)) table.resize(static_cast<std::size_t>(n + 7), 0.0);
-    for (int k = 0; k < 7; ++k)
-      table[static_cast<std::size_t>(n + k)] = Val(Cols(line, 8 + 11 * k, 7)) / 1000000.0;
+    // A graduation no line gives a value, or whose value was left blank,
+    // has none (kNoCalibration), never a position of 0 m.
+    if (table.size() < static_cast<std::size_t>(n + 7))
+      table.resize(static_cast<std::size_t>(n + 7), kNoCalibration);
+    for (int k = 0; k < 7; ++k) {
+      const std::optional<double> value = TakenValue(Cols(line, 8 + 11 * k, 7));
+      table[static_cast<std::size_t>(n + k)] = value ? *value / 1000000.0 : kNoCalibration;
+    }
   }
   low.swap(newLow);
   high.swap(newHigh);
@@ -211,8 +226,10 @@ const std::string* FindItemLine(const std::vector<std::string>& lines, const std
   const auto dated = [dateColumn](const std::string& line) {
     if (dateColumn == 0) return std::string();
     const std::string date = Cols(line, dateColumn, 6);
-    if (!IsNumericText(date)) return std::string();
-    return std::string(Val(date.substr(0, 2)) > 30 ? "19" : "20") + date;
+    // A date left blank, or with its year blank, is no date.
+    const std::optional<double> year = TakenValue(date.substr(0, 2));
+    if (!IsNumericText(date) || !year) return std::string();
+    return std::string(*year > 30 ? "19" : "20") + date;
   };
   struct Item {
     std::string code;
@@ -262,8 +279,9 @@ const std::string* FindRodLine(const std::string& wanted, const std::string& cod
 
 bool DigitalEquipmentCode(std::string_view code) {
   const std::string trimmed = TrimBlanks(code);
-  if (trimmed.size() != 3 || !IsNumericText(trimmed)) return false;
-  const int n = static_cast<int>(Val(trimmed));
+  const std::optional<double> value = TakenValue(trimmed);
+  if (trimmed.size() != 3 || !IsNumericText(trimmed) || !value) return false;
+  const int n = static_cast<int>(*value);
   return n == 238 || (n >= 242 && n <= 249) || (n >= 395 && n <= 398);
 }
 
@@ -273,6 +291,8 @@ namespace {
 RodConstants RodConstantsOf(const std::string& line) {
   RodConstants rod;
   rod.code = Cols(line, 11, 3);
+  // Not yet the field reader's: a constant left blank is still read as 0
+  // here, as the rod corrections of the import and the abstract take it.
   rod.stdTemp = static_cast<float>(Val(Cols(line, 35, 4)));
   rod.coef = static_cast<float>(Val(Cols(line, 39, 6)));
   rod.excess = static_cast<float>(Val(Cols(line, 46, 6)));
@@ -455,7 +475,8 @@ void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, 
       from = reading;
     }
     const std::vector<double>& table = scale == "L" ? low : high;
-    if (graduation < 0 || static_cast<std::size_t>(graduation) >= table.size()) {
+    if (graduation < 0 || static_cast<std::size_t>(graduation) >= table.size() ||
+        std::isnan(table[static_cast<std::size_t>(graduation)])) {
       errMsg = "Graduation " + std::to_string(graduation) + " is not in the calibration list of rod " +
                TrimBlanks(serial) + "!";
       return;

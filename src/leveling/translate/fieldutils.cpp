@@ -1,6 +1,7 @@
 #include "leveling/translate/fieldutils.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "dfilecheck/lineconvert.h"
 #include "leveling/common/jobrules.h"
@@ -31,8 +32,9 @@ void PutAt(std::string& line, std::size_t col, std::string_view text) {
   line.replace(col - 1, text.size(), text);
 }
 
-double FieldValue(std::string_view line, int start, int length) {
-  return Val(MidText(line, start, length));
+// A D record's number field; none when it is blank.
+std::optional<double> FieldValue(std::string_view line, int start, int length) {
+  return TakenValue(MidText(line, start, length));
 }
 
 }  // namespace
@@ -90,8 +92,9 @@ bool ConvertLineTo24Hour(std::string& line) {
   if (line.size() < static_cast<std::size_t>(col + 1)) return false;
   const std::string_view field = MidText(line, col, 2);
   // A blank hour was never observed: it stays blank rather than becoming 12.
-  if (TrimBlanks(field).empty()) return false;
-  const int16_t hour = CIntRound(Val(field));
+  const std::optional<double> taken = TakenValue(field);
+  if (!taken) return false;
+  const int16_t hour = CIntRound(*taken);
   if (hour >= 5) return false;
   line.replace(col - 1, 2, FormatNumber(hour + 12, "00"));
   return true;
@@ -115,39 +118,42 @@ std::string ConvertTimesTo24Hour(const std::string& path, int& changed) {
 }
 
 std::string DRecordToSLine(std::string_view d) {
-  const double setup = CIntRound(FieldValue(d, 3, 2));
-  const double bsDist = FieldValue(d, 6, 5);
-  const double fsDist = FieldValue(d, 12, 5);
-  const float lower = static_cast<float>(FieldValue(d, 41, 5));
-  const float upper = static_cast<float>(FieldValue(d, 47, 5));
-  const double bsRead = FieldValue(d, 53, 8);
-  const double fsRead = FieldValue(d, 62, 8);
-  const double bsCount = CIntRound(FieldValue(d, 71, 2));
-  const float bsSe = static_cast<float>(FieldValue(d, 74, 3));
-  const double fsCount = CIntRound(FieldValue(d, 78, 2));
-  const float fsSe = static_cast<float>(FieldValue(d, 81, 3));
+  // A field left blank stays blank in the S line (never 0, 0.00 or 0.0).
+  const std::optional<double> setup = FieldValue(d, 3, 2);
+  const std::optional<double> bsDist = FieldValue(d, 6, 5);
+  const std::optional<double> fsDist = FieldValue(d, 12, 5);
+  const std::optional<double> lower = FieldValue(d, 41, 5);
+  const std::optional<double> upper = FieldValue(d, 47, 5);
+  const std::optional<double> bsRead = FieldValue(d, 53, 8);
+  const std::optional<double> fsRead = FieldValue(d, 62, 8);
+  const std::optional<double> bsCount = FieldValue(d, 71, 2);
+  const std::optional<double> bsSe = FieldValue(d, 74, 3);
+  const std::optional<double> fsCount = FieldValue(d, 78, 2);
+  const std::optional<double> fsSe = FieldValue(d, 81, 3);
 
   std::string s = "S ";
-  PutAt(s, 3, PadFormat(setup, "#0"));
-  if (bsRead != 0) {
-    PutAt(s, 6, PadFormat(bsRead, "0.00000"));
-    PutAt(s, 14, PadFormat(bsCount, "#0"));
-    PutAt(s, 17, PadFormat(bsSe, "0.00"));
+  if (setup) PutAt(s, 3, PadFormat(static_cast<double>(CIntRound(*setup)), "#0"));
+  else PutAt(s, 3, "  ");
+  if (bsRead && *bsRead != 0) {
+    PutAt(s, 6, PadFormat(*bsRead, "0.00000"));
+    if (bsCount) PutAt(s, 14, PadFormat(static_cast<double>(CIntRound(*bsCount)), "#0"));
+    if (bsSe) PutAt(s, 17, PadFormat(static_cast<float>(*bsSe), "0.00"));
   }
-  // A field left blank stays blank (never 0.00).
-  if (!IsBlankField(MidText(d, 6, 5))) PutAt(s, 22, PadFormat(bsDist, "#0.00"));
-  if (fsRead > 0) {
-    PutAt(s, 28, PadFormat(fsRead, "0.00000"));
-    PutAt(s, 36, PadFormat(fsCount, "#0"));
-    PutAt(s, 39, PadFormat(fsSe, "0.00"));
+  if (bsDist) PutAt(s, 22, PadFormat(*bsDist, "#0.00"));
+  if (fsRead && *fsRead > 0) {
+    PutAt(s, 28, PadFormat(*fsRead, "0.00000"));
+    if (fsCount) PutAt(s, 36, PadFormat(static_cast<double>(CIntRound(*fsCount)), "#0"));
+    if (fsSe) PutAt(s, 39, PadFormat(static_cast<float>(*fsSe), "0.00"));
   }
-  if (!IsBlankField(MidText(d, 12, 5))) PutAt(s, 44, PadFormat(fsDist, "#0.00"));
+  if (fsDist) PutAt(s, 44, PadFormat(*fsDist, "#0.00"));
   // A probe pair with either probe left blank is no pair (one was written
   // 0.0 beside the other).
-  const bool pairTaken = !IsBlankField(MidText(d, 41, 5)) && !IsBlankField(MidText(d, 47, 5));
-  if (pairTaken && (lower != 0 || upper != 0)) {
-    PutAt(s, 50, PadFormat(lower, "##0.0"));
-    PutAt(s, 56, PadFormat(upper, "##0.0"));
+  if (lower && upper) {
+    const auto lo = static_cast<float>(*lower), up = static_cast<float>(*upper);
+    if (lo != 0 || up != 0) {
+      PutAt(s, 50, PadFormat(lo, "##0.0"));
+      PutAt(s, 56, PadFormat(up, "##0.0"));
+    }
   }
   return s;
 }

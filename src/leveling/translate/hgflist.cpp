@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "leveling/common/jobrules.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr float kMissingTemp = -99.0f;
+constexpr float kNoStdErr = 9.99f;  // a standard error none: the S record writes none
 
 class HgfTranslation {
  public:
@@ -63,10 +65,25 @@ class HgfTranslation {
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
   }
-  bool Int16Of(const std::string& text, int16_t& out) {
-    if (ToInt16(Val(text), out)) return true;
+  // A whole number of columns `first`-`last` (an SSN, a setup number, a
+  // count of setups): one left blank is none, and the running cannot be
+  // written without it (never SSN 0).
+  bool Int16Of(const std::string& line, long first, long last, int16_t& out) {
+    const std::string text = Cols(line, first, last);
+    const std::optional<double> value = TakenValue(text);
+    if (!value) {
+      Fail("number blank (columns " + std::to_string(first) + "-" + std::to_string(last) + ").");
+      return false;
+    }
+    if (ToInt16(*value, out)) return true;
     Fail("number out of range (" + text + ").");
     return false;
+  }
+  // Lists `what` once for the whole file.
+  void ListOnce(bool& listed, const std::string& what) {
+    if (listed) return;
+    listed = true;
+    listing_.append("Line " + std::to_string(lineNo_) + ": " + what).append("\r\n");
   }
   // A wind or sun code: -1 (not observed, written blank) when it is blank.
   bool CodeOf(const std::string& text, int16_t& out) {
@@ -92,9 +109,10 @@ class HgfTranslation {
     if (!TrimBlanks(Cols(line, 60, 63)).empty()) d.txtUProbeHt = Cols(line, 60, 63);
     if (!TrimBlanks(Cols(line, 64, 67)).empty()) d.txtLProbeHt = Cols(line, 64, 67);
     d.cboTimeZone = Cols(line, 81, 81);
-    rod1Const_ = Val(d.txtRod1Const);
-    rod2Const_ = Val(d.txtRod2Const);
-    if (rod1Const_ > 0) d.cboColApp = "N";
+    // A rod constant left blank is none (no standard error is made with 0).
+    rod1Const_ = TakenValue(d.txtRod1Const);
+    rod2Const_ = TakenValue(d.txtRod2Const);
+    if (rod1Const_ && *rod1Const_ > 0) d.cboColApp = "N";
     tempScale_ = Cols(line, 80, 80);
     for (int n = 1; n <= 4; ++n) {
       const long at = 92 + 11 * (n - 1);
@@ -106,8 +124,8 @@ class HgfTranslation {
 
   void Running(const std::string& line) {
     const std::string field = Cols(line, 9, 11);
-    if (IsNumericText(field)) {
-      const double n = Val(field);
+    if (const std::optional<double> taken = TakenValue(field); taken && IsNumericText(field)) {
+      const double n = *taken;
       if (!(n >= -0.5 && n < 4.5)) return Fail("observer number " + TrimBlanks(field) + " is outside 0-4.");
       const auto entry = static_cast<std::size_t>(CIntRound(n));
       observer_ = initials_[entry];
@@ -125,7 +143,7 @@ class HgfTranslation {
     }
     const std::string recorder = Cols(line, 12, 14);
     int16_t startSsn = 0, wind = 0, sun = 0;
-    if (!Int16Of(Cols(line, 15, 18), startSsn) || !CodeOf(Cols(line, 49, 49), wind) ||
+    if (!Int16Of(line, 15, 18, startSsn) || !CodeOf(Cols(line, 49, 49), wind) ||
         !CodeOf(Cols(line, 50, 50), sun))
       return;
     // Fields left blank were not observed: written blank, never as 0.
@@ -145,8 +163,8 @@ class HgfTranslation {
                           1, height_, false));
     setupsDue_ = true;
     runningLine_ = lineNo_;
-    if (!Int16Of(Cols(line, 62, 65), endSsn_) || !CodeOf(Cols(line, 96, 96), endWind_) ||
-        !CodeOf(Cols(line, 97, 97), endSun_) || !Int16Of(Cols(line, 102, 104), setups_))
+    if (!Int16Of(line, 62, 65, endSsn_) || !CodeOf(Cols(line, 96, 96), endWind_) ||
+        !CodeOf(Cols(line, 97, 97), endSun_) || !Int16Of(line, 102, 104, setups_))
       return;
     endTemp_ = LvlTempValue(Cols(line, 91, 95));
     endTime_ = Cols(line, 98, 101);
@@ -171,12 +189,12 @@ class HgfTranslation {
 
   void Setup(const std::string& line) {
     int16_t setupNo = 0;
-    if (!Int16Of(Cols(line, 9, 11), setupNo)) return;
+    if (!Int16Of(line, 9, 11, setupNo)) return;
     // A reading or stadia left blank is no value: its field stays blank.
     float bsStadia = static_cast<float>(LvlFieldValue(Cols(line, 13, 17)));
     float fsStadia = static_cast<float>(LvlFieldValue(Cols(line, 34, 38)));
-    double bsReading = LvlFieldValue(Cols(line, 19, 24)), bsHigh = Val(Cols(line, 26, 32));
-    double fsReading = LvlFieldValue(Cols(line, 40, 45)), fsHigh = Val(Cols(line, 47, 53));
+    double bsReading = LvlFieldValue(Cols(line, 19, 24)), bsHigh = LvlFieldValue(Cols(line, 26, 32));
+    double fsReading = LvlFieldValue(Cols(line, 40, 45)), fsHigh = LvlFieldValue(Cols(line, 47, 53));
     const std::string units = LvlDefaults().cboUnits;
     // Readings in rod units become metres.
     const double perMetre = RodUnitsPerMetre(units);
@@ -194,11 +212,21 @@ class HgfTranslation {
       fsHigh /= perMetre;
       bsCount_ = fsCount_ = 2;
       const bool odd = (rodOnMark_ + setupNo) % 2 != 0;
-      const double bsConst = odd ? rod2Const_ : rod1Const_, fsConst = odd ? rod1Const_ : rod2Const_;
-      bsStdErr_ = static_cast<float>(std::fabs(bsReading - bsHigh + bsConst / perMetre) * 1000 / std::sqrt(2.0));
-      fsStdErr_ = static_cast<float>(std::fabs(fsReading - fsHigh + fsConst / perMetre) * 1000 / std::sqrt(2.0));
+      const std::optional<double> bsConst = odd ? rod2Const_ : rod1Const_, fsConst = odd ? rod1Const_ : rod2Const_;
+      // A sight's error needs its two readings and its rod's constant: with
+      // any of them blank it has none (written blank).
+      const auto stdErr = [&](double reading, double high, const std::optional<double>& c) {
+        if (!LvlHasValue(reading) || !LvlHasValue(high) || !c) return kNoStdErr;
+        return static_cast<float>(std::fabs(reading - high + *c / perMetre) * 1000 / std::sqrt(2.0));
+      };
+      bsStdErr_ = stdErr(bsReading, bsHigh, bsConst);
+      fsStdErr_ = stdErr(fsReading, fsHigh, fsConst);
+      if (!bsConst || !fsConst) ListOnce(constListed_, "rod constant blank: no standard error made with it.");
     }
-    const double factor = Val(LvlDefaults().txtStadiaF) / 100;
+    // A stadia factor left blank makes no sight distance (never 0.00).
+    const std::optional<double> stadiaFactor = TakenValue(LvlDefaults().txtStadiaF);
+    if (!stadiaFactor) ListOnce(factorListed_, "stadia factor blank: the sight distances are left blank.");
+    const double factor = stadiaFactor ? *stadiaFactor / 100 : kLvlNoValue;
     const auto bsDistance = static_cast<float>(bsStadia * factor);
     const auto fsDistance = static_cast<float>(fsStadia * factor);
     runImbalance_ += bsDistance - fsDistance;
@@ -219,7 +247,8 @@ class HgfTranslation {
   std::string failure_, lvl_, listing_, zoneMessage_;
   std::array<std::string, 5> initials_, heights_;
   std::string observer_, height_, tempScale_;
-  double rod1Const_ = 0, rod2Const_ = 0;
+  std::optional<double> rod1Const_, rod2Const_;
+  bool constListed_ = false, factorListed_ = false;
   bool iPending_ = false, cPending_ = false;
   double collimation_ = 0;
   std::string collTime_, collDate_;

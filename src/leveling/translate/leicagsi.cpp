@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,13 +67,21 @@ constexpr const char* kTitle = "Translate Wild/Leica Raw File";
 constexpr const char* kNoInitials = "Observer initials not found.";
 constexpr const char* kNotZero = "+00000000";
 
+// A word's number, its sign in column `first` and its data after it: none
+// when the data is blank (a sign alone is no value), or the word missing.
+std::optional<double> WordValue(std::string_view line, long first, long last) {
+  if (IsBlankField(Col(line, first + 1, last))) return std::nullopt;
+  return TakenValue(Col(line, first, last));
+}
+
 // A reading in metres: the value / 1000, / 10 more for unit "6", / 100 more
 // for "8".
 // A word whose data (after its sign) is blank, or that is missing, gives no
 // value.
 double Reading(std::string_view line, long unitColumn, long first, long last) {
-  if (IsBlankField(Col(line, first + 1, last))) return kLvlNoValue;
-  double value = Val(Col(line, first, last)) / 1000;
+  const std::optional<double> word = WordValue(line, first, last);
+  if (!word) return kLvlNoValue;
+  double value = *word / 1000;
   const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
   else if (unit == "8") value /= 100;
@@ -86,8 +95,9 @@ constexpr float kNoDeviation = 9.99f;
 // A standard deviation: the value, / 10 for unit "6", / 100 for "8".
 // A word whose data is blank gives none (kNoDeviation).
 float Deviation(std::string_view line, long unitColumn, long first, long last) {
-  if (IsBlankField(Col(line, first + 1, last))) return kNoDeviation;
-  double value = Val(Col(line, first, last));
+  const std::optional<double> word = WordValue(line, first, last);
+  if (!word) return kNoDeviation;
+  double value = *word;
   const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
   else if (unit == "8") value /= 100;
@@ -107,9 +117,10 @@ bool TempWordGiven(std::string_view line) {
 // 21.5); -99 (not read) when the word is missing or its data blank. Every
 // pass reads a probe word by this one rule.
 float ProbeWord(std::string_view line, long sign) {
-  if (IsBlankField(Col(line, sign + 1, sign + 8))) return kMissingTemp;
+  const std::optional<double> taken = WordValue(line, sign, sign + 8);
+  if (!taken) return kMissingTemp;
   const std::string_view word = Col(line, sign, sign + 8);
-  const double value = Val(word);
+  const double value = *taken;
   return static_cast<float>(word.find('.') != std::string_view::npos ? value : value / 10);
 }
 
@@ -241,18 +252,34 @@ class GsiTranslation {
     listing_ += "\r\n";
   }
 
-  bool Int16Of(std::string_view text, int16_t& out) {
-    if (ToInt16(Val(text), out)) return true;
+  // A whole number of a word's data; `blank` is what data left blank
+  // gives.
+  bool Int16Of(std::string_view text, int16_t& out, int16_t blank) {
+    const std::optional<double> value = TakenValue(text);
+    if (!value) {
+      out = blank;
+      return true;
+    }
+    if (ToInt16(*value, out)) return true;
     Fail("number out of range (" + std::string(text) + ").");
     return false;
   }
+  // A rod on the mark left blank is none (-1): the record leaves it blank.
+  bool RodOnMarkOf(std::string_view text, int16_t& out) { return Int16Of(text, out, -1); }
+  // A point number left blank is none (-1): no B or E record is written for
+  // it (never SSN 0).
+  bool PointOf(std::string_view text, int16_t& out) { return Int16Of(text, out, -1); }
   // A wind or sun code: -1 (not observed) when its column is blank.
   bool CodeOf(std::string_view text, int16_t& out) {
     if (LvlCodeValue(text, out)) return true;
     Fail("number out of range (" + std::string(text) + ").");
     return false;
   }
-  static float Tenths(std::string_view text) { return static_cast<float>(Val(text) / 10); }
+  // A temperature word in tenths of a degree; -99 (none) when it is blank.
+  static float Tenths(std::string_view text) {
+    const std::optional<double> value = TakenValue(text);
+    return value ? static_cast<float>(*value / 10) : kMissingTemp;
+  }
 
   // A point ID as the raw file gives it (the data of its word), with its
   // line.
@@ -263,6 +290,14 @@ class GsiTranslation {
   void NotePoint(std::string_view data, PointId& id) {
     id.text = TrimBlanks(std::string(data));
     id.line = fileLines_.number(std::min(i_, lines_.size() - 1));
+  }
+  // The SSN of the point a B or E record is written for; a failure when its
+  // number was left blank.
+  bool PointSsn(int16_t point, const PointId& id) {
+    if (point >= 0) return true;
+    Fail("SSN blank: the point ID of line " + std::to_string(id.line) +
+         (id.text.empty() ? std::string(" was left blank.") : " (" + id.text + ") has no number."));
+    return false;
   }
   // A lettered ID (a modern level's bench mark names) is no point number:
   // the record takes the number its last four characters read as, and the
@@ -305,13 +340,30 @@ class GsiTranslation {
   bool CountAndDeviation(std::string_view line, int16_t& count, bool addCount, float& dev) {
     const std::string_view index4 = Col(line, 49, 51);
     int16_t n = 0;
+    // A count left blank is none: a first sight's stays blank (-1), a
+    // second sight adds nothing to the first's.
+    const auto counted = [&] {
+      if (n < 0) {
+        if (!addCount) count = -1;
+      } else {
+        count = addCount && count >= 0 ? static_cast<int16_t>(count + n) : n;
+      }
+    };
+    // The count's word data, its sign in column 55: none when blank.
+    const auto countOf = [&](long last) {
+      if (IsBlankField(Col(line, 56, last))) {
+        n = -1;
+        return true;
+      }
+      return Int16Of(Col(line, 55, last), n, -1);
+    };
     if (index4 == "52." || index4 == "521") {
-      if (!Int16Of(Col(line, 55, 59), n)) return false;
-      count = addCount ? static_cast<int16_t>(count + n) : n;
+      if (!countOf(59)) return false;
+      counted();
       dev = Deviation(line, 54, 60, 63);
     } else if (index4 == "390") {
-      if (!Int16Of(Col(line, 55, 63), n)) return false;
-      count = addCount ? static_cast<int16_t>(count + n) : n;
+      if (!countOf(63)) return false;
+      counted();
     }
     if (Col(line, 65, 67) == "391") dev = Deviation(line, 70, 71, 79);
     return true;
@@ -337,7 +389,7 @@ class GsiTranslation {
   }
 
   void Measurement(std::string_view line) {
-    if (!Int16Of(Col(line, 12, 15), pointNumber_)) return;
+    if (!PointOf(Col(line, 12, 15), pointNumber_)) return;
     NotePoint(Col(line, 8, 15), pointId_);
     if (Col(line, 17, 18) == "83") {
       setupCount_ = 0;
@@ -362,7 +414,8 @@ class GsiTranslation {
         current = {};
       }
       if (Col(current, 81, 83) == "71.") {
-        Int16Of(Col(current, 92, 95), closingPoint_);
+        // A closing point left blank is none: the last point closes.
+        Int16Of(Col(current, 92, 95), closingPoint_, 0);
         NotePoint(Col(current, 88, 95), closingId_);
       }
     } else if (index3 == "335") {
@@ -402,6 +455,7 @@ class GsiTranslation {
     if (section_ < 1) section_ = 1;
     const Preview* p = At(section_);
     if (!p) return false;
+    if (!PointSsn(pointNumber_, pointId_)) return false;
     ListIfNotANumber(pointId_, pointNumber_);
     Write(WriteLvlBRecord(lvl_, observer_, observer_, pointNumber_, p->startTemp, p->wind, p->sun,
                           p->startTime, runDate_, rodOnMark_, observerHeight_, probesObserved_));
@@ -524,7 +578,8 @@ class GsiTranslation {
     LevelingDefaults& d = LvlDefaults();
     Instrument(StripLeadingZeros(Col(line, 24, 31)));
     // A blank collimation word determined nothing: the C record leaves it blank.
-    collimation_ = IsBlankField(Col(line, 40, 47)) ? kLvlNoValue : CollimationPerMetre(Val(Col(line, 39, 47)) / 10);
+    const std::optional<double> collimation = WordValue(line, 39, 47);
+    collimation_ = collimation ? CollimationPerMetre(*collimation / 10) : kLvlNoValue;
     Rod(StripLeadingZeros(Col(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
     Rod(StripLeadingZeros(Col(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
     Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
@@ -537,8 +592,9 @@ class GsiTranslation {
       Preview* p = At(target);
       if (!p) return;
       p->startTime = Col(next, 28, 31);
-      if (!Int16Of(extended_ ? Col(next, 79, 79) : Col(next, 47, 47), rodOnMark_)) return;
-      if (!extended_ && TempWordGiven(next) && Val(Col(next, 56, 63)) != 0) p->startTemp = Tenths(Col(next, 55, 63));
+      if (!RodOnMarkOf(extended_ ? Col(next, 79, 79) : Col(next, 47, 47), rodOnMark_)) return;
+      if (!extended_ && TempWordGiven(next) && TakenValue(Col(next, 56, 63)) != 0.0)
+        p->startTemp = Tenths(Col(next, 55, 63));
     }
     const Preview* p = At(extended_ ? section_ + 1 : section_);
     if (!p) return;
@@ -552,13 +608,13 @@ class GsiTranslation {
       if (!p) return;
       p->startTime = Col(line, 28, 31);
       if (!CodeOf(Col(line, 46, 46), p->wind) || !CodeOf(Col(line, 47, 47), p->sun)) return;
-      Int16Of(Col(line, 79, 79), rodOnMark);
+      RodOnMarkOf(Col(line, 79, 79), rodOnMark);
     } else {
       Preview* p = At(section_);
       if (!p) return;
       p->startTime = Col(line, 28, 31);
       if (TempWordGiven(line)) p->startTemp = Tenths(Col(line, 55, 63));
-      Int16Of(Col(line, 47, 47), rodOnMark);
+      RodOnMarkOf(Col(line, 47, 47), rodOnMark);
     }
   }
 
@@ -567,13 +623,13 @@ class GsiTranslation {
     Preview* p = At(section_);
     if (!p) return;
     if (extended_) {
-      if (!Int16Of(Col(line, 79, 79), rodOnMark_) || !CodeOf(Col(line, 46, 46), p->wind) ||
+      if (!RodOnMarkOf(Col(line, 79, 79), rodOnMark_) || !CodeOf(Col(line, 46, 46), p->wind) ||
           !CodeOf(Col(line, 47, 47), p->sun))
         return;
-      Int16Of(Col(line, 60, 63), pointNumber_);
+      PointOf(Col(line, 60, 63), pointNumber_);
       NotePoint(Col(line, 56, 63), pointId_);
     } else {
-      if (!Int16Of(Col(line, 47, 47), rodOnMark_)) return;
+      if (!RodOnMarkOf(Col(line, 47, 47), rodOnMark_)) return;
       if (TempWordGiven(line)) lastTemp_ = Tenths(Col(line, 55, 63));
       if (!CodeOf(Col(line, 78, 78), p->wind)) return;
       CodeOf(Col(line, 79, 79), p->sun);
@@ -587,6 +643,7 @@ class GsiTranslation {
   void WriteEnd() {
     const Preview* p = At(section_);
     if (!p) return;
+    if (closingPoint_ <= 0 && !PointSsn(pointNumber_, pointId_)) return;
     ListIfNotANumber(closingId_, closingPoint_ > 0 ? closingPoint_ : pointNumber_);
     if (closingPoint_ > 0) pointNumber_ = closingPoint_;
     else ListIfNotANumber(pointId_, pointNumber_);
@@ -727,11 +784,12 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
       out += cut.empty() ? line : cut;
     } else if (head == "*11") {
       const std::string index2 = Cols(line, 26, 27);
-      if (!IsNumericText(index2)) {
+      const std::optional<double> index = TakenValue(index2);
+      if (!IsNumericText(index2) || !index) {
         ErrMsg = "Line " + std::to_string(i + 1) + ": no word index in columns 26-27.";
         return;
       }
-      out += convert(line, Val(index2) == 83 ? 2 : 5) + "\r\n";
+      out += convert(line, *index == 83 ? 2 : 5) + "\r\n";
     } else if (head == "*41") {
       out += convert(line, Cols(line, 9, 24) == "00000000?......1" ? 1 : 9) + "\r\n";
     } else {

@@ -89,6 +89,9 @@ std::string CheckDefaults(const LevelingDefaults& d) {
   if (BadCode(d.txtInstCode, '2')) text = "Invalid instrument code";
   if (BadCode(d.txtRod1Code, '3')) text += "\r\nInvalid rod 1 code";
   if (BadCode(d.txtRod2Code, '3')) text += "\r\nInvalid rod 2 code";
+  // The dialog's own boxes, compared as the numbers they start with, an
+  // empty box as 0: an upper height left empty under a lower one given is
+  // the finding (typed answers, not a record's fields).
   if (Val(d.txtUProbeHt) < Val(d.txtLProbeHt))
     text += "\r\nLower probe height higher than upper probe height";
   return text;

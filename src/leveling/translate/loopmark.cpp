@@ -1,6 +1,7 @@
 #include "leveling/translate/loopmark.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
@@ -61,8 +62,15 @@ class LoopmarkTranslation {
                           : (lines_.empty() ? 1 : lines_.back());
     return "Line " + std::to_string(line) + ": ";
   }
+  // A whole number of a token (an SSN, a setup number): one left blank is
+  // none, and the running cannot be written without it (never SSN 0).
   bool Int16Of(long n, int16_t& out) {
-    if (ToInt16(Val(Tok(n)), out)) return true;
+    const std::optional<double> value = TakenValue(Tok(n));
+    if (!value) {
+      Fail("token " + std::to_string(n) + " is blank.");
+      return false;
+    }
+    if (ToInt16(*value, out)) return true;
     Fail("token " + std::to_string(n) + " is out of range (" + Tok(n) + ").");
     return false;
   }
@@ -101,8 +109,9 @@ class LoopmarkTranslation {
     const std::string tempScale = StoredTempScale();
     probes_ = Tok(29).find('.') != std::string::npos;
     if (probes_) {
-      if (Val(d.txtLProbeHt) == 0) d.txtLProbeHt = "0.30";
-      if (Val(d.txtUProbeHt) == 0) d.txtUProbeHt = "1.30";
+      // A probe height left empty or 0 in the defaults takes the usual one.
+      if (const auto h = TakenValue(d.txtLProbeHt); !h || *h == 0) d.txtLProbeHt = "0.30";
+      if (const auto h = TakenValue(d.txtUProbeHt); !h || *h == 0) d.txtUProbeHt = "1.30";
     }
     Write(WriteLvlIRecord(lvl_, height, tempScale));
     Write(WriteLvlCRecord(lvl_, Widened(Tok(14), 3), Widened(Tok(13), 5), Collimation(15),
@@ -139,6 +148,7 @@ class LoopmarkTranslation {
   }
 
   bool Observer(std::string& height) {
+    // A typed answer, not a record's field.
     const double number = Val(AskInput(prompts_, "Enter observers number:", kTitle, "001"));
     if (!(number >= -0.5 && number < kObserverEntries - 0.5)) {
       Fail("Observer number " + std::to_string(CIntRound(number)) + " is outside 0-999.");

@@ -340,7 +340,9 @@ consteval const LvlColumn& SetupColumn(std::string_view name) {
 // The text field forms: a number text through a pattern, text of width n.
 // A text holding a number is formatted as that number; any other passes.
 std::string PlainText(const std::string& text, std::string_view mask) {
-  return IsNumericText(text) ? FormatNumber(Val(text), mask) : text;
+  if (!IsNumericText(text)) return text;
+  const std::optional<double> value = TakenValue(text);
+  return value ? FormatNumber(*value, mask) : text;
 }
 std::string Text(const std::string& text, int width) { return PadField(text, width); }
 
@@ -361,11 +363,12 @@ float LvlTempValue(std::string_view field) {
 }
 
 bool LvlCodeValue(std::string_view field, int16_t& code) {
-  if (IsBlankField(field)) {
+  const std::optional<double> value = TakenValue(field);
+  if (!value) {
     code = -1;
     return true;
   }
-  return ToInt16(Val(field), code);
+  return ToInt16(*value, code);
 }
 
 const LvlLayout* LvlLayoutOf(char letter) {
@@ -403,10 +406,11 @@ std::string WriteLvlBRecord(std::string& file, const std::string& observer,
     // A sun code not observed stays blank beside an observed wind code.
     if (sunCode >= 0) line.plain("Sun", sunCode, "0");
   }
-  line.put("Time", startTime)
-      .put("Date", runDate)
-      .plain("RodOnMark", rodOnMark, "0")
-      .put("InstHeight", PadFormat(std::string_view(instHeight), "0.00"));
+  line.put("Time", startTime).put("Date", runDate);
+  // A rod on the mark not known (negative: left blank in the raw file)
+  // stays blank for the check to report.
+  if (rodOnMark >= 0) line.plain("RodOnMark", rodOnMark, "0");
+  line.put("InstHeight", PadFormat(std::string_view(instHeight), "0.00"));
   if (probesObserved) {
     const LevelingDefaults& d = LvlDefaults();
     line.put("LowerProbeHt", PlainText(d.txtLProbeHt, "0.0"))
@@ -429,7 +433,8 @@ std::string WriteLvlCRecord(std::string& file, const std::string& collTime,
       .put("Date", collDate);
   if (LvlHasValue(collimation)) line.padded("Collimation", collimation, "#0.000");
   line.put("Applied", Text(d.cboColApp, 1));
-  // The temperature is compared as the number its text reads back as.
+  // The temperature is compared as the number its text reads back as (a
+  // number formatted here, never a record's field).
   if (!std::isnan(collTemp) && Val(FormatSingle(collTemp, "")) > -99)
     line.paddedSingle("Temperature", collTemp, "##0.0");
   line.put("TempScale", Text(tempScale, 1));
@@ -472,10 +477,11 @@ std::string WriteLvlIRecord(std::string& file, const std::string& probeHeight,
       .put("StadiaCode", Text(d.cboStadiaCode, 1))
       .put("Rod1Code", PlainText(d.txtRod1Code, "000"))
       .put("Rod1Serial", Text(d.txtRod1Serial, 8));
-  if (Val(d.txtRod1Const) > 0) line.padded("Rod1Const", Val(d.txtRod1Const), "000.00");
+  // A rod constant left blank is none: its field stays blank, as one of 0.
+  if (const auto c = TakenValue(d.txtRod1Const); c && *c > 0) line.padded("Rod1Const", *c, "000.00");
   if (!TrimBlanks(d.txtRod2Serial).empty())
     line.put("Rod2Code", PlainText(d.txtRod2Code, "000")).put("Rod2Serial", Text(d.txtRod2Serial, 8));
-  if (Val(d.txtRod2Const) > 0) line.padded("Rod2Const", Val(d.txtRod2Const), "000.00");
+  if (const auto c = TakenValue(d.txtRod2Const); c && *c > 0) line.padded("Rod2Const", *c, "000.00");
   line.put("RodUnits", Text(d.cboUnits, 2))
       .put("ProbeHeight", PlainText(probeHeight, "0.00"))
       .put("TempScale", Text(tempScale, 1))

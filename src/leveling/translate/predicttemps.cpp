@@ -1,6 +1,7 @@
 #include "leveling/translate/predicttemps.h"
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "leveling/refraction/tempmodel.h"
@@ -40,6 +41,7 @@ static_assert(kLvlSetupColumns[10].width == kTempText.size() &&
 // Values of one end of a section (the B or the E record).
 struct SectionEnd {
   long ssn = 0;
+  bool ssnBlank = false;   // the record's SSN was left blank
   double temp = kMissing;  // Celsius
   int wind = 0;
   int sun = 0;
@@ -49,28 +51,29 @@ struct SectionEnd {
   std::vector<std::string> blank;
 };
 
-double Field(std::string_view line, int start, int length) {
-  return Val(MidText(line, start, length));
+// A record's number field; none when it is blank.
+std::optional<double> Field(std::string_view line, int start, int length) {
+  return TakenValue(MidText(line, start, length));
 }
 
 SectionEnd ReadEnd(std::string_view line, int ssnCol, int ssnLen, int tempCol, int windCol,
                    int sunCol, int timeCol, bool fahrenheit) {
   SectionEnd e;
-  e.ssn = CIntRound(Field(line, ssnCol, ssnLen));
+  if (const auto ssn = Field(line, ssnCol, ssnLen)) e.ssn = CIntRound(*ssn);
+  else e.ssnBlank = true;
   // A blank temperature was not taken: a look at the field, no conversion.
-  const std::string_view temp = MidText(line, tempCol, 5);
-  if (IsBlankField(temp)) {
-    e.temp = kMissing;
-  } else {
-    e.temp = Val(temp);
+  if (const auto temp = Field(line, tempCol, 5)) {
+    e.temp = *temp;
     if (fahrenheit && e.temp != kMissing) e.temp = (e.temp - 32) / 9 * 5;
   }
-  e.wind = CIntRound(Field(line, windCol, 1));
-  e.sun = CIntRound(Field(line, sunCol, 1));
-  e.time = Field(line, timeCol, 2) + Field(line, timeCol + 2, 2) / 60;
-  if (IsBlankField(MidText(line, timeCol, 4))) e.blank.emplace_back("time");
-  if (IsBlankField(MidText(line, windCol, 1))) e.blank.emplace_back("wind code");
-  if (IsBlankField(MidText(line, sunCol, 1))) e.blank.emplace_back("sun code");
+  // A time is its hours and its minutes: either left blank makes none.
+  const auto hours = Field(line, timeCol, 2), minutes = Field(line, timeCol + 2, 2);
+  if (hours && minutes) e.time = *hours + *minutes / 60;
+  else e.blank.emplace_back("time");
+  if (const auto wind = Field(line, windCol, 1)) e.wind = CIntRound(*wind);
+  else e.blank.emplace_back("wind code");
+  if (const auto sun = Field(line, sunCol, 1)) e.sun = CIntRound(*sun);
+  else e.blank.emplace_back("sun code");
   return e;
 }
 
@@ -161,8 +164,19 @@ struct Run {
     }
   }
 
+  // An end's SSN as the listing names it.
+  static std::string SsnText(const SectionEnd& e) { return e.ssnBlank ? " (blank) " : ListingNumber(e.ssn); }
+
   void Evaluate(double& lower, double& upper) {
     lower = upper = kMissing;
+    // A section whose B or E record left its SSN blank has no mark to take
+    // a position from (never the mark of SSN 0).
+    if (start.ssnBlank || end.ssnBlank) {
+      List("Section from SSN" + SsnText(start) + "to SSN" + SsnText(end) + "not predicted: " +
+           (start.ssnBlank ? std::string("starting SSN") : std::string()) +
+           (start.ssnBlank && end.ssnBlank ? ", " : "") + (end.ssnBlank ? "ending SSN" : "") + " blank");
+      return;
+    }
     const std::string pos1 = PositionOf(start.ssn);
     if (pos1.empty()) {
       List("Position of " + ListingNumber(start.ssn) + "not found!");
@@ -275,9 +289,11 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
     } else if (kind == 'B') {
       openRunningLine = lineNo;
       run.start = ReadEnd(line, 11, 4, 42, 48, 50, 52, run.scale == "F");
-      const int year = FieldFileYear(CIntRound(Field(line, 57, 2)));
-      run.date = DateSerial(year, CIntRound(Field(line, 59, 2)), CIntRound(Field(line, 61, 2)));
-      run.dateBlank = IsBlankField(MidText(line, 57, 6));
+      // A date is its year, month and day: any of them left blank makes none.
+      const auto yy = Field(line, 57, 2), mm = Field(line, 59, 2), dd = Field(line, 61, 2);
+      run.dateBlank = !yy || !mm || !dd;
+      run.date = run.dateBlank ? 0
+                               : DateSerial(FieldFileYear(CIntRound(*yy)), CIntRound(*mm), CIntRound(*dd));
     }
     section.push_back(std::move(line));
     if (kind == 'E') {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,9 +47,11 @@ std::string LoadObserverTable(ObserverTable& table, const std::string& currentFo
   ObserverTable loaded;
   for (const std::string& line : SplitLines(bytes)) {
     if (TrimBlanks(line).empty()) continue;
-    const double number = Val(MidText(line, 1, 3));
-    if (number < 0 || number > kObserverEntries - 1) return kObserverTableFailure;
-    const auto n = static_cast<std::size_t>(CIntRound(number));
+    // A line whose number is blank names no observer (never observer 0):
+    // the table is refused as one with a number outside 0-999.
+    const std::optional<double> number = TakenValue(MidText(line, 1, 3));
+    if (!number || *number < 0 || *number > kObserverEntries - 1) return kObserverTableFailure;
+    const auto n = static_cast<std::size_t>(CIntRound(*number));
     std::string height(MidText(line, 5, 4));
     loaded.height[n] = height;
     loaded.initials[n] = NameToInitials(MidText(line, 10));
@@ -60,8 +63,8 @@ std::string LoadObserverTable(ObserverTable& table, const std::string& currentFo
 std::string LookUpObserver(const ObserverTable& table, const std::string& text,
                            std::string& observer, std::string& instHeight, std::string& failure) {
   if (text.empty()) return kObserverNotFoundLine;
-  if (IsNumericText(text)) {
-    const double number = Val(text);
+  if (const std::optional<double> taken = TakenValue(text); taken && IsNumericText(text)) {
+    const double number = *taken;
     if (!(number >= -0.5 && number < kObserverEntries - 0.5)) {
       failure = "Observer number " + text + " is outside 0-999.";
       return {};
@@ -281,7 +284,7 @@ bool AskCollimation(PromptSink& prompts, const std::string& runDate, const std::
     failure = "invalid collimation value \"" + answer + "\".";
     return false;
   }
-  collimation = CollimationPerMetre(Val(answer));
+  collimation = CollimationPerMetre(Val(answer));  // typed answer, checked as a number above
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "leveling/translate/leveldefaults.h"
@@ -95,11 +96,25 @@ class TdsTranslation {
     Fail("field " + std::to_string(k) + " is missing (" + std::string(lines_[index_]) + ").");
     return false;
   }
-  bool Int16Of(std::string_view text, int16_t& out) {
-    if (ToInt16(Val(text), out)) return true;
+  // A whole number of a field; `blank` is what a field left blank gives
+  // (none: the field cannot be left blank, and its record fails naming it).
+  bool Int16Of(std::string_view text, int16_t& out, std::optional<int16_t> blank = std::nullopt,
+               const char* what = "SSN") {
+    const std::optional<double> value = TakenValue(text);
+    if (!value) {
+      if (blank) {
+        out = *blank;
+        return true;
+      }
+      Fail(std::string(what) + " blank.");
+      return false;
+    }
+    if (ToInt16(*value, out)) return true;
     Fail("number too large (" + std::string(text) + ").");
     return false;
   }
+  // A rod on the mark left blank is none: the E record leaves it blank.
+  bool RodOnMarkOf(std::string_view text, int16_t& out) { return Int16Of(text, out, int16_t{-1}); }
   // A wind or sun code: -1 (not observed, written blank) when it is blank.
   bool CodeOf(std::string_view text, int16_t& out) {
     if (LvlCodeValue(text, out)) return true;
@@ -160,14 +175,15 @@ class TdsTranslation {
       LevelingDefaults& d = LvlDefaults();
       d.txtInstSerial = TrimBlanks(fields_[1]);
       // A blank collimation stays blank in the C record.
-      collimation_ = IsBlankField(TrimBlanks(fields_[2])) ? kLvlNoValue : CollimationPerMetre(Val(fields_[2]));
+      const std::optional<double> seconds = TakenValue(TrimBlanks(fields_[2]));
+      collimation_ = seconds ? CollimationPerMetre(*seconds) : kLvlNoValue;
       d.txtRod1Serial = TrimBlanks(fields_[3]);
       d.txtRod2Serial = TrimBlanks(fields_[4]);
       Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
     } else if (kind == "--11") {
       if (!Need(4)) return;
       time_ = TrimBlanks(fields_[1]);
-      if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
+      if (!RodOnMarkOf(TrimBlanks(fields_[2]), endRodOnMark_)) return;
       // A temperature left blank is none (-99): written blank, never 0.0.
       startTemp_ = LvlTempValue(TrimBlanks(fields_[3]));
       if (!Weather(fields_[4])) return;
@@ -177,20 +193,20 @@ class TdsTranslation {
       }
     } else if (kind == "--33") {
       // A missing or empty field carries no value and adds nothing.
-      if (fields_.size() > 1 && !IsBlankLine(fields_[1])) {
-        lowerProbe_ = static_cast<float>(Val(fields_[1]));
+      if (const std::optional<double> lower = FieldTaken(1)) {
+        lowerProbe_ = static_cast<float>(*lower);
         lowerSum_ += lowerProbe_;
         ++lowerCount_;
       }
-      if (fields_.size() > 2 && !IsBlankLine(fields_[2])) {
-        upperProbe_ = static_cast<float>(Val(fields_[2]));
+      if (const std::optional<double> upper = FieldTaken(2)) {
+        upperProbe_ = static_cast<float>(*upper);
         upperSum_ += upperProbe_;
         ++upperCount_;
       }
     } else if (kind == "--99") {
       if (!Need(4)) return;
       time_ = TrimBlanks(fields_[1]);
-      if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
+      if (!RodOnMarkOf(TrimBlanks(fields_[2]), endRodOnMark_)) return;
       endTemp_ = LvlTempValue(TrimBlanks(fields_[3]));
       Weather(fields_[4]);
     } else if (StartsWith(f0, "--BS to ")) {
@@ -230,7 +246,14 @@ class TdsTranslation {
   // A reading of the group: counted, and its value taken unless it is blank.
   void AddReading(std::string_view text) {
     ++readingCount_;
-    if (!IsBlankLine(text)) readings_.push_back(Val(text));
+    if (const std::optional<double> reading = Taken(text)) readings_.push_back(*reading);
+  }
+  // A field's number; none when it is blank (blanks and tabs) or missing.
+  static std::optional<double> Taken(std::string_view text) {
+    return IsBlankLine(text) ? std::nullopt : TakenValue(text);
+  }
+  std::optional<double> FieldTaken(std::size_t k) const {
+    return k < fields_.size() ? Taken(fields_[k]) : std::nullopt;
   }
   void ClearReadings() {
     readingCount_ = 0;
@@ -272,7 +295,7 @@ class TdsTranslation {
       if (close[0] == "--99") {
         if (close.size() < 5) return Fail("the closing \"--99\" record two lines on lacks fields.");
         time_ = close[1];
-        if (!Int16Of(close[2], endRodOnMark_)) return;
+        if (!RodOnMarkOf(close[2], endRodOnMark_)) return;
         endTemp_ = LvlTempValue(TrimBlanks(close[3]));
         if (!Weather(close[4])) return;
       }

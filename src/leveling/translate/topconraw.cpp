@@ -46,8 +46,9 @@ bool TemperatureWord(const std::vector<std::string_view>& fields, double& value)
   const std::size_t next = text.find(' ', blank + 1);
   const std::string_view second =
       text.substr(blank + 1, next == std::string_view::npos ? std::string_view::npos : next - blank - 1);
-  if (second.empty()) return false;
-  value = Val(second);
+  const std::optional<double> taken = TakenValue(second);
+  if (!taken) return false;
+  value = *taken;
   return true;
 }
 
@@ -79,8 +80,8 @@ class TopconTranslation {
       if (kind == 'b') {
         if (f.size() < 8) return Bad(ErrMsg, where() + "field 7 is missing (" + std::string(line) + ").");
         ++running;
-        startTemps_.push_back(IsBlankLine(f[7]) ? kMissingTemp
-                                                        : static_cast<float>(Val(f[7]) / 10));
+        const std::optional<double> temp = IsBlankLine(f[7]) ? std::nullopt : TakenValue(f[7]);
+        startTemps_.push_back(temp ? static_cast<float>(*temp / 10) : kMissingTemp);
         endTemps_.push_back(kMissingTemp);
       } else if (kind == 'w') {
         if (f.size() < 12) return Bad(ErrMsg, where() + "field 11 is missing (" + std::string(line) + ").");
@@ -93,7 +94,8 @@ class TopconTranslation {
         // blank, and the running has none from this record.
         const bool noTemp = !f11.empty() && (f11[0] == '_' || f11[0] == ' ');
         if (!f11.empty() && knownPosition > 1 && !noTemp)
-          endTemps_[running] = static_cast<float>(Val(f11.substr(0, knownPosition - 1)) / 10);
+          if (const std::optional<double> temp = TakenValue(f11.substr(0, knownPosition - 1)))
+            endTemps_[running] = static_cast<float>(*temp / 10);
       } else if (kind == 'y') {
         double value = 0;
         if (!TemperatureWord(f, value)) {
@@ -167,8 +169,20 @@ class TopconTranslation {
     Fail("field " + std::to_string(k) + " is missing (" + std::string(raw_) + ").");
     return false;
   }
-  bool Int16Of(std::string_view text, int16_t& out) {
-    if (ToInt16(Val(text), out)) return true;
+  // A whole number of a field; `blank` is what a field left blank gives
+  // (none: the field cannot be left blank, and the record fails naming it).
+  bool Int16Of(std::string_view text, int16_t& out, std::optional<int16_t> blank = std::nullopt,
+               const char* what = "number") {
+    const std::optional<double> value = TakenValue(text);
+    if (!value) {
+      if (blank) {
+        out = *blank;
+        return true;
+      }
+      Fail(std::string(what) + " blank.");
+      return false;
+    }
+    if (ToInt16(*value, out)) return true;
     Fail("number too large (" + std::string(text) + ").");
     return false;
   }
@@ -180,9 +194,11 @@ class TopconTranslation {
   }
   // The SSN of a mark number: the number below 10000, else its last four
   // characters.
+  // A mark number left blank names no mark (never SSN 0).
   bool SsnOf(std::string_view text, int16_t& ssn) {
-    if (Val(text) < 10000) return Int16Of(text, ssn);
-    return Int16Of(text.size() > 4 ? text.substr(text.size() - 4) : text, ssn);
+    const std::optional<double> number = TakenValue(text);
+    if (!number || *number < 10000) return Int16Of(text, ssn, std::nullopt, "SSN");
+    return Int16Of(text.size() > 4 ? text.substr(text.size() - 4) : text, ssn, std::nullopt, "SSN");
   }
   // The running table's entry of running `n`, or a failure.
   bool Running(std::size_t n) {
@@ -275,13 +291,14 @@ class TopconTranslation {
     lowerProbe_ = upperProbe_ = kMissingTemp;
     if (!SsnOf(fields_[3], ssn_)) return;
     float& startTemp = startTemps_[static_cast<std::size_t>(running_)];
-    if (!fields_[7].empty()) startTemp = static_cast<float>(Val(fields_[7]) / 10);
+    if (const std::optional<double> temp = TakenValue(fields_[7])) startTemp = static_cast<float>(*temp / 10);
     if (fields_.size() > 8 && !fields_[8].empty()) {
       if (!CodeOf(fields_[8].substr(0, 1), wind_) || !CodeOf(fields_[8].substr(1), sun_)) return;
     }
     date_ = std::string(MidText(fields_[5], 1, 6));
     time_ = std::string(MidText(fields_[5], 7, 4));
-    if (!Int16Of(fields_[6], rodOnMark_)) return;
+    // A rod on the mark left blank is taken from the defaults, as one of 0.
+    if (!Int16Of(fields_[6], rodOnMark_, int16_t{0})) return;
     if (tempScale_.empty()) tempScale_ = LvlDefaults().cboTempScale;
 
     if (startTemp == kMissingTemp)
@@ -296,7 +313,8 @@ class TopconTranslation {
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp, tempScale_));
       cWritten_ = true;
     }
-    if (rodOnMark_ == 0 && !Int16Of(LvlDefaults().cboRdOnMk, rodOnMark_)) return;
+    // The defaults' box (a typed answer): left empty it gives 0, as it did.
+    if (rodOnMark_ == 0 && !Int16Of(LvlDefaults().cboRdOnMk, rodOnMark_, int16_t{0})) return;
     if (wind_ == -1 && !AskCode("Enter starting wind code\r\nfor running date/time " + DateTime(), wind_))
       return;
     if (sun_ == -1 && !AskCode("Enter starting sun code\r\nfor running date/time " + DateTime(), sun_))
@@ -328,8 +346,7 @@ class TopconTranslation {
       List(ListingRLine(lineNo_, "MISSING DATA ITEMS - " + std::to_string(expected) + " EXPECTED"));
     // A count left blank is none (-1), written blank.
     if (!Need(6)) return false;
-    if (IsBlankField(fields_[5])) s.count = -1;
-    else if (!Int16Of(fields_[5], s.count)) return false;
+    if (!Int16Of(fields_[5], s.count, int16_t{-1})) return false;
     // A field left blank was not measured: no value (the standard error:
     // none, 9.99).
     s.reading = LvlFieldValue(fields_[2]) / 100000;
@@ -364,7 +381,9 @@ class TopconTranslation {
   void CollimationCheck() {
     if (!Need(9)) return;
     Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
-    const double across = Val(fields_[3]);
+    const std::optional<double> taken = TakenValue(fields_[3]);
+    if (!taken) return Fail("collimation check with field 3 blank (" + std::string(raw_) + ").");
+    const double across = *taken;
     if (across == 0) return Fail("collimation check with a zero in field 3 (" + std::string(raw_) + ").");
     // A blank field 4 determined nothing: the C record leaves it blank.
     collimation_ = LvlFieldValue(fields_[4]) * 10 / across;
@@ -391,7 +410,7 @@ class TopconTranslation {
       if (f11.size() > 2) {
         // A temperature left blank ("_31") stays none, and is asked for.
         const std::string_view temp = f11.substr(0, f11.size() - 3);
-        if (!IsBlankField(temp)) endTemp = static_cast<float>(Val(temp) / 10);
+        if (const std::optional<double> t = TakenValue(temp)) endTemp = static_cast<float>(*t / 10);
         if (!CodeOf(f11.substr(f11.size() - 2, 1), wind_) || !CodeOf(f11.substr(f11.size() - 1), sun_))
           return;
       }

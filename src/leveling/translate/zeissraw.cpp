@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "leveling/translate/equipment.h"
@@ -76,6 +77,12 @@ bool NotBlankOrZero(std::string_view text) {
   return !t.empty() && t != "0";
 }
 
+// A temperature field's value, or `held` when the field is blank.
+float TempOr(std::string_view field, float held) {
+  const std::optional<double> value = TakenValue(field);
+  return value ? static_cast<float>(*value) : held;
+}
+
 // Ends the translation; caught at the top.
 struct Stop {};
 // Ends the translation's reading early, as the end of the file does.
@@ -105,9 +112,9 @@ class ZeissTranslation {
         if (pos_ + 4 < lines_.size() && IsStartTempLine(lines_[pos_ + 4])) {
           const std::string& t = lines_[pos_ + 4];
           if (!TrimBlanks(Col(t, 22, 25)).empty()) {
-            if (NotBlankOrZero(Col(t, 22, 26))) temp = static_cast<float>(Val(Col(t, 22, 26)));
+            if (NotBlankOrZero(Col(t, 22, 26))) temp = TempOr(Col(t, 22, 26), temp);
           } else if (!TrimBlanks(Col(t, 9, 12)).empty() && NotBlankOrZero(Col(t, 9, 13))) {
-            temp = static_cast<float>(Val(Col(t, 9, 13)));
+            temp = TempOr(Col(t, 9, 13), temp);
           }
         }
       } else if (Col(line, 9, 11) == "33." || Col(line, 22, 24) == "33.") {
@@ -183,13 +190,29 @@ class ZeissTranslation {
     if (counted) ++lineCount_;
     return line;
   }
-  int16_t Int(std::string_view text) {
+  // A whole number of a field; `blank` when the field is blank.
+  int16_t Int(std::string_view text, int16_t blank) {
+    const std::optional<double> taken = TakenValue(text);
+    if (!taken) return blank;
     int16_t value = 0;
-    if (!ToInt16(Val(text), value)) Fail("number too large (" + std::string(text) + ").");
+    if (!ToInt16(*taken, value)) Fail("number too large (" + std::string(text) + ").");
     return value;
   }
   // A count of measurements; -1 (not given, written blank) when it is blank.
-  int16_t Count(std::string_view text) { return IsBlankField(text) ? int16_t{-1} : Int(text); }
+  int16_t Count(std::string_view text) { return Int(text, -1); }
+  // A rod on the mark; -1 (not known, written blank) when it is blank.
+  int16_t RodOnMark(std::string_view text) { return Int(text, -1); }
+  // A point number; none when it is blank (never SSN 0).
+  std::optional<int16_t> Point(std::string_view text) {
+    if (IsBlankField(text)) return std::nullopt;
+    return Int(text, 0);
+  }
+  // The SSN of the point a B or E record is written for, or a failure when
+  // its number was left blank.
+  int16_t PointSsn() {
+    if (!point_) Fail("SSN blank: the point's number was left blank.");
+    return *point_;
+  }
   // A wind or sun code; -1 (not observed) when it is blank.
   int16_t Code(std::string_view text) {
     int16_t value = 0;
@@ -253,7 +276,7 @@ class ZeissTranslation {
     if (Col(line, 37, 38) == "Rb") return PlainBacksight(line);
     if (Col(line, 37, 38) == "Rf") return PlainForesight(line);
     if (Col(line, 52, 53) == "dz") {
-      point_ = Int(Col(line, 13, 16));
+      point_ = Point(Col(line, 13, 16));
       return;
     }
     if (At(line, 14) == ':' && At(line, 11) == ':') time_ = Hhmm(Col(line, 9, 13));
@@ -269,7 +292,7 @@ class ZeissTranslation {
   }
 
   void M5Measurement(std::string_view line) {
-    point_ = Int(TrimBlanks(Col(line, 26, 29)));
+    point_ = Point(TrimBlanks(Col(line, 26, 29)));
     if (Col(line, 30, 34) == "#####" || At(line, 20) != '1') {
       if (At(line, 20) == '2' && Col(line, 50, 51) == "Db") {
         bsTotal_ = static_cast<float>(LvlFieldValue(Col(line, 59, 66)));
@@ -277,7 +300,7 @@ class ZeissTranslation {
       }
       return;
     }
-    if (Col(line, 33, 34) == "CP") point_ = Int(Col(line, 22, 29));
+    if (Col(line, 33, 34) == "CP") point_ = Point(Col(line, 22, 29));
     else if (Col(line, 33, 35) == "STN") point_ = 0;
     const std::string_view label = Col(line, 50, 51);
     if (label == "Rb") return M5Backsight(line);
@@ -295,7 +318,8 @@ class ZeissTranslation {
     if (IsBlankField(c)) return;
     double angle = 0;
     if (At(line, m5 ? 65 : 49) == '.') {
-      angle = DegToRad(Val(c.size() > 5 ? c.substr(c.size() - 5) : c) / 3600);
+      const std::optional<double> seconds = TakenValue(c.size() > 5 ? c.substr(c.size() - 5) : c);
+      angle = seconds ? DegToRad(*seconds / 3600) : 0;
     } else {
       std::string fault;
       DMSToRad(c, angle, fault);
@@ -393,13 +417,13 @@ class ZeissTranslation {
     runningStart_ = pos_;
     NextRunning();
     if (Col(Peek(2), 18, 19) == "TO") {
-      point_ = Int(TrimBlanks(Col(Consume(true), 26, 29)));
+      point_ = Point(TrimBlanks(Col(Consume(true), 26, 29)));
       time_ = Hhmm(Col(Consume(true), 22, 26));
-      rodOnMark_ = Int(Col(Consume(true), 22, 22));
+      rodOnMark_ = RodOnMark(Col(Consume(true), 22, 22));
       if (!TrimBlanks(Col(Peek(1), 22, 25)).empty() && IsStartTempLine(Peek(1))) {
         const std::string& t = Consume(true);
         float& temp = RunningTemp(running_);
-        if (temp == 0) temp = static_cast<float>(Val(Col(t, 22, 26)));
+        if (temp == 0) temp = TempOr(Col(t, 22, 26), temp);
       }
     } else {
       rodOnMark_ = 1;
@@ -411,14 +435,14 @@ class ZeissTranslation {
   void PlainStart() {
     runningStart_ = pos_;
     NextRunning();
-    point_ = Int(Col(Consume(true), 13, 16));
+    point_ = Point(Col(Consume(true), 13, 16));
     elevation_ = 0;
     time_ = Hhmm(Col(Consume(true), 9, 13));
-    rodOnMark_ = Int(Col(Consume(true), 9, 9));
+    rodOnMark_ = RodOnMark(Col(Consume(true), 9, 9));
     const std::string& t = Peek(1);
     if (NotBlankOrZero(Col(t, 9, 12)) && IsStartTempLine(t)) {
       Consume(true);
-      RunningTemp(running_) = static_cast<float>(Val(Col(t, 9, 13)));
+      RunningTemp(running_) = TempOr(Col(t, 9, 13), RunningTemp(running_));
     }
     runningOpen_ = true;
     bsTotal_ = fsTotal_ = 0;
@@ -435,11 +459,11 @@ class ZeissTranslation {
       const std::string& codes = Consume(true);
       wind_ = Code(Col(codes, 22, 22));
       sun_ = Code(Col(codes, 23, 23));
-      rodOnMark_ = Int(Col(Consume(true), 22, 22));
+      rodOnMark_ = RodOnMark(Col(Consume(true), 22, 22));
       const std::string& t = Peek(1);
       if (Col(t, 22, 25) != "9999" && Col(t, 22, 31) != "Start-Line") {
         Consume(false);
-        if (NotBlankOrZero(Col(t, 22, 23))) endTemp_ = static_cast<float>(Val(Col(t, 22, 26)));
+        if (NotBlankOrZero(Col(t, 22, 23))) endTemp_ = TempOr(Col(t, 22, 26), endTemp_);
       }
     }
     CloseRunning();
@@ -454,11 +478,11 @@ class ZeissTranslation {
     const std::string& codes = Consume(false);
     wind_ = Code(Col(codes, 9, 9));
     sun_ = Code(Col(codes, 10, 10));
-    rodOnMark_ = Int(Col(Consume(false), 9, 9));
+    rodOnMark_ = RodOnMark(Col(Consume(false), 9, 9));
     const std::string& t = Peek(1);
     if (Col(t, 9, 12) != "9999" && Col(t, 9, 18) != "Start-Line") {
       Consume(false);
-      if (NotBlankOrZero(Col(t, 9, 13))) endTemp_ = static_cast<float>(Val(Col(t, 9, 13)));
+      if (NotBlankOrZero(Col(t, 9, 13))) endTemp_ = TempOr(Col(t, 9, 13), endTemp_);
     }
     CloseRunning();
     wind_ = sun_ = -1;
@@ -474,7 +498,7 @@ class ZeissTranslation {
 
   void WriteEnd() {
     runningWithoutEnd_ = false;
-    Write(WriteLvlERecord(lvl_, point_, endTemp_, wind_, sun_, time_, setupCount_,
+    Write(WriteLvlERecord(lvl_, PointSsn(), endTemp_, wind_, sun_, time_, setupCount_,
                           bsTotal_ - fsTotal_, bsTotal_ + fsTotal_, elevation_, probesObserved_,
                           MeanOverTaken(lowerSum_, lowerCount_).value_or(kLvlNoValue),
                           MeanOverTaken(upperSum_, upperCount_).value_or(kLvlNoValue), rodOnMark_));
@@ -502,7 +526,7 @@ class ZeissTranslation {
       wind_ = Code(std::string_view(codes).substr(0, 1));
       sun_ = Code(codes.size() > 1 ? std::string_view(codes).substr(1, 1) : std::string_view());
     }
-    Write(WriteLvlBRecord(lvl_, observer_, observer_, point_, RunningTemp(running_), wind_, sun_,
+    Write(WriteLvlBRecord(lvl_, observer_, observer_, PointSsn(), RunningTemp(running_), wind_, sun_,
                           time_, date_, 1, height_, probesObserved_));
     runningOpen_ = false;
   }
@@ -539,7 +563,7 @@ class ZeissTranslation {
   void PlainBacksight(std::string_view line) {
     next_ = Peek(1);
     if (Repeated(1)) return;
-    point_ = Int(Col(line, 13, 16));
+    point_ = Point(Col(line, 13, 16));
     bs_.reading = LvlFieldValue(Col(line, 43, 50));
     if (Col(line, 52, 53) == "HD") {
       bs_.distance = static_cast<float>(LvlFieldValue(Col(line, 60, 66)));
@@ -617,7 +641,7 @@ class ZeissTranslation {
       ProbePair(ProbeTemp(Col(next_, 12, 16)), ProbeTemp(Col(next_, 18, 22)));
       next_ = {};
     }
-    point_ = Int(Col(line, 13, 16));
+    point_ = Point(Col(line, 13, 16));
     fs_.reading = LvlFieldValue(Col(line, 43, 50));
     if (Col(line, 52, 53) == "HD") {
       fs_.distance = static_cast<float>(LvlFieldValue(Col(line, 60, 66)));
@@ -632,11 +656,11 @@ class ZeissTranslation {
   }
 
   void ElevationLine(std::string_view line) {
-    point_ = Int(Col(afterNext_, 26, 29));
+    point_ = Point(Col(afterNext_, 26, 29));
     next_ = Peek(1);
     afterNext_ = Peek(2);
     elevation_ = LvlFieldValue(Col(line, 99, 112));
-    if (At(afterNext_, 96) == 'Z') point_ = Int(Col(afterNext_, 26, 29));
+    if (At(afterNext_, 96) == 'Z') point_ = Point(Col(afterNext_, 26, 29));
   }
 
   std::vector<std::string> lines_;
@@ -654,7 +678,8 @@ class ZeissTranslation {
   bool probesObserved_ = false;
   long running_ = 0;
   std::string observer_, height_, tempScale_, date_, previousDate_, time_;
-  int16_t point_ = 0, wind_ = -1, sun_ = -1, rodOnMark_ = 0;
+  std::optional<int16_t> point_;
+  int16_t wind_ = -1, sun_ = -1, rodOnMark_ = 0;
   bool runningOpen_ = false, iWritten_ = false, cWritten_ = false;
   double collimation_ = 0, elevation_ = 0, sightElevation_ = 0;
   struct Sight {

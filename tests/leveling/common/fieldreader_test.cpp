@@ -63,18 +63,11 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/products/newminusold.cpp", 3},  // the list items' own SSNs; a typed answer
     {"leveling/refraction/astro.cpp", 1},  // a number formatted here (the Julian date's text)
     {"leveling/refraction/sunmoon.cpp", 1},  // typed answer (GMT offset), checked there
-    {"leveling/translate/equipment.cpp", 8},
-    {"leveling/translate/fieldutils.cpp", 2},
-    {"leveling/translate/hgflist.cpp", 7},
-    {"leveling/translate/leicagsi.cpp", 8},
-    {"leveling/translate/leveldefaults.cpp", 2},
-    {"leveling/translate/loopmark.cpp", 4},
-    {"leveling/translate/lvlrecord.cpp", 7},
-    {"leveling/translate/predicttemps.cpp", 2},
-    {"leveling/translate/rawtranslate.cpp", 3},
-    {"leveling/translate/tdsraw.cpp", 5},
-    {"leveling/translate/topconraw.cpp", 8},
-    {"leveling/translate/zeissraw.cpp", 8},
+    {"leveling/translate/equipment.cpp", 3},  // Rods.dat constants: their readers take no "none" yet
+    {"leveling/translate/leveldefaults.cpp", 2},  // the dialog's boxes, an empty one 0 as its check says
+    {"leveling/translate/loopmark.cpp", 1},  // typed answer
+    {"leveling/translate/lvlrecord.cpp", 1},  // number formatted here
+    {"leveling/translate/rawtranslate.cpp", 1},  // typed answer, checked as a number
 };
 
 }  // namespace

@@ -321,6 +321,41 @@ TEST_F(EquipmentTest, RodCalibration) {
   }
 }
 
+// A calibration value left blank, or a graduation between two lines that
+// none gives, has no calibrated position: the correction is refused as for
+// a graduation outside the list (it was taken as a position of 0 m, a
+// correction of -0.5 m). A blank index places nothing (it placed the line
+// at graduation 0).
+TEST_F(EquipmentTest, ABlankCalibrationValueIsNoPosition) {
+  std::string blankValue = CalLine("RCL", 98, {490000, 495000, 500020, 505000, 510000, 515000, 520000});
+  blankValue.replace(7 + 11 * 2, 7, "       ");  // graduation 100
+  pvtest::WriteBytes(support_ / "12345XXX.LST",
+                     "CAL  12345   \r\n" + blankValue + "\r\n" +
+                         CalLine("RCL", 112, {560000, 565000, 570000, 575000, 580000, 585000, 590000}) + "\r\n");
+  double corr = 9;
+  std::string err;
+  const struct {
+    int graduation;
+    const char* err;
+  } cases[] = {
+      {100, "Graduation 100 is not in the calibration list of rod 12345!"},
+      {106, "Graduation 106 is not in the calibration list of rod 12345!"},  // none of the lines
+      {101, ""},                                                             // control
+      {112, ""},
+  };
+  for (const auto& c : cases) {
+    ReadRodCalibration(1, "12345", 0.0, c.graduation, "L", corr, err);
+    EXPECT_EQ(err, c.err) << c.graduation;
+  }
+  EXPECT_NEAR((ReadRodCalibration(1, "12345", 0.0, 101, "L", corr, err), corr), 0.0, 1e-12);
+
+  std::string blankIndex = CalLine("RCL", 98, {490000, 495000, 500020, 505000, 510000, 515000, 520000});
+  blankIndex.replace(3, 4, "    ");
+  pvtest::WriteBytes(support_ / "54321XXX.LST", "CAL  54321   \r\n" + blankIndex + "\r\n");
+  ReadRodCalibration(2, "54321", 0.0, 0, "L", corr, err);
+  EXPECT_EQ(err, "Graduation index blank (columns 4-7) in line 2 of the rod calibration file!");
+}
+
 TEST_F(EquipmentTest, MissingEquipmentReport) {
   pvtest::WriteBytes(support_ / "Rods.dat", RodLine("301", "R1", "MT") + "\r\n");
   pvtest::WriteBytes(support_ / "inst.dat", InstLine("201", "I1") + "\r\n");

@@ -120,6 +120,24 @@ TEST_F(FieldUtilsTest, DRecordsBecomeSRecords) {
   std::string noDist = d;
   noDist.replace(5, 5, "     ");
   EXPECT_EQ(DRecordToSLine(noDist), "S  7 1.23456  3 5.00       1.65432  2 1.20 44.80  21.3  20.1");
+  // A setup number, count or standard error left blank stays blank (they
+  // were written " 0", " 0" and "0.00").
+  const struct {
+    int col, width;
+    const char* s;
+  } blanks[] = {
+      {3, 2, "S    1.23456  3 5.00 45.20 1.65432  2 1.20 44.80  21.3  20.1"},
+      {71, 2, "S  7 1.23456    5.00 45.20 1.65432  2 1.20 44.80  21.3  20.1"},
+      {74, 3, "S  7 1.23456  3      45.20 1.65432  2 1.20 44.80  21.3  20.1"},
+      {78, 2, "S  7 1.23456  3 5.00 45.20 1.65432    1.20 44.80  21.3  20.1"},
+      {81, 3, "S  7 1.23456  3 5.00 45.20 1.65432  2      44.80  21.3  20.1"},
+  };
+  for (const auto& b : blanks) {
+    std::string blanked = d;
+    blanked.replace(static_cast<std::size_t>(b.col - 1), static_cast<std::size_t>(b.width),
+                    static_cast<std::size_t>(b.width), ' ');
+    EXPECT_EQ(DRecordToSLine(blanked), b.s) << "columns from " << b.col;
+  }
 
   const std::string s = Columns({{1, "S  1"}, {6, "1.00000"}});
   const std::string path = File("LINE1.lvl", "I head\r\n" + d + "\r\n" + s + "\r\n");

@@ -285,5 +285,72 @@ TEST_F(HgfListTest, BlankFieldsAreNoValue) {
   EXPECT_EQ(translate(c4, b4, blank(s1, 19, 24)), Blanked(Blanked(given, "S  1", 6, 26), "E ", 53, 57));
 }
 
+// Half-centimetre rods: a high reading or a rod constant left blank makes
+// no standard error for the sight that needs it (it was made with 0: 1066.85
+// mm for the backsight below, 1068.09 for the foresight), the blank constant
+// listed once; a stadia factor left blank makes no sight distance (0.00)
+// and no running imbalance, and is listed once. Each beside the same list with the field given.
+TEST_F(HgfListTest, BlankHighReadingsConstantsAndStadiaFactorMakeNone) {
+  using rawtest::Blanked;
+  const auto translate = [&](const std::string& e3, const std::string& s1) {
+    Hgf(e3 + B4("1", "  2") + s1 + S2("  2", "100.0", "130.00", "040.0", "050.00", "431.56", "352.12"));
+    Translate();
+    EXPECT_EQ(ErrMsg, "");
+    return Lvl();
+  };
+  const std::string s1 = S2("  1", "100.0", "130.00", "040.0", "050.00", "431.56", "352.12");
+  const std::string e3 = E3("HC", "301.55", "302.10");
+  const std::string given = translate(e3, s1);
+  EXPECT_FALSE(std::filesystem::exists(err));
+  EXPECT_EQ(translate(e3, S2("  1", "100.0", "130.00", "040.0", "050.00", "", "352.12")),
+            Blanked(Blanked(given, "S  1", 17, 20), "S  1", 62, 68));
+  EXPECT_FALSE(std::filesystem::exists(err));
+  // Rod 2's constant blank: setup 1's foresight and setup 2's backsight.
+  std::string noConst = Blanked(Blanked(given, "S  1", 39, 42), "S  2", 17, 20);
+  noConst.replace(noConst.find("302.10 HC"), 6, "      ");  // the I record's constant too
+  EXPECT_EQ(translate(E3("HC", "301.55", "      "), s1), noConst);
+  EXPECT_EQ(Listing(), "Line 3: rod constant blank: no standard error made with it.\r\n");
+  std::string noFactor = e3;
+  noFactor.replace(19, 3, "   ");
+  EXPECT_EQ(translate(noFactor, s1),
+            Blanked(Blanked(Blanked(Blanked(Blanked(given, "S  1", 22, 26), "S  1", 44, 48), "S  2", 22, 26),
+                            "S  2", 44, 48),
+                    "E ", 53, 57)
+                .replace(given.find("I 222 123456   100"), 18, "I 222 123456      "));
+  EXPECT_EQ(Listing(), "Line 3: stadia factor blank: the sight distances are left blank.\r\n");
+}
+
+// An SSN, a setup number or a count of setups left blank names no mark and
+// no setup (it was written SSN 0, setup 0, or the running was never
+// closed): the translation stops naming the line and the columns.
+TEST_F(HgfListTest, ABlankSsnOrSetupNumberStops) {
+  const std::string b4 = B4("1", "  2");
+  const std::string s1 = S2("  1", "125.0", "131.55", "048.0", "054.20"),
+                    s2 = S2("  2", "100.0", "110.00", "080.0", "085.00");
+  const auto blank = [](std::string rec, int first, int last) {
+    for (int c = first; c <= last; ++c) rec[static_cast<std::size_t>(c - 1)] = ' ';
+    return rec;
+  };
+  const struct {
+    std::string b, s;
+    const char* failure;
+  } cases[] = {
+      {blank(b4, 15, 18), s1, "Line 2: number blank (columns 15-18)."},
+      {blank(b4, 62, 65), s1, "Line 2: number blank (columns 62-65)."},
+      {blank(b4, 102, 104), s1, "Line 2: number blank (columns 102-104)."},
+      {b4, blank(s1, 9, 11), "Line 3: number blank (columns 9-11)."},
+  };
+  for (const auto& c : cases) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    Hgf(E3("CM") + c.b + c.s + s2);
+    Translate();
+    EXPECT_EQ(ErrMsg, c.failure);
+    EXPECT_EQ(Lvl(), "old\r\n");
+  }
+  Hgf(E3("CM") + b4 + s1 + s2);
+  Translate();
+  EXPECT_EQ(ErrMsg, "");
+}
+
 }  // namespace
 }  // namespace hgftest

@@ -612,6 +612,28 @@ TEST_F(LeicaGsiTest, BlankWordsAreNoValue) {
   *std::find(blankProbes.begin(), blankProbes.end(), Probes(235, 187)) =
       Code(33, {WBlank("42...."), WBlank("43....")});
   EXPECT_EQ(translate(blankProbes), Blanked(Blanked(probes, "S  1", 50, 60), "E ", 77, 87));
+
+  // A rod on the mark left blank, at the start or at the end, and a count
+  // word with its data blank are none (they were written 0 and " 0").
+  EXPECT_EQ(translate(with(kStart, Code(11, {W("42....", 815), WBlank("43...."), W("44....", 215)}))),
+            Blanked(out, "B ", 64, 64));
+  EXPECT_EQ(translate(with(kEnd, Code(99, {W("42....", 1430), WBlank("43...."), W("44....", 182),
+                                           W("45....", 12)}))),
+            Blanked(out, "E ", 91, 91));
+  EXPECT_EQ(translate(with(Sight(12, "331", 25300, 123456, 3, 20),
+                           Meas(12, {W("32...0", 25300), W("331..8", 123456), WBlank("390..0"), W("391..8", 20)}))),
+            Blanked(out, "S  1", 14, 15));
+
+  // The running's first point with its ID left blank names no mark (it was
+  // written SSN 0): the translation stops naming the line, nothing written.
+  std::vector<std::string> noPoint = given;
+  for (std::string& line : noPoint)
+    if (line.rfind(W("110001", 12), 0) == 0) line.replace(0, 16, WBlank("110001"));
+  pvtest::WriteBytes(lvl, "old\r\n");
+  Raw(noPoint);
+  Translate();
+  EXPECT_EQ(ErrMsg.rfind("Line 6: SSN blank: the point ID of line 6 was left blank.", 0), 0u) << ErrMsg;
+  EXPECT_EQ(Lvl(), "old\r\n");
 }
 
 // A second sight whose reading or deviation word is blank: the mean is over

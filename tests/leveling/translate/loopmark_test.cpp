@@ -204,6 +204,29 @@ TEST_F(LoopmarkTest, BlankTokensAreNoValue) {
   EXPECT_EQ(translate(none, 15), Blanked(given, "E ", 34, 38));
   EXPECT_EQ(translate(none, 16), Blanked(given, "E ", 40, 40));
   EXPECT_EQ(translate(none, 19), Blanked(given, "B ", 48, 50));
+
+  // An SSN or setup number left blank names no mark and no setup (it was
+  // written SSN 0, setup 0): the translation stops naming the token, and
+  // nothing is written.
+  const struct {
+    std::size_t headAt, tailAt;
+    const char* message;
+  } stops[] = {
+      {7, none, "Line 1: token 8 is blank."},
+      {none, 0, "Line 1: token 24 is blank."},
+      {none, 14, "Line 1: token 38 is blank."},
+  };
+  for (const auto& stop : stops) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    std::vector<std::string> head = Head(), rest = tail;
+    if (stop.headAt < head.size()) head[stop.headAt] = "\"\"";
+    if (stop.tailAt < rest.size()) rest[stop.tailAt] = "\"\"";
+    List(head, rest);
+    prompts->textAnswers = {"7"};
+    Translate();
+    EXPECT_EQ(ErrMsg, stop.message);
+    EXPECT_EQ(Lvl(), "old\r\n");
+  }
 }
 
 }  // namespace

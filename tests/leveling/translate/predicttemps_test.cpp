@@ -430,6 +430,11 @@ TEST_F(PredictTempsTest, SectionWithBlankInputsIsListedAndLeft) {
       {blanked(b, 42, 46), e, "start temperature blank"},
       {b, blanked(e, 34, 38), "end temperature blank"},
       {b, ERec(""), "end temperature blank"},
+      // A time without its minutes, a date without its day: the part given
+      // was read with the blank one as 0 (12:00, the 0th of the month).
+      {blanked(b, 54, 55), e, "starting time blank"},
+      {b, blanked(e, 46, 47), "ending time blank"},
+      {blanked(b, 61, 62), e, "running date blank"},
   };
   for (const Row& row : rows) {
     const std::string file = Crlf({kI, row.b, kS, row.e});
@@ -443,6 +448,23 @@ TEST_F(PredictTempsTest, SectionWithBlankInputsIsListedAndLeft) {
     EXPECT_EQ(count, 1) << row.listed;
     EXPECT_EQ(pvtest::ReadBytes(strErrFileName),
               "Section from SSN 12 to SSN 345 not predicted: " + row.listed + "\r\n");
+  }
+  // An SSN left blank names no mark (it was looked up as SSN 0, "Position
+  // of  0 not found!").
+  const Row ssnRows[] = {
+      {blanked(b, 11, 14), e, "Section from SSN (blank) to SSN 345 not predicted: starting SSN blank"},
+      {b, blanked(e, 3, 6), "Section from SSN 12 to SSN (blank) not predicted: ending SSN blank"},
+  };
+  for (const Row& row : ssnRows) {
+    const std::string file = Crlf({kI, row.b, kS, row.e});
+    pvtest::WriteBytes(lvl, file);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    EXPECT_EQ(Run(count, msg, missing), file) << row.listed;
+    EXPECT_TRUE(missing) << row.listed;
+    EXPECT_EQ(count, 1) << row.listed;
+    EXPECT_EQ(pvtest::ReadBytes(strErrFileName), row.listed + "\r\n");
   }
   // Given, the section is predicted.
   pvtest::WriteBytes(lvl, Crlf({kI, b, kS, e}));

@@ -232,6 +232,10 @@ TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
   Support("Observers.txt", "-01 9.99 Out Of Range\r\n");
   Translate();
   EXPECT_EQ(ErrMsg, "Unable to open Observers.txt file!");
+  // A line whose number is blank names no observer: it filled observer 0.
+  Support("Observers.txt", "007 1.55 John Quincy Public\r\n    1.70 No Number\r\n");
+  Translate();
+  EXPECT_EQ(ErrMsg, "Unable to open Observers.txt file!");
   std::filesystem::remove(raw);
   Support("Observers.txt", "");
   Translate();
@@ -307,6 +311,24 @@ TEST_F(TdsRawTest, BlankFieldsAreNoValue) {
   EXPECT_EQ(translate(2, "--02,A12345,,R1001,R1002"), Blanked(given, "C ", 28, 33));
   // A sight group of blank readings alone: no reading, no difference.
   EXPECT_EQ(translate(10, "LB,TP1,x,x,,HD24.80"), Blanked(Blanked(given, "S  1", 28, 42), "E ", 66, 75));
+  // A rod on the mark left blank is none (it was written 0).
+  EXPECT_EQ(translate(20, "--99,1430,,18.5,31"), Blanked(given, "E ", 91, 91));
+
+  // An SSN left blank names no mark (it was written SSN 0): the translation
+  // stops naming the line, and nothing is written.
+  const std::pair<std::size_t, std::string> stops[] = {
+      {3, "SP,PN"},
+      {18, "--FS to Benchmark  SSN:     "},
+  };
+  for (const auto& [at, line] : stops) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    std::vector<std::string> lines = kRunning;
+    lines[at] = line;
+    Raw(lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, "Line " + std::to_string(at + 1) + ": SSN blank.") << line;
+    EXPECT_EQ(Lvl(), "old\r\n");
+  }
 }
 
 }  // namespace

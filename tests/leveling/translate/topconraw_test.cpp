@@ -243,6 +243,11 @@ TEST_F(TopconRawTest, UnixFileReadAsItStandsAndRefusals) {
            {{"g,1,2"}, "Line 1: field 6 is missing (g,1,2)."},
            {{"b,1,2,0012,x,2606120815,77777,215,21", "g"}, "Line 1: number too large (77777)."},
            {{"a,1,2,3,4,5,1_1000,7,8", "g"}, "Line 1: Observer number 1000 is outside 0-999."},
+           // A mark number left blank names no mark (it was written SSN 0);
+           // a collimation check's field 3 blank is no divisor (it was told
+           // a zero).
+           {{"b,1,2,,x,2606120815,1,215,21", "g"}, "Line 1: SSN blank."},
+           {{"n,1,2,,2,x,x,1,x,2606120700", "g"}, "Line 1: collimation check with field 3 blank (n,1,2,,2,x,x,1,x,2606120700)."},
            {{}, raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."},
        }) {
     Raw(c.lines);

@@ -532,6 +532,21 @@ TEST_F(ZeissBlankFieldTest, StartTemperatureOnlyFromATemperatureLine) {
 
 // An adjustment line whose collimation is blank determined nothing: the
 // collimation is asked for, as when the file has none.
+// A rod on the mark left blank at the running's end was written 0 in the
+// E record; a running's closing point whose number is left blank was
+// written SSN 0: the translation stops naming the line, nothing written.
+TEST_F(ZeissBlankFieldTest, BlankRodOnMarkIsNoneAndABlankPointNumberStops) {
+  EXPECT_EQ(Of(With(23, M5("TO", {}))), rawtest::Blanked(kExpectedM5, "E ", 91, 91));
+
+  std::vector<std::string> lines = With(17, M5Reading("    ", "08:24:00", "2", "Rf", "1.00000", "21.000", "0.00001"));
+  lines[19] = M5("KD2", {{50, "Db"}, {61, "45.300"}, {84, "45.800"}});
+  pvtest::WriteBytes(lvl, "old\r\n");
+  Raw(lines);
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 21: SSN blank: the point's number was left blank.");
+  EXPECT_EQ(Lvl(), "old\r\n");
+}
+
 TEST_F(ZeissBlankFieldTest, BlankCollimationIsAskedFor) {
   std::vector<std::string> lines = {M5("TO", {{22, "Adjustment"}, {50, "c_"}})};
   lines.insert(lines.end(), kM5.begin() + 8, kM5.end());
