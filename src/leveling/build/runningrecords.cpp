@@ -167,7 +167,7 @@ class Deriver {
     curB_ = line;
     n_ = 0;
     dH_ = 0;
-    dHTaken_ = readingsTaken_ = true;
+    dHTaken_ = readingsTaken_ = distancesTaken_ = true;
     setupReduced_ = false;
     sb_ = sf_ = 0;
     const std::string observer = Col(line, 3, 3);
@@ -183,6 +183,7 @@ class Deriver {
     if (TrimBlanks(line).size() > 70) {
       lowerProbe_ = Value(line, 71, 3) * 100;
       upperProbe_ = Value(line, 75, 3) * 100;
+      upperProbeTaken_ = !IsBlankField(Col(line, 75, 3));
       predicted_ = Col(line, 79, 1) == "P";
     }
     if (changed_) {
@@ -251,6 +252,9 @@ class Deriver {
 
   void RecordS(const std::string& line) {
     const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
+    // A distance left blank was not measured: the running has no sums or
+    // length, nor a refraction made from its sights.
+    if (IsBlankField(Col(line, 22, 5)) || IsBlankField(Col(line, 44, 5))) distancesTaken_ = false;
     AddSetup(bsDistance, fsDistance);
     setupReduced_ = true;
     const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
@@ -389,7 +393,8 @@ class Deriver {
     }
     r.At("AvgHtOfInst", hiText_);
     if (lowerProbe_ > 0) {
-      r.At("UpperProbeHt", PadFormat(upperProbe_, "000"));
+      // A height left blank was not measured: no written 0 cm.
+      if (upperProbeTaken_) r.At("UpperProbeHt", PadFormat(upperProbe_, "000"));
       r.At("LowerProbeHt", PadFormat(lowerProbe_, "000"));
     }
     if (collimation_) r.At("TanOfCollError", PadFormat(*collimation_, "#.000"));
@@ -411,11 +416,13 @@ class Deriver {
     r.At("NumberOfSetups", PadFormat(n_, "##0"));
     if (!blnCollApplied) {
       r.At("StadiaIntervalCode", Col(curI_, 20, 1));
-      r.At("SumOfBSStadia", PadFormat(ssb_ * 10, "#####"));
-      r.At("SumOfFSStadia", PadFormat(ssf_ * 10, "#####"));
+      if (distancesTaken_) {
+        r.At("SumOfBSStadia", PadFormat(ssb_ * 10, "#####"));
+        r.At("SumOfFSStadia", PadFormat(ssf_ * 10, "#####"));
+      }
     } else {
       r.At("DistanceUnits", "KM");
-      r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
+      if (distancesTaken_) r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
     }
     r.At("ElevationUnits", "MT");
     // No difference (a reading left blank) is written blank, as are the
@@ -445,7 +452,7 @@ class Deriver {
     r.At("TemperatureCode", predicted_ ? "P" : "O");
     // The partial refraction is made from the readings: none when one was
     // left blank.
-    if (pLast_ != 0 && readingsTaken_) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
+    if (pLast_ != 0 && readingsTaken_ && distancesTaken_) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
     out_.records.push_back(r.text());
   }
 
@@ -470,6 +477,8 @@ class Deriver {
   // No reading of a setup (S) or setup summary (D) was left blank: the
   // partial refraction is made from them.
   bool readingsTaken_ = true;
+  bool distancesTaken_ = true;  // every sight distance of the running was given
+  bool upperProbeTaken_ = false;
   float tl_ = 0, tu_ = 0, rc_ = 0;
   double pr_ = 0, pLast_ = 0;
   std::string startTemp_;

@@ -515,7 +515,7 @@ class LvlRun {
     intSetupCount = intProbeSetupCount = 0;
     dblSumBSDist = dblSumFSDist = 0;
     dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
-    blnReadingBlank = false;
+    blnReadingBlank = blnDistanceBlank = false;
     sngGradient = 0;
     blnRunningOpen = true;
     blnPredictHint = source != "O";
@@ -653,10 +653,14 @@ class LvlRun {
     else if (setupNo != intSetupCount + 1)
       Finding(Span(2, 4), "Error-Setup number out of sequence and/or setup missing");
     SightRows(rec, 14, 17, "backsight");
-    const double bsDist = Val(Cols(rec, 22, 26)), fsDist = Val(Cols(rec, 44, 48));
-    if (bsDist == 0) Finding(Span(22, 26), "Error-Backsight distance zero");
+    // A distance left blank was not measured (no sight of 0 m): listed, and
+    // neither the setup's imbalance nor the running's sums are made from it.
+    const std::optional<double> bsTaken = TakenValue(Cols(rec, 22, 26)), fsTaken = TakenValue(Cols(rec, 44, 48));
+    const double bsDist = bsTaken.value_or(0), fsDist = fsTaken.value_or(0);
+    if (!bsTaken || !fsTaken) blnDistanceBlank = true;
+    if (bsDist == 0) Finding(Span(22, 26), bsTaken ? "Error-Backsight distance zero" : "Error-Backsight distance blank");
     SightRows(rec, 36, 39, "foresight");
-    if (fsDist == 0) Finding(Span(44, 48), "Error-Foresight distance zero");
+    if (fsDist == 0) Finding(Span(44, 48), fsTaken ? "Error-Foresight distance zero" : "Error-Foresight distance blank");
 
     ++intSetupCount;
     GrowTo(sngSetupUpperTemp, static_cast<std::size_t>(intSetupCount) + 1);
@@ -668,7 +672,7 @@ class LvlRun {
 
     SightLengthRow(rec, 22, bsDist, "Backsight");
     SightLengthRow(rec, 44, fsDist, "Foresight");
-    if (std::fabs(bsDist - fsDist) > sngSetupImbalance)
+    if (bsTaken && fsTaken && std::fabs(bsDist - fsDist) > sngSetupImbalance)
       Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(bsDist - fsDist, "##0.00") +
                                 ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
     // A reading left blank was not taken (no reading of 0): listed, and the
@@ -785,7 +789,7 @@ class LvlRun {
     const double runImbalance = dblSumBSDist - dblSumFSDist;
     if (Blank(imbalance))
       Finding(Span(53, 57), "Error-Running imbalance blank");
-    else if (std::fabs(Val(imbalance) - runImbalance) > 0.2)
+    else if (!blnDistanceBlank && std::fabs(Val(imbalance) - runImbalance) > 0.2)
       Finding(Span(53, 57), "Error-Running imbalance (" + TrimBlanks(imbalance) +
                                 ") does not check setup data (" + FormatNumber(runImbalance, "##0.0") + ")");
     else if (std::fabs(Val(imbalance)) > sngRunImbalance)
@@ -795,7 +799,7 @@ class LvlRun {
     const double runDistance = dblSumBSDist + dblSumFSDist;
     if (Val(length) <= 0)
       Finding(Span(59, 64), "Error-Invalid section length");
-    else if (std::fabs(Val(length) - runDistance) > 0.2)
+    else if (!blnDistanceBlank && std::fabs(Val(length) - runDistance) > 0.2)
       Finding(Span(59, 64), "Error-Running distance (" + TrimBlanks(length) +
                                 ") does not check setup data (" + FormatNumber(runDistance, "###0.00") + ")");
     const std::string_view elevDiff = Cols(rec, 66, 75);
@@ -824,7 +828,7 @@ class LvlRun {
                 lngSetupLine[i]);
     }
     dblSumBSDist = dblSumFSDist = dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
-    blnReadingBlank = false;
+    blnReadingBlank = blnDistanceBlank = false;
     intStartPoint = 0;
     intSetupCount = intProbeSetupCount = 0;
     blnRunningOpen = false;
@@ -845,6 +849,7 @@ class LvlRun {
   bool blnRunningOpen = false;
   bool blnPredictHint = true;
   bool blnReadingBlank = false;  // a setup of the running left a reading blank
+  bool blnDistanceBlank = false;  // a setup of the running left a distance blank
   std::string strInstRecord, strBRecord, strTempScale;
   std::optional<float> sngCollTemp = 0.0f;  // none when the C record left it blank
   std::string strLastCollDate, strLastInstSerial, strLastRod1Serial, strLastRod2Serial;
