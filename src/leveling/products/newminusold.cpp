@@ -280,7 +280,14 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
     } else if (code == "13" || code == "14") {
       obs.continuation += "\r\n" + TrimBlanks(MidText(line, 11, -1));
     } else if (code == "30") {
-      const double v = Val(MidText(line, 11, 4));
+      // A point number left blank is no mark (no mark 0): the record is
+      // left out, and named.
+      const std::optional<double> point = TakenValue(MidText(line, 11, 4));
+      if (!point) {
+        obs.blankPoint.push_back(TrimBlanks(MidText(line, 1, 6)));
+        continue;
+      }
+      const double v = *point;
       if (v < 0 || v > 9999) continue;
       const int s = static_cast<int>(v);
       const std::size_t i = static_cast<std::size_t>(s);
@@ -373,6 +380,8 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   };
 
   std::string notes;
+  for (const std::string& seq : obs.blankPoint)
+    notes += "*30* record " + seq + ": point number blank (columns 11-14); the record is left out.\r\n";
   PilvorIndex published;
   if (std::string why = published.Load(); !why.empty()) {
     writeReport(NmoTitleBlock(report));

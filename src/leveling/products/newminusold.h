@@ -41,6 +41,9 @@ struct NmoObservations {
   // Per SSN: "" when its *30* gives the field elevation, else the sequence
   // number (columns 1-6) of the *30* record that left it blank.
   std::vector<std::string> blankElevation;
+  // The sequence numbers of the *30* records that left the point number
+  // blank (left out).
+  std::vector<std::string> blankPoint;
   std::vector<int> listed;       // SSNs of the *30* records, first appearance
   // The parts of the job, one per *10* record in file order: each one's
   // order and class (its misclosure factor is read when a report needs
@@ -117,7 +120,8 @@ struct NewMinusOldSteps {
   std::function<void(int value)> progressSet;
   std::function<void()> progressHide;
   // Set to what the report left out, one line each ("" when nothing): a
-  // chosen mark whose *30* record left its field elevation blank.
+  // *30* record that left its point number blank, a chosen mark whose *30*
+  // record left its field elevation blank.
   std::string* notes = nullptr;
 };
 

@@ -17,15 +17,19 @@
 #include <vector>
 
 #include "../check/checkstate.h"
+#include "leveling/build/elevcompare.h"
 #include "leveling/build/runningrecords.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "leveling/products/newminusold.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
+#include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/prompts.h"
 #include "store/programwide.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
@@ -222,6 +226,12 @@ const Alike kAlike[] = {
     {"B lower probe height", "Import .lvl",
      "the equipment record gives the probe heights only with a lower probe height above 0: a blank and a "
      "0 both leave them out, and no number is written"},
+    {"*41* starting point", "New-minus-old",
+     "a running from or to a point left blank (or 0, no mark) joins no mark: the marks are NOT CONNECTED "
+     "and no number is written (the observation-file check names the blank)"},
+    {"*41* ending point", "New-minus-old",
+     "a running from or to a point left blank (or 0, no mark) joins no mark: the marks are NOT CONNECTED "
+     "and no number is written (the observation-file check names the blank)"},
 };
 bool IsAlike(const std::string& field, const std::string& product) {
   for (const Alike& a : kAlike)
@@ -240,8 +250,8 @@ int TimesNamed(const std::string& messages, int line, long seq) {
     const bool listed = m.rfind(lineNo.str() + " ", 0) == 0;
     const bool bok = m.find(".bok line " + std::to_string(line)) != std::string::npos &&
                      m.find(".bok line " + std::to_string(line) + "0") == std::string::npos;
-    char six[8];
-    std::snprintf(six, sizeof six, "%06ld", seq);
+    const std::string digits = std::to_string(seq);
+    const std::string six = std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
     const bool bySeq = seq > 0 && m.find(six) != std::string::npos;
     const bool byLine = seq > 0 && m.find("Line " + std::to_string(line) + " ") != std::string::npos;
     if (listed || bok || bySeq || byLine) ++n;
@@ -354,6 +364,55 @@ class BlankJobTest : public ProgramStateTest {
     return o;
   }
 
+  // Compare Elevations (without a description project): the rows as shown.
+  Output CompareElevations(const Lines& obs) {
+    Prepare();
+    const fs::path path = dir_ / "line5.hgz";
+    pvtest::WriteBytes(path, JoinCrLf(obs));
+    ElevList list;
+    Output o;
+    o.messages = BuildElevList(path.string(), list) + "\r\n" + list.notes;
+    for (const ElevRow& r : list.rows)
+      o.files += r.line + "|" + r.ssn + "|" + r.hgz + "|" + r.newElev + "|" + r.des + "|" + r.newDes + "\r\n";
+    o.files += list.mean.desig + "|" + list.mean.newDes + "|" + std::to_string(list.NumCompared);
+    return o;
+  }
+
+  // New-minus-old of both marks against their published elevations (the
+  // extraction file of the scratch folder): the report and what it left out.
+  Output NewMinusOld(const Lines& obs) {
+    Prepare();
+    const fs::path path = dir_ / "line5.hgz";
+    pvtest::WriteBytes(path, JoinCrLf(obs));
+    strVertObsFileName = path.string();
+    strNmoFileName = (dir_ / "line5.nmo").string();
+    fs::remove(strNmoFileName);
+    fs::create_directories(ScratchFolder());
+    pvtest::WriteBytes(ScratchFolder() / "Pilvor.tmp", At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
+                                                          At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    strSectionMisclosure = "4.0";
+    ScriptedPrompts prompts;
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+    NewMinusOldSteps steps;
+    steps.prompts = &prompts;
+    steps.selectMarks = [](const std::string&, const std::vector<std::pair<std::string, bool>>& items,
+                           std::vector<std::string>& chosen) {
+      for (const auto& item : items) chosen.push_back(item.first);
+      return true;
+    };
+    steps.progressShow = [](int) {};
+    steps.progressSet = [](int) {};
+    steps.progressHide = [] {};
+    std::string ErrMsg, notes;
+    steps.notes = &notes;
+    CompareNewMinusOld(ErrMsg, steps);
+    Output o;
+    o.files = fs::exists(strNmoFileName) ? pvtest::ReadBytes(strNmoFileName) : "";
+    o.messages = ErrMsg + "\r\n" + notes;
+    for (const auto& a : prompts.asked) o.messages += "\r\n" + a.kind + ": " + a.text;
+    return o;
+  }
+
   fs::path home_, dir_;
 };
 
@@ -424,6 +483,82 @@ TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
     // The check names the record of every blank it reacts to.
     if (Judge(check) != Took::Unused) {
       EXPECT_GE(TimesNamed(check.blank.messages, line, 0), 1) << check.blank.messages;
+    }
+  }
+  for (const Finding& f : findings) std::printf("%s\n", Describe(f).c_str());
+}
+
+// The observation file's number fields: the index of the record in the
+// golden file (the level line's records, then *40*, *41*, *43*).
+enum { kSection1 = 4, kSection2 = 5, kEquipment = 6, kRunning = 7, kCorrection = 8 };
+const Field kObsFields[] = {
+    {kSection2, 52, 10, "*30* field elevation"},
+    {kSection2, 42, 8, "*30* accumulated distance"},
+    {kRunning, 68, 10, "*41* elevation difference"},
+    {kRunning, 49, 5, "*41* sum of backsight stadia"},
+    {kRunning, 54, 5, "*41* sum of foresight stadia"},
+    {kEquipment, 51, 3, "*40* height of instrument"},
+    {kEquipment, 54, 3, "*40* upper probe height"},
+    {kEquipment, 57, 3, "*40* lower probe height"},
+    {kEquipment, 65, 5, "*40* collimation"},
+    {kRunning, 35, 4, "*41* starting temperature"},
+    {kRunning, 39, 4, "*41* ending temperature"},
+    {kCorrection, 45, 5, "*43* mean upper probe temperature"},
+    {kCorrection, 50, 5, "*43* mean lower probe temperature"},
+    {kCorrection, 71, 10, "*43* partial refraction"},
+    {kRunning, 26, 4, "*41* starting time"},
+    {kRunning, 30, 4, "*41* ending time"},
+    {kCorrection, 25, 4, "*43* starting time"},
+    {kEquipment, 71, 4, "*40* time of collimation"},
+    {kRunning, 11, 6, "*41* date"},
+    {kEquipment, 11, 6, "*40* date"},
+    {kCorrection, 11, 6, "*43* date"},
+    {kRunning, 45, 3, "*41* number of setups"},
+    {kRunning, 43, 1, "*41* wind code"},
+    {kRunning, 44, 1, "*41* sun code"},
+    {kRunning, 17, 4, "*41* starting point"},
+    {kRunning, 21, 4, "*41* ending point"},
+    {kCorrection, 17, 4, "*43* starting point"},
+    {kSection2, 11, 4, "*30* point number"},
+    {kEquipment, 17, 3, "*40* instrument code"},
+    {kEquipment, 29, 3, "*40* rod 1 code"},
+};
+
+// Every number field of the observation file blanked in turn through
+// Check > VertObs, Statistics, Compare Elevations and New-minus-old: no
+// product reads the blank as a 0.
+TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
+  Lines records;
+  ASSERT_EQ(Import(kLvl, &records).messages, "");
+  const Lines golden = ObsFile(records);
+  ASSERT_EQ(golden[kRunning].substr(6, 4), "*41*");
+  const Output vertObsGolden = CheckVertObs(golden), statsGolden = Statistics(golden),
+               compareGolden = CompareElevations(golden), nmoGolden = NewMinusOld(golden);
+  std::vector<Finding> findings;
+  for (const Field& f : kObsFields) {
+    SCOPED_TRACE(f.name);
+    const std::string text = golden[f.record].substr(static_cast<std::size_t>(f.col - 1), static_cast<std::size_t>(f.width));
+    ASSERT_NE(text.find_first_not_of(' '), std::string::npos) << "the golden job gives the field";
+    Lines blanked = golden, zeroed = golden;
+    blanked[f.record] = Put(blanked[f.record], f.col, std::string(static_cast<std::size_t>(f.width), ' '));
+    zeroed[f.record] = Put(zeroed[f.record], f.col, ZeroOf(text));
+    const struct {
+      const char* product;
+      Runs runs;
+    } products[] = {
+        {"Check > VertObs", {vertObsGolden, CheckVertObs(blanked), CheckVertObs(zeroed)}},
+        {"Statistics", {statsGolden, Statistics(blanked), Statistics(zeroed)}},
+        {"Compare Elevations", {compareGolden, CompareElevations(blanked), CompareElevations(zeroed)}},
+        {"New-minus-old", {nmoGolden, NewMinusOld(blanked), NewMinusOld(zeroed)}},
+    };
+    const int line = f.record + 1;
+    const long seq = std::atol(golden[f.record].substr(0, 6).c_str());
+    for (const auto& p : products) {
+      findings.push_back({f.name, p.product, Judge(p.runs), TimesNamed(p.runs.blank.messages, line, seq)});
+      if (const char* show = std::getenv("BLANKJOB_SHOW"); show && std::string(show) == f.name)
+        std::printf("== %s\n%s\n%s\n", p.product, p.runs.blank.files.c_str(), p.runs.blank.messages.c_str());
+      if (Judge(p.runs) == Took::AsZero && !IsAlike(f.name, p.product))
+        ADD_FAILURE() << p.product << " read as 0:\n" << p.runs.blank.files << "\n" << p.runs.blank.messages;
     }
   }
   for (const Finding& f : findings) std::printf("%s\n", Describe(f).c_str());
