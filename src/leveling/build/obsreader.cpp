@@ -138,6 +138,11 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       ++intRunningCount;
       st.runningAt = st.adj.size();
       for (int col : {17, 21}) {
+        // A point left blank is no point 0: the read stops at the record,
+        // as at a point that is no number in 0-9999.
+        if (IsBlankField(r.Cols(col, 4)))
+          throw ReadFailure{"Line " + std::to_string(lineNumber) + ": point number blank (columns " +
+                            std::to_string(col) + "-" + std::to_string(col + 3) + ")."};
         const int n = CheckedNumber(Val(r.Cols(col, 4)), "point number", lineNumber);
         blnMarkInObs[n] = true;
         st.adj += FormatNumber(n, "0000") + " ";

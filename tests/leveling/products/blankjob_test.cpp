@@ -18,11 +18,13 @@
 
 #include "../check/checkstate.h"
 #include "leveling/build/elevcompare.h"
+#include "leveling/build/obsreader.h"
 #include "leveling/build/runningrecords.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "leveling/products/adjustinput.h"
 #include "leveling/products/newminusold.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
@@ -253,7 +255,8 @@ int TimesNamed(const std::string& messages, int line, long seq) {
     const std::string digits = std::to_string(seq);
     const std::string six = std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
     const bool bySeq = seq > 0 && m.find(six) != std::string::npos;
-    const bool byLine = seq > 0 && m.find("Line " + std::to_string(line) + " ") != std::string::npos;
+    const bool byLine = seq > 0 && (m.find("Line " + std::to_string(line) + " ") != std::string::npos ||
+                                    m.find("Line " + std::to_string(line) + ":") != std::string::npos);
     if (listed || bok || bySeq || byLine) ++n;
   }
   return n;
@@ -413,6 +416,42 @@ class BlankJobTest : public ProgramStateTest {
     return o;
   }
 
+  // The adjustment input (plain layout) as the main window makes it: the
+  // observation file read, then both marks held fixed at their published
+  // elevations.
+  Output AdjustInput(const Lines& obs) {
+    Prepare();
+    const fs::path path = dir_ / "line5.hgz";
+    pvtest::WriteBytes(path, JoinCrLf(obs));
+    strVertObsFileName = path.string();
+    strAdjFileName = (dir_ / "line5.dat").string();
+    fs::remove(strAdjFileName);
+    fs::create_directories(ScratchFolder());
+    pvtest::WriteBytes(PilvorPath(), At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
+                                         At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    intRunningCount = 0;
+    int error = -1;
+    const TvlObsReadResult read = ReadTvlObs(error);
+    Output o;
+    o.messages = std::to_string(error) + " " + read.message + "\r\n";
+    if (error == 0) {
+      ScriptedPrompts prompts;
+      prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+      AdjustSteps steps;
+      steps.prompts = &prompts;
+      steps.selectMarks = [](const std::string&, const std::vector<std::pair<std::string, bool>>& items,
+                             std::vector<std::string>& chosen) {
+        for (const auto& item : items) chosen.push_back(item.first);
+        return true;
+      };
+      const AdjustOutcome done = CreateAdjustFile(AdjustLayout::Plain, steps);
+      o.messages += done.message;
+      for (const auto& a : prompts.asked) o.messages += "\r\n" + a.kind + ": " + a.text;
+    }
+    o.files = fs::exists(strAdjFileName) ? pvtest::ReadBytes(strAdjFileName) : "";
+    return o;
+  }
+
   fs::path home_, dir_;
 };
 
@@ -533,7 +572,9 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
   const Lines golden = ObsFile(records);
   ASSERT_EQ(golden[kRunning].substr(6, 4), "*41*");
   const Output vertObsGolden = CheckVertObs(golden), statsGolden = Statistics(golden),
-               compareGolden = CompareElevations(golden), nmoGolden = NewMinusOld(golden);
+               compareGolden = CompareElevations(golden), nmoGolden = NewMinusOld(golden),
+               adjustGolden = AdjustInput(golden);
+  if (std::getenv("BLANKJOB_SHOW")) std::printf("%s\n%s\n", adjustGolden.files.c_str(), adjustGolden.messages.c_str());
   std::vector<Finding> findings;
   for (const Field& f : kObsFields) {
     SCOPED_TRACE(f.name);
@@ -550,6 +591,7 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
         {"Statistics", {statsGolden, Statistics(blanked), Statistics(zeroed)}},
         {"Compare Elevations", {compareGolden, CompareElevations(blanked), CompareElevations(zeroed)}},
         {"New-minus-old", {nmoGolden, NewMinusOld(blanked), NewMinusOld(zeroed)}},
+        {"the adjustment input", {adjustGolden, AdjustInput(blanked), AdjustInput(zeroed)}},
     };
     const int line = f.record + 1;
     const long seq = std::atol(golden[f.record].substr(0, 6).c_str());
