@@ -47,6 +47,8 @@ struct SectionEnd {
   // The inputs of the prediction this record left blank ("time", "wind
   // code", "sun code"): never read as 0.
   std::vector<std::string> blank;
+  // The point number was left blank: no point 0.
+  bool pointBlank = false;
 };
 
 double Field(std::string_view line, int start, int length) {
@@ -57,6 +59,7 @@ SectionEnd ReadEnd(std::string_view line, int ssnCol, int ssnLen, int tempCol, i
                    int sunCol, int timeCol, bool fahrenheit) {
   SectionEnd e;
   e.ssn = CIntRound(Field(line, ssnCol, ssnLen));
+  e.pointBlank = IsBlankField(MidText(line, ssnCol, ssnLen));
   // A blank temperature was not taken: a look at the field, no conversion.
   const std::string_view temp = MidText(line, tempCol, 5);
   if (IsBlankField(temp)) {
@@ -163,6 +166,15 @@ struct Run {
 
   void Evaluate(double& lower, double& upper) {
     lower = upper = kMissing;
+    // A section whose point was left blank has no position to look up: it
+    // is listed and left as it is.
+    if (start.pointBlank || end.pointBlank) {
+      const auto point = [](const SectionEnd& e) { return e.pointBlank ? std::string(" ") : ListingNumber(e.ssn); };
+      List("Section from SSN" + point(start) + "to SSN" + point(end) + "not predicted: " +
+           (start.pointBlank ? (end.pointBlank ? "starting point, ending point" : "starting point") : "ending point") +
+           " blank");
+      return;
+    }
     const std::string pos1 = PositionOf(start.ssn);
     if (pos1.empty()) {
       List("Position of " + ListingNumber(start.ssn) + "not found!");

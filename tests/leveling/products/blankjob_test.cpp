@@ -28,11 +28,13 @@
 #include "leveling/products/newminusold.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/translate/predicttemps.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
+#include "store/projectopen.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -320,6 +322,30 @@ class BlankJobTest : public ProgramStateTest {
     return o;
   }
 
+  // Predict Temps on the field file: the file as it leaves it (with the
+  // blanked field's own columns masked: they differ by construction), the
+  // listing, the count and the message.
+  Output PredictTemps(const Lines& lvl, const Field* f) {
+    Prepare();
+    const fs::path path = dir_ / "run1.lvl";
+    pvtest::WriteBytes(path, JoinCrLf(lvl));
+    strErrFileName = (dir_ / "run1_lvl.err").string();
+    fs::remove(strErrFileName);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    PredictLvlTemps(path.string(), count, msg, missing);
+    Lines after = SplitLines(pvtest::ReadBytes(path));
+    if (f && static_cast<std::size_t>(f->record) < after.size())
+      after[static_cast<std::size_t>(f->record)] =
+          Put(after[static_cast<std::size_t>(f->record)], f->col, std::string(static_cast<std::size_t>(f->width), '#'));
+    Output o;
+    o.files = JoinCrLf(after);
+    o.messages = (fs::exists(strErrFileName) ? pvtest::ReadBytes(strErrFileName) : "") + "\r\n" +
+                 std::to_string(count) + " " + msg + (missing ? " missing" : "");
+    return o;
+  }
+
   // Import .lvl: the running records of the field file as the .bok.
   Output Import(const Lines& lvl, Lines* records = nullptr) {
     Prepare();
@@ -494,6 +520,13 @@ TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
     const int line = f.record + 1;
 
     Runs check{checkGolden, CheckLvl(blanked), CheckLvl(zeroed)};
+    // (The golden run masked at this field's columns.)
+    Runs predict{PredictTemps(kLvl, &f), PredictTemps(blanked, &f), PredictTemps(zeroed, &f)};
+    findings.push_back({f.name, "Predict Temps", Judge(predict), TimesNamed(predict.blank.messages, line, 0)});
+    if (Judge(predict) == Took::AsZero && !IsAlike(f.name, "Predict Temps"))
+      ADD_FAILURE() << "Predict Temps read as 0:\n" << predict.blank.files << "\n" << predict.blank.messages;
+    if (const char* show = std::getenv("BLANKJOB_SHOW"); show && std::string(show) == f.name)
+      std::printf("== Predict Temps\n%s\n%s\n", predict.blank.files.c_str(), predict.blank.messages.c_str());
     Lines blankRecords, zeroRecords;
     Runs import{importGolden, Import(blanked, &blankRecords), Import(zeroed, &zeroRecords)};
     findings.push_back({f.name, "Check > Lvl File", Judge(check), TimesNamed(check.blank.messages, line, 0)});
