@@ -35,7 +35,8 @@ std::string NumberCell(double value) { return PadFormat(value, kElevPattern); }
 ElevRow RowOfRecord(const std::string& rec, int& ssn) {
   // An SSN that is no number in 0-9999 is shown as it stands, without a
   // height from the project.
-  ssn = WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
+  // (One left blank is no mark 0.)
+  ssn = IsBlankField(RecordColumns(rec, 11, 4)) ? -1 : WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
   ElevRow row;
   row.line = RecordColumns(rec, 1, 6);
   row.ssn = ssn >= 0 ? PadFormat(static_cast<double>(ssn), "0000") : RecordColumns(rec, 11, 4);

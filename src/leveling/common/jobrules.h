@@ -142,7 +142,8 @@ std::optional<RodPair> PairRodConstants(const SetupEquipment& setup);
 //    "SM" statute miles, "KM" or anything else kilometres (the field's own
 //    unit).
 // `missing` is set (and km is 0) when the length is from stadia sums and
-// the setup's equipment is missing, or its rod units are 0.
+// the setup's equipment is missing, or its rod units are 0, and when a
+// stadia code's running left one of its two sums blank (naming the record).
 struct RunningLength {
   double km = 0;
   std::string missing;

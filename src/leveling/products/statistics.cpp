@@ -229,9 +229,14 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   AppendRowTime(row, t.hasEnd, t.end);
   AppendRowTime(row, t.timed(), t.run);
   row += ' ';
-  AppendFixedNumber(row, StatsText(line, 17, 20), "0000", 4, 0, 0);
-  row += ' ';
-  AppendFixedNumber(row, StatsText(line, 21, 24), "0000", 4, 0, 0);
+  // A point number left blank is shown blank, never as point 0000.
+  for (const auto& [from, to] : {std::pair{17, 20}, std::pair{21, 24}}) {
+    if (IsBlankField(StatsText(line, from, to)))
+      row.append(4, ' ');
+    else
+      AppendFixedNumber(row, StatsText(line, from, to), "0000", 4, 0, 0);
+    if (from == 17) row += ' ';
+  }
   row += ' ';
   AppendRowNumber(row, StatsText(line, 35, 38), "##0.0", 1, 5);
   row += ' ';
@@ -282,6 +287,8 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   if (!(at = WriteRowTime(at, t.hasEnd, t.end))) return nullptr;
   if (!(at = WriteRowTime(at, t.timed(), t.run))) return nullptr;
   *at++ = ' ';
+  // A point left blank is shown blank (by the general writer).
+  if (IsBlankField(StatsText(line, 17, 20)) || IsBlankField(StatsText(line, 21, 24))) return nullptr;
   if (!(at = WriteFixedNumber(at, StatsText(line, 17, 20), 4, 0, 0))) return nullptr;
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 21, 24), 4, 0, 0))) return nullptr;

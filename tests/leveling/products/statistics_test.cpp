@@ -197,7 +197,11 @@ TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
     const std::string line = StatsRecord({"260612", from, "  14", "0900", "1000", startTemp, endTemp, "", "",
                                           "  1", "F", "", "", "KM", length, dh, "OBS"});
     std::string expected = " 260612  9:00 10:00 1:00 ";
-    AppendNumberText(expected, from, "0000");
+    // A point left blank shows blank (it showed point 0000).
+    if (from.find_first_not_of(' ') == std::string::npos)
+      expected += "    ";
+    else
+      AppendNumberText(expected, from, "0000");
     expected += " 0014 ";
     // A blank temperature shows blank, as an empty value is padded.
     const auto temperature = [&expected](const std::string& t) {
@@ -256,7 +260,8 @@ TEST(StatisticsFile, DaysAndDistancesNotComputed) {
   EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Distance (km):   2.00\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Time (Hr.):      4.0\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00 0000 0000                 10 0.00"),
+  // (Its points were left blank and show blank.)
+  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00                           10 0.00"),
             std::string::npos)
       << out;
 }
