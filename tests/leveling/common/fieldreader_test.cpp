@@ -58,7 +58,6 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/sectionstats.cpp", 2},
     {"leveling/build/ui/frmAbstract.cpp", 2},
     {"leveling/build/vertobsrecord.cpp", 1},
-    {"leveling/check/recordview.h", 2},  // RecordView::Number (Val of its columns): moves with its callers
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
     {"leveling/common/markproducts.cpp", 4},
     {"leveling/common/marktable.cpp", 5},
