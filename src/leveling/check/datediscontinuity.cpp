@@ -50,10 +50,12 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
   for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
     const RecordView rec(ObsRecords[n]);
     if (rec.In(7, 4) != "*41*") continue;
-    const double from = rec.Number(17, 4), to = rec.Number(21, 4);
-    const bool reversed = to <= from;
-    // A point number that is no number in 0-9999 (the record checks name
+    // A point number blank or no number in 0-9999 (the record checks name
     // it) joins no section.
+    const auto fromTaken = rec.Taken(17, 4), toTaken = rec.Taken(21, 4);
+    if (!fromTaken || !toTaken) continue;
+    const double from = *fromTaken, to = *toTaken;
+    const bool reversed = to <= from;
     const std::optional<int> lower = WholeNumber(reversed ? to : from, 0, 9999);
     const std::optional<int> higher = WholeNumber(reversed ? from : to, 0, 9999);
     if (!lower || !higher) continue;

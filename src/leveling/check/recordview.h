@@ -4,9 +4,11 @@
 // without a copy of the record. The viewed text must outlive the view.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 
 class RecordView {
@@ -29,17 +31,17 @@ class RecordView {
     const auto from = static_cast<std::size_t>(start - 1);
     return text_.substr(from, std::min(static_cast<std::size_t>(width), text_.size() - from));
   }
-  // Val of Cols(start, width).
-  double Number(int start, int width) const {
-    // The usual field: blanks, then digits to its end (a whole number Val
-    // reads exactly as it stands), or blanks only (0).
+  // The number of Cols(start, width) as the field reader takes it
+  // (TakenValue): none for a blank field, so no rule reads a blank as 0.
+  std::optional<double> Taken(int start, int width) const {
+    // The usual field: blanks, then digits to its end (a whole number is
+    // read exactly as it stands).
     if (width > 0 && width <= 15) {
       const std::string_view in = In(start, width);
       if (in.size() == static_cast<std::size_t>(width)) {
         std::size_t i = 0;
         while (i < in.size() && in[i] == ' ') ++i;
-        if (i == in.size()) return 0;  // blanks only
-        {
+        if (i < in.size()) {
           long long n = 0;
           for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i) n = n * 10 + (in[i] - '0');
           if (i == in.size()) return static_cast<double>(n);
@@ -47,11 +49,11 @@ class RecordView {
       }
     }
     char field[128];
-    if (width <= 0 || width > static_cast<int>(sizeof field)) return Val(Cols(start, width));
+    if (width <= 0 || width > static_cast<int>(sizeof field)) return TakenValue(Cols(start, width));
     const std::string_view in = In(start, width);
     if (!in.empty()) std::memcpy(field, in.data(), in.size());
     std::memset(field + in.size(), ' ', static_cast<std::size_t>(width) - in.size());
-    return Val(std::string_view(field, static_cast<std::size_t>(width)));
+    return TakenValue(std::string_view(field, static_cast<std::size_t>(width)));
   }
   // Columns 7-10 ("*41*") and the record code of columns 8-9 ("41").
   std::string Kind() const { return Cols(7, 4); }

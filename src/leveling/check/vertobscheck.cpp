@@ -78,11 +78,17 @@ class JoinCounts {
       const char c1 = line[7], c2 = line[8];
       const RecordView rec(line);
       if (c1 == '1' && c2 == '0') {
-        inLine = rec.Cols(19, 4) == "    " || rec.Number(19, 4) == part;
+        // A blank part number is every part's.
+        const auto number = rec.Taken(19, 4);
+        inLine = !number || *number == part;
         continue;
       }
       if (!inLine || c1 != '4' || (c2 != '1' && c2 != '2')) continue;
-      const long a = CLngRound(rec.Number(17, 4)), b = CLngRound(rec.Number(21, 4));
+      // A blank point is no point: the record joins nothing (its record
+      // rules name the blank).
+      const auto from = rec.Taken(17, 4), to = rec.Taken(21, 4);
+      if (!from || !to) continue;
+      const long a = CLngRound(*from), b = CLngRound(*to);
       if (a < 0 || a > 9999 || b < 0 || b > 9999) {
         UseTable(lines, part, low, high);
         return;
@@ -165,7 +171,10 @@ std::string ReadObservationFile(std::vector<std::string>& lines) {
     }
     if (setupLine == 0 || rec.Cols(11, 6) != FitText(setupDate, 6)) continue;
     for (const int col : {17, 21}) {
-      const long p = CLngRound(rec.Number(col, 4));
+      // A blank point is none (the record rules name it), never out of range.
+      const auto number = rec.Taken(col, 4);
+      if (!number) continue;
+      const long p = CLngRound(*number);
       if (p < 0 || p >= kSpsnCount)
         return "Point number " + std::to_string(p) + " out of range in line " + std::to_string(n) + ".";
     }
@@ -347,7 +356,9 @@ int& VertObsChecker::SeenBefore(std::string_view tail) {
 }
 
 void VertObsChecker::Dispatch() {
-  const int code = CIntRound(RecordView(strRecord).Number(8, 2));
+  // A blank code is no code: the record is no known kind.
+  const auto taken = RecordView(strRecord).Taken(8, 2);
+  const int code = taken ? CIntRound(*taken) : -1;
   switch (code) {
     case 10: CheckLineRecord(); break;
     case 11: CheckTitleRecord(); break;

@@ -89,7 +89,12 @@ void VertObsChecker::NotePointsOf(int from, int to, bool running) {
 
 void VertObsChecker::CheckSetupRecord() {
   const RecordView next(NextRecord());
-  if (next.Kind() == "*41*" || next.Kind() == "*42*") intFromPoint = static_cast<int>(next.Number(17, 4));
+  // A blank starting point is none: the time-zone rule below has no mark
+  // to look up (it is no point 0).
+  if (next.Kind() == "*41*" || next.Kind() == "*42*") {
+    const auto from = next.Taken(17, 4);
+    intFromPoint = from ? static_cast<int>(*from) : kNoPoint;
+  }
   blnSetupSeen = true;
   sngUpperProbe = sngLowerProbe = 0;
   strInstSerial0 = Cols(20, 8);
@@ -278,13 +283,20 @@ void VertObsChecker::PassDateRules(const PassTexts& t) {
   }
 }
 
+void VertObsChecker::SameSpsnRule() {
+  // The two numbers as read, valid or not; a blank one (listed as invalid)
+  // is compared with nothing.
+  const RecordView rec(strRecord);
+  const auto from = rec.Taken(17, 4), to = rec.Taken(21, 4);
+  if (from && to && *from == *to) Error(17, 8, "Starting and ending SPSN are the same");
+}
+
 std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTexts& t, bool running) {
   // An SPSN outside 0-9999 is no SPSN either.
   const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
   if (from <= 0) Error(17, 4, t.invalidFrom);
   if (to <= 0) Error(21, 4, "Invalid SPSN");
-  const RecordView rec(strRecord);
-  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+  SameSpsnRule();
   NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, running);
   return {static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1)),
           static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1))};
@@ -343,8 +355,10 @@ void VertObsChecker::CheckRunningRecord() {
   PassDateRules(kRunningTexts);
   const auto [fromIx, toIx] = PassPointRules(kRunningTexts, true);
 
-  // Year set (rules 11, 12).
-  if (dtmMarkYearSet[fromIx] != 0) {
+  // Year set (rules 11, 12). A running with no starting point (blank,
+  // after its setup) looks up no mark.
+  const bool noStart = intFromPoint == kNoPoint;
+  if (!noStart && dtmMarkYearSet[fromIx] != 0) {
     if (dtmRunning < dtmMarkYearSet[fromIx])
       Warning(11, 6, "Running date precedes year point " + FormatNumber(intFromPoint, "0000") + " set (" +
                          FormatDate(dtmMarkYearSet[fromIx], "yyyy") + ")");
@@ -354,7 +368,7 @@ void VertObsChecker::CheckRunningRecord() {
   }
 
   // Time zone (rules 13-15).
-  TimeZoneRules(fromIx, "Time zone blank.");
+  TimeZoneRules(noStart ? std::nullopt : std::optional(fromIx), "Time zone blank.");
 
   PassTimeRules(kRunningTexts);
 
@@ -365,22 +379,34 @@ void VertObsChecker::CheckRunningRecord() {
   else if (scale != "F" && scale != "C")
     Error(34, 1, "Invalid temperature scale");
   if (scale == "F" || scale == "C") {
-    const float s = static_cast<float>(rec.Number(35, 4)), e = static_cast<float>(rec.Number(39, 4));
-    sngRunStartTemp = scale == "F" ? FahrenheitToCelsius(s) : s;
-    sngRunEndTemp = scale == "F" ? FahrenheitToCelsius(e) : e;
-    if (sngRunStartTemp < -40 || sngRunStartTemp > 60)
-      Error(35, 4, "Starting temperature out of range");
-    else if (s == 0 && !Blank(35, 4))
-      Warning(35, 4, "Starting temperature exactly zero");
-    if (sngRunEndTemp < -40 || sngRunEndTemp > 60)
-      Error(39, 4, "Ending temperature out of range");
-    else if (e == 0 && !Blank(39, 4))
-      Warning(39, 4, "Ending temperature exactly zero");
+    // A blank temperature is none: listed as blank below, graded and
+    // compared with nothing.
+    const auto s = rec.Taken(35, 4), e = rec.Taken(39, 4);
+    const auto celsius = [&](double t) {
+      return scale == "F" ? FahrenheitToCelsius(static_cast<float>(t)) : static_cast<float>(t);
+    };
+    sngRunStartTemp.reset();
+    sngRunEndTemp.reset();
+    if (s) {
+      sngRunStartTemp = celsius(*s);
+      if (*sngRunStartTemp < -40 || *sngRunStartTemp > 60)
+        Error(35, 4, "Starting temperature out of range");
+      else if (*s == 0)
+        Warning(35, 4, "Starting temperature exactly zero");
+    }
+    if (e) {
+      sngRunEndTemp = celsius(*e);
+      if (*sngRunEndTemp < -40 || *sngRunEndTemp > 60)
+        Error(39, 4, "Ending temperature out of range");
+      else if (*e == 0)
+        Warning(39, 4, "Ending temperature exactly zero");
+    }
   }
   // A blank temperature was not taken: it is listed as blank below and
   // compared with nothing (it is no temperature of 0 degrees).
   runStartTempBlank_ = Blank(35, 4);
-  if (!runStartTempBlank_ && !Blank(39, 4) && std::fabs(sngRunStartTemp - sngRunEndTemp) > 20)
+  if (!runStartTempBlank_ && !Blank(39, 4) && sngRunStartTemp && sngRunEndTemp &&
+      std::fabs(*sngRunStartTemp - *sngRunEndTemp) > 20)
     Error(35, 8, "Difference between starting and ending temps exceeds 20 deg C");
   if (Blank(35, 4)) Error(35, 4, "Temperature at starting time blank");
   if (Blank(39, 4)) Error(39, 4, "Temperature at ending time blank");
@@ -449,7 +475,7 @@ void VertObsChecker::CheckRunningRecord() {
   if (!lengthBlank && !IsNumericText(TrimmedView(61, 5))) Error(61, 5, "Invalid length of running");
   if (haveDistance) {
     if (dblRunDistance > 5000) Warning(49, 17, "Running distance exceeds 5 km");
-    InverseDistanceRule(fromIx, toIx);
+    if (!noStart) InverseDistanceRule(fromIx, toIx);
     if (lngLine > 1 && DiffersFromEarlierRunnings())
       Warning(49, 17, "Distance > 0.10 km from other runnings");
   }
@@ -489,15 +515,16 @@ const ZoneLetterTable::Answer* VertObsChecker::ZoneOf(std::size_t point, double 
   return &zoneLetters_.At(known->second, date, hhmm);
 }
 
-void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
+void VertObsChecker::TimeZoneRules(std::optional<std::size_t> fromIx, const std::string& blankMessage) {
   const std::string zone = Cols(25, 1);
   if (zone == " ") {
     Warning(25, 1, blankMessage);
     return;
   }
+  if (!fromIx) return;
   // The running's own starting point and time (on a changeover day the
   // time decides) on its date.
-  const ZoneLetterTable::Answer* a = ZoneOf(fromIx, dtmRunning, ZoneDeciderOf(strRecord, {}).hhmm);
+  const ZoneLetterTable::Answer* a = ZoneOf(*fromIx, dtmRunning, ZoneDeciderOf(strRecord, {}).hhmm);
   if (!a) return;
   if (!a->message.empty())
     Warning(25, 1, a->message);
@@ -557,7 +584,10 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const RecordView r(line);
     if (r.In(7, 4) == "*40*") indexedSetup_ = SetupEquipmentOf(line);
     if (r.In(7, 4) != "*41*") continue;
-    const double a = r.Number(17, 4), b = r.Number(21, 4);
+    // A running with a blank point is compared with nothing.
+    const auto from = r.Taken(17, 4), to = r.Taken(21, 4);
+    if (!from || !to) continue;
+    const double a = *from, b = *to;
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
     const auto index = static_cast<long>(earlierRunnings_.size());
     // Each running's own length, with its own setup's equipment.
@@ -589,7 +619,7 @@ void VertObsChecker::CheckCrossingRecord() {
   PassDateRules(kCrossingTexts);
   const auto [fromIx, toIx] = PassPointRules(kCrossingTexts, false);
 
-  TimeZoneRules(fromIx, "Time zone blank");
+  TimeZoneRules(intFromPoint == kNoPoint ? std::nullopt : std::optional(fromIx), "Time zone blank");
 
   PassTimeRules(kCrossingTexts);
   if (!Blank(34, 25)) Error(34, 25, "Non-blank");
@@ -609,7 +639,8 @@ void VertObsChecker::CheckCrossingRecord() {
     Error(61, 5, "Distance invalid");
   } else if (Cols(59, 2) == "KM") {
     double inverse = 0;
-    if (InverseDistance(fromIx, toIx, inverse) && std::fabs(inverse - dblRunDistance) > 200)
+    if (intFromPoint != kNoPoint && InverseDistance(fromIx, toIx, inverse) &&
+        std::fabs(inverse - dblRunDistance) > 200)
       Error(61, 5, "Distance does not check inverse from lat/lon in description file by more than 200 M");
   }
 
@@ -649,7 +680,7 @@ void VertObsChecker::CheckCorrectionRecord() {
     Error(21, 4, "Invalid SPSN");
   else if (*toValue != intToPoint)
     Error(21, 4, "SPSN does not match *41* or *42* record");
-  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+  SameSpsnRule();
 
   // Time (rules 10-13).
   const std::string_view time = TrimmedView(25, 4);
@@ -683,13 +714,13 @@ void VertObsChecker::CheckCorrectionRecord() {
     Error(44, 1, "Temperature scale blank");
   else if (scale != "F" && scale != "C")
     Error(44, 1, "Invalid temperature scale");
-  const float upper = static_cast<float>(rec.Number(45, 5)), lower = static_cast<float>(rec.Number(50, 5));
   // A blank mean was not taken: it is listed as blank and compared with
   // nothing (it is no temperature of 0 degrees).
-  const bool upperTaken = !Blank(45, 5), lowerTaken = !Blank(50, 5);
+  const auto upperTaken = rec.Taken(45, 5), lowerTaken = rec.Taken(50, 5);
+  const float upper = static_cast<float>(upperTaken.value_or(0)), lower = static_cast<float>(lowerTaken.value_or(0));
   if ((scale == "C" || scale == "F") && upperTaken) {
     const float upperC = scale == "F" ? FahrenheitToCelsius(upper) : upper;
-    if (!runStartTempBlank_ && std::fabs(upperC - sngRunStartTemp) > 10)
+    if (!runStartTempBlank_ && sngRunStartTemp && std::fabs(upperC - *sngRunStartTemp) > 10)
       Error(45, 5, "Mean upper probe temp > than 10 deg C different than starting temp");
   }
   if (strOrder != "3") {

@@ -15,6 +15,8 @@
 // after a range check (0-9999).
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -105,12 +107,17 @@ class VertObsChecker {
   double dtmRunning = 0;
   double dblRunStartTime = 0, dblRunEndTime = 0;
   bool blnRunStartBlank = false;  // the running's starting time was left blank
-  float sngRunStartTemp = 0, sngRunEndTemp = 0;
+  // The starting and ending temperatures of the latest running with a valid
+  // scale, in Celsius: none where that running left one blank.
+  std::optional<float> sngRunStartTemp, sngRunEndTemp;
   bool runStartTempBlank_ = false;  // the last running's starting temperature was blank
   double dblRunDistance = 0;
   double dtmCorrection = 0;
   std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};
   std::array<int, kSpsnCount> intRunEnds{};
+  // kNoPoint: the running after a setup has a blank starting point (no
+  // number four columns can hold).
+  static constexpr int kNoPoint = std::numeric_limits<int>::min();
   int intFromPoint = 0, intToPoint = 0;
   int intMinPoint = 9999, intMaxPoint = 0;
 
@@ -234,10 +241,11 @@ class VertObsChecker {
   // crossing share; the point rules return the indexes of the points in force.
   void PassDateRules(const PassTexts& texts);
   std::pair<std::size_t, std::size_t> PassPointRules(const PassTexts& texts, bool running);
+  void SameSpsnRule();
   void PassTimeRules(const PassTexts& texts);
   void ElevationDifferenceRules(bool limit);
   // The time-zone rules of a running or crossing (col 25).
-  void TimeZoneRules(std::size_t fromIx, const std::string& blankMessage);
+  void TimeZoneRules(std::optional<std::size_t> fromIx, const std::string& blankMessage);
   // Earlier lines' columns 7 on, and how often each occurred: slots of an
   // open table holding the first line of each (0: a free slot).
   struct TailSlot {

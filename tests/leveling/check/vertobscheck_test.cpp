@@ -664,8 +664,15 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
       {{{43, "3 "}}, {"E 9 Invalid wind code", "E 9 Sun code blank"}, {}},
       {{{45, " 13"}}, {"W 9 Even number of set-ups required with two rods"}, {}},
       {{{45, "  0"}}, {"E 9 Number of set-ups cannot be zero"}, {}},
+      // A blank SPSN is listed as invalid and compared with nothing (two
+      // blanks, or a blank and 0000, were read as 0 and "the same").
       {{{17, "    "}, {21, "    "}},
+       {"E 9 Invalid SPSN.", "E 9 Invalid SPSN"}, {"E 9 Starting and ending SPSN are the same"}},
+      {{{17, "    "}, {21, "0000"}},
+       {"E 9 Invalid SPSN.", "E 9 Invalid SPSN"}, {"E 9 Starting and ending SPSN are the same"}},
+      {{{17, "0000"}, {21, "0000"}},
        {"E 9 Invalid SPSN.", "E 9 Invalid SPSN", "E 9 Starting and ending SPSN are the same"}, {}},
+      {{{17, "0002"}}, {"E 9 Starting and ending SPSN are the same"}, {}},
       {{{68, "  -1001.00"}}, {"E 9 Field elevation difference exceeds 1000"}, {}},
       {{{68, "  -1000.00"}}, {}, {"E 9 Field elevation difference exceeds 1000"}},
       {{{68, "     0.000"}}, {"W 9 Field elevation difference should not be zero"}, {}},
@@ -828,6 +835,12 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
       {{{71, "X"}}, {"E 10 Non-blank"}},
       {{{72, "123456789"}}, {}, {"E 10 Non-blank"}},
       {{{17, "0003"}}, {"E 10 SPSN does not match *41* or *42* record"}},
+      // A blank SPSN is invalid and compared with nothing.
+      {{{17, "    "}, {21, "    "}},
+       {"E 10 Invalid SPSN"}, {"E 10 Starting and ending SPSN are the same"}},
+      {{{17, "0000"}, {21, "    "}},
+       {"E 10 Invalid SPSN"}, {"E 10 Starting and ending SPSN are the same"}},
+      {{{17, "0000"}, {21, "0000"}}, {"E 10 Invalid SPSN", "E 10 Starting and ending SPSN are the same"}},
       {{{29, "   9.00"}}, {"W 10 The refraction correction exceeds +-2 millimeters per km."}},
       {{{29, "       "}}, {"W 10 The refraction correction is blank on line 10"}},
       {{{37, "   0.05"}}, {"W 10 Leave blank for digital leveling"}},
@@ -918,6 +931,25 @@ TEST_F(VertObsCheckTest, CrossingRecordRules) {
 
 // The time zone of a setup and of a running is that of the running's starting
 // point: Virginia in June keeps Q.
+// A setup whose running has a blank starting point has no mark to look up:
+// neither the setup's zone nor the running's is tested (the blank was
+// point 0, and mark 0's place decided both). With 0000 written, mark 0 is
+// looked up.
+TEST_F(VertObsCheckTest, ABlankStartingPointLooksUpNoZone) {
+  strMarkCountry[0] = "US";
+  strMarkState[0] = "VA";
+  for (const auto& [from, looked] : {std::pair{"    ", false}, std::pair{"0000", true}}) {
+    SCOPED_TRACE(std::string("from \"") + from + "\"");
+    std::vector<std::string> lines = CleanLines();
+    lines[7] = Rec(lines[7], {{70, "E"}});
+    lines[8] = Rec(lines[8], {{17, from}, {25, "E"}});
+    const auto f = FindingsOf(lines);
+    EXPECT_TRUE(Contains(f, "E 9 Invalid SPSN.")) << Listing();
+    EXPECT_EQ(Contains(f, "W 8 Time zone may be in error"), looked) << Listing();
+    EXPECT_EQ(Contains(f, "W 9 Time zone may be in error"), looked) << Listing();
+  }
+}
+
 TEST_F(VertObsCheckTest, TimeZonesOfTheStartingPoint) {
   strMarkCountry[1] = "US";
   strMarkState[1] = "VA";
@@ -1064,6 +1096,68 @@ TEST_F(VertObsCheckTest, EndOfFileChecks) {
   EXPECT_EQ(l.find("000100 \r\n"), std::string::npos) << l;
   EXPECT_NE(l.find("\r\n    --(ERROR) No running record found for point 0002\r\n"), std::string::npos);
   EXPECT_EQ(r.lngErrors, 2);
+}
+
+// A running with a blank starting point (after its setup) names it
+// ("Invalid SPSN.") and is no running from point 0: two such runnings to
+// mark 2, 0.12 km apart in length, were the same pair ("Distance > 0.10 km
+// from other runnings") and the running's length was compared with one to
+// mark 0's place (no position: latitude and longitude 0). With 0000
+// written, both stand.
+TEST_F(VertObsCheckTest, RunningsFromABlankPointAreNoPair) {
+  for (const std::string from : {"    ", "0000"}) {
+    SCOPED_TRACE("from \"" + from + "\"");
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = Rec(lines[8], {{17, from}});
+    lines.insert(lines.begin() + 10,
+                 {Rec(Running("000103", "150612", from, "0002", "1000", "1030"), {{61, " 2520"}}),
+                  Correction("000106", "150612", from, "0002", "1000")});
+    const auto f = FindingsOf(lines);
+    const bool numbered = from == "0000";
+    EXPECT_TRUE(Contains(f, "E 11 Invalid SPSN.")) << Listing();
+    EXPECT_EQ(Contains(f, "W 11 Distance > 0.10 km from other runnings"), numbered) << Listing();
+    EXPECT_EQ(Listing().find("    --(WARNING) Line 9 Distance computed from Lat/Lon (8743.55 km)") !=
+                  std::string::npos,
+              numbered)
+        << Listing();
+  }
+}
+
+// A running from a blank point joins its ending point to nothing: the blank
+// joined new mark 2 to a point 0, asking it for one running more than its
+// two ("Insufficient runnings to new bench mark 0002"). With 0000 written
+// the join stands.
+TEST_F(VertObsCheckTest, ARunningFromABlankPointJoinsNothing) {
+  blnMarkHasPubElev[2] = false;
+  for (const std::string from : {"    ", "0000"}) {
+    SCOPED_TRACE("from \"" + from + "\"");
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10, {Running("000103", "150612", from, "0002", "1000", "1030"),
+                                      Correction("000106", "150612", from, "0002", "1000")});
+    FindingsOf(lines);
+    EXPECT_EQ(Listing().find("    --(ERROR) Insufficient runnings to new bench mark 0002\r\n") != std::string::npos,
+              from == "0000")
+        << Listing();
+  }
+}
+
+// The starting temperature a correction record compares its probes with is
+// that of the latest running with a valid scale: when that running left it
+// blank there is none (it was 0 degrees, 25.0 more than 10 from it), also
+// after a running whose scale is invalid. A temperature given is compared.
+TEST_F(VertObsCheckTest, AStartingTemperatureLeftBlankIsNoneForLaterProbes) {
+  const std::string differs = "E 12 Mean upper probe temp > than 10 deg C different than starting temp";
+  for (const std::string start : {"    ", "10.0"}) {
+    SCOPED_TRACE("start \"" + start + "\"");
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = Rec(lines[8], {{35, start}});
+    lines.insert(lines.begin() + 10,
+                 {Rec(Running("000103", "150612", "0002", "0001", "1000", "1030"), {{34, "X20.022.0"}}),
+                  Rec(Correction("000106", "150612", "0002", "0001", "1000"), {{44, "C 25.0 24.5"}})});
+    const auto f = FindingsOf(lines);
+    EXPECT_TRUE(Contains(f, "E 11 Invalid temperature scale")) << Listing();
+    EXPECT_EQ(Contains(f, differs), start != "    ") << Listing();
+  }
 }
 
 TEST_F(VertObsCheckTest, RunningTimeOverlapsOfOneInstrument) {
@@ -1246,6 +1340,12 @@ TEST(DateDiscontinuity, Cases) {
        "    --(WARNING) Leveling date discontinuity 0001-0002-0003 (19 Days)\r\n"},
       // Forward on 1 June, backward on 30 June: one section, 1-30 June.
       {{{"940601", "0005", "0010"}, {"940630", "0010", "0005"}, {"940620", "0005", "0020"}}, ""},
+      // A running with a blank point joins no section (it was section
+      // 0000-0005, a neighbour of 0005-0010); with 0000 written it is one.
+      {{{"940601", "0005", "0010"}, {"940620", "    ", "0005"}}, ""},
+      {{{"940601", "0005", "0010"}, {"940620", "0005", "    "}}, ""},
+      {{{"940601", "0005", "0010"}, {"940620", "0000", "0005"}},
+       "    --(WARNING) Leveling date discontinuity 0000-0005-0010 (19 Days)\r\n"},
   };
   for (const Case& c : cases) {
     std::string text, err;
@@ -1280,15 +1380,16 @@ TEST(DateDiscontinuity, RunningDatesAreCalendarDays) {
     EXPECT_EQ(RunningDateDay(c.text), c.year ? DateSerial(c.year, c.month, c.day) : 0.0) << c.text;
 }
 
-// Fields read as numbers in place give what Val gives for the columns with
-// blanks past the end of the record.
-TEST(RecordView, NumbersAsValReadsTheColumns) {
+// Fields read as numbers in place give what the field reader gives for the
+// columns with blanks past the end of the record: none for blanks (also
+// past the end), Val of anything else.
+TEST(RecordView, NumbersAsTheFieldReaderTakesTheColumns) {
   const std::string record =
       "000010*41*  12 1 2-012 1.5 0012    +3 7.   .5 1e2 20.0 1.23456 0.0 1.2.3 . 12 .5 123456789012345678 9";
   const RecordView view(record);
   for (int start = 1; start <= static_cast<int>(record.size()) + 3; ++start)
     for (int width = 1; width <= 17; ++width)
-      EXPECT_EQ(view.Number(start, width), Val(view.Cols(start, width)))
+      EXPECT_EQ(view.Taken(start, width), TakenValue(view.Cols(start, width)))
           << "columns " << start << "-" << start + width - 1 << " \"" << view.Cols(start, width) << "\"";
 }
 

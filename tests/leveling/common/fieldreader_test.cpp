@@ -53,7 +53,6 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/sectionreduce.cpp", 1},  // typed answer (stadia factor, rod units asked)
     {"leveling/build/sectionstats.cpp", 2},  // numbers formatted here, read back as printed
     {"leveling/build/vertobsrecord.cpp", 1},  // Number(): the raw reading of callers not yet moved
-    {"leveling/check/recordview.h", 2},  // RecordView::Number (Val of its columns): moves with its callers
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
     {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
     {"leveling/editors/resetleveling.cpp", 5},  // the differences formatted here; typed three-wire readings
