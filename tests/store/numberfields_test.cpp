@@ -29,8 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folders whose readers and writers of records are held to the rule.
-const char* const kRecordFieldFolders[] = {"exchange", "datasheet", "geodesy"};
+// The folders whose readers and writers of records are held to the rule
+// (those moved to the readers so far).
+const char* const kRecordFieldFolders[] = {"exchange", "datasheet", "geodesy", "gpsmap"};
 
 // The files with raw calls left, with how many each holds and why.
 const std::map<std::string, int> kRecordFieldsNotYetMoved = {
@@ -78,6 +79,21 @@ const std::map<std::string, int> kRecordFieldsNotYetMoved = {
     {"geodesy/ui/frmGPPC.cpp", 1},
     // The zone table's own numbers and grid numbers computed here.
     {"geodesy/zoneproj.cpp", 3},
+    // A project record's SSN.
+    {"gpsmap/gpsfiles.cpp", 1},
+    // Typed shifts in seconds.
+    {"gpsmap/kmlwriter.cpp", 2},
+    // An SSN taken from a photo's name.
+    {"gpsmap/photorename.cpp", 1},
+    // The plot files this program writes, read back (grid coordinates and
+    // point numbers); a typed point to find.
+    {"gpsmap/plotdata.cpp", 6},
+    // Angles of positions by their columns; SSNs.
+    {"gpsmap/plotfiles.cpp", 8},
+    // A project record's SSN (a mark without one is left out).
+    {"gpsmap/pointexports.cpp", 3},
+    // A setting's number.
+    {"gpsmap/ui/plotmenus.cpp", 1},
 };
 
 }  // namespace
