@@ -402,10 +402,10 @@ std::string WriteGridCoordLines(DatasheetPrinter& out, std::string& zoneText, do
 // factor given and their product.
 std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string& zoneText, double lat,
                                        double scale) {
-  double h = Val(Field(CurDesc.EllipHeight));
-  if (Trimmed(CurDesc.EllipHeightUnits) == "FT") h /= 3.28083333333333;
+  // A height never given (or stored as a lone ".") is none, as 0 is here.
+  double h = HeightInMetres(CurDesc.EllipHeight.view(), CurDesc.EllipHeightUnits.view()).value_or(0);
   if (h == 0) {
-    double geoid = Val(Field(CurDesc.GeoidHeight));
+    double geoid = HeightInMetres(CurDesc.GeoidHeight.view(), "M ").value_or(0);
     if (geoid == 0) geoid = -33.34;
     h = static_cast<float>(static_cast<float>(geoid) + static_cast<float>(HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()).value_or(0)));
   }

@@ -12,6 +12,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/fieldvalue.h"
 #include "store/lookups.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -262,13 +263,15 @@ void Writer::Values() {
   if (!TrimBlanks(PadField(F(r_.HEpoch), 4)).empty())
     out_.Line()
         .At(DsCol(kDsEpochLine, "Label"))
-        .At(DsCol(kDsEpochLine, "Epoch"), FormatNumber(Val(F(r_.HEpoch)), "0000.00##"))
+        .At(DsCol(kDsEpochLine, "Epoch"), FormatNumber(TakenValue(F(r_.HEpoch)).value_or(0), "0000.00##"))
         .End();
-  // No XYZ from an ellipsoid height that was never given (h = 0 is no
-  // height).
-  if (Is(r_.ESource, "A") && !Empty(r_.EllipHeight)) {
+  // No XYZ from an ellipsoid height that was never given: a blank field,
+  // or a lone "." an earlier B-file import stored, is no height (h = 0 is
+  // no height).
+  const std::optional<double> ellipsoid = HeightInMetres(r_.EllipHeight.view(), r_.EllipHeightUnits.view());
+  if (Is(r_.ESource, "A") && ellipsoid) {
     double X = 0, Y = 0, Z = 0;
-    GeodeticToXYZ(work_.latitude, work_.longitude, Val(F(r_.EllipHeight)), X, Y, Z);
+    GeodeticToXYZ(work_.latitude, work_.longitude, *ellipsoid, X, Y, Z);
     // The stored longitude is positive west and the latitude has no sign.
     const MarkPosition position = PositionOf(r_);
     if (!position.longitude.negative) Y = -Y;
@@ -285,14 +288,14 @@ void Writer::Values() {
   if (!Empty(r_.LaplaceCorr))
     out_.Line()
         .At(DsCol(kDsLaplaceLine, "Label"))
-        .At(DsCol(kDsLaplaceLine, "Value"), PadFormat(Val(F(r_.LaplaceCorr)), "##0.00"))
+        .At(DsCol(kDsLaplaceLine, "Value"), PadFormat(TakenValue(F(r_.LaplaceCorr)).value_or(0), "##0.00"))
         .At(DsCol(kDsLaplaceLine, "Unit"))
         .At(DsCol(kDsLaplaceLine, "Deflec"), "DEFLEC" + F(r_.DeflecModel))
         .End();
   if (Is(r_.ESource, "A")) {
     out_.Line()
         .At(DsCol(kDsEllipHeightLine, "Label"))
-        .At(DsCol(kDsEllipHeightLine, "Value"), PadFormat(std::string_view(F(r_.EllipHeight)), "#,##0.000"))
+        .At(DsCol(kDsEllipHeightLine, "Value"), PadFormat(HeightFieldShown(F(r_.EllipHeight)), "#,##0.000"))
         .At(DsCol(kDsEllipHeightLine, "Unit"));
     if (!Empty(r_.EAdjDate)) {
       const std::string d = F(r_.EAdjDate);
@@ -305,12 +308,12 @@ void Writer::Values() {
     const std::string model = Tr(r_.GeoidModel);
     out_.Line()
         .At(DsCol(kDsGeoidLine, "Label"))
-        .At(DsCol(kDsGeoidLine, "Value"), PadFormat(std::string_view(F(r_.GeoidHeight)), "####0.00"))
+        .At(DsCol(kDsGeoidLine, "Value"), PadFormat(HeightFieldShown(F(r_.GeoidHeight)), "####0.00"))
         .At(DsCol(kDsGeoidLine, "Unit"))
         .At(DsCol(kDsGeoidLine, "Model"), model == "EG96" ? std::string("EGM96") : "GEOID" + model.substr(0, 2))
         .End();
   }
-  if (const double m = Val(F(r_.DynamicHeight)); m != 0)
+  if (const double m = TakenValue(F(r_.DynamicHeight)).value_or(0); m != 0)
     out_.Line()
         .At(DsCol(kDsDynamicLine, "Label"))
         .At(DsCol(kDsDynamicLine, "Meters"), PadFormat(m, "#,##0.000"))
@@ -319,7 +322,7 @@ void Writer::Values() {
         .At(DsCol(kDsDynamicLine, "FeetUnit"))
         .At(DsCol(kDsDynamicLine, "Comp"))
         .End();
-  if (const double g = Val(F(r_.ModeledGravity)); g != 0)
+  if (const double g = TakenValue(F(r_.ModeledGravity)).value_or(0); g != 0)
     out_.Line()
         .At(DsCol(kDsGravityLine, "Label"))
         .At(DsCol(kDsGravityLine, "Value"), FormatNumber(g, "000,000.0"))

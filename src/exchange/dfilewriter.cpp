@@ -18,6 +18,8 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "store/anglehelpers.h"
+#include "store/fieldvalue.h"
+#include "store/markheight.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/maintenance.h"
@@ -400,8 +402,9 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   if (rec.HOrder == "N") rec.HOrder = "0";
   AppendDFileRecord(out, DFilePosition, &rec);
 
-  // Orthometric height.
-  if (Val(rec.OrthoHeight.view()) != 0) {
+  // Orthometric height: only a height given and not 0 (a field that is no
+  // height, such as a "." an earlier B-file import stored, has none).
+  if (HeightInMetres(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view()).value_or(0) != 0) {
     const std::string vsource = rec.VSource == "V" ? "O" : PadField(rec.VSource.view(), 1);
     AppendDFileRecord(out, DFileOrthoHeight, &rec, {{"VSource", vsource}});
   }
@@ -420,7 +423,7 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   }
 
   // Vertical mark number.
-  if (Val(rec.VMNum.view()) > 0) AppendDFileRecord(out, DFileVertMarkNumber, &rec);
+  if (TakenValue(BlankNuls(rec.VMNum.view())).value_or(0) > 0) AppendDFileRecord(out, DFileVertMarkNumber, &rec);
 
   out += '\0';
   out += '\n';

@@ -302,18 +302,19 @@ void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
 }
 
 // The height of the mark record's five columns, in metres as the record's
-// "M " says: a height stored in metres as it stands (the record cuts it to
-// its columns); one stored in feet turned into metres and rounded to the
-// decimals the columns hold ("332.123" feet is "101.2").
-// None: the record's own field is written.
-std::optional<std::string> MarkRecordHeight(const DescRecord& r) {
-  if (!HeightUnitsAreFeet(r.OrthoHeightUnits.view())) return std::nullopt;
-  const std::optional<double> metres = HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
-  if (!metres) return std::nullopt;
-  const std::string whole = FormatNumber(*metres, "0");
+// "M " says, as the one height reader gives it: a height stored in metres
+// as it stands (the record cuts it to its columns); one stored in feet
+// turned into metres and rounded to the decimals the columns hold
+// ("332.123" feet is "101.2"); a field that is no height (blank, or a lone
+// "." an earlier B-file import stored) leaves the columns blank.
+std::string MarkRecordHeight(const DescRecord& r) {
+  const std::string shown = HeightMetresText(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
+  if (shown.empty() || !HeightUnitsAreFeet(r.OrthoHeightUnits.view())) return shown;
+  const double metres = *HeightInMetres(r.OrthoHeight.view(), r.OrthoHeightUnits.view());
+  const std::string whole = FormatNumber(metres, "0");
   const std::size_t room = 5;
   if (whole.size() + 2 > room) return whole;
-  return FormatNumber(*metres, "0." + std::string(room - whole.size() - 1, '0'));
+  return FormatNumber(metres, "0." + std::string(room - whole.size() - 1, '0'));
 }
 
 // The mark records of `r` in the description file (its "08" setting code
@@ -332,7 +333,7 @@ bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& gro
                           {"Latitude", position.latitude.fixed},
                           {"LonHemi", position.letterOut(AngleAxis::Longitude)},
                           {"Longitude", position.longitude.fixed}};
-  if (std::optional<std::string> height = MarkRecordHeight(r)) markValues.emplace_back("OrthoHeight", *height);
+  markValues.emplace_back("OrthoHeight", MarkRecordHeight(r));
   desc.Add(TvlMark, "10", &r, markValues,
            r.RecCode == "N" ? std::span<const std::string_view>(kNoPid)
                             : std::span<const std::string_view>());

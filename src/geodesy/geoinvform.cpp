@@ -6,6 +6,7 @@
 #include "geodesy/geocomps.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -51,7 +52,9 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool /*toStation*/) {
   b.lat = trimmed(position.latitude.field);
   b.lon = trimmed(position.longitude.field);
   b.source = rec.HSource.trimmed();
-  b.eht = rec.EllipHeight.trimmed();
+  // The height as the one height reader gives it: none for a field that
+  // is no number (a lone "." an earlier B-file import stored).
+  b.eht = TrimBlanks(HeightMetresText(rec.EllipHeight.view(), rec.EllipHeightUnits.view()));
   if (!AngleBoxFault(BlankNuls(b.lat), AngleBox::Latitude, "").empty() ||
       !AngleBoxFault(BlankNuls(b.lon), AngleBox::Longitude, "").empty()) {
     b.unshown = UnshownPositionMessage(rec.SSN.trimmed(), b.lat, b.lon);

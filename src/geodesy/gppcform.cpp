@@ -249,9 +249,14 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   // stays empty (Save then writes none) rather than claiming 0 m.
   // A blank geoid height is no value: no orthometric height is derived
   // from the ellipsoid height alone.
-  if (b.elM.empty() && !rec.EllipHeight.trimmed().empty() && !rec.GeoidHeight.trimmed().empty())
-    b.elM = FormatNumber(Val(rec.EllipHeight.str()) - Val(rec.GeoidHeight.str()), "###0.0");
-  b.geoid = rec.GeoidHeight.trimmed();
+  // A stored text that is no number (a lone "." an earlier B-file import
+  // left) is no height either, in any of the three fields.
+  if (b.elM.empty()) {
+    const std::optional<double> ellip = HeightInMetres(rec.EllipHeight.view(), rec.EllipHeightUnits.view());
+    const std::optional<double> geoid = HeightInMetres(rec.GeoidHeight.view(), "M ");
+    if (ellip && geoid) b.elM = FormatNumber(*ellip - *geoid, "###0.0");
+  }
+  b.geoid = TrimBlanks(HeightMetresText(rec.GeoidHeight.view(), "M "));
 
   std::string zone = TrimBlanks(b.zone);
   if (zone.empty()) zone = rec.SPCZone1.trimmed();

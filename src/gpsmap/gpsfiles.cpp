@@ -283,9 +283,11 @@ std::string BFileMarkRecords(const DescRecord& rec, const GpsProjectValues& proj
                        {"VClass", F(rec.VClass)},
                        {"VDatum", "Y88QZV"}});
   }
-  if (!TrimBlanks(F(rec.GeoidHeight)).empty())
+  // A geoid or ellipsoid height not given (blank, or a lone "." an earlier
+  // B-file import stored) has no part: it is no 0.
+  if (h.geoidGiven)
     v.insert(v.end(), {{"Geoid", MmText(h.geoidMm)}, {"GeoidModel", GeoidModelLetter(rec.GeoidModel.view())}});
-  if (!TrimBlanks(F(rec.EllipHeight)).empty()) {
+  if (h.ellipGiven) {
     v.insert(v.end(), {{"Ellip", MmText(h.ellipMm)},
                        {"ESource", "A"},
                        {"EOrder", F(rec.EOrder)},

@@ -36,14 +36,21 @@ void PutHeightInMetres(DescRecord& rec, std::string_view metres, std::string_vie
 }
 
 std::string HeightShownInMetres(const DescRecord& rec) {
-  if (!HeightUnitsAreFeet(rec.OrthoHeightUnits.view())) return rec.OrthoHeight.str();
   return HeightMetresText(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view());
 }
 
 void HeightFromMetresBox(DescRecord& rec, std::string_view text) {
-  if (TrimBlanks(BlankNuls(text)) == TrimBlanks(BlankNuls(HeightShownInMetres(rec)))) return;
+  if (TrimBlanks(BlankNuls(text)) == TrimBlanks(HeightShownInMetres(rec))) return;
   rec.OrthoHeight = text;
   if (FieldHasText(text) && HeightUnitsAreFeet(rec.OrthoHeightUnits.view())) rec.OrthoHeightUnits = "M ";
+}
+
+std::string HeightFieldShown(std::string_view field) {
+  return IsHeightNumber(field) ? BlankNuls(field) : std::string();
+}
+
+bool HeightBoxAsShown(std::string_view field, std::string_view text) {
+  return TrimBlanks(BlankNuls(text)) == TrimBlanks(HeightFieldShown(field));
 }
 
 bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum) {

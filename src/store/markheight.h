@@ -31,13 +31,24 @@ bool IsHeightNumber(std::string_view text);
 void PutHeightInMetres(DescRecord& rec, std::string_view metres, std::string_view datum);
 
 // A record's height as a box in metres shows it ("Height (M):"): in
-// metres (HeightMetresText), whatever units it is stored in.
+// metres (HeightMetresText), whatever units it is stored in; blank for a
+// field that is no height (a stored "." is not shown as a height).
 std::string HeightShownInMetres(const DescRecord& rec);
 // A box in metres read back into `rec`: the text it shows for the stored
 // height (HeightShownInMetres, blanks around ignored) leaves the height as
-// stored, feet included; another text is a height in metres, and a record
-// whose units were feet takes units "M " with it.
+// stored, feet included, and a box left blank over a field that is no
+// height leaves that field as stored too; another text is a height in
+// metres, and a record whose units were feet takes units "M " with it.
 void HeightFromMetresBox(DescRecord& rec, std::string_view text);
+
+// A height field shown in a box as stored, in its own units (the position
+// window's ellipsoid and geoid height boxes): the field as it stands, or
+// blank for a field that is no height (IsHeightNumber).
+std::string HeightFieldShown(std::string_view field);
+// True when a box's text is what HeightFieldShown shows for `field`
+// (blanks around ignored): read back, such a box leaves the field as
+// stored, so a stored "." is not rewritten by a window that only showed it.
+bool HeightBoxAsShown(std::string_view field, std::string_view text);
 
 // True when a height on vertical datum `markDatum` (a record's VDatum, a
 // table's datum column) is on another datum than the job's `jobDatum`: a

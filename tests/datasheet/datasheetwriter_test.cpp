@@ -588,15 +588,39 @@ TEST_F(WriterTest, EarthCentredCoordinatesAgreeWithGeographicLib) {
 
 // An adjusted ellipsoid height left blank is no height: no X, Y and Z
 // computed from h = 0 (they were printed as COMP); the same mark with its
-// height keeps its lines.
+// height keeps its lines. A lone "." that an earlier B-file import stored
+// for blank columns is no height either (X, Y and Z were computed from 0).
 TEST_F(WriterTest, NoXyzFromABlankEllipsoidHeight) {
   Lines lines = Write();
   ASSERT_EQ(error, "");
   EXPECT_NE(Find(lines, "  X "), "");
-  CurDesc.EllipHeight = "";
-  lines = Write();
-  ASSERT_EQ(error, "");
-  for (const char* axis : {"  X ", "  Y ", "  Z "}) EXPECT_EQ(Find(lines, axis), "") << axis;
+  for (const char* none : {"", ".", "    .     "}) {
+    CurDesc.EllipHeight = none;
+    lines = Write();
+    ASSERT_EQ(error, "");
+    for (const char* axis : {"  X ", "  Y ", "  Z "}) EXPECT_EQ(Find(lines, axis), "") << axis << " [" << none << "]";
+  }
+}
+
+// The ellipsoid and geoid height lines print the height the one height
+// reader gives: a lone "." that an earlier B-file import stored for blank
+// columns is printed as a blank field is (it was printed as it stood),
+// beside the given heights' own lines.
+TEST_F(WriterTest, AHeightThatIsNoNumberPrintsAsABlankOne) {
+  const auto heightLines = [this](const char* ellipsoid, const char* geoid) {
+    SampleMark();
+    CurDesc.EllipHeight = ellipsoid;
+    CurDesc.GeoidHeight = geoid;
+    const Lines lines = Write();
+    EXPECT_EQ(error, "");
+    return Find(lines, "  ELLIP HEIGHT") + "|" + Find(lines, "  GEOID");
+  };
+  const std::string blank = heightLines("", "");
+  EXPECT_EQ(heightLines(".", "."), blank);
+  EXPECT_EQ(heightLines("    .     ", "  .  "), blank);
+  EXPECT_EQ(heightLines("90.123", "-33.01"),
+            " AB1234  ELLIP HEIGHT-          90.123 (meters)          (07/01/12) GPS OBS| AB1234  GEOID HEIGHT-  "
+            "       -33.01  (meters)                     GEOID12");
 }
 
 TEST_F(WriterTest, RoundTripThroughTheReader) {

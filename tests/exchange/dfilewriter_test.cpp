@@ -267,6 +267,35 @@ TEST_F(DFileTest, FullMarkRecordsInOrder) {
   EXPECT_EQ(recs[11].second, std::string("V123456") + '\0');
 }
 
+// The height record (M) goes out for a height given and not 0, read by the
+// one height reader: a field that is no height (a lone "." an earlier B-file
+// import stored for blank columns, a text with a number in front) writes
+// none, as a blank one. The vertical mark number record (V) goes out for a
+// number given above 0: a blank field is no number.
+TEST_F(DFileTest, HeightAndVerticalMarkRecordsOnlyForValuesGiven) {
+  struct Case {
+    const char *height, *units, *vm, *codes;
+  } cases[] = {
+      {"12.345", "M ", "123456", "@GHJJKKKLMTV"},  // control
+      {"40.5", "FT", "1", "@GHJJKKKLMTV"},         // control: feet
+      {"0.000", "M ", "0", "@GHJJKKKLT"},          // 0 is written for neither
+      {"", "M ", "", "@GHJJKKKLT"},
+      {".", "M ", "      ", "@GHJJKKKLT"},
+      {"    .     ", "FT", "-1", "@GHJJKKKLT"},
+      {"12ABC", "M ", "123456", "@GHJJKKKLTV"},
+  };
+  for (const Case& c : cases) {
+    DescRecord m = FullMark();
+    m.OrthoHeight = c.height;
+    m.OrthoHeightUnits = c.units;
+    m.VMNum = c.vm;
+    std::string err;
+    const std::string mark = BuildDFileMark(m, 3, 5, err);
+    ASSERT_EQ(err, "") << c.height;
+    EXPECT_EQ(Codes(SplitMark(mark)), c.codes) << "[" << c.height << "] [" << c.vm << "]";
+  }
+}
+
 TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
   struct Case {
     std::string text, expected;  // expected "" = no T record

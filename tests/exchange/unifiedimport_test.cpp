@@ -15,6 +15,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/texthelpers.h"
 #include "unifiedtestdata.h"
@@ -444,5 +445,54 @@ TEST_F(UnifiedImportTest, MarkRecordsRoundTripTheirPositionInEveryQuarter) {
     EXPECT_NEAR(p.longitude.signedDegrees, r.lonDegrees, 1e-12) << r.ssn;
     EXPECT_EQ(p.latitude.letter, std::string(r.columns).substr(0, 1)) << r.ssn;
     EXPECT_EQ(p.longitude.letter, std::string(r.columns).substr(7, 1)) << r.ssn;
+  }
+}
+
+// Record 10's height columns hold a height in metres or nothing. A stored
+// field that is no height (a lone "." an earlier B-file import left for
+// blank columns, "N/A", a sign alone) was copied as it stood ("."); it is
+// written blank, as a blank field is, and read back the mark has no height.
+// A height given comes back as the columns hold it; one in feet in metres.
+TEST_F(UnifiedImportTest, MarkRecordsRoundTripTheirHeightOrItsAbsence) {
+  struct Row {
+    const char *ssn, *height, *units;
+    const char* columns;  // columns 32-38 of record 10
+    const char* back;     // the height read back, trimmed ("" none)
+  } rows[] = {
+      {"0001", "12.34", "M ", "12.34M ", "12.34"},  // control
+      {"0002", "-3.2", "  ", "-3.2 M ", "-3.2"},    // control: below sea level
+      {"0003", "332.123", "FT", "101.2M ", "101.2"},  // control: feet in metres
+      {"0004", "", "M ", "     M ", ""},
+      {"0005", ".", "M ", "     M ", ""},
+      {"0006", "    .     ", "M ", "     M ", ""},
+      {"0007", ".", "FT", "     M ", ""},
+      {"0008", "N/A", "  ", "     M ", ""},
+      {"0009", "-", "M ", "     M ", ""},
+  };
+  std::vector<DescRecord> marks;
+  for (const Row& r : rows) {
+    DescRecord m = MarkOne();
+    m.SSN = r.ssn;
+    m.PID = std::string("QZ00") + std::string(r.ssn).substr(2);
+    m.OrthoHeight = r.height;
+    m.OrthoHeightUnits = r.units;
+    marks.push_back(m);
+  }
+  const fs::path source = dir / "heights.des";
+  WriteProject(source, UnifiedHeader("T", ""), marks);
+  ASSERT_TRUE(ExportUnifiedDescFile(source.string(), "20260301").written);
+  const std::string text = pvtest::ReadBytes(dir / "heights_ha.txt");
+  for (const Row& r : rows) {
+    const std::size_t at = text.find(std::string("*10*") + r.ssn);
+    ASSERT_NE(at, std::string::npos) << r.ssn;
+    EXPECT_EQ(text.substr(at - 6 + 31, 7), r.columns) << r.ssn;
+  }
+  ASSERT_EQ(Import(text), "");
+  for (const Row& r : rows) {
+    ASSERT_TRUE(Mark(std::atoi(r.ssn))) << r.ssn;
+    EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), r.back) << r.ssn;
+    EXPECT_EQ(HeightInMetres(CurDesc.OrthoHeight.view(), CurDesc.OrthoHeightUnits.view()).has_value(),
+              *r.back != '\0')
+        << r.ssn;
   }
 }

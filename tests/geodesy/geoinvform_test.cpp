@@ -177,6 +177,11 @@ TEST_F(GeoInvForm, StationXyzOnlyForAdjustedMarksWithAHeight) {
   rec.HSource = "A";
   rec.EllipHeight = "";
   EXPECT_EQ(GeoStationFromMark(rec, true).z, "");
+  // A lone "." an earlier B-file import stored for blank columns is no
+  // height: the box shows none (it showed ".") and no X, Y, Z.
+  rec.EllipHeight = "    .     ";
+  EXPECT_EQ(GeoStationFromMark(rec, true).eht, "");
+  EXPECT_EQ(GeoStationFromMark(rec, true).z, "");
 }
 
 // A stored position of another shape is not loaded into the station's

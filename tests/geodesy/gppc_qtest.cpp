@@ -255,6 +255,59 @@ class GPPCWindow : public QObject {
     QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string("63.0"));
   }
 
+  // A stored height that is no number (a lone "." an earlier B-file import
+  // left for blank columns, in the ellipsoid and geoid heights too) is no
+  // height. The box showed "." (Save then refused it as an invalid
+  // orthometric height); beside "." ellipsoid and geoid heights it would be
+  // worked out as 0.0 from them. It shows what the one height reader gives,
+  // a height worked out from given ellipsoid and geoid heights as for a
+  // blank field, and Save into the mark itself leaves its heights as stored.
+  // A height given is the control.
+  void aStoredHeightThatIsNoNumberIsNoHeight_data() {
+    QTest::addColumn<QString>("ortho");
+    QTest::addColumn<QString>("ellip");
+    QTest::addColumn<QString>("geoid");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a point") << "." << "" << "" << "";
+    QTest::newRow("a point in every height") << "    .     " << "    .     " << "    .     " << "";
+    QTest::newRow("a point beside ellipsoid and geoid heights") << "." << "30.12" << "-32.50" << "62.6";
+    QTest::newRow("a point beside a point geoid height") << "." << "30.12" << "." << "";
+    QTest::newRow("control: a height") << "12.5" << "30.12" << "-32.50" << "12.5";
+  }
+  void aStoredHeightThatIsNoNumberIsNoHeight() {
+    QFETCH(QString, ortho);
+    QFETCH(QString, ellip);
+    QFETCH(QString, geoid);
+    QFETCH(QString, shown);
+    const std::string des = (dir / "job.des").string();
+    const std::string err = pvtest::AsTheOtherProgram(des, [&] {
+      return pvtest::RewriteMark(13, [&](DescRecord& r) {
+        r.OrthoHeight = ortho.toStdString();
+        r.OrthoHeightUnits = "M ";
+        r.EllipHeight = ellip.toStdString();
+        r.GeoidHeight = geoid.toStdString();
+      });
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    int16_t flag = 1;
+    ReadDescRecord(des, flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    const DescRecord stored = CurDesc;
+    Open();
+    Pick(f->cboSource, "0013");
+    QCOMPARE(f->txtElM->text(), shown);
+    Pick(f->cboDestination, "0013");
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    ReadDescRecord(des, flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    for (auto field : {&DescRecord::OrthoHeight, &DescRecord::EllipHeight, &DescRecord::GeoidHeight})
+      QCOMPARE(QString::fromLatin1(std::string((CurDesc.*field).view())),
+               QString::fromLatin1(std::string((stored.*field).view())));
+    QCOMPARE(CurDesc.OrthoHeightUnits.str(), stored.OrthoHeightUnits.str());
+  }
+
   // The other program writes the project while the window holds a source
   // mark with boxes the user typed over: a write that left the source mark
   // as it was (another mark changed, one added) keeps every typed box; a

@@ -186,6 +186,15 @@ TEST(GpsBFile, MarkRecordsColumnByColumn) {
   seq = 0;
   EXPECT_EQ(BFileMarkRecords(GpsRecord(zeroGeoid), v, seq).substr(82),
             L(Columns({{1, "000020*86*0007   123457A12Y88QZV"}, {36, "      0"}})));
+  // A lone "." (stored by an earlier B-file import for blank columns) is no
+  // geoid or ellipsoid height: their parts were written as 0.
+  GpsMark points = kMarkA;
+  points.geoid = ".";
+  points.geoidModel = "EG96";
+  points.ellip = "    .     ";
+  points.eSource = "A";
+  seq = 0;
+  EXPECT_EQ(BFileMarkRecords(GpsRecord(points), v, seq).substr(82), L("000020*86*0007   123457A12Y88QZV"));
 }
 
 TEST(GpsControlFiles, StationListAndControlLines) {

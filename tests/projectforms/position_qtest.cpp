@@ -870,6 +870,68 @@ class PositionWindow : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  // A stored height that is no number (a lone "." an earlier B-file import
+  // left for blank columns) was shown as "." and leaving its box put the
+  // default vertical datum beside it. The box shows the height as the one
+  // height reader gives it (none), and a mark only passed through comes
+  // back as loaded. A height stored as a number is the control.
+  void aStoredHeightThatIsNoNumberShowsBlankAndStaysAsStored_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("datum");  // after the pass
+    QTest::newRow("a point") << "." << "M " << "" << "";
+    QTest::newRow("a point in its columns") << "    .     " << "  " << "" << "";
+    QTest::newRow("a point in feet") << "." << "FT" << "" << "";
+    QTest::newRow("control: a height") << "12.345" << "M " << "12.345" << "88";
+  }
+  void aStoredHeightThatIsNoNumberShowsBlankAndStaysAsStored() {
+    QFETCH(QString, stored);
+    QFETCH(QString, units);
+    QFETCH(QString, shown);
+    QFETCH(QString, datum);
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.Latitude = "384512.12345";
+    rec.LatHemi = "N";
+    rec.Longitude = "0771234.1234";
+    rec.LonHemi = "W";
+    rec.HDatum = "83";
+    rec.HOrder = "B";
+    rec.HSource = "A";
+    rec.OrthoHeight = stored.toStdString();
+    rec.OrthoHeightUnits = units.toStdString();
+    // The same stored text in the ellipsoid and geoid heights, beside a
+    // point orthometric height (the import stored all three so).
+    if (shown.isEmpty()) {
+      rec.EllipHeight = stored.toStdString();
+      rec.GeoidHeight = stored.toStdString();
+    }
+    f->LoadBoxes(rec);
+    QCOMPARE(f->txtOrthoHt->text().trimmed(), shown);
+    if (shown.isEmpty()) {
+      QCOMPARE(f->txtEHt->text(), QString());
+      QCOMPARE(f->txtGeoidHt->text(), QString());
+    }
+    pvtest::PassThrough(f);
+    QCOMPARE(f->cboVDatum->currentText(), datum);
+    DescRecord after = rec;
+    f->ReadBoxes(after);
+    DescRecord expected = rec;
+    expected.VDatum = datum.toStdString();
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(after))),
+             QString::fromLatin1(std::string(RecordBytes(expected))));
+    QVERIFY(prompts->asked.empty());
+    // Heights typed over it are stored as typed.
+    f->txtOrthoHt->setText("-1.5");
+    f->txtEHt->setText("-30.25");
+    f->txtGeoidHt->setText("-28.75");
+    f->ReadBoxes(after);
+    QCOMPARE(QString::fromStdString(after.OrthoHeight.trimmed()), QString("-1.5"));
+    QCOMPARE(QString::fromStdString(after.EllipHeight.trimmed()), QString("-30.25"));
+    QCOMPARE(QString::fromStdString(after.GeoidHeight.trimmed()), QString("-28.75"));
+  }
+
   void placementIsKeptAtUnload() {
     f->move(40, 30);
     delete f;

@@ -41,7 +41,16 @@ TEST(MarkHeight, APositionBoxInMetresShowsAndStoresMetres) {
                         Case{"328.083", "F ", "", "100.000", "|F |29"},
                         Case{"100.000", "M ", "150.000", "100.000", "150.000|M |29"},
                         Case{"100.000", "  ", "150.000", "100.000", "150.000|  |29"},
-                        Case{"", "  ", "", "", "|  |29"}}) {
+                        Case{"", "  ", "", "", "|  |29"},
+                        // A stored text that is no height (a lone "." an
+                        // earlier B-file import left) was shown as it
+                        // stands; it is shown blank, and the box left so
+                        // keeps the record as stored.
+                        Case{".", "M ", nullptr, "", ".|M |29"},
+                        Case{"    .     ", "  ", "", "", ".|  |29"},
+                        Case{"N/A", "FT", nullptr, "", "N/A|FT|29"},
+                        Case{".", "M ", "12.5", "", "12.5|M |29"},
+                        Case{".", "FT", "12.5", "", "12.5|M |29"}}) {
     DescRecord r = MhStored(c.height, c.units, "29");
     EXPECT_EQ(TrimBlanks(HeightShownInMetres(r)), c.shown) << c.height << c.units;
     HeightFromMetresBox(r, c.typed ? c.typed : HeightShownInMetres(r));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace pvtest {
 
@@ -55,6 +56,24 @@ inline std::string CodeOnly(const std::string& text) {
     }
   }
   return out;
+}
+
+// The lines (1-based) of each raw Val( call in `code` (CodeOnly's text):
+// "Val(" not part of a longer name nor a member or qualified name. The
+// house rules for number fields count them.
+inline std::vector<int> RawValLines(const std::string& code) {
+  std::vector<int> lines;
+  int line = 1;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == '\n') ++line;
+    if (code.compare(i, 4, "Val(") != 0) continue;
+    const char before = i > 0 ? code[i - 1] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' || before == '.' || before == ':' ||
+        before == '>')
+      continue;
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace pvtest

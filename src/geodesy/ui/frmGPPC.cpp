@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/descrecord.h"
+#include "store/markheight.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -345,7 +346,8 @@ void frmGPPC::txtLongitude_LostFocus() {
 }
 
 void frmGPPC::NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown) {
-  derivedElM_ = source.OrthoHeight.trimmed().empty() ? TrimBlanks(shown.elM) : std::string();
+  const bool noHeight = !HeightInMetres(source.OrthoHeight.view(), source.OrthoHeightUnits.view());
+  derivedElM_ = noHeight ? TrimBlanks(shown.elM) : std::string();
 }
 
 void frmGPPC::cboSource_LostFocus() { SourceLookUp(false); }

@@ -32,17 +32,6 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 
 }  // namespace
 
-bool IsBlankField(std::string_view field) {
-  for (const char c : field)
-    if (c != ' ') return false;
-  return true;
-}
-
-std::optional<double> TakenValue(std::string_view field) {
-  if (IsBlankField(field)) return std::nullopt;
-  return Val(field);
-}
-
 std::string DesigAsPointRecordHolds(std::string_view designation) {
   return TrimBlanks(designation.substr(0, std::min<std::size_t>(designation.size(), 25)));
 }

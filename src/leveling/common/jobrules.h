@@ -25,13 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "store/fieldvalue.h"
+
 // ---- A blank is no value --------------------------------------------------
 
-// True when the field holds nothing but blanks (or nothing at all).
-bool IsBlankField(std::string_view field);
-
-// The field's number as Val reads it, or none when the field is blank.
-std::optional<double> TakenValue(std::string_view field);
+// IsBlankField and TakenValue: the one field reader of both programs
+// (store/fieldvalue.h).
 
 // The mean of the values taken: of both, of the one taken, or none.
 std::optional<double> MeanOfTaken(std::optional<double> a, std::optional<double> b);

@@ -310,7 +310,14 @@ void frmPosition::BindBoxes() {
       .Bind(cboVOrder, &DescRecord::VOrder, opts(cboVOrder))
       .Bind(cboVClass, &DescRecord::VClass, opts(cboVClass))
       .Bind(cboVTech, &DescRecord::VTech, opts(cboVTech))
-      .Bind(txtEHt, &DescRecord::EllipHeight, opts(txtEHt))
+      // A stored field that is no height (a lone "." an earlier B-file
+      // import left) shows blank, and left so it stays as stored.
+      .Bind(
+          txtEHt, [](const DescRecord& r) { return HeightFieldShown(r.EllipHeight.view()); },
+          [](DescRecord& r, std::string_view t) {
+            if (!HeightBoxAsShown(r.EllipHeight.view(), t)) r.EllipHeight.assign(t);
+          },
+          opts(txtEHt, 10))
       .Bind(cboESource, &DescRecord::ESource, opts(cboESource))
       .Bind(cboEDatum, &DescRecord::EDatum, opts(cboEDatum))
       .Bind(txtEEpoch, &DescRecord::EEpoch, opts(txtEEpoch))
@@ -318,7 +325,12 @@ void frmPosition::BindBoxes() {
       .Bind(cboEOrder, &DescRecord::EOrder, opts(cboEOrder))
       .Bind(cboEClass, &DescRecord::EClass, opts(cboEClass))
       .Bind(cboETech, &DescRecord::ETech, opts(cboETech))
-      .Bind(txtGeoidHt, &DescRecord::GeoidHeight, opts(txtGeoidHt))
+      .Bind(
+          txtGeoidHt, [](const DescRecord& r) { return HeightFieldShown(r.GeoidHeight.view()); },
+          [](DescRecord& r, std::string_view t) {
+            if (!HeightBoxAsShown(r.GeoidHeight.view(), t)) r.GeoidHeight.assign(t);
+          },
+          opts(txtGeoidHt, 10))
       .Bind(cboGeoidSource, &DescRecord::GeoidSource, opts(cboGeoidSource))
       .Bind(cboGeoidModel, &DescRecord::GeoidModel, opts(cboGeoidModel))
       .Bind(cboZone[0], &DescRecord::SPCZone1, opts(cboZone[0], 0, false))

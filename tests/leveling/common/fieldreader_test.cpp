@@ -26,22 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 
-// The lines (1-based) of each raw Val( call: "Val(" not part of a longer
-// name nor a member or qualified name.
-std::vector<int> RawValLines(const std::string& code) {
-  std::vector<int> lines;
-  int line = 1;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (code[i] == '\n') ++line;
-    if (code.compare(i, 4, "Val(") != 0) continue;
-    const char before = i > 0 ? code[i - 1] : ' ';
-    if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' || before == '.' || before == ':' ||
-        before == '>')
-      continue;
-    lines.push_back(line);
-  }
-  return lines;
-}
+// The lines of each raw Val( call (support/sourcecode.h).
+using pvtest::RawValLines;
 
 // The files not yet moved, with the raw calls each still holds.
 const std::map<std::string, int> kNotYetMoved = {
