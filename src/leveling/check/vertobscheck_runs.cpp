@@ -284,11 +284,11 @@ void VertObsChecker::PassDateRules(const PassTexts& t) {
 }
 
 void VertObsChecker::SameSpsnRule() {
-  // The two numbers as read, valid or not; a blank one (listed as invalid)
-  // is compared with nothing.
+  // The two numbers as read, valid or not. A blank one (listed as invalid)
+  // is no number 0: it is the same only as the other left blank.
   const RecordView rec(strRecord);
   const auto from = rec.Taken(17, 4), to = rec.Taken(21, 4);
-  if (from && to && *from == *to) Error(17, 8, "Starting and ending SPSN are the same");
+  if ((!from && !to) || (from && to && *from == *to)) Error(17, 8, "Starting and ending SPSN are the same");
 }
 
 std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTexts& t, bool running) {

@@ -664,10 +664,10 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
       {{{43, "3 "}}, {"E 9 Invalid wind code", "E 9 Sun code blank"}, {}},
       {{{45, " 13"}}, {"W 9 Even number of set-ups required with two rods"}, {}},
       {{{45, "  0"}}, {"E 9 Number of set-ups cannot be zero"}, {}},
-      // A blank SPSN is listed as invalid and compared with nothing (two
-      // blanks, or a blank and 0000, were read as 0 and "the same").
+      // A blank SPSN is listed as invalid; it is the same only as another
+      // blank (a blank and 0000 were read as 0 and "the same").
       {{{17, "    "}, {21, "    "}},
-       {"E 9 Invalid SPSN.", "E 9 Invalid SPSN"}, {"E 9 Starting and ending SPSN are the same"}},
+       {"E 9 Invalid SPSN.", "E 9 Invalid SPSN", "E 9 Starting and ending SPSN are the same"}, {}},
       {{{17, "    "}, {21, "0000"}},
        {"E 9 Invalid SPSN.", "E 9 Invalid SPSN"}, {"E 9 Starting and ending SPSN are the same"}},
       {{{17, "0000"}, {21, "0000"}},
@@ -835,9 +835,8 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
       {{{71, "X"}}, {"E 10 Non-blank"}},
       {{{72, "123456789"}}, {}, {"E 10 Non-blank"}},
       {{{17, "0003"}}, {"E 10 SPSN does not match *41* or *42* record"}},
-      // A blank SPSN is invalid and compared with nothing.
-      {{{17, "    "}, {21, "    "}},
-       {"E 10 Invalid SPSN"}, {"E 10 Starting and ending SPSN are the same"}},
+      // A blank SPSN is invalid; it is the same only as another blank.
+      {{{17, "    "}, {21, "    "}}, {"E 10 Invalid SPSN", "E 10 Starting and ending SPSN are the same"}},
       {{{17, "0000"}, {21, "    "}},
        {"E 10 Invalid SPSN"}, {"E 10 Starting and ending SPSN are the same"}},
       {{{17, "0000"}, {21, "0000"}}, {"E 10 Invalid SPSN", "E 10 Starting and ending SPSN are the same"}},
