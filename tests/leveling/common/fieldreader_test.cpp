@@ -63,7 +63,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/common/markproducts.cpp", 4},
     {"leveling/common/marktable.cpp", 5},
     {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
-    {"leveling/editors/resetleveling.cpp", 5},  // the differences formatted here; typed three-wire readings
+    {"leveling/editors/resetleveling.cpp", 3},  // typed three-wire readings
     {"leveling/editors/ui/recordeditorframe.cpp", 1},  // a setting's text (the window state)
     {"leveling/editors/viewerservices.cpp", 1},  // the check listing's own line number
     {"leveling/products/adjustinput.cpp", 5},
