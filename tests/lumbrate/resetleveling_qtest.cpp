@@ -1571,9 +1571,9 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       }
       shown = f->txtElevDiff->text();
     });
-    QCOMPARE(shown, difference);
     QVERIFY(!out.said.empty());
     QCOMPARE(QString::fromStdString(out.said.back()), said);
+    QCOMPARE(shown, difference);
     if (said.startsWith("Reset observation")) {
       QVERIFY2(out.obs.find("F+  1.226\r\n") != std::string::npos, out.obs.c_str());
       QVERIFY2(out.obs.find("2026F 101.226\r\n") != std::string::npos, out.obs.c_str());
