@@ -1538,6 +1538,51 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     if (fs::exists(file)) QVERIFY(pvtest::ReadBytes(file).find("M+  1.228\r\n") != std::string::npos);
   }
 
+  // A set-up without its backsight or its foresight has no elevation
+  // difference: the window shows none, and the end names the running and
+  // the set-up and writes neither file. Each forward running gave 1.226
+  // with its blank reading taken as 0 (1.726 - 0.300 - 0.200, and 1.000 +
+  // 0.500 - 0.274), beside the backward -1.226: the runnings agreed and a
+  // *92* of 101.226 was written. Beside them the running with every reading.
+  void aSetUpWithoutOneOfItsReadingsIsNamedAndNothingWritten_data() {
+    QTest::addColumn<QStringList>("typed");  // "box=text", typed and left with Tab in this order
+    QTest::addColumn<QString>("difference");  // the forward window's Elevation Difference
+    QTest::addColumn<QString>("said");
+    QTest::newRow("backsight of set-up 2 missing")
+        << QStringList{"txtPlus(1)=1.726", "txtMinus(2)=0.300", "txtMinus(3)=0.200"} << ""
+        << "Forward running set-up 2 has no backsight!";
+    QTest::newRow("foresight of set-up 2 missing")
+        << QStringList{"txtPlus(1)=1.000", "txtMinus(2)=0.274", "txtPlus(2)=0.500"} << ""
+        << "Forward running set-up 2 has no foresight!";
+    QTest::newRow("every reading given")
+        << QStringList{"txtPlus(1)=1.726", "txtMinus(2)=0.300", "txtPlus(2)=0.500", "txtMinus(3)=0.700"}
+        << "1.226" << "Reset observation and reset report files created.";
+  }
+  void aSetUpWithoutOneOfItsReadingsIsNamedAndNothingWritten() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, difference);
+    QFETCH(QString, said);
+    QString shown = "unset";
+    const Written out = TypedReset("SetUp", [&](frmRstObs* f) {
+      for (const QString& entry : typed) {
+        auto* box = f->findChild<QLineEdit*>(entry.section('=', 0, 0));
+        QVERIFY2(box, qPrintable(entry));
+        TypeAndTab(box, entry.section('=', 1));
+      }
+      shown = f->txtElevDiff->text();
+    });
+    QVERIFY(!out.said.empty());
+    QCOMPARE(QString::fromStdString(out.said.back()), said);
+    QCOMPARE(shown, difference);
+    if (said.startsWith("Reset observation")) {
+      QVERIFY2(out.obs.find("F+  1.226\r\n") != std::string::npos, out.obs.c_str());
+      QVERIFY2(out.obs.find("2026F 101.226\r\n") != std::string::npos, out.obs.c_str());
+    } else {
+      QVERIFY(!fs::exists(job / "SetUp.hgz88"));
+      QVERIFY(!fs::exists(job / "SetUp.rpt"));
+    }
+  }
+
   // The position as it stands at Okay gives the quadrangle: a latitude
   // corrected after the longitude was left (381015, then 383015) writes
   // the quadrangle of 383015. (The first one stayed in *90* and the

@@ -108,29 +108,40 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
   ResetRunning forward = forwardBoxes, backward = backwardBoxes;
   DeriveRunningTable(forward);
   DeriveRunningTable(backward);
-  // The differences are numbers DeriveRunningTable formatted; a blank one
-  // (no foresight) stops below, as a running without readings.
-  c.forward = static_cast<float>(Val(forward.txtElevDiff));
-  c.backward = static_cast<float>(Val(backward.txtElevDiff));
-  c.closure = std::fabs(c.forward + c.backward);
   const bool feet = IsFeet(forward.cboUnits);
   c.tolerance = feet ? 0.04f : 0.012f;
   // A value never given is no 0: the replacement is not computed without
-  // the published elevation, nor a difference without readings.
+  // the published elevation, nor a difference without readings, nor one
+  // over a set-up that lacks one of its two readings.
   std::string missing;
-  const auto lack = [&missing](const char* what) {
+  const auto lack = [&missing](const std::string& what) {
     if (!missing.empty()) missing += "\r\n";
     missing += what;
   };
   const std::optional<double> published = TakenValue(g.txtOrigElev);
   if (!published) lack("Published elevation of the original mark missing!");
-  if (!RunningHasReadings(forward)) lack("Forward running has no readings!");
-  if (!RunningHasReadings(backward)) lack("Backward running has no readings!");
-  if (!missing.empty()) {
+  const auto readings = [&lack](const ResetRunning& r, const char* running) {
+    if (!RunningHasReadings(r)) {
+      lack(std::string(running) + " running has no readings!");
+      return;
+    }
+    for (const RunningSetupGap& gap : RunningSetupGaps(r))
+      lack(std::string(running) + " running set-up " + std::to_string(gap.setup) + " has no " +
+           (gap.lacksForesight ? "foresight!" : "backsight!"));
+  };
+  readings(forward, "Forward");
+  readings(backward, "Backward");
+  // The differences DeriveRunningTable formatted: given once every set-up
+  // holds both its readings.
+  const std::optional<double> f = TakenValue(forward.txtElevDiff), b = TakenValue(backward.txtElevDiff);
+  if (!missing.empty() || !f || !b) {
     c.passes = false;
     c.failure = missing;
     return c;
   }
+  c.forward = static_cast<float>(*f);
+  c.backward = static_cast<float>(*b);
+  c.closure = std::fabs(c.forward + c.backward);
   c.passes = !(c.closure > c.tolerance);
   if (!c.passes)
     c.failure = feet ? "Difference between forward and backward running exceeds 0.04 FT!"
@@ -340,7 +351,10 @@ void DeriveRunningTable(ResetRunning& r, RunningTotalsForm form) {
     distancesGiven = distancesGiven && (!given(r.txtPlus[i]) || given(r.txtBSDist[i])) &&
                      (!given(r.txtMinus[i + 1]) || given(r.txtFSDist[i + 1]));
   const RunningSums s = SumRunning(r);
-  r.txtElevDiff = foresight ? FormatNumber(s.plus - s.minus, "##0.000") : std::string();
+  // A set-up without its backsight or its foresight has no difference, so
+  // the running has none: a reading never given is no 0.
+  r.txtElevDiff =
+      foresight && RunningSetupGaps(r).empty() ? FormatNumber(s.plus - s.minus, "##0.000") : std::string();
   if ((!foresight && !distance) || !distancesGiven) {
     r.txtTotDist.clear();
     r.txtImbal.clear();
@@ -366,6 +380,28 @@ bool RunningHasReadings(const ResetRunning& r) {
     foresight = foresight || !TrimBlanks(r.txtMinus[i + 1]).empty();
   }
   return backsight && foresight;
+}
+
+std::vector<RunningSetupGap> RunningSetupGaps(const ResetRunning& r) {
+  // The points of the running as the table carries its heights of
+  // instrument (RunningHIBefore): row 1, then every row holding a reading,
+  // over rows left empty. Each point to the next is a set-up: the backsight
+  // in the first, the foresight in the second. Row 1 has no foresight and
+  // row 10 no backsight.
+  const auto given = [](const std::string& text) { return !TrimBlanks(text).empty(); };
+  const auto plus = [&](std::size_t i) { return i < 9 && given(r.txtPlus[i]); };
+  const auto minus = [&](std::size_t i) { return i > 0 && given(r.txtMinus[i]); };
+  std::vector<RunningSetupGap> gaps;
+  std::size_t from = 0;
+  for (std::size_t to = 1; to < 10; ++to) {
+    if (!plus(to) && !minus(to)) continue;
+    if (!plus(from)) gaps.push_back({from + 1, false});
+    if (!minus(to)) gaps.push_back({from + 1, true});
+    from = to;
+  }
+  // A backsight on the last point looks at nothing.
+  if (plus(from)) gaps.push_back({from + 1, true});
+  return gaps;
 }
 
 RunningSums SumRunning(const ResetRunning& r) {

@@ -61,8 +61,10 @@ struct ResetClosure {
 };
 // F and B are the elevation differences the runnings' readings give
 // (DeriveRunningTable), whatever their totals boxes held. A blank published
-// elevation, or a running without a backsight and a foresight, is no 0:
-// the closure fails, `failure` naming each value missing, one a line.
+// elevation, a running without a backsight and a foresight, or a set-up
+// without one of its two readings (RunningSetupGaps) is no 0: the closure
+// fails, `failure` naming each value missing, one a line ("Forward running
+// set-up 2 has no foresight!"), and nothing is computed from it.
 ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
                                  const ResetRunning& backward);
 
@@ -126,7 +128,8 @@ enum class RunningTotalsForm { AsTheyStand, Readings, Distances };
 // Plus(i) (RunningHI), Elev(i) from the height of instrument before it and
 // Minus(i) (RunningElev over RunningHIBefore). Row 1's elevation is the one
 // given. Then the totals from the same readings (SumRunning): the elevation
-// difference P - M "##0.000" once a foresight is read ("" before), the total
+// difference P - M "##0.000" once a foresight is read and while every
+// set-up holds both its readings ("" otherwise: RunningSetupGaps), the total
 // distance FS + BS and the imbalance BS - FS once a foresight or a distance
 // is given and every sight read has its distance ("" otherwise), in `form`. What the table and its totals show
 // follow every box they are computed from, whatever the order the boxes
@@ -138,6 +141,23 @@ void DeriveRunningTable(ResetRunning& r, RunningTotalsForm form = RunningTotalsF
 // True when the running holds a reading that gives its elevation
 // difference: a backsight (rows 1-9) and a foresight (rows 2-10).
 bool RunningHasReadings(const ResetRunning& r);
+
+// The set-ups of a running that lack a reading, top to bottom. The
+// running's points are row 1 and every row below it holding a reading,
+// rows left empty passed over, as the table carries its height of
+// instrument (RunningHIBefore); set-up k reads the backsight in row k, a
+// point, and the foresight in the next point's row. A set-up between two
+// points lacks its backsight when the first holds none, its foresight when
+// the second holds none (both, for a point with a foresight alone followed
+// by one with a backsight alone: the table carries nothing over it); a
+// backsight on the last point lacks its foresight. Hidden boxes (row 1's
+// foresight, row 10's backsight) are no readings. Empty for a running whose
+// readings pair up, and for one with none.
+struct RunningSetupGap {
+  std::size_t setup = 0;        // k, 1-9
+  bool lacksForesight = false;  // else it lacks its backsight
+};
+std::vector<RunningSetupGap> RunningSetupGaps(const ResetRunning& r);
 
 struct RunningSums {
   float plus = 0, minus = 0, bsDist = 0, fsDist = 0;  // P, M, BS, FS

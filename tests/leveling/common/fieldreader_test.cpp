@@ -41,7 +41,7 @@ const std::map<std::string, int> kNotYetMoved = {
     {"leveling/build/vertobsrecord.cpp", 1},  // Number(): the raw reading of callers not yet moved
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
     {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
-    {"leveling/editors/resetleveling.cpp", 5},  // the differences formatted here; typed three-wire readings
+    {"leveling/editors/resetleveling.cpp", 3},  // typed three-wire readings
     {"leveling/editors/ui/recordeditorframe.cpp", 1},  // a setting's text (the window state)
     {"leveling/editors/viewerservices.cpp", 1},  // the check listing's own line number
     {"leveling/products/adjustinput.cpp", 2},  // adj.tmp's own number; the list item's own SSN

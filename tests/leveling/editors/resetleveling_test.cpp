@@ -645,3 +645,74 @@ TEST(ResetLeveling, AMissingValueIsNamedNotComputedFrom0) {
   half.txtPlus[3] = "1.000";
   EXPECT_TRUE(RunningHasReadings(half));
 }
+
+// A set-up that lacks one of its two readings has no elevation difference,
+// so its running has none: the closure names the running and the set-up
+// and computes nothing (the blank reading was summed as 0, so each failing
+// case below passed beside a backward running that agreed with that sum and
+// wrote a replacement elevation made of it). Rows left empty between two
+// readings of one set-up are no gap. Beside them, the same runnings with
+// every reading given.
+TEST(ResetLeveling, ASetUpWithoutOneOfItsReadingsHasNoDifference) {
+  struct Reading {
+    std::size_t row;  // 1-10
+    const char *plus, *minus;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Reading> forward;
+    std::vector<Reading> backward;  // none: a backward running of one set-up giving `backDiff`
+    const char* backDiff;
+    const char* failure;
+    const char* forwardDiff;  // the forward running's ELEVATION DIFFERENCE
+  } cases[] = {
+      {"every reading given", {{1, "1.500", ""}, {2, "0.500", "0.272"}, {3, "", "1.000"}}, {}, "-0.728", "",
+       "0.728"},
+      {"rows 3-4 left empty inside set-up 2", {{1, "1.500", ""}, {2, "0.500", "0.272"}, {5, "", "1.000"}}, {},
+       "-0.728", "", "0.728"},
+      {"backsight of set-up 2 missing", {{1, "1.500", ""}, {2, "", "0.272"}, {3, "", "0.500"}}, {}, "-0.728",
+       "Forward running set-up 2 has no backsight!", ""},
+      {"backsight missing over rows left empty", {{1, "1.500", ""}, {2, "", "0.272"}, {5, "", "0.500"}}, {},
+       "-0.728", "Forward running set-up 2 has no backsight!", ""},
+      {"foresight of the last set-up missing", {{1, "1.500", ""}, {2, "0.500", "0.272"}}, {}, "-1.728",
+       "Forward running set-up 2 has no foresight!", ""},
+      {"foresight missing before a set-up read",
+       {{1, "1.500", ""}, {2, "0.500", "0.272"}, {3, "0.300", ""}, {4, "", "0.100"}}, {}, "-1.928",
+       "Forward running set-up 2 has no foresight!", ""},
+      {"two gaps in each running",
+       {{1, "1.500", ""}, {2, "", "0.272"}, {3, "0.500", ""}},
+       {{1, "0.272", ""}, {2, "0.500", ""}, {3, "", "1.500"}, {4, "", "0.100"}}, "",
+       "Forward running set-up 2 has no backsight!\r\nForward running set-up 2 has no foresight!\r\n"
+       "Forward running set-up 3 has no foresight!\r\n"
+       "Backward running set-up 1 has no foresight!\r\nBackward running set-up 3 has no backsight!",
+       ""},
+  };
+  ResetGeneralInfo g = RstGeneral();
+  g.cboUnits = "M";  // the published elevation in the runnings' unit
+  const auto running = [](const std::vector<Reading>& readings) {
+    ResetRunning r;
+    r.cboUnits = "M";
+    for (const Reading& x : readings) {
+      r.txtPlus[x.row - 1] = x.plus;
+      r.txtMinus[x.row - 1] = x.minus;
+    }
+    return r;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunning f = running(c.forward);
+    f.txtElev[0] = "100.000";
+    const ResetRunning b = c.backward.empty() ? RstRunning(c.backDiff, "M", "") : running(c.backward);
+    DeriveRunningTable(f, RunningTotalsForm::Readings);
+    EXPECT_EQ(f.txtElevDiff, c.forwardDiff);
+    const ResetClosure closure = ComputeResetClosure(g, f, b);
+    EXPECT_EQ(closure.failure, c.failure);
+    EXPECT_EQ(closure.passes, std::string(c.failure).empty());
+    if (closure.passes) {
+      EXPECT_NEAR(closure.replacement, 100.728, 0.0005);
+      const std::string obs = ResetObsFileText(g, f, b, RstProject(), closure, "20260612");
+      EXPECT_NE(obs.find("M+   .728\r\n"), std::string::npos) << obs;
+      EXPECT_NE(obs.find("M 100.728\r\n"), std::string::npos) << obs;
+    }
+  }
+}
