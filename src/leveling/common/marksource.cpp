@@ -164,7 +164,11 @@ void FillMarkFromPointRecord(int ssn, std::string_view record) {
   };
   const std::string desig = fill(strMarkDesig, 15, 25, true);
   const std::string pid = fill(strMarkPid, 62, 6, true);
-  const std::string pos = fill(strMarkPos, 68, 13, false);
+  // A position is its latitude (columns 68-73) and its longitude (74-80):
+  // half of one is none (a blank angle is no 0 degrees to project from),
+  // as the description file's loader takes it.
+  const bool wholePosition = !IsBlankField(MidText(record, 68, 6)) && !IsBlankField(MidText(record, 74, 7));
+  const std::string pos = wholePosition ? fill(strMarkPos, 68, 13, false) : std::string();
   NoteObsPoint(ssn, desig, pid, pos);
 }
 
