@@ -164,12 +164,14 @@ void FillMarkFromPointRecord(int ssn, std::string_view record) {
   };
   const std::string desig = fill(strMarkDesig, 15, 25, true);
   const std::string pid = fill(strMarkPid, 62, 6, true);
-  // A position is its latitude (columns 68-73) and its longitude (74-80):
-  // half of one is none (a blank angle is no 0 degrees to project from),
-  // as the description file's loader takes it.
-  const bool wholePosition = !IsBlankField(MidText(record, 68, 6)) && !IsBlankField(MidText(record, 74, 7));
-  const std::string pos = wholePosition ? fill(strMarkPos, 68, 13, false) : std::string();
+  // Half a position is none, as the description file's loader takes it.
+  const std::string pos = PointRecordPosition(record).empty() ? std::string() : fill(strMarkPos, 68, 13, false);
   NoteObsPoint(ssn, desig, pid, pos);
+}
+
+std::string PointRecordPosition(std::string_view record) {
+  if (IsBlankField(MidText(record, 68, 6)) || IsBlankField(MidText(record, 74, 7))) return {};
+  return std::string(MidText(record, 68, 13));
 }
 
 bool MarkDesigFromObs(int ssn) {
