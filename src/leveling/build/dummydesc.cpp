@@ -83,8 +83,9 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
       const auto s = static_cast<std::size_t>(*ssn);
       g.observed[s] = true;
       t.strMarkDesig[s] = TrimBlanks(RecordColumns(rec, 15, 25));
-      const std::string pos = RecordColumns(rec, 68, 13);
-      t.strMarkPos[s] = TrimBlanks(pos).empty() ? std::string() : pos;
+      // Half a position (one angle blank) is none, as for every reader of
+      // the record: the point then takes its neighbours' mean.
+      t.strMarkPos[s] = PointRecordPosition(rec).empty() ? std::string() : RecordColumns(rec, 68, 13);
     } else if (code == "*41*" || code == "*42*" || code == "*43*") {
       for (int from : {17, 21}) {
         const std::optional<int> ssn = SsnAt(rec, from);

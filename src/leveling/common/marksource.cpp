@@ -164,8 +164,14 @@ void FillMarkFromPointRecord(int ssn, std::string_view record) {
   };
   const std::string desig = fill(strMarkDesig, 15, 25, true);
   const std::string pid = fill(strMarkPid, 62, 6, true);
-  const std::string pos = fill(strMarkPos, 68, 13, false);
+  // Half a position is none, as the description file's loader takes it.
+  const std::string pos = PointRecordPosition(record).empty() ? std::string() : fill(strMarkPos, 68, 13, false);
   NoteObsPoint(ssn, desig, pid, pos);
+}
+
+std::string PointRecordPosition(std::string_view record) {
+  if (IsBlankField(MidText(record, 68, 6)) || IsBlankField(MidText(record, 74, 7))) return {};
+  return std::string(MidText(record, 68, 13));
 }
 
 bool MarkDesigFromObs(int ssn) {

@@ -127,6 +127,11 @@ void NoteObsPoint(int ssn, const std::string& desig = {}, const std::string& pid
 // whichever command read the file first.
 void FillMarkFromPointRecord(int ssn, std::string_view record);
 
+// The position of a *30* record, columns 68-80 as they stand, when both its
+// angles are given (latitude 68-73, longitude 74-80); empty for half of one
+// (a blank angle is no 0 degrees to project from) or none.
+std::string PointRecordPosition(std::string_view record);
+
 // The designation the table holds for `ssn` is one the observation file
 // filled, not one a description file gave: a command that writes the
 // description file's designations into the observation file leaves it.

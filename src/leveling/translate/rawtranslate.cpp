@@ -135,6 +135,17 @@ bool ToInt16(double value, int16_t& out) {
   return true;
 }
 
+std::string RawInt16(std::string_view text, int16_t& out, std::optional<int16_t> blank, std::string_view what) {
+  const std::optional<double> value = TakenValue(text);
+  if (!value) {
+    if (!blank) return std::string(what) + " blank.";
+    out = *blank;
+    return {};
+  }
+  if (ToInt16(*value, out)) return {};
+  return "number too large (" + std::string(text) + ").";
+}
+
 std::string StoredTempScale() {
   return GetSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, "TempScale", kDefaultTempScale);
 }

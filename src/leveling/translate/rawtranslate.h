@@ -34,6 +34,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,6 +88,12 @@ bool IsBlankLine(std::string_view line);
 // The value rounded to a 16-bit integer as the old Integer conversion did;
 // false (and `out` untouched) when it does not fit.
 bool ToInt16(double value, int16_t& out);
+
+// A whole number of a raw file's field into `out`. A field left blank gives
+// `blank` when there is one; without one it cannot be left blank. Empty
+// when taken, else why not, for the translator to name with its line:
+// "<what> blank." or "number too large (<text>).".
+std::string RawInt16(std::string_view text, int16_t& out, std::optional<int16_t> blank, std::string_view what);
 
 // The temperature scale kept with the leveling defaults ("C" when none).
 std::string StoredTempScale();

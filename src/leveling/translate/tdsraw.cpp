@@ -100,18 +100,11 @@ class TdsTranslation {
   // (none: the field cannot be left blank, and its record fails naming it).
   bool Int16Of(std::string_view text, int16_t& out, std::optional<int16_t> blank = std::nullopt,
                const char* what = "SSN") {
-    const std::optional<double> value = TakenValue(text);
-    if (!value) {
-      if (blank) {
-        out = *blank;
-        return true;
-      }
-      Fail(std::string(what) + " blank.");
+    if (std::string why = RawInt16(text, out, blank, what); !why.empty()) {
+      Fail(why);
       return false;
     }
-    if (ToInt16(*value, out)) return true;
-    Fail("number too large (" + std::string(text) + ").");
-    return false;
+    return true;
   }
   // A rod on the mark left blank is none: the E record leaves it blank.
   bool RodOnMarkOf(std::string_view text, int16_t& out) { return Int16Of(text, out, int16_t{-1}); }

@@ -173,18 +173,11 @@ class TopconTranslation {
   // (none: the field cannot be left blank, and the record fails naming it).
   bool Int16Of(std::string_view text, int16_t& out, std::optional<int16_t> blank = std::nullopt,
                const char* what = "number") {
-    const std::optional<double> value = TakenValue(text);
-    if (!value) {
-      if (blank) {
-        out = *blank;
-        return true;
-      }
-      Fail(std::string(what) + " blank.");
+    if (std::string why = RawInt16(text, out, blank, what); !why.empty()) {
+      Fail(why);
       return false;
     }
-    if (ToInt16(*value, out)) return true;
-    Fail("number too large (" + std::string(text) + ").");
-    return false;
+    return true;
   }
   // A wind or sun code: -1 (not observed, then asked) when it is blank.
   bool CodeOf(std::string_view text, int16_t& out) {

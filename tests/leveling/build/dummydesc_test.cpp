@@ -94,6 +94,32 @@ TEST_F(DummyDescTest, NeighboursAcross180AverageTheShortWayRound) {
   EXPECT_EQ(after.substr(twelve + 585, 22), "LN053030      E1795930");
 }
 
+// A dummy point whose *30* gives half a position (point 20's longitude
+// left blank, or its latitude) is placed as one that gives none: at its
+// neighbours' mean, never written with a blank angle beside its given one.
+// The control is the same point with its position wholly blank.
+TEST_F(DummyDescTest, HalfAPositionIsPlacedAsNone) {
+  const auto positionOf20 = [this](const std::string& position) {
+    Restore();
+    std::string obs = pvtest::ReadBytes(obs_);
+    const std::size_t at = obs.find("0531000770950");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return std::string();
+    obs.replace(at, 13, position);
+    pvtest::WriteBytes(obs_, obs);
+    int created = -1;
+    EXPECT_EQ(Run(1, created), "");
+    const std::string after = pvtest::ReadBytes(dsc_);
+    const std::size_t twenty = after.find("@0020");
+    EXPECT_NE(twenty, std::string::npos);
+    return twenty == std::string::npos ? std::string() : after.substr(twenty + 585, 22);
+  };
+  const std::string none = positionOf20(std::string(13, ' '));
+  EXPECT_EQ(none.find("       "), std::string::npos) << none;  // a mean of its neighbours
+  EXPECT_EQ(positionOf20("053100       "), none);
+  EXPECT_EQ(positionOf20("      0770950"), none);
+}
+
 TEST_F(DummyDescTest, RefusalsChangeNothing) {
   const std::string before = pvtest::ReadBytes(dsc_);
   int created = -1;

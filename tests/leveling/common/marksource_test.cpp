@@ -205,4 +205,36 @@ TEST_F(MarkSourceTest, ReadAgainKeepsWhatTheRunAdded) {
   EXPECT_EQ(intHighSSN, 7);
 }
 
+// A *30* record fills a mark's position only with both its angles: half
+// of one (a latitude without its longitude, or the other way) is none, as
+// the description file's loader takes it, and leaves the table's as it was.
+TEST_F(MarkSourceTest, PointRecordFillsOnlyAWholePosition) {
+  const auto record = [](int ssn, const std::string& desig, const std::string& lat, const std::string& lon) {
+    std::string r(80, ' ');
+    r.replace(0, 6, "000040");
+    r.replace(7, 4, "*30*");
+    r.replace(10, 4, "00" + std::to_string(ssn));  // two-digit SSNs: "0030"
+    r.replace(14, desig.size(), desig);
+    r.replace(61, 6, "AB1234");
+    r.replace(67, 6, lat);
+    r.replace(73, 7, lon);
+    return r;
+  };
+  const struct {
+    int ssn;
+    std::string lat, lon, pos;
+  } cases[] = {
+      {30, "384500", "0770930", "3845000770930"},  // control: both angles given
+      {31, "384500", "       ", ""},               // longitude blank
+      {32, "      ", "0770930", ""},               // latitude blank
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ssn);
+    FillMarkFromPointRecord(c.ssn, record(c.ssn, "MARK " + std::to_string(c.ssn), c.lat, c.lon));
+    EXPECT_EQ(strMarkDesig[c.ssn], "MARK " + std::to_string(c.ssn));
+    EXPECT_EQ(strMarkPid[c.ssn], "AB1234");
+    EXPECT_EQ(strMarkPos[c.ssn], c.pos);
+  }
+}
+
 }  // namespace
