@@ -50,12 +50,14 @@ class StatsMenuTest : public QObject {
     QAction* item = w->action("mnuStats");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    // The running's setups were left blank: not counted, and named once the
-    // file is written.
+    // The running's setups and length were left blank: not counted, and
+    // named once the file is written.
     QCOMPARE(s->asked.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(s->asked[0].title), QString("Statistics"));
     QCOMPARE(QString::fromStdString(s->asked[0].text),
-             QString("Running record 000020: number of setups blank (columns 45-47): not counted.\r\n"));
+             QString("Running record 000020: number of setups blank (columns 45-47): not counted.\r\n"
+                     "Running record 000020: length blank (stadia sums and columns 61-65): left out of the "
+                     "distances.\r\n"));
     const std::string stt = pvtest::ReadBytes(dir / "LINE1.stt");
     QCOMPARE(QString::fromStdString(stt),
              QString::fromStdString(BuildStatistics(
@@ -67,8 +69,9 @@ class StatsMenuTest : public QObject {
     QVERIFY(EditWindow()->isVisible());
     EditWindow()->hide();
 
-    // With the setups given nothing is named.
+    // With the setups and the length given nothing is named.
     running.replace(44, 3, " 12");
+    running.replace(58, 7, "KM1.000");
     pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n" + running + "\r\n");
     s->asked.clear();
     item->trigger();

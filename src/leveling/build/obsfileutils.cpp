@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "leveling/build/vertobsrecord.h"
@@ -22,9 +23,11 @@ constexpr int kPointCount = 10000;
 // A line number as the five digits of the index texts (more when longer).
 std::string LineNumberText(long line) { return FormatNumber(static_cast<double>(line), "00000"); }
 
-// An SPSN read leniently, rounded as the old integer conversion did.
-long PointNumber(const VertObsRecord& rec, int start) {
-  return CLngRound(rec.Number(start, 4));
+// An SPSN read leniently, rounded as the old integer conversion did; none
+// when the field is blank (a blank names no point, not point 0).
+std::optional<long> PointNumber(const VertObsRecord& rec, int start) {
+  if (const std::optional<double> n = rec.Number(start, 4)) return CLngRound(*n);
+  return std::nullopt;
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -115,17 +118,20 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
       equipDate = rec.Cols(11, 6);
     } else if (code == "41" || code == "42") {
       if (equipLine == 0 || rec.Cols(11, 6) != equipDate) continue;
-      const long points[2] = {PointNumber(rec, 17), PointNumber(rec, 21)};
-      for (long p : points)
-        if (p < 0 || p >= kPointCount)
-          return "Point number " + std::to_string(p) + " out of range in line " +
+      // A point left blank names no point: the setup is listed under the
+      // other one only (the observation-file reader and check name it).
+      const std::optional<long> points[2] = {PointNumber(rec, 17), PointNumber(rec, 21)};
+      for (const std::optional<long>& p : points)
+        if (p && (*p < 0 || *p >= kPointCount))
+          return "Point number " + std::to_string(*p) + " out of range in line " +
                  std::to_string(n) + ".";
       if (entryLine != equipLine) {
         entry = LineNumberText(equipLine);
         entryLine = equipLine;
       }
-      for (long p : points) {
-        std::string& list = PointEquipRecords[static_cast<std::size_t>(p)];
+      for (const std::optional<long>& p : points) {
+        if (!p) continue;
+        std::string& list = PointEquipRecords[static_cast<std::size_t>(*p)];
         if (!EndsWith(list, entry)) list += " " + entry;
       }
     }
@@ -171,20 +177,23 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
     const VertObsRecord rec(line);
     const std::string kind = rec.Kind();
     if (kind == "*10*") {
-      const std::string part = rec.Cols(19, 4);
-      inLine = part == "    " || rec.Number(19, 4) == intPartNumber;
+      const std::optional<double> number = rec.Number(19, 4);
+      inLine = !number || *number == intPartNumber;
       continue;
     }
     if (!inLine || (kind != "*41*" && kind != "*42*")) continue;
     // The one length of a running (RunningLengthOf); a running whose
     // setup's equipment the tables lack has none here (the abstract stops
     // at its setup with the look-up's message).
-    const double km = RunningLengthOf(line, setup).km;
-    const long pa = PointNumber(rec, 17), pb = PointNumber(rec, 21);
-    // A point field read as an exponent ("7E12") names no point: such a
-    // record joins nothing, and its span would size the table past memory.
-    if (pa < -999 || pa > 9999 || pb < -999 || pb > 9999) continue;
-    const int a = static_cast<int>(pa), b = static_cast<int>(pb);
+    // A running that gives no length still joins its points; its edge's
+    // length is 0, as with equipment the tables lack.
+    const double km = RunningLengthOf(line, setup).km.value_or(0);
+    const std::optional<long> pa = PointNumber(rec, 17), pb = PointNumber(rec, 21);
+    // A point left blank, or read as an exponent ("7E12"), names no point:
+    // such a record joins nothing (the span of an exponent would size the
+    // table past memory).
+    if (!pa || !pb || *pa < -999 || *pa > 9999 || *pb < -999 || *pb > 9999) continue;
+    const int a = static_cast<int>(*pa), b = static_cast<int>(*pb);
     const int lo = std::min(a, b), hi = std::max(a, b);
     edges.push_back(FourDigits(lo) + FourDigits(hi) + FormatSingle(static_cast<float>(km), "0.000"));
     for (int p : {a, b}) {

@@ -171,7 +171,11 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
           st.setupSeen ? st.setup : GivenEquipment(sngStadiaFactor[0], sngRodUnitsPerM);
       const RunningLength length = RunningLengthOf(line, setup);
       if (!length.missing.empty() && strRunningLengthMissing.empty()) strRunningLengthMissing = length.missing;
-      st.distance = length.km;
+      // A running that gives no length (its sums and length left blank) is
+      // none of 0 km: the adjustment input stops on it, naming the line.
+      if (!length.km && strRunningLengthMissing.empty())
+        strRunningLengthMissing = "Line " + std::to_string(lineNumber) + ": running length blank.";
+      st.distance = length.km.value_or(0);
       st.elevDiff = ElevationDifferenceMetres(line);
       st.differenceBlank = IsBlankField(r.Cols(68, 10));
       st.runningLine = lineNumber;

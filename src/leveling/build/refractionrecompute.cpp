@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <tuple>
+#include <utility>
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
@@ -38,16 +38,18 @@ struct RecomputeStop {
 
 // What the pass reads of a running record.
 struct Running {
-  int32_t seq = 0;
+  std::optional<int32_t> seq;  // none when columns 1-6 are blank
   double date = 0;
-  int from = 0, to = 0;
+  // The points, none when left blank (a blank names no mark, not mark 0).
+  std::optional<int> from, to;
   std::string zone;
-  double startHour = 0, endHour = 0;
+  // Hours of the day, none when either half of the time is blank.
+  std::optional<double> startHour, endHour;
   bool fahrenheit = false;
   // The mean of the air temperatures taken, Celsius (none when both are
   // blank: a blank is no temperature of 0 degrees).
   std::optional<double> meanTemp;
-  int wind = 0, sun = 0;
+  std::optional<int> wind, sun;
   // The inputs of a prediction the record left blank ("wind code", ...):
   // a blank is no code 0 nor a time of 00:00.
   std::string blankInput;
@@ -56,14 +58,23 @@ struct Running {
   float dH = 0;
 };
 
-double Hours(const VertObsRecord& r, int start) { return r.Number(start, 2) + r.Number(start + 2, 2) / 60; }
+std::optional<double> Hours(const VertObsRecord& r, int start) {
+  const std::optional<double> hours = r.Number(start, 2), minutes = r.Number(start + 2, 2);
+  if (!hours || !minutes) return std::nullopt;
+  return *hours + *minutes / 60;
+}
+
+std::optional<int> WholeOf(const std::optional<double>& n) {
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
+}
 
 Running ReadRunning(const VertObsRecord& r, const SetupEquipment& setup, std::size_t index) {
   Running v;
-  v.seq = static_cast<int32_t>(r.Number(1, 6));
+  if (const std::optional<double> seq = r.Number(1, 6)) v.seq = static_cast<int32_t>(*seq);
   v.date = RunningDateValue(r.Cols(11, 6));
-  v.from = static_cast<int>(r.Number(17, 4));
-  v.to = static_cast<int>(r.Number(21, 4));
+  v.from = WholeOf(r.Number(17, 4));
+  v.to = WholeOf(r.Number(21, 4));
   v.zone = r.Cols(25, 1);
   v.startHour = Hours(r, 26);
   v.endHour = Hours(r, 30);
@@ -73,22 +84,27 @@ Running ReadRunning(const VertObsRecord& r, const SetupEquipment& setup, std::si
     return t;
   };
   v.meanTemp = MeanOfTaken(celsius(TakenValue(r.Cols(35, 4))), celsius(TakenValue(r.Cols(39, 4))));
-  v.wind = static_cast<int>(r.Number(43, 1));
-  v.sun = static_cast<int>(r.Number(44, 1));
-  v.setups = static_cast<int>(r.Number(45, 3));
+  v.wind = WholeOf(r.Number(43, 1));
+  v.sun = WholeOf(r.Number(44, 1));
+  // A running without its number of setups (left blank when none was
+  // counted) is taken as one mean setup, as one of 0 setups is.
+  v.setups = static_cast<int>(r.Number(45, 3).value_or(0));
   // The one length of a running (RunningLengthOf), with its setup's
   // equipment.
   const RunningLength length = RunningLengthOf(r.text(), setup);
   if (!length.missing.empty()) Stop(index, length.missing);
-  v.length = length.km * 1000;
+  // A length left blank is none: the running has no length (the stop below).
+  v.length = length.km.value_or(0) * 1000;
   if (v.length == 0) Stop(index, "the running has neither a length nor stadia sums.");
   // A difference left blank (a reading not taken) is none of 0: no partial
   // refraction is made from it.
   if (IsBlankField(r.Cols(68, 10))) Stop(index, "the running has no elevation difference.");
   v.dH = static_cast<float>(ElevationDifferenceMetres(r.text()));
-  for (const auto& [start, width, what] : {std::tuple{26, 4, "starting time"}, std::tuple{30, 4, "ending time"},
-                                           std::tuple{43, 1, "wind code"}, std::tuple{44, 1, "sun code"}})
-    if (v.blankInput.empty() && IsBlankField(r.Cols(start, width))) v.blankInput = what;
+  for (const auto& [given, what] : {std::pair{v.startHour.has_value(), "starting time"},
+                                    std::pair{v.endHour.has_value(), "ending time"},
+                                    std::pair{v.wind.has_value(), "wind code"},
+                                    std::pair{v.sun.has_value(), "sun code"}})
+    if (v.blankInput.empty() && !given) v.blankInput = what;
   return v;
 }
 
@@ -104,26 +120,31 @@ std::string ProbeText(double t, std::size_t index) {
 // probe temperatures and code "P".
 std::string NewCorrectionRecord(const VertObsRecord& run, const Running& v, const PointHeightOf& height,
                                 std::size_t index) {
-  for (int p : {v.from, v.to})
-    if (p < 0 || p >= kMarkTableSize)
-      Stop(index, "point number " + std::to_string(p) + " is outside 0-9999.");
-  const auto from = static_cast<std::size_t>(v.from), to = static_cast<std::size_t>(v.to);
-  const double meanHeight = (height(v.from) + height(v.to)) / 2;
+  for (const auto& [p, what] : {std::pair{v.from, "starting point (columns 17-20)"},
+                                std::pair{v.to, "ending point (columns 21-24)"}}) {
+    if (!p) Stop(index, "the probe temperatures could not be predicted: the " + std::string(what) + " is blank.");
+    if (*p < 0 || *p >= kMarkTableSize)
+      Stop(index, "point number " + std::to_string(*p) + " is outside 0-9999.");
+  }
+  const auto from = static_cast<std::size_t>(*v.from), to = static_cast<std::size_t>(*v.to);
+  const double meanHeight = (height(*v.from) + height(*v.to)) / 2;
   if (!v.meanTemp) Stop(index, "the probe temperatures could not be predicted: the running has no air temperature.");
   if (!v.blankInput.empty())
     Stop(index, "the probe temperatures could not be predicted: the running has no " + v.blankInput + ".");
   const double meanTemp = *v.meanTemp;
   double upper = 0, lower = 0;
   if (std::string why = PredictTempDifference(dblMarkLat[from], dblMarkLon[from], dblMarkLat[to],
-                                              dblMarkLon[to], v.date, v.zone, v.startHour, v.endHour,
-                                              meanTemp, meanHeight, v.wind, v.sun, upper, lower);
+                                              dblMarkLon[to], v.date, v.zone, *v.startHour, *v.endHour,
+                                              meanTemp, meanHeight, *v.wind, *v.sun, upper, lower);
       !why.empty())
     Stop(index, "the probe temperatures could not be predicted: " + why);
   if (v.fahrenheit) {
     upper = upper * 9 / 5 + 32;
     lower = lower * 9 / 5 + 32;
   }
-  std::string rec = FormatNumber(v.seq + 1, "000000") + "*43*" + run.Cols(11, 14) + run.Cols(26, 4);
+  // Numbered after its running; a running without its number gives none.
+  std::string rec = (v.seq ? FormatNumber(*v.seq + 1, "000000") : std::string(6, ' ')) + "*43*" +
+                    run.Cols(11, 14) + run.Cols(26, 4);
   rec.resize(43, ' ');
   rec += run.Cols(34, 1) + ProbeText(upper, index) + ProbeText(lower, index) + "     P";
   return rec;

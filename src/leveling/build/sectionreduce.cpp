@@ -251,7 +251,12 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
       const RunningLength length = RunningLengthOf(rec, GivenEquipment(sngStadiaFactor[set], sngRodUnitsPerM));
       if (!length.missing.empty()) return fail(length.missing);
-      const double distance = length.km;
+      // A running that gives no length (sums and length left blank) stops
+      // the section as one whose equipment is missing: no distance or
+      // tolerance is made from 0 km.
+      if (!length.km)
+        return fail("Running length blank in record " + Cols(rec, 1, 6) + "!");
+      const double distance = *length.km;
       lastRunningKm = distance;
 
       // 6. Rod corrections from the uncorrected difference (metres).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "leveling/common/jobrules.h"
 #include "platform/oldtext.h"
 
 namespace {
@@ -53,13 +54,12 @@ std::string VertObsRecord::Field(const VertObsLayout& layout, std::string_view n
   return col ? Field(*col) : std::string();
 }
 
-// The raw reading its callers not yet moved rely on (a blank reads 0 here);
-// a field that may be blank is read with TakenValue(Cols(start, width)).
-double VertObsRecord::Number(int start, int width) const { return Val(Cols(start, width)); }
+std::optional<double> VertObsRecord::Number(int start, int width) const { return TakenValue(Cols(start, width)); }
 
-double VertObsRecord::Number(const VertObsLayout& layout, std::string_view name) const {
+std::optional<double> VertObsRecord::Number(const VertObsLayout& layout, std::string_view name) const {
   const VertObsColumn* col = FindVertObsColumn(layout, name);
-  return col ? Number(col->start, col->width) : 0.0;
+  if (!col) return std::nullopt;
+  return Number(col->start, col->width);
 }
 
 void VertObsRecord::Place(int start, int width, std::string_view value) {

@@ -12,14 +12,16 @@
 //  - The tables tile their records from column 1 (static assertions below);
 //    unnamed gaps are rows named "Blank".
 //  - Reading never fails: a field beyond the end of a short record reads as
-//    blanks, numbers are read leniently (blanks ignored, the longest leading
-//    number, 0 when none).
+//    blanks; a number field left blank is no number (none, never 0), one
+//    that holds something is read leniently (blanks ignored, the longest
+//    leading number, 0 when none).
 //  - Writers place each field at its first column with blanks filling any gap
 //    before it and pad nothing after the last field, so a record ends after
 //    its last written field. A value never runs into the next field: it is
 //    cut to its field's width.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -290,10 +292,11 @@ class VertObsRecord {
   // By name in `layout`; "" for a name the layout does not have.
   std::string Field(const VertObsLayout& layout, std::string_view name) const;
 
-  // The number a field holds, read leniently (blanks ignored, the longest
-  // leading number, 0 when none).
-  double Number(int start, int width) const;
-  double Number(const VertObsLayout& layout, std::string_view name) const;
+  // The number a field holds (TakenValue): none when the field is blank,
+  // else read leniently (blanks ignored, the longest leading number, 0 when
+  // none). None too for a name the layout does not have.
+  std::optional<double> Number(int start, int width) const;
+  std::optional<double> Number(const VertObsLayout& layout, std::string_view name) const;
 
   // Columns 7-10 ("*41*") and the record code of columns 8-9 ("41").
   std::string Kind() const { return Cols(7, 4); }

@@ -442,9 +442,9 @@ void VertObsChecker::CheckRunningRecord() {
   if (stadiaCode != "F" && stadiaCode != "H" && stadiaCode != " ") Error(48, 1, "Invalid stadia code");
   if (!Blank(49, 5) && !IsNumericText(TrimmedView(49, 5))) Error(49, 5, "Invalid stadia intercepts");
   if (!Blank(54, 5) && !IsNumericText(TrimmedView(54, 5))) Error(54, 5, "Invalid stadia intercepts");
-  const float stadiaSum = StadiaSumOf(strRecord);
+  const std::optional<float> stadiaSum = StadiaSumOf(strRecord);
   // A blank collimation value is none: nothing to remove.
-  if (const auto coll = TakenValue(strCollValue); stadiaSum > 0 && coll && *coll != 0 && blnCollStoredInternally)
+  if (const auto coll = TakenValue(strCollValue); stadiaSum && *stadiaSum > 0 && coll && *coll != 0 && blnCollStoredInternally)
     Error(49, 10,
           "Collimation error must be removed in *40* record if collimation was stored in instrument and "
           "stadia values used");
@@ -462,8 +462,8 @@ void VertObsChecker::CheckRunningRecord() {
   bool haveDistance = true;
   if (!length.missing.empty())
     dblRunDistance = 0, haveDistance = false;
-  else if (!lengthBlank || stadiaLength > 0)
-    dblRunDistance = length.km * 1000;
+  else if (length.km && (!lengthBlank || stadiaLength > 0))
+    dblRunDistance = *length.km * 1000;
   else
     dblRunDistance = 0, haveDistance = false;
   if (dblRunDistance == 0 && length.missing.empty()) Error(49, 17, "Running distance cannot be zero");
@@ -592,7 +592,8 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const auto index = static_cast<long>(earlierRunnings_.size());
     // Each running's own length, with its own setup's equipment.
     const RunningLength length = RunningLengthOf(line, indexedSetup_);
-    earlierRunnings_.push_back({a, b, length.km * 1000, length.missing.empty(), -1});
+    // A running that gives no length is compared with none.
+    earlierRunnings_.push_back({a, b, length.km.value_or(0) * 1000, length.km.has_value(), -1});
     const auto [chain, added] = runningsByPair_.try_emplace(PairKey(static_cast<int>(a), static_cast<int>(b)), index, index);
     if (!added) {
       earlierRunnings_[static_cast<std::size_t>(chain->second.second)].next = index;
@@ -632,7 +633,7 @@ void VertObsChecker::CheckCrossingRecord() {
     Error(59, 2, "Invalid distance units");
   const std::string length = Trimmed(61, 5);
   // The one length of a crossing (RunningLengthOf): its number in its units.
-  dblRunDistance = length.empty() ? 0 : RunningLengthOf(strRecord, setup_).km * 1000;
+  dblRunDistance = length.empty() ? 0 : RunningLengthOf(strRecord, setup_).km.value_or(0) * 1000;
   if (length.empty()) {
     Error(61, 5, "Distance blank");
   } else if (!IsNumericText(length)) {

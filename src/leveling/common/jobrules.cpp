@@ -53,7 +53,8 @@ std::optional<float> MeanOverTaken(float sum, int taken) {
 
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
-float StadiaSumOf(std::string_view runningRecord) {
+std::optional<float> StadiaSumOf(std::string_view runningRecord) {
+  if (IsBlankField(Field(runningRecord, 49, 5)) || IsBlankField(Field(runningRecord, 54, 5))) return std::nullopt;
   // A field cut short by the record's end reads as the blanks it stands
   // for. The usual field (blanks, then digits to its end) is read here
   // directly, every other as Val reads it: the same number either way.
@@ -71,10 +72,10 @@ float StadiaSumOf(std::string_view runningRecord) {
   return static_cast<float>(number(49, 4) + number(53, 1) / 10 + number(54, 4) + number(58, 1) / 10);
 }
 
-double StadiaLengthOf(std::string_view runningRecord, float stadiaSum) {
-  if (!(stadiaSum > 0)) return 0;
+double StadiaLengthOf(std::string_view runningRecord, std::optional<float> stadiaSum) {
+  if (!stadiaSum || !(*stadiaSum > 0)) return 0;
   const std::string_view code = Field(runningRecord, 48, 1);
-  return code == "F" ? stadiaSum : code == "H" ? 2.0 * stadiaSum : 0;
+  return code == "F" ? *stadiaSum : code == "H" ? 2.0 * *stadiaSum : 0;
 }
 
 double StadiaLengthMetres(double stadiaLength, double stadiaFactor, double rodUnitsPerMetre) {
@@ -116,7 +117,8 @@ RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& set
     }
     return out;
   }
-  out.km = LengthKmInUnits(Val(Field(record, 61, 5)), Field(record, 59, 2));
+  if (const std::optional<double> number = TakenValue(Field(record, 61, 5)))
+    out.km = LengthKmInUnits(*number, Field(record, 59, 2));
   return out;
 }
 

@@ -62,14 +62,16 @@ float RodUnitsPerMetre(std::string_view rodUnits);
 // in tenths, once the adjustment input's and Statistics' rule, agrees on
 // every field written as digits to its last column and parts on a field
 // that is not: a blank last digit, a sign or point. Every command now reads
-// it this one way, through RunningLengthOf.)
-float StadiaSumOf(std::string_view runningRecord);
+// it this one way, through RunningLengthOf.) None when either sum (columns
+// 49-53, 54-58) is left blank: a running without sums has no stadia sum,
+// not one of 0.
+std::optional<float> StadiaSumOf(std::string_view runningRecord);
 
 // The stadia length in rod units of a running record whose stadia sum is
 // `stadiaSum`: the sum with the full interval (code "F" in column 48), twice
 // the sum with the half interval ("H"); 0 with any other code and for a sum
-// not above 0 (the running has no stadia length).
-double StadiaLengthOf(std::string_view runningRecord, float stadiaSum);
+// none or not above 0 (the running has no stadia length).
+double StadiaLengthOf(std::string_view runningRecord, std::optional<float> stadiaSum);
 
 // The running's distance in metres from a stadia length: length x stadia
 // factor / rod units per metre (the abstract divides it by 1000 for its
@@ -140,11 +142,13 @@ std::optional<RodPair> PairRodConstants(const SetupEquipment& setup);
 //    "MT" metres, "FT" US survey feet, "KF" thousands of them, "YD" yards,
 //    "SM" statute miles, "KM" or anything else kilometres (the field's own
 //    unit).
-// `missing` is set (and km is 0) when the length is from stadia sums and
-// the setup's equipment is missing, or its rod units are 0, and when a
-// stadia code's running left one of its two sums blank (naming the record).
+// `km` is none when the running gives no length: neither stadia sums nor
+// columns 61-65 (a length left blank is none, not 0 km), or when the length
+// is from stadia sums and the setup's equipment is missing, or its rod units
+// are 0, or a stadia code's running left one of its two sums blank (`missing`
+// then says why, naming the record for a blank sum).
 struct RunningLength {
-  double km = 0;
+  std::optional<double> km;
   std::string missing;
 };
 RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& setup);

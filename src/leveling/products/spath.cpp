@@ -284,16 +284,20 @@ RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup) 
   if (record.size() < 65) record.resize(65, ' ');
   const RunningLength length = RunningLengthOf(record, setup);
   if (!length.missing.empty()) return length;
+  // A running that gives no length (sums and length left blank) has no
+  // link cost, none of 0 km; a record naming no point joins nothing anyway.
+  if (!length.km) {
+    if (IsBlankField(record.substr(16, 8))) return length;
+    return {std::nullopt, "Running length blank in record " + record.substr(0, 6) + "!"};
+  }
   // The key holds the length in km: a length computed from stadia sums or
   // converted from other units is written "0.000" (its first five
   // characters); one in km stays as written.
   const std::string units = record.substr(58, 2);
   if (StadiaLengthOf(record, StadiaSumOf(record)) > 0 || units == "MT" || units == "FT" || units == "KF" ||
       units == "YD" || units == "SM")
-    PutColumns(record, 61, 5, FormatNumber(length.km, "0.000"));
-  // A blank length (no stadia sums either) is 0 here; the network builder
-  // stops on it for a running that joins two marks.
-  return {TakenValue(record.substr(60, 5)).value_or(0), {}};
+    PutColumns(record, 61, 5, FormatNumber(*length.km, "0.000"));
+  return {TakenValue(record.substr(60, 5)), {}};
 }
 
 std::string BuildPathNetwork() {

@@ -528,7 +528,6 @@ void StatisticsTable::add(std::string_view line) {
   // sequence number.
   const bool setupsGiven = !IsBlankField(StatsText(line, 45, 47));
   const long runSetups = setupsGiven ? StatsWhole(line, 45, 47) : kSetupsBlank;
-  if (setupsGiven) setups_ += runSetups;
   if (IsBlankField(StatsText(line, 11, 16))) {
     Note(line, "date blank (columns 11-16): not counted as a day");
   } else if (!dated_ || std::memcmp(date, previousDate_, sizeof date) != 0) {
@@ -549,9 +548,17 @@ void StatisticsTable::add(std::string_view line) {
   // length of a running (RunningLengthOf).
   const RunningLength length = RunningLengthOf(line, setup_);
   if (!length.missing.empty() && missing_.empty()) missing_ = length.missing;
-  const double runDistance = length.km * 1000;
-  distance_ += runDistance;
-  if (setupsGiven) setupsDistance_ += runDistance;
+  // A running that gives no length (sums and length left blank) adds no 0
+  // km to the distances: it is left out of them and named.
+  if (!length.km && length.missing.empty())
+    Note(line, "length blank (stadia sums and columns 61-65): left out of the distances");
+  const double runDistance = length.km.value_or(0) * 1000;
+  if (length.km) distance_ += runDistance;
+  // The mean sight takes the setups of the runnings with a length alone.
+  if (setupsGiven && length.km) {
+    setups_ += runSetups;
+    setupsDistance_ += runDistance;
+  }
   if (t.timed()) {
     t.run = t.end - t.start;
     if (t.run < 0) t.run += 24;  // ended after midnight
@@ -560,7 +567,7 @@ void StatisticsTable::add(std::string_view line) {
       timedSetups_ += runSetups;
       setupHours_ += t.run;
     }
-    timedDistance_ += runDistance;
+    if (length.km) timedDistance_ += runDistance;
   }
   // The row straight into the table's room, its line end after it.
   if (rowsSize_ + kRowRoom > rows_.capacity())

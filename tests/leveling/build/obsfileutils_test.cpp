@@ -117,6 +117,23 @@ TEST_F(ObsFileTest, ReadVertObsFileFallsBackOnTheResetFileAndReportsFailures) {
   EXPECT_EQ(obs.size(), 4u) << "the lines read so far stay";
 }
 
+// A point left blank names no point (it was point 0): the setup is listed
+// under the other point only; a point 0000 written is point 0.
+TEST_F(ObsFileTest, ReadVertObsFileListsNoPointForABlankOne) {
+  const fs::path file = dir_ / "blank.hgz";
+  pvtest::WriteBytes(file, Join({kHeader, Rec40(20, "940612"), Rec41(30, "940612", "    ", "0013", "KM", "1.000"),
+                                 Rec40(40, "940613"), Rec41(50, "940613", "0014", "    ", "KM", "1.000"),
+                                 Rec40(60, "940614"), Rec41(70, "940614", "0000", "0015", "KM", "1.000"),
+                                 "000080*L1*"}));
+  strVertObsFileName = file.string();
+  std::vector<std::string> obs, equip;
+  ASSERT_EQ(ReadVertObsFile(obs, equip), "");
+  EXPECT_EQ(equip[13], " 00002");
+  EXPECT_EQ(equip[14], " 00004");
+  EXPECT_EQ(equip[15], " 00006");
+  EXPECT_EQ(equip[0], " 00006") << "only the point written 0000";
+}
+
 struct EdgeResult {
   NeighborTable table;
   int low = 0, high = 0, count = 0;
@@ -215,6 +232,28 @@ TEST(BuildRunningEdgesTest, OnlyTheRequestedLineAndNothingBelowPointTwo) {
   EXPECT_EQ(r.table(21, 1), 20);
   EXPECT_EQ(r.table(21, 2), 22);
   EXPECT_EQ(r.table(12, 10), 0);
+}
+
+// A running whose point is left blank joins nothing (it joined point 0 and
+// lowered the low point to 0); one from 0000 written still does. A running
+// that gives no length still joins its points.
+TEST(BuildRunningEdgesTest, ABlankPointJoinsNothing) {
+  EdgeResult r = Edges({kHeader, Line10(20, ""), Rec41(30, "940612", "    ", "0013", "KM", "1.0"),
+                        Rec41(40, "940612", "0014", "    ", "KM", "1.0"),
+                        Rec41(50, "940612", "0012", "0013", "KM", "2.0")},
+                       1, 9999);
+  ASSERT_EQ(r.count, 1);
+  EXPECT_EQ(r.edges[1], "001200132.000");
+  EXPECT_EQ(r.low, 12);
+  EXPECT_EQ(r.high, 13);
+
+  EdgeResult zero = Edges({kHeader, Line10(20, ""), Rec41(30, "940612", "0000", "0013", "KM", "1.0"),
+                           Rec41(40, "940612", "0013", "0014", "KM", "")},
+                          1, 9999);
+  ASSERT_EQ(zero.count, 2);
+  EXPECT_EQ(zero.edges[1], "000000131.000");
+  EXPECT_EQ(zero.edges[2], "001300140.000");
+  EXPECT_EQ(zero.low, 0);
 }
 
 // A point with more than nine neighbours keeps them all and its count.

@@ -395,6 +395,32 @@ TEST_F(ObsReaderTest, ABlankDifferenceIsNotedAndTheReadGoesOn) {
   EXPECT_EQ(Connection(), "0011 0012\r\n");
 }
 
+// A running whose length is left blank (no stadia sums either) is noted by
+// its line for the adjustment input, which stops on it (it went into
+// adj.tmp as 0.000 km, unnoted); the read goes on. A length of 0 given is
+// a length.
+TEST_F(ObsReaderTest, ABlankRunningLengthIsNoted) {
+  const auto length = [](const char* km) {
+    return VertObsValues{{"DistanceUnits", "KM"}, {"LengthOfRunning", km}, {"ElevationDifference", "1.0"}};
+  };
+  struct Row { const char* name; std::string content; std::string noted; } const rows[] = {
+      {"length blank", kId + Running(20, "0011", "0012", length("")) + Correction(30, "", ""),
+       "Line 2: running length blank."},
+      {"the second running's length blank",
+       kId + Running(20, "0011", "0012", length("1.000")) + Correction(30, "", "") +
+           Running(40, "0012", "0013", length("")) + Correction(50, "", ""),
+       "Line 4: running length blank."},
+      {"a length of 0 given", kId + Running(20, "0011", "0012", length("0.000")) + Correction(30, "", ""), ""},
+      {"a length given", kId + Running(20, "0011", "0012", length("1.000")) + Correction(30, "", ""), ""},
+  };
+  for (const Row& row : rows) {
+    strRunningLengthMissing = "left by an earlier read";
+    EXPECT_EQ(Read(row.content), 0) << row.name;
+    EXPECT_EQ(result_.message, "") << row.name;
+    EXPECT_EQ(strRunningLengthMissing, row.noted) << row.name;
+  }
+}
+
 // A record whose sequence number is blank has none: the last one given
 // stays (it was read as 0, so the next record written was numbered from 0).
 // Blank point numbers mark no point 0 for the commands that mark again.

@@ -206,6 +206,21 @@ TEST_F(RecomputeRefractionTest, EdgeCases) {
   EXPECT_EQ(lines[1].substr(71), "    0.000");
   EXPECT_EQ(lines[4].substr(71), "    0.000");
 
+  // A number of setups left blank (no setup counted) is one mean setup, as
+  // 0 is.
+  lines = {kEquipment, Run41(60, "0012", "0013", "   ", "KM0.100", "0.00000"), kOld43};
+  ASSERT_EQ(Recompute(lines), "");
+  EXPECT_EQ(lines[2].substr(71), "    0.000");
+
+  // A running without its sequence number gets a new *43* without one (it
+  // was numbered 000001, after a running read as 0).
+  lines = {kEquipment, Run41(60, "0012", "0013", " 10", "KM1.000", "2.00000").replace(0, 6, "      "),
+           "000070*A *"};
+  ASSERT_EQ(Recompute(lines), "");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(0, 10), "      *43*");
+  EXPECT_EQ(lines[2].substr(71), "   14.405");
+
   // A running on the last line, a crossing and its *43* stay as they are; a
   // short *43* is padded to its kept columns first.
   const std::string crossing = "000070*42*260612001200130815";
@@ -252,6 +267,17 @@ TEST_F(RecomputeRefractionTest, Stops) {
        "Line 2: the probe temperatures could not be predicted: the running has no wind code."},
       {"starting time blank",
        {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(25, 4, "    "), "000050*A *"},
+       "Line 2: the probe temperatures could not be predicted: the running has no starting time."},
+      // A point or half a time left blank: the temperatures were predicted
+      // for mark 0's position, or from a start at 10:00.
+      {"starting point blank",
+       {kEquipment, Run41(40, "    ", "0013", " 10", "KM1.000", "2.00000"), "000050*A *"},
+       "Line 2: the probe temperatures could not be predicted: the starting point (columns 17-20) is blank."},
+      {"ending point blank",
+       {kEquipment, Run41(40, "0012", "    ", " 10", "KM1.000", "2.00000"), "000050*A *"},
+       "Line 2: the probe temperatures could not be predicted: the ending point (columns 21-24) is blank."},
+      {"minutes of the starting time blank",
+       {kEquipment, Run41(40, "0012", "0013", " 10", "KM1.000", "2.00000").replace(27, 2, "  "), "000050*A *"},
        "Line 2: the probe temperatures could not be predicted: the running has no starting time."},
       // The height of instrument left blank (Import .lvl writes it blank
       // when the field file did): it was read as 0 m.

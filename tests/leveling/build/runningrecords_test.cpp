@@ -748,7 +748,7 @@ TEST_F(RunningRecordsTest, StadiaSumsAreMadeAsEveryProductReadsThem) {
     // As every product reads it: 0.830 km (to the sums' tenths).
     const RunningLength length = RunningLengthOf(r.records[1], SetupEquipmentOf(r.records[0]));
     EXPECT_EQ(length.missing, "") << c.name;
-    EXPECT_NEAR(length.km, 0.830, 0.001) << c.name;
+    EXPECT_NEAR(length.km.value_or(-1), 0.830, 0.001) << c.name;
   }
 }
 

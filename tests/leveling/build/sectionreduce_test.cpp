@@ -682,4 +682,28 @@ TEST_F(SectionReduceTest, BlankElevationDifferenceStopsTheSection) {
   EXPECT_EQ(out_.records43, "");
 }
 
+// A running whose length is left blank (no stadia sums either) stops the
+// section, named: no distance or tolerance is made from 0 km (it was taken
+// as 0.000 km). A length of 0 given is a length.
+TEST_F(SectionReduceTest, BlankRunningLengthStopsTheSection) {
+  struct Case {
+    const char* km;
+    const char* error;
+  } cases[] = {{"", "Running length blank in record 000030!"}, {"0.000", ""}, {"1.000", ""}};
+  for (const Case& c : cases) {
+    SetUp();
+    Equip();
+    ReduceRunning r{11, 12};
+    r.km = c.km;
+    Add(r);
+    EXPECT_EQ(Reduce(11, 12), c.error) << "[" << c.km << "]";
+    if (*c.error) {
+      EXPECT_EQ(title_, kGetSectionInfoTitle);
+      EXPECT_EQ(out_.records43, "");
+    } else {
+      EXPECT_NEAR(distance_, Val(c.km), 1e-6) << c.km;
+    }
+  }
+}
+
 }  // namespace

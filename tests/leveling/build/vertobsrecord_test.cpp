@@ -2,6 +2,7 @@
 // every layout written and read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "leveling/build/vertobsrecord.h"
@@ -100,18 +101,22 @@ TEST(VertObsRecordTest, WritersStopAfterTheLastFieldAndReadersPadShortRecords) {
   EXPECT_EQ(line.substr(47, 9), "VA    JRS");
   EXPECT_EQ(line.substr(77, 3), "2B1");
 
-  // A short record reads blanks beyond its end and zero for a blank number.
+  // A short record reads blanks beyond its end, and no number for a blank
+  // number field (nor for a name the layout lacks).
   const VertObsRecord shortRec("000040*41*940612  12");
   EXPECT_EQ(shortRec.Field(RunningRecord, "EndingPtNumber"), "    ");
-  EXPECT_EQ(shortRec.Number(RunningRecord, "EndingPtNumber"), 0.0);
+  EXPECT_EQ(shortRec.Number(RunningRecord, "EndingPtNumber"), std::nullopt);
+  EXPECT_EQ(shortRec.Number(RunningRecord, "StartingPtNumber"), 12.0);
+  EXPECT_EQ(shortRec.Number(RunningRecord, "NoSuchField"), std::nullopt);
   EXPECT_EQ(shortRec.Field(RunningRecord, "StartingPtNumber"), "  12");
   EXPECT_EQ(VertObsRecord("").Kind(), "    ");
 }
 
 TEST(VertObsRecordTest, NumbersAreReadLeniently) {
-  struct Case { const char* field; double value; } cases[] = {
-      {"0012", 12}, {"12  ", 12}, {"  12", 12}, {"1 2 ", 12}, {"    ", 0},
-      {"AB12", 0},  {"12AB", 12}, {"-1.5", -1.5}};
+  // A blank field is no number; one that holds anything is read leniently.
+  struct Case { const char* field; std::optional<double> value; } cases[] = {
+      {"0012", 12}, {"12  ", 12}, {"  12", 12}, {"1 2 ", 12}, {"    ", std::nullopt},
+      {"AB12", 0},  {"12AB", 12}, {"-1.5", -1.5}, {"0000", 0}};
   for (const Case& c : cases) {
     const VertObsRecord rec(std::string("000010*41*940612") + c.field);
     EXPECT_EQ(rec.Number(17, 4), c.value) << c.field;

@@ -722,6 +722,23 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
   EXPECT_TRUE(Contains(f, "W 11 Distance > 0.10 km from other runnings")) << Listing();
   EXPECT_TRUE(Contains(f, "E 11 Change in observer without new *40* record"));
   EXPECT_FALSE(Contains(f, "E 13 Change in observer without new *40* record"));
+
+  // An earlier running whose length is left blank has no length to compare
+  // with (it was 0 km: the next running between the same marks was "0.10
+  // km" from it); the blank is named at its own record.
+  for (const char* length : {"     ", " 2520"}) {
+    lines = CleanLines();
+    lines.insert(lines.begin() + 10,
+                 {Rec(Running("000103", "150612", "0002", "0001", "1000", "1030"), {{61, length}}),
+                  Correction("000106", "150612", "0002", "0001", "1000"),
+                  Rec(Running("000107", "150612", "0001", "0002", "1100", "1130"), {}),
+                  Correction("000108", "150612", "0001", "0002", "1100")});
+    f = FindingsOf(lines);
+    const bool blank = length[0] == ' ' && length[4] == ' ';
+    EXPECT_EQ(Contains(f, "W 13 Distance > 0.10 km from other runnings"), !blank) << length << "\n" << Listing();
+    EXPECT_EQ(Contains(f, "E 11 Either stadia intercepts or distance must be shown"), blank) << length << "\n"
+                                                                                              << Listing();
+  }
 }
 
 // A running whose starting time is blank has no starting time: its ending

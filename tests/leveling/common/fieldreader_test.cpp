@@ -31,14 +31,13 @@ using pvtest::RawValLines;
 
 // The files not yet moved, with the raw calls each still holds.
 const std::map<std::string, int> kNotYetMoved = {
-    {"leveling/common/jobrules.cpp", 6},  // the field reader itself, and the rules it serves
+    {"leveling/common/jobrules.cpp", 5},  // the field reader itself, and the rules it serves
     {"leveling/build/abstractnetwork.cpp", 1},  // the edge list's own text, formatted by BuildRunningEdges
     {"leveling/build/dummydesc.cpp", 1},  // a number formatted here (RadToDMS)
     {"leveling/build/elevcompare.cpp", 2},  // the shift's cell, a number formatted here
     {"leveling/build/levelline.cpp", 2},  // typed answer (Part No. box)
     {"leveling/build/sectionreduce.cpp", 1},  // typed answer (stadia factor, rod units asked)
     {"leveling/build/sectionstats.cpp", 2},  // numbers formatted here, read back as printed
-    {"leveling/build/vertobsrecord.cpp", 1},  // Number(): the raw reading of callers not yet moved
     {"leveling/common/calcs.cpp", 1},  // texts a caller collected, no record field: blanks count 0 by its rule
     {"leveling/editors/lvleditorlayout.cpp", 1},  // a typed point number (the designation look-up)
     {"leveling/editors/resetleveling.cpp", 3},  // typed three-wire readings

@@ -119,16 +119,17 @@ TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
                                                  {66, "MT"}});
     const RunningLength length = RunningLengthOf(running, GivenEquipment(c.factor, c.rodUnits));
     EXPECT_EQ(length.missing, "") << c.name;
+    ASSERT_TRUE(length.km) << c.name;
     // The check's metres; the sum in single precision: 242.6 is 242.600006.
-    EXPECT_NEAR(length.km * 1000, c.metres, 1e-3) << c.name;
-    EXPECT_EQ(PadFormat(length.km, "#0.000 "), c.abstract) << c.name;
-    EXPECT_EQ(FormatNumber(length.km, "####0.000"), c.adjust) << c.name;
-    EXPECT_EQ(FormatNumber(length.km, "0.00"), c.stt) << c.name;
+    EXPECT_NEAR(*length.km * 1000, c.metres, 1e-3) << c.name;
+    EXPECT_EQ(PadFormat(*length.km, "#0.000 "), c.abstract) << c.name;
+    EXPECT_EQ(FormatNumber(*length.km, "####0.000"), c.adjust) << c.name;
+    EXPECT_EQ(FormatNumber(*length.km, "0.00"), c.stt) << c.name;
   }
 
   // A crossing: its number in its units.
   const std::string crossing = pvtest::Columns({{1, "000090*42*09030500130014R09001000"}, {59, "MT  850"}, {66, "MT"}});
-  EXPECT_NEAR(RunningLengthOf(crossing, {}).km, 0.85, 1e-12);
+  EXPECT_NEAR(RunningLengthOf(crossing, {}).km.value_or(-1), 0.85, 1e-12);
 
   // Stadia sums under a setup whose equipment the tables lack: no length,
   // the look-up's message (whatever an earlier setup held); a length typed
@@ -138,20 +139,66 @@ TEST(RodUnits, ARunningsStadiaDistanceInEveryCommand) {
   SetupEquipment lacking = GivenEquipment(100, 100);
   lacking.missing = "Instrument X9 not found in Inst.dat file!";
   EXPECT_EQ(RunningLengthOf(stadia, lacking).missing, "Instrument X9 not found in Inst.dat file!");
-  EXPECT_EQ(RunningLengthOf(stadia, lacking).km, 0);
+  EXPECT_EQ(RunningLengthOf(stadia, lacking).km, std::nullopt);
   EXPECT_EQ(RunningLengthOf(crossing, lacking).missing, "");
   EXPECT_FALSE(RunningLengthOf(stadia, GivenEquipment(100, 0)).missing.empty());
 }
 
-// The stadia sum reads each field as Val does, whatever it holds.
+// The stadia sum reads each field as Val does, whatever it holds; a sum
+// left blank is none.
 TEST(RodUnits, TheStadiaSumReadsEveryFieldAsValDoes) {
-  for (const char* field : {" 1000", "01000", "  21 ", " 1 00", "+1000", "-1000", " 10.5", "     ", "12345", "1E2  "}) {
+  for (const char* field : {" 1000", "01000", "  21 ", " 1 00", "+1000", "-1000", " 10.5", "12345", "1E2  "}) {
     const std::string running =
         pvtest::Columns({{1, "000050*41*09030500110012"}, {48, "F"}, {49, field}, {54, field}, {59, "  "}});
     const std::string f(field);
     const double expected = 2 * (Val(f.substr(0, 4)) + Val(f.substr(4, 1)) / 10);
-    EXPECT_FLOAT_EQ(StadiaSumOf(running), static_cast<float>(expected)) << "[" << field << "]";
+    ASSERT_TRUE(StadiaSumOf(running)) << "[" << field << "]";
+    EXPECT_FLOAT_EQ(*StadiaSumOf(running), static_cast<float>(expected)) << "[" << field << "]";
   }
+}
+
+// A running whose length is left blank gives no length (it was 0 km): its
+// sums and columns 61-65 blank, or one sum blank and no length. A stadia
+// code over blank sums falls back on a length given; a length of 0 given
+// stays 0.
+TEST(RodUnits, ABlankLengthIsNoLength) {
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* back;
+    const char* fore;
+    const char* units;
+    const char* length;
+    std::optional<double> km;
+  } cases[] = {
+      {"no sums, length blank", " ", "     ", "     ", "KM", "     ", std::nullopt},
+      {"no sums, units and length blank", " ", "     ", "     ", "  ", "     ", std::nullopt},
+      {"stadia code, sums and length blank", "F", "     ", "     ", "KM", "     ", std::nullopt},
+      {"stadia code, foresight sum blank, length blank", "H", " 1000", "     ", "KM", "     ", std::nullopt},
+      {"stadia code, sums blank, length given", "F", "     ", "     ", "KM", "0.500", 0.5},
+      {"a length of 0 given", " ", "     ", "     ", "KM", "0.000", 0.0},
+      {"sums given", "F", " 1000", " 1000", "  ", "     ", 0.2},
+  };
+  for (const Case& c : cases) {
+    const std::string running = pvtest::Columns({{1, "000050*41*09030500110012 09001000C20.022.0    2"},
+                                                 {48, c.code},
+                                                 {49, c.back},
+                                                 {54, c.fore},
+                                                 {59, c.units},
+                                                 {61, c.length},
+                                                 {66, "MT"}});
+    const RunningLength length = RunningLengthOf(running, GivenEquipment(100, 100));
+    EXPECT_EQ(length.missing, "") << c.name;
+    ASSERT_EQ(length.km.has_value(), c.km.has_value()) << c.name;
+    if (c.km) {
+      EXPECT_NEAR(*length.km, *c.km, 1e-9) << c.name;
+    }
+  }
+  // A sum left blank is none; one of 0 is 0.
+  EXPECT_EQ(StadiaSumOf(pvtest::Columns({{1, "000050*41*09030500110012"}, {48, "F"}, {54, " 1000"}, {59, "  "}})),
+            std::nullopt);
+  EXPECT_EQ(StadiaSumOf(pvtest::Columns({{1, "000050*41*09030500110012"}, {48, "F"}, {49, "    0"}, {54, "    0"}})),
+            0.0f);
 }
 
 // A running's elevation difference in metres, whatever its units.

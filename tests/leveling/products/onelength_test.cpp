@@ -62,7 +62,7 @@ TEST_F(OneLengthTest, TheRuleOfEveryRunning) {
     EXPECT_EQ(line.substr(16, 8), rows[row].pair);
     const RunningLength length = RunningLengthOf(line, setup);
     EXPECT_EQ(length.missing, "") << line;
-    EXPECT_NEAR(length.km, rows[row].km, 1e-6) << line;
+    EXPECT_NEAR(length.km.value_or(-1), rows[row].km, 1e-6) << line;
     ++row;
   }
   EXPECT_EQ(row, std::size(rows));

@@ -124,8 +124,34 @@ TEST_F(SpathTest, RunningLengthsFromStadiaAndUnits) {
     std::string work = c.record.substr(0, c.record.size() - 2);
     const RunningLength length = RunningLengthKm(work, GivenEquipment(c.stadiaFactor, c.unitsPerM));
     EXPECT_EQ(length.missing, "") << c.record;
-    EXPECT_FLOAT_EQ(static_cast<float>(length.km), c.km) << c.record;
+    EXPECT_FLOAT_EQ(static_cast<float>(length.km.value_or(-1)), c.km) << c.record;
     EXPECT_EQ(work.substr(60, 5), c.columns61to65) << c.record;
+  }
+}
+
+// A running whose length is left blank (no stadia sums either) has no link
+// cost: the build stops naming it and leaves no network (it was a link of
+// 0 km, the shortest of all). A length of 0 given is a cost of 0.
+TEST_F(SpathTest, ARunningWithoutALengthStopsTheBuild) {
+  struct Case {
+    const char* name;
+    std::string records;
+    const char* error;
+  } cases[] = {
+      {"length blank", SpathRunning("250601", "0001", "0002", "1.100") + SpathRunning("250602", "0002", "0003", ""),
+       "Running length blank in record 000100!"},
+      {"stadia code over blank sums, length blank",
+       SpathRunning("250601", "0001", "0002", "", "KM", "F", "", ""), "Running length blank in record 000100!"},
+      {"a length of 0 given", SpathRunning("250601", "0001", "0002", "0.000"), ""},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(strVertObsFileName, c.records);
+    InitPathNetwork();
+    EXPECT_EQ(BuildPathNetwork(), c.error) << c.name;
+    if (*c.error) {
+      EXPECT_TRUE(colPathNodes.empty()) << c.name;
+      EXPECT_TRUE(colPathLinks.empty()) << c.name;
+    }
   }
 }
 

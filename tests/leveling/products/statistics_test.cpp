@@ -303,6 +303,45 @@ TEST(StatisticsFile, BlankDateAndSetupsAreNoValues) {
             "Running record 000150: number of setups blank (columns 45-47): not counted.\r\n");
 }
 
+// A running whose length is left blank (no stadia sums either) is left out
+// of the distances and the mean sight, and named (it was 0 km: its setups
+// made the mean sight 40.0 m, and its timed hour was run at 0 km).
+TEST(StatisticsFile, BlankLengthIsLeftOutOfTheDistances) {
+  const auto running = [](const std::string& seq, const std::string& length) {
+    return StatsPut(StatsRecord({"260601", "  12", "  13", "0900", "1000", "", "", "", "", " 10", "", "", "", "KM",
+                                 length, "", ""}),
+                    1, seq);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* distance;
+    const char* sight;
+    const char* notes;
+  } cases[] = {
+      {"every length given", {running("000100", "1.200"), running("000110", "1.200")}, "2.40", "60.0", ""},
+      {"one length blank",
+       {running("000100", "1.200"), running("000110", "     "), running("000120", "1.200")},
+       "2.40",
+       "60.0",
+       "Running record 000110: length blank (stadia sums and columns 61-65): left out of the distances.\r\n"},
+      {"a length of 0 given",
+       {running("000100", "1.200"), running("000110", "0.000"), running("000120", "1.200")},
+       "2.40",
+       "40.0",
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string notes = "x";
+    const std::string out = BuildStatistics(c.lines, 100, 100, nullptr, &notes);
+    EXPECT_NE(out.find(std::string("Total Distance (km):   ") + c.distance + "\r\n"), std::string::npos)
+        << c.name << "\n" << out;
+    EXPECT_NE(out.find(std::string("Avg Sight Dist (m):    ") + c.sight + "\r\n"), std::string::npos)
+        << c.name << "\n" << out;
+    EXPECT_EQ(notes, c.notes) << c.name;
+  }
+}
+
 TEST(StatisticsFile, WrittenWholeOrNotAtAll) {
   const auto dir = pvtest::MakeTempDir("stt");
   const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
