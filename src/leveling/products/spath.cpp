@@ -285,11 +285,8 @@ RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup) 
   const RunningLength length = RunningLengthOf(record, setup);
   if (!length.missing.empty()) return length;
   // A running that gives no length (sums and length left blank) has no
-  // link cost, none of 0 km; a record naming no point joins nothing anyway.
-  if (!length.km) {
-    if (IsBlankField(record.substr(16, 8))) return length;
-    return {std::nullopt, "Running length blank in record " + record.substr(0, 6) + "!"};
-  }
+  // link cost, none of 0 km: the network builder names it.
+  if (!length.km) return length;
   // The key holds the length in km: a length computed from stadia sums or
   // converted from other units is written "0.000" (its first five
   // characters); one in km stays as written.
@@ -379,13 +376,13 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
       if (!fromValue || !toValue || *fromValue == *toValue) continue;
       // A running of no length given (its length columns blank, no stadia
       // sums) is no running of 0 km: every distance through it would be short.
-      if (length.km == 0 && IsBlankField(MidText(line, 61, 5)))
+      if (!length.km)
         return noNetwork(std::string(code) + " record " + std::string(MidText(line, 1, 6)) + " (" +
                          std::string(from) + " to " + std::string(to) +
                          "): length blank (columns 61-65); no distance is found along it.");
       Running r;
       r.order = *toValue > *fromValue ? pack(from) << 32 | pack(to) : pack(to) << 32 | pack(from);
-      r.length = length.km;
+      r.length = *length.km;
       // The day: columns 11-16, taken as the last six characters of the
       // record's text from column 25 on with them behind it (a record that
       // ends before column 16 lends its last columns).

@@ -110,7 +110,6 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
 // length of a running (RunningLengthOf) with its setup's equipment, as its
 // link's cost holds it; the working copy's columns 61-65 get a length
 // computed from stadia sums or converted from other units ("0.000", its
-// first five characters). `missing` is set when the setup's equipment is,
-// and ("Running length blank in record ...!") when a running naming a point
-// gives no length.
+// first five characters). `missing` is set when the setup's equipment is;
+// `km` is none when the running gives no length.
 RunningLength RunningLengthKm(std::string& record, const SetupEquipment& setup);

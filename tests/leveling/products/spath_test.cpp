@@ -139,9 +139,10 @@ TEST_F(SpathTest, ARunningWithoutALengthStopsTheBuild) {
     const char* error;
   } cases[] = {
       {"length blank", SpathRunning("250601", "0001", "0002", "1.100") + SpathRunning("250602", "0002", "0003", ""),
-       "Running length blank in record 000100!"},
+       "*41* record 000100 (0002 to 0003): length blank (columns 61-65); no distance is found along it."},
       {"stadia code over blank sums, length blank",
-       SpathRunning("250601", "0001", "0002", "", "KM", "F", "", ""), "Running length blank in record 000100!"},
+       SpathRunning("250601", "0001", "0002", "", "KM", "F", "", ""),
+       "*41* record 000100 (0001 to 0002): length blank (columns 61-65); no distance is found along it."},
       {"a length of 0 given", SpathRunning("250601", "0001", "0002", "0.000"), ""},
   };
   for (const Case& c : cases) {
