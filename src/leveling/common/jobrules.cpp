@@ -93,17 +93,6 @@ RunningLength RunningLengthOf(std::string_view record, const SetupEquipment& set
   RunningLength out;
   // Only a stadia code has sums to read (StadiaLengthOf is 0 for any other).
   const std::string_view code = Field(record, 48, 1);
-  // One stadia sum left blank beside the other is no sum of 0: the running
-  // has no length, and says why.
-  if (code == "F" || code == "H") {
-    const bool bsBlank = IsBlankField(Field(record, 49, 5)), fsBlank = IsBlankField(Field(record, 54, 5));
-    if (bsBlank != fsBlank) {
-      out.missing = "Running record " + TrimBlanks(Field(record, 1, 6)) + ": sum of " +
-                    (bsBlank ? "backsight stadia blank (columns 49-53)" : "foresight stadia blank (columns 54-58)") +
-                    ": no length.";
-      return out;
-    }
-  }
   if (const double stadiaLength = code == "F" || code == "H" ? StadiaLengthOf(record, StadiaSumOf(record)) : 0;
       stadiaLength > 0) {
     if (!setup.missing.empty()) {

@@ -145,8 +145,8 @@ std::optional<RodPair> PairRodConstants(const SetupEquipment& setup);
 // `km` is none when the running gives no length: neither stadia sums nor
 // columns 61-65 (a length left blank is none, not 0 km), or when the length
 // is from stadia sums and the setup's equipment is missing, or its rod units
-// are 0, or a stadia code's running left one of its two sums blank (`missing`
-// then says why, naming the record for a blank sum).
+// are 0 (`missing` then says why). A stadia code whose sums are not both
+// given (one left blank is no sum of 0) falls back on columns 61-65.
 struct RunningLength {
   std::optional<double> km;
   std::string missing;
