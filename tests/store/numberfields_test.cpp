@@ -105,24 +105,7 @@ TEST(NumberFields, NoNewRawValOnAParvaneRecordField) {
   std::string more;
   for (const char* folder : kRecordFieldFolders) {
     ASSERT_TRUE(fs::is_directory(src / folder)) << src / folder;
-    for (auto it = fs::recursive_directory_iterator(src / folder); it != fs::recursive_directory_iterator(); ++it) {
-      const std::string ext = it->path().extension().string();
-      if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      const std::string rel = fs::relative(it->path(), src).generic_string();
-      std::ifstream in(it->path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      const std::vector<int> lines = pvtest::RawValLines(pvtest::CodeOnly(text.str()));
-      const auto listed = kRecordFieldsNotYetMoved.find(rel);
-      const int allowed = listed == kRecordFieldsNotYetMoved.end() ? 0 : listed->second;
-      const int held = static_cast<int>(lines.size());
-      if (held > allowed) {
-        more += "  src/" + rel + ": " + std::to_string(held) + " raw Val( calls, " + std::to_string(allowed) +
-                " allowed; lines";
-        for (int l : lines) more += " " + std::to_string(l);
-        more += "\n";
-      }
-    }
+    more += pvtest::RawValsOverAllowed(src, folder, kRecordFieldsNotYetMoved);
   }
   EXPECT_TRUE(more.empty()) << "A number field read raw takes a blank for 0; read it with TakenValue "
                                "(store/fieldvalue.h) or a height with HeightInMetres (store/markheight.h):\n"

@@ -2,6 +2,10 @@
 // What the house-rule tests read of a source file: its code alone.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,34 @@ inline std::vector<int> RawValLines(const std::string& code) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// The house rule for number fields over `folder` of the source tree `src`:
+// each .cpp and .h file may hold as many raw Val( calls as `allowed` gives
+// for its path relative to `src` (none when not listed). Returns a line for
+// each file holding more, naming its lines; "" when every file keeps to it.
+inline std::string RawValsOverAllowed(const std::filesystem::path& src, const std::string& folder,
+                                      const std::map<std::string, int>& allowed) {
+  namespace fs = std::filesystem;
+  std::string more;
+  for (auto it = fs::recursive_directory_iterator(src / folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string ext = it->path().extension().string();
+    if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string rel = fs::relative(it->path(), src).generic_string();
+    std::ifstream in(it->path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<int> lines = RawValLines(CodeOnly(text.str()));
+    const auto listed = allowed.find(rel);
+    const int limit = listed == allowed.end() ? 0 : listed->second;
+    if (static_cast<int>(lines.size()) > limit) {
+      more += "  src/" + rel + ": " + std::to_string(lines.size()) + " raw Val( calls, " + std::to_string(limit) +
+              " allowed; lines";
+      for (int l : lines) more += " " + std::to_string(l);
+      more += "\n";
+    }
+  }
+  return more;
 }
 
 }  // namespace pvtest

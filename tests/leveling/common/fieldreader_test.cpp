@@ -27,7 +27,6 @@ namespace {
 
 
 // The lines of each raw Val( call (support/sourcecode.h).
-using pvtest::RawValLines;
 
 // The files not yet moved, with the raw calls each still holds.
 const std::map<std::string, int> kNotYetMoved = {
@@ -61,25 +60,7 @@ TEST(FieldReader, NoNewRawValOnALevelingField) {
   ASSERT_TRUE(root && *root) << "PV_SOURCE_DIR names the source tree";
   const fs::path src = fs::path(root) / "src";
   ASSERT_TRUE(fs::is_directory(src / "leveling")) << src;
-  std::string more;
-  for (auto it = fs::recursive_directory_iterator(src / "leveling"); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string ext = it->path().extension().string();
-    if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    const std::string rel = fs::relative(it->path(), src).generic_string();
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::vector<int> lines = RawValLines(pvtest::CodeOnly(text.str()));
-    const auto listed = kNotYetMoved.find(rel);
-    const int allowed = listed == kNotYetMoved.end() ? 0 : listed->second;
-    const int held = static_cast<int>(lines.size());
-    if (held > allowed) {
-      more += "  src/" + rel + ": " + std::to_string(held) + " raw Val( calls, " + std::to_string(allowed) +
-              " allowed; lines";
-      for (int l : lines) more += " " + std::to_string(l);
-      more += "\n";
-    }
-  }
+  const std::string more = pvtest::RawValsOverAllowed(src, "leveling", kNotYetMoved);
   EXPECT_TRUE(more.empty()) << "A number field read raw takes a blank for 0; read it with TakenValue "
                                "(jobrules.h):\n"
                             << more;
