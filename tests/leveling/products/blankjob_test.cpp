@@ -39,6 +39,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "store/texthelpers.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -256,8 +257,9 @@ bool IsAlike(const std::string& field, const std::string& product) {
 }
 
 // How many times `messages` name the line `line`: as a listing's line
-// number ("    7 "), a .bok line or a sequence number.
-int TimesNamed(const std::string& messages, int line, long seq) {
+// number ("    7 "), a .bok line, a sequence number, or the record quoted
+// from its code on (the abstract's listing: "----> *40*...").
+int TimesNamed(const std::string& messages, int line, long seq, const std::string& record = {}) {
   int n = 0;
   std::ostringstream lineNo;
   lineNo.width(5);
@@ -271,7 +273,9 @@ int TimesNamed(const std::string& messages, int line, long seq) {
     const bool bySeq = seq > 0 && m.find(six) != std::string::npos;
     const bool byLine = seq > 0 && (m.find("Line " + std::to_string(line) + " ") != std::string::npos ||
                                     m.find("Line " + std::to_string(line) + ":") != std::string::npos);
-    if (listed || bok || bySeq || byLine) ++n;
+    const bool quoted = record.size() > 6 && m.rfind("----> ", 0) == 0 &&
+                        TrimBlanks(m.substr(6)) == TrimBlanks(record.substr(6));
+    if (listed || bok || bySeq || byLine || quoted) ++n;
   }
   return n;
 }
@@ -701,7 +705,7 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
     const int line = f.record + 1;
     const long seq = std::atol(golden[f.record].substr(0, 6).c_str());
     for (const auto& p : products) {
-      findings.push_back({f.name, p.product, Judge(p.runs), TimesNamed(p.runs.blank.messages, line, seq)});
+      findings.push_back({f.name, p.product, Judge(p.runs), TimesNamed(p.runs.blank.messages, line, seq, blanked[f.record])});
       if (const char* show = std::getenv("BLANKJOB_SHOW"); show && std::string(show) == f.name)
         std::printf("== %s\n%s\n%s\n", p.product, p.runs.blank.files.c_str(), p.runs.blank.messages.c_str());
       if (Judge(p.runs) == Took::AsZero && !IsAlike(f.name, p.product))
