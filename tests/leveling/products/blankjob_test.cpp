@@ -17,9 +17,13 @@
 #include <vector>
 
 #include "../check/checkstate.h"
+#include "leveling/build/abstractlisting.h"
+#include "leveling/build/abstractnetwork.h"
 #include "leveling/build/elevcompare.h"
+#include "leveling/build/obsfileutils.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/build/runningrecords.h"
+#include "leveling/build/sectionreduce.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
 #include "leveling/common/marktable.h"
@@ -35,6 +39,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "store/texthelpers.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -236,6 +241,14 @@ const Alike kAlike[] = {
     {"*41* ending point", "New-minus-old",
      "a running from or to a point left blank (or 0, no mark) joins no mark: the marks are NOT CONNECTED "
      "and no number is written (the observation-file check names the blank)"},
+    {"*40* date", "the abstract",
+     "the runnings of a *40* are taken only under its own date: with the date left blank, as with a 0, "
+     "the section has no runnings and the abstract stops (\"No runnings found for section\") before "
+     "writing anything from them (the observation-file check names the blank)"},
+    {"*41* date", "the abstract",
+     "a running is taken only under the date of its *40*: left blank, as a 0, it is not taken, the "
+     "section has no runnings and the abstract stops before writing anything from it (the "
+     "observation-file check names the blank)"},
 };
 bool IsAlike(const std::string& field, const std::string& product) {
   for (const Alike& a : kAlike)
@@ -244,8 +257,9 @@ bool IsAlike(const std::string& field, const std::string& product) {
 }
 
 // How many times `messages` name the line `line`: as a listing's line
-// number ("    7 "), a .bok line or a sequence number.
-int TimesNamed(const std::string& messages, int line, long seq) {
+// number ("    7 "), a .bok line, a sequence number, or the record quoted
+// from its code on (the abstract's listing: "----> *40*...").
+int TimesNamed(const std::string& messages, int line, long seq, const std::string& record = {}) {
   int n = 0;
   std::ostringstream lineNo;
   lineNo.width(5);
@@ -259,7 +273,9 @@ int TimesNamed(const std::string& messages, int line, long seq) {
     const bool bySeq = seq > 0 && m.find(six) != std::string::npos;
     const bool byLine = seq > 0 && (m.find("Line " + std::to_string(line) + " ") != std::string::npos ||
                                     m.find("Line " + std::to_string(line) + ":") != std::string::npos);
-    if (listed || bok || bySeq || byLine) ++n;
+    const bool quoted = record.size() > 6 && m.rfind("----> ", 0) == 0 &&
+                        TrimBlanks(m.substr(6)) == TrimBlanks(record.substr(6));
+    if (listed || bok || bySeq || byLine || quoted) ++n;
   }
   return n;
 }
@@ -478,6 +494,64 @@ class BlankJobTest : public ProgramStateTest {
     return o;
   }
 
+  // The abstract of part 1 from mark 1 to mark 2 at 100.0100 m, as Build
+  // Abstract runs it after its dialog (no rod corrections): the field
+  // abstract, the *30* and rebuilt *43* records, and what it stopped on.
+  Output Abstract(const Lines& obs) {
+    Prepare();
+    const fs::path path = dir_ / "line5.hgz";
+    pvtest::WriteBytes(path, JoinCrLf(obs));
+    strVertObsFileName = path.string();
+    fs::create_directories(ScratchFolder());
+    blnIncludeRodCorr = false;
+    blnRefractionApplied = true;
+    Output o;
+    int error = 0;
+    ReadTvlObs(error);
+    if (error == 1) return o.messages = "Error reading obs file", o;
+    Lines records, equipment;
+    if (std::string why = ReadVertObsFile(records, equipment); !why.empty()) return o.messages = why, o;
+    std::string missing;
+    ListMissingEquipment(records, missing);
+    if (!missing.empty()) return o.messages = missing, o;
+    AbstractNetwork net;
+    net.intPartNumber = 1;
+    net.intStartPoint = 1;
+    net.intEndPoint = 2;
+    if (std::string why = BuildAbstractNetwork(net, records); !why.empty()) return o.messages = why, o;
+    if (std::string why = AttachStartAndTestEnd(net); !why.empty()) return o.messages = why, o;
+    SegmentTable seg;
+    if (std::string why = BuildLevelingPaths(net, seg); !why.empty()) return o.messages = why, o;
+    const PartRecords part = FindPartRecords(records, net.intPartNumber);
+    net.dblCumHeight[net.Slot(net.intStartPoint)] = 100.01;
+    AbstractOutput out;
+    out.abs = AbsHeaderText(part, net, 1, 0, DateSerial(2026, 6, 12));
+    const int realStart = net.intStartPoint == 0 ? net.intNeighbors(0, 1) : net.intStartPoint;
+    const PartSectionRecords rebuilt = FindPartSectionRecords(records, net.intPartNumber);
+    int32_t seq = 60;
+    std::string records30 = SectionRecordText(seq, realStart, net.sngCumDistance[net.Slot(realStart)],
+                                              net.dblCumHeight[net.Slot(net.intStartPoint)], rebuilt) +
+                            "\r\n";
+    ScriptedPrompts prompts;
+    const SectionContext ctx{records, equipment, seg, out, prompts};
+    int sections = 0;
+    for (std::size_t k = 1; k < seg.intRunOrder.size() && seg.intRunOrder[k] != 0; ++k)
+      if (LevelingMessage failure = MakeSectionRecords(seq, seg.intRunOrder[k], sections, net, seg, ctx, records30,
+                                                       rebuilt);
+          !failure.text.empty()) {
+        o.messages = failure.text + "\r\n";
+        break;
+      }
+    out.abs += AbsAppendixText(net, SegmentsText(seg), out.distances);
+    // The run's date and time stand in the header: the lines after it.
+    const std::size_t body = out.abs.find("\r\n\r\n");
+    o.files = (body == std::string::npos ? out.abs : out.abs.substr(body)) + "\r\n--\r\n" + records30 +
+              "--\r\n" + out.records43;
+    o.messages += out.errList;
+    for (const auto& a : prompts.asked) o.messages += "\r\n" + a.kind + ": " + a.text;
+    return o;
+  }
+
   fs::path home_, dir_;
 };
 
@@ -606,7 +680,8 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
   ASSERT_EQ(golden[kRunning].substr(6, 4), "*41*");
   const Output vertObsGolden = CheckVertObs(golden), statsGolden = Statistics(golden),
                compareGolden = CompareElevations(golden), nmoGolden = NewMinusOld(golden),
-               adjustGolden = AdjustInput(golden);
+               adjustGolden = AdjustInput(golden), abstractGolden = Abstract(golden);
+  if (std::getenv("BLANKJOB_SHOW")) std::printf("%s\n%s\n", abstractGolden.files.c_str(), abstractGolden.messages.c_str());
   if (std::getenv("BLANKJOB_SHOW")) std::printf("%s\n%s\n", adjustGolden.files.c_str(), adjustGolden.messages.c_str());
   std::vector<Finding> findings;
   for (const Field& f : kObsFields) {
@@ -625,11 +700,12 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
         {"Compare Elevations", {compareGolden, CompareElevations(blanked), CompareElevations(zeroed)}},
         {"New-minus-old", {nmoGolden, NewMinusOld(blanked), NewMinusOld(zeroed)}},
         {"the adjustment input", {adjustGolden, AdjustInput(blanked), AdjustInput(zeroed)}},
+        {"the abstract", {abstractGolden, Abstract(blanked), Abstract(zeroed)}},
     };
     const int line = f.record + 1;
     const long seq = std::atol(golden[f.record].substr(0, 6).c_str());
     for (const auto& p : products) {
-      findings.push_back({f.name, p.product, Judge(p.runs), TimesNamed(p.runs.blank.messages, line, seq)});
+      findings.push_back({f.name, p.product, Judge(p.runs), TimesNamed(p.runs.blank.messages, line, seq, blanked[f.record])});
       if (const char* show = std::getenv("BLANKJOB_SHOW"); show && std::string(show) == f.name)
         std::printf("== %s\n%s\n%s\n", p.product, p.runs.blank.files.c_str(), p.runs.blank.messages.c_str());
       if (Judge(p.runs) == Took::AsZero && !IsAlike(f.name, p.product))
