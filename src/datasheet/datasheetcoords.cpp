@@ -403,7 +403,7 @@ std::string WriteGridCoordLines(DatasheetPrinter& out, std::string& zoneText, do
 std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string& zoneText, double lat,
                                        double scale) {
   // A height never given (or stored as a lone ".") is none, as 0 is here.
-  double h = HeightInMetres(CurDesc.EllipHeight.view(), CurDesc.EllipHeightUnits.view()).value_or(0);
+  double h = EllipsoidHeightInMetres(CurDesc).value_or(0);
   if (h == 0) {
     double geoid = HeightInMetres(CurDesc.GeoidHeight.view(), "M ").value_or(0);
     if (geoid == 0) geoid = -33.34;

@@ -268,7 +268,7 @@ void Writer::Values() {
   // No XYZ from an ellipsoid height that was never given: a blank field,
   // or a lone "." an earlier B-file import stored, is no height (h = 0 is
   // no height).
-  const std::optional<double> ellipsoid = HeightInMetres(r_.EllipHeight.view(), r_.EllipHeightUnits.view());
+  const std::optional<double> ellipsoid = EllipsoidHeightInMetres(r_);
   if (Is(r_.ESource, "A") && ellipsoid) {
     double X = 0, Y = 0, Z = 0;
     GeodeticToXYZ(work_.latitude, work_.longitude, *ellipsoid, X, Y, Z);
@@ -295,7 +295,7 @@ void Writer::Values() {
   if (Is(r_.ESource, "A")) {
     out_.Line()
         .At(DsCol(kDsEllipHeightLine, "Label"))
-        .At(DsCol(kDsEllipHeightLine, "Value"), PadFormat(HeightFieldShown(F(r_.EllipHeight)), "#,##0.000"))
+        .At(DsCol(kDsEllipHeightLine, "Value"), PadFormat(EllipsoidHeightMetresText(r_), "#,##0.000"))
         .At(DsCol(kDsEllipHeightLine, "Unit"));
     if (!Empty(r_.EAdjDate)) {
       const std::string d = F(r_.EAdjDate);

@@ -54,7 +54,7 @@ GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool /*toStation*/) {
   b.source = rec.HSource.trimmed();
   // The height as the one height reader gives it: none for a field that
   // is no number (a lone "." an earlier B-file import stored).
-  b.eht = TrimBlanks(HeightMetresText(rec.EllipHeight.view(), rec.EllipHeightUnits.view()));
+  b.eht = TrimBlanks(EllipsoidHeightMetresText(rec));
   if (!AngleBoxFault(BlankNuls(b.lat), AngleBox::Latitude, "").empty() ||
       !AngleBoxFault(BlankNuls(b.lon), AngleBox::Longitude, "").empty()) {
     b.unshown = UnshownPositionMessage(rec.SSN.trimmed(), b.lat, b.lon);

@@ -252,7 +252,7 @@ std::string GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone
   // A stored text that is no number (a lone "." an earlier B-file import
   // left) is no height either, in any of the three fields.
   if (b.elM.empty()) {
-    const std::optional<double> ellip = HeightInMetres(rec.EllipHeight.view(), rec.EllipHeightUnits.view());
+    const std::optional<double> ellip = EllipsoidHeightInMetres(rec);
     const std::optional<double> geoid = HeightInMetres(rec.GeoidHeight.view(), "M ");
     if (ellip && geoid) b.elM = FormatNumber(*ellip - *geoid, "###0.0");
   }

@@ -183,9 +183,10 @@ GpsFileNames GpsFileNamesFor(const std::string& desPath) {
 GpsHeights HeightsOf(const DescRecord& rec) {
   GpsHeights h;
   // In metres, as every reader of a stored height takes it.
-  // The ellipsoid and geoid heights are metres; a blank field is none.
+  // The ellipsoid height under its own units code, as the datasheet and
+  // the windows read it; the geoid height is metres. A blank field is none.
   const std::optional<double> ortho = HeightInMetres(rec.OrthoHeight.view(), rec.OrthoHeightUnits.view());
-  const std::optional<double> ellip = HeightInMetres(rec.EllipHeight.view(), "M");
+  const std::optional<double> ellip = EllipsoidHeightInMetres(rec);
   const std::optional<double> geoid = HeightInMetres(rec.GeoidHeight.view(), "M");
   h.orthoGiven = ortho.has_value();
   h.ellipGiven = ellip.has_value();

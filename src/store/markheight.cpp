@@ -72,3 +72,11 @@ std::string HeightMetresText(std::string_view height, std::string_view units) {
   if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
   return FormatNumber(*HeightInMetres(height, units), "###0.000");
 }
+
+std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec) {
+  return HeightInMetres(rec.EllipHeight.view(), rec.EllipHeightUnits.view());
+}
+
+std::string EllipsoidHeightMetresText(const DescRecord& rec) {
+  return HeightMetresText(rec.EllipHeight.view(), rec.EllipHeightUnits.view());
+}

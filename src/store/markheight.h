@@ -63,6 +63,18 @@ bool HeightUnitsAreFeet(std::string_view units);
 // text that is no number (IsHeightNumber).
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units);
 
+// A mark's ellipsoid height in metres: EllipHeight under its own units
+// code EllipHeightUnits (HeightInMetres: "FT" or "F" is feet, anything
+// else metres; none for a blank field or a text that is no number). Every
+// reader of a mark's ellipsoid height (the GPS project files, the
+// datasheet, the plane-coordinates and inverse windows) takes it here, so
+// one mark has one ellipsoid height in all of them.
+std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec);
+// The same height as text in metres (HeightMetresText of the two fields):
+// the field as it stands in metres, a feet height turned into metres, ""
+// for none.
+std::string EllipsoidHeightMetresText(const DescRecord& rec);
+
 // A height field in metres as the mark table and the exports hold it: the
 // field as it stands when its units are metres; a feet height turned into
 // metres with three decimals ("###0.000", the D-file reader's form); a

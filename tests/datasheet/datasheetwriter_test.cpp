@@ -621,6 +621,15 @@ TEST_F(WriterTest, AHeightThatIsNoNumberPrintsAsABlankOne) {
   EXPECT_EQ(heightLines("90.123", "-33.01"),
             " AB1234  ELLIP HEIGHT-          90.123 (meters)          (07/01/12) GPS OBS| AB1234  GEOID HEIGHT-  "
             "       -33.01  (meters)                     GEOID12");
+  // A height stored in feet is printed in metres, as its line says and as
+  // the X, Y, Z beside it take it (it was printed as the feet it stood in).
+  SampleMark();
+  CurDesc.EllipHeight = "295.680";
+  CurDesc.EllipHeightUnits = "FT";
+  const Lines feet = Write();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Find(feet, "  ELLIP HEIGHT"),
+            " AB1234  ELLIP HEIGHT-          90.123 (meters)          (07/01/12) GPS OBS");
 }
 
 TEST_F(WriterTest, RoundTripThroughTheReader) {

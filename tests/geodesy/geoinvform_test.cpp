@@ -172,6 +172,13 @@ TEST_F(GeoInvForm, StationXyzOnlyForAdjustedMarksWithAHeight) {
   rec.LonHemi = "E";
   EXPECT_NEAR(std::stod(GeoStationFromMark(rec, false).y), -Y, 0.0011);
   EXPECT_NEAR(std::stod(GeoStationFromMark(rec, true).y), -Y, 0.0011);
+  // A height stored in feet is shown and taken in metres (the store's one
+  // ellipsoid height reader, as the GPS project files take it).
+  rec.EllipHeight = "205.381";
+  rec.EllipHeightUnits = "FT";
+  EXPECT_EQ(GeoStationFromMark(rec, false).eht, "62.600");
+  rec.EllipHeight = "62.6";
+  rec.EllipHeightUnits = "M ";
   rec.HSource = "S";
   EXPECT_EQ(GeoStationFromMark(rec, false).x, "");
   rec.HSource = "A";

@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exchange/bfileimport.h"
 #include "gpsmap/gpsfiles.h"
+#include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/programwide.h"
 #include "store/descrecord.h"
@@ -133,6 +135,38 @@ TEST(GpsMasksAndLetters, GeoidLettersAndHeights) {
   EXPECT_FLOAT_EQ(h.orthoMm, 567.8f);
   EXPECT_FLOAT_EQ(h.ellipCm, 456.7f);
   EXPECT_FLOAT_EQ(h.geoidMm, -28517.0f);
+}
+
+// The GPS project files take a mark's ellipsoid height as the datasheet and
+// the plane-coordinates and inverse windows do, through the store's one
+// reader: under its own units code (a feet height was taken as metres
+// here), none for a blank field or a lone "." an earlier B-file import left.
+TEST(GpsMasksAndLetters, EllipsoidHeightUnderItsUnitsAsEveryReaderTakesIt) {
+  struct Case {
+    const char* height;
+    const char* units;
+    std::optional<double> metres;
+  };
+  const Case cases[] = {
+      {"62.600", "M ", 62.6},       {"62.600", "  ", 62.6},          {"205.381", "FT", 205.381 / 3.28083333333333},
+      {"205.381", "f ", 205.381 / 3.28083333333333}, {"", "M ", std::nullopt}, {"", "FT", std::nullopt},
+      {"    .     ", "M ", std::nullopt}, {".", "FT", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    DescRecord rec = GpsRecord(kMarkB);
+    rec.EllipHeight = c.height;
+    rec.EllipHeightUnits = c.units;
+    SCOPED_TRACE(std::string("[") + c.height + "] [" + c.units + "]");
+    const std::optional<double> store = EllipsoidHeightInMetres(rec);
+    ASSERT_EQ(store.has_value(), c.metres.has_value());
+    if (c.metres) {
+      EXPECT_NEAR(*store, *c.metres, 1e-9);
+    }
+    const GpsHeights h = HeightsOf(rec);
+    EXPECT_EQ(h.ellipGiven, c.metres.has_value());
+    EXPECT_FLOAT_EQ(h.ellipMm, static_cast<float>(c.metres.value_or(0) * 1000));
+    EXPECT_FLOAT_EQ(h.ellipCm, static_cast<float>(c.metres.value_or(0) * 100));
+  }
 }
 
 TEST(GpsBFile, HeaderBlockColumnByColumn) {
