@@ -218,9 +218,13 @@ char* WriteRowNumber(char* at, std::string_view field, int fraction, std::size_t
 // blanks and the sums take nothing from it.
 constexpr long kSetupsBlank = -1;
 
+// The width of a running's distance ("0.00", under the heading's "(km)"):
+// a running without a length shows as many blanks.
+constexpr std::size_t kRowDistanceWidth = 4;
+
 // One running record's row of the table (without its line end).
 void AppendRunningRow(std::string& row, std::string_view line, std::string_view date, long runSetups,
-                      const RunningTimes& t, double runDistance) {
+                      const RunningTimes& t, bool lengthGiven, double runDistance) {
   row += ' ';
   row += date;
   row += ' ';
@@ -257,7 +261,11 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   }
   *at++ = ' ';
   row.append(middle, at);
-  AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
+  // A running without a length shows its distance blank, never as 0.00.
+  if (lengthGiven)
+    AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
+  else
+    row.append(kRowDistanceWidth, ' ');
   row += ' ';
   // The difference in metres, as every product takes it: one levelled in
   // feet or yards is shown converted under "(Meters)".
@@ -277,7 +285,7 @@ constexpr std::size_t kRowRoom = 384;
 // straight from the fields in their usual forms. Returns the end, or nullptr
 // where a field needs the general formatting (AppendRunningRow then).
 char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], long runSetups,
-                      const RunningTimes& t, double runDistance) {
+                      const RunningTimes& t, bool lengthGiven, double runDistance) {
   *at++ = ' ';
   std::memcpy(at, date, 6);
   at += 6;
@@ -306,11 +314,16 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   at[6] = runSetups >= 0 ? static_cast<char>('0' + runSetups % 10) : ' ';
   at[7] = ' ';
   at += 8;
-  char digits[16];
-  char* first = nullptr;
-  if (!FixedPlacesDigits(runDistance / 1000, 2, first, digits + sizeof digits)) return nullptr;
-  std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
-  at += digits + sizeof digits - first;
+  if (lengthGiven) {
+    char digits[16];
+    char* first = nullptr;
+    if (!FixedPlacesDigits(runDistance / 1000, 2, first, digits + sizeof digits)) return nullptr;
+    std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
+    at += digits + sizeof digits - first;
+  } else {
+    std::memset(at, ' ', kRowDistanceWidth);
+    at += kRowDistanceWidth;
+  }
   *at++ = ' ';
   if (!ElevationDifferenceIsMetres(line)) return nullptr;  // converted by the general writer
   if (!(at = WriteRowNumber(at, StatsText(line, 68, 77), 5, 10))) return nullptr;
@@ -496,6 +509,9 @@ class StatisticsTable {
   double distance_ = 0, hours_ = 0, timedDistance_ = 0;
   // The distance and the timed hours of the runnings whose setups were given.
   double setupsDistance_ = 0, setupHours_ = 0;
+  // The timed hours of the runnings with a length (those of the timed
+  // distance): a running without a length adds no hours run at 0 km.
+  double lengthHours_ = 0;
   bool dated_ = false;  // a running with a date has been counted
   char previousDate_[6] = {};
   std::string row_;  // a row the general formatting writes
@@ -567,16 +583,19 @@ void StatisticsTable::add(std::string_view line) {
       timedSetups_ += runSetups;
       setupHours_ += t.run;
     }
-    if (length.km) timedDistance_ += runDistance;
+    if (length.km) {
+      timedDistance_ += runDistance;
+      lengthHours_ += t.run;
+    }
   }
   // The row straight into the table's room, its line end after it.
   if (rowsSize_ + kRowRoom > rows_.capacity())
     rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + kRowRoom), rowsSize_);
   char* const row = rows_.data() + rowsSize_;
-  char* rowEnd = WriteRunningRow(row, line, date, runSetups, t, runDistance);
+  char* rowEnd = WriteRunningRow(row, line, date, runSetups, t, length.km.has_value(), runDistance);
   if (!rowEnd) {
     row_.clear();
-    AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, t, runDistance);
+    AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, t, length.km.has_value(), runDistance);
     if (rowsSize_ + row_.size() + 2 > rows_.capacity())
       rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + row_.size() + 2), rowsSize_);
     std::memcpy(rows_.data() + rowsSize_, row_.data(), row_.size());
@@ -605,7 +624,7 @@ void StatisticsTable::finish(Put&& put) {
   head += "Total Time (Hr.):      " + FormatNumber(hours_, "###0.0") + "\r\n";
   head += "Total Time (Days):     " + std::to_string(days_) + "\r\n";
   head += "Setups/Hour:           " + Ratio(timedSetups_, setupHours_, "#0") + "\r\n";
-  head += "Kilometers/Hour:       " + Ratio(timedDistance_ / 1000, hours_, "#0.00") + "\r\n";
+  head += "Kilometers/Hour:       " + Ratio(timedDistance_ / 1000, lengthHours_, "#0.00") + "\r\n";
   head += "Kilometers/Day:        " + Ratio(distance_ / 1000, days_, "#0.0") + "\r\n";
   head += "------------------------------- Runnings --------------------------------\r\n";
   head += " Date   Start End   Run  From To   Start  End         Dist   Delta Ht\r\n";

@@ -131,7 +131,7 @@ TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
                                " 26-612" + tail + "JQP\r\n"
                                " 2606 2" + tail + "JQP\r\n"
                                // The short record's setups are blank: no count (once "  0").
-                               " 260612                  0011 0012                    0.00            \r\n"
+                               " 260612                  0011 0012                                    \r\n"
                                " 260612" + tail + "ABC\r\n"
                                " 260612" + tail + "JQP\r\n"
                                " 260612" + tail + "JQP\r\n"
@@ -214,7 +214,11 @@ TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
     expected += ' ';
     temperature(endTemp);
     expected += "      1 ";
-    AppendFormattedNumber(expected, Val(length) * 1000 / 1000, "0.00");
+    // A length left blank is no distance and shows blank (it showed 0.00).
+    if (length.find_first_not_of(' ') == std::string::npos)
+      expected += "    ";
+    else
+      AppendFormattedNumber(expected, Val(length) * 1000 / 1000, "0.00");
     expected += ' ';
     // A blank difference shows blank, as a blank temperature does.
     if (dh.find_first_not_of(' ') == std::string::npos)
@@ -260,8 +264,11 @@ TEST(StatisticsFile, DaysAndDistancesNotComputed) {
   EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Distance (km):   2.00\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Total Time (Hr.):      4.0\r\n"), std::string::npos) << out;
-  // (Its points were left blank and show blank.)
-  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00                           10 0.00"),
+  // The hours of the runnings without a distance are not run at 0 km.
+  EXPECT_NE(out.find("Kilometers/Hour:       2.00\r\n"), std::string::npos) << out;
+  // (Its points were left blank and show blank; so does the distance it
+  // has none of.)
+  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00                           10                 \r\n"),
             std::string::npos)
       << out;
 }
@@ -339,6 +346,54 @@ TEST(StatisticsFile, BlankLengthIsLeftOutOfTheDistances) {
     EXPECT_NE(out.find(std::string("Avg Sight Dist (m):    ") + c.sight + "\r\n"), std::string::npos)
         << c.name << "\n" << out;
     EXPECT_EQ(notes, c.notes) << c.name;
+  }
+}
+
+// A running without a length shows its distance blank (four blanks under
+// "(km)", through either row writer: the second running names both points,
+// the third none) and its hour, run at no known distance, is left out of
+// Kilometers/Hour; Total Time still counts it. A length of 0 given is a
+// distance: 0.00, and its hour counts.
+TEST(StatisticsFile, RowOfARunningWithoutALength) {
+  const auto running = [](const std::string& seq, const std::string& from, const std::string& start,
+                          const std::string& end, const std::string& length) {
+    return StatsPut(StatsRecord({"260601", from, from.empty() ? "" : "  13", start, end, "", "", "", "", " 10", "",
+                                 "", "", "KM", length, "  0.50000", "ABC"}),
+                    1, seq);
+  };
+  const auto dir = pvtest::MakeTempDir("sttrow");
+  const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
+  const std::string summary = "Total No. Runnings:    3\r\nTotal Distance (km):   ";
+  struct Case {
+    const char* name;
+    const char* length;
+    std::string expected;
+  } cases[] = {
+      {"length blank", "     ",
+       summary +
+           "1.20\r\nAvg Running Dist (km): 0.40\r\nAvg Sight Dist (m):    60.0\r\n"
+           "Total Time (Hr.):      3.0\r\nTotal Time (Days):     1\r\nSetups/Hour:           10\r\n"
+           "Kilometers/Hour:       1.20\r\nKilometers/Day:        1.2\r\n" +
+           kStatsHeadings +
+           " 260601  9:00 10:00 1:00 0012 0013                 10 1.20    0.50000 ABC\r\n"
+           " 260601 10:00 11:00 1:00 0012 0013                 10         0.50000 ABC\r\n"
+           " 260601 11:00 12:00 1:00                           10         0.50000 ABC\r\n"},
+      {"length 0 given", "0.000",
+       summary +
+           "1.20\r\nAvg Running Dist (km): 0.40\r\nAvg Sight Dist (m):    20.0\r\n"
+           "Total Time (Hr.):      3.0\r\nTotal Time (Days):     1\r\nSetups/Hour:           10\r\n"
+           "Kilometers/Hour:       0.40\r\nKilometers/Day:        1.2\r\n" +
+           kStatsHeadings +
+           " 260601  9:00 10:00 1:00 0012 0013                 10 1.20    0.50000 ABC\r\n"
+           " 260601 10:00 11:00 1:00 0012 0013                 10 0.00    0.50000 ABC\r\n"
+           " 260601 11:00 12:00 1:00                           10 0.00    0.50000 ABC\r\n"},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(obs, running("000100", "  12", "0900", "1000", "1.200") + "\r\n" +
+                                running("000110", "  12", "1000", "1100", c.length) + "\r\n" +
+                                running("000120", "", "1100", "1200", c.length) + "\r\n");
+    EXPECT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "") << c.name;
+    EXPECT_EQ(pvtest::ReadBytes(stt), c.expected) << c.name;
   }
 }
 
