@@ -69,6 +69,9 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
       lastDate = std::move(date);
       lastDay = RunningDateDay(lastDate);
     }
+    // A date blank or no calendar date (the record checks name it) is no
+    // day 0: the running gives its section no date.
+    if (lastDay == 0) continue;
     s.first = s.last = lastDay;
     s.lower = *lower;
     s.higher = *higher;

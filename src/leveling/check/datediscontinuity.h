@@ -9,8 +9,9 @@
 // as yymmdd whatever their first two digits (00-29 are 2000-2029, 30-99
 // 1930-1999, as every other reader of the running date takes them), so
 // 191231 and 200101 are one day apart. Sections are ordered by the full
-// date, so 991228 comes before 000105. A date that does not read as one
-// counts as day 0 (30 December 1899).
+// date, so 991228 comes before 000105. A running whose date is blank or
+// does not read as one gives its section no date (no day 0, 30 December
+// 1899): the record checks name it.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1362,6 +1362,16 @@ TEST(DateDiscontinuity, Cases) {
       {{{"940601", "0005", "0010"}, {"940620", "0005", "    "}}, ""},
       {{{"940601", "0005", "0010"}, {"940620", "0000", "0005"}},
        "    --(WARNING) Leveling date discontinuity 0000-0005-0010 (19 Days)\r\n"},
+      // A running date blank (or no date, "." or 991340) is no day 0 of
+      // 1899: the section gets no date from it and meets no other (it gave
+      // "0011-0012-0013 (39877 Days)"; the date check names the blank).
+      {{{"090315", "0011", "0012"}, {"      ", "0012", "0013"}}, ""},
+      {{{"090315", "0011", "0012"}, {"     .", "0012", "0013"}}, ""},
+      {{{"090315", "0011", "0012"}, {"991340", "0012", "0013"}}, ""},
+      {{{"      ", "0011", "0012"}, {"090315", "0012", "0013"}}, ""},
+      // A section with one running of no date keeps the dates of the others.
+      {{{"090315", "0011", "0012"}, {"      ", "0012", "0013"}, {"090401", "0013", "0012"}},
+       "    --(WARNING) Leveling date discontinuity 0011-0012-0013 (17 Days)\r\n"},
   };
   for (const Case& c : cases) {
     std::string text, err;
