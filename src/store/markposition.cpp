@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "store/fieldvalue.h"
+
 namespace {
 
 std::string NulsToBlanks(std::string_view text) {
@@ -89,8 +91,10 @@ MarkPosition PositionOf(const DescRecord& rec) {
   return p;
 }
 
+// A text that holds no digit ("." or "-" alone) holds no angle: it is no
+// position, as a blank is, and no point at 0 degrees.
 bool HasPosition(const DescRecord& rec) {
-  return FieldHasText(rec.Latitude.view()) && FieldHasText(rec.Longitude.view());
+  return HoldsNumber(rec.Latitude.view()) && HoldsNumber(rec.Longitude.view());
 }
 
 std::string StoredPositionText(const DescRecord& rec, AngleAxis axis) {

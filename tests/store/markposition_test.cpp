@@ -90,6 +90,22 @@ TEST(MarkPositionValue, ABlankOrUnreadableFieldIsNoValue) {
   EXPECT_FALSE(p.latitude.packed);
 }
 
+// A stored text that holds no angle (a lone ".", "-", a TAB) is no
+// position, as a blank one: it was a position at 0 degrees (the GPX export
+// wrote lat="0.0000000", the datasheet a grid address at 0 N). The stored
+// text is still there for the writers that keep it (has).
+TEST(MarkPositionValue, ATextHoldingNoAngleIsNoPosition) {
+  for (const char* none : {".", "-", "  .", "\t", "+"}) {
+    EXPECT_FALSE(HasPosition(Stored(none, "N", "0771500.0", "W"))) << none;
+    EXPECT_FALSE(HasPosition(Stored("383000.0", "N", none, "W"))) << none;
+    EXPECT_TRUE(PositionOf(Stored(none, "N", "0771500.0", "W")).latitude.has) << none;
+  }
+  EXPECT_FALSE(HasPosition(Stored("", "N", "0771500.0", "W")));
+  // The controls: a position given, 0 degrees given.
+  EXPECT_TRUE(HasPosition(Stored("383000.0", "N", "0771500.0", "W")));
+  EXPECT_TRUE(HasPosition(Stored("000000.0", "N", "0000000.0", "W")));
+}
+
 TEST(MarkPositionValue, TheWriterStoresWhatItIsGivenAndRefusesWhatNoMarkCanHold) {
   DescRecord r = Stored("383000.0", "N", "0771500.0", "W");
   const DescRecord before = r;

@@ -35,8 +35,8 @@ std::string NumberCell(double value) { return PadFormat(value, kElevPattern); }
 ElevRow RowOfRecord(const std::string& rec, int& ssn) {
   // An SSN that is no number in 0-9999 is shown as it stands, without a
   // height from the project.
-  // (One left blank is no mark 0.)
-  ssn = IsBlankField(RecordColumns(rec, 11, 4)) ? -1 : WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
+  // (One left blank, or holding no number, ".", is no mark 0.)
+  ssn = !HoldsNumber(RecordColumns(rec, 11, 4)) ? -1 : WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
   ElevRow row;
   row.line = RecordColumns(rec, 1, 6);
   row.ssn = ssn >= 0 ? PadFormat(static_cast<double>(ssn), "0000") : RecordColumns(rec, 11, 4);
@@ -177,7 +177,7 @@ std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
       if (TrimBlanks(key).empty() || !IsRecordCode(rec, "*30*")) continue;
       for (const ElevRow& r : list.rows) {
         if (r.line != key) continue;
-        if (IsBlankField(r.newElev)) break;  // no elevation: none is written
+        if (!HoldsNumber(r.newElev)) break;  // no elevation: none is written
         if (rec.size() < 61)
           return "Line " + std::to_string(i + 1) +
                  ": the *30* record is too short for its elevation (columns 52-61).";

@@ -177,7 +177,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
         strRunningLengthMissing = "Line " + std::to_string(lineNumber) + ": running length blank.";
       st.distance = length.km.value_or(0);
       st.elevDiff = ElevationDifferenceMetres(line);
-      st.differenceBlank = IsBlankField(r.Cols(68, 10));
+      st.differenceBlank = !HoldsNumber(r.Cols(68, 10));
       st.runningLine = lineNumber;
       break;
     }

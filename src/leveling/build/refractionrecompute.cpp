@@ -98,7 +98,7 @@ Running ReadRunning(const VertObsRecord& r, const SetupEquipment& setup, std::si
   if (v.length == 0) Stop(index, "the running has neither a length nor stadia sums.");
   // A difference left blank (a reading not taken) is none of 0: no partial
   // refraction is made from it.
-  if (IsBlankField(r.Cols(68, 10))) Stop(index, "the running has no elevation difference.");
+  if (!HoldsNumber(r.Cols(68, 10))) Stop(index, "the running has no elevation difference.");
   v.dH = static_cast<float>(ElevationDifferenceMetres(r.text()));
   for (const auto& [given, what] : {std::pair{v.startHour.has_value(), "starting time"},
                                     std::pair{v.endHour.has_value(), "ending time"},

@@ -118,10 +118,12 @@ class Deriver {
   }
 
   // A temperature as the 4-character text of the running record.
-  // A blank temperature was not taken: it stays blank (not 0 converted).
+  // A temperature that holds no number (blank, a lone ".") was not taken:
+  // it stays blank (not 0 converted, not the "." copied).
   std::string TemperatureText(const std::string& field) const {
     const std::optional<double> t = TakenValue(field);
-    if (!Fahrenheit() || !t) return PadField(field, 4);
+    if (!t) return std::string(4, ' ');
+    if (!Fahrenheit()) return PadField(field, 4);
     return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(*t)), ""), 4);
   }
 
@@ -268,7 +270,7 @@ class Deriver {
   // not read (it is no temperature of 0 degrees, nor -17.8 from F), and the
   // setup then adds neither.
   static bool ProbesTaken(const std::string& line, int lowerColumn, int upperColumn) {
-    return !IsBlankField(Col(line, lowerColumn, 5)) && !IsBlankField(Col(line, upperColumn, 5));
+    return HoldsNumber(Col(line, lowerColumn, 5)) && HoldsNumber(Col(line, upperColumn, 5));
   }
 
   void RecordS(const std::string& line) {

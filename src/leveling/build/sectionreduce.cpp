@@ -221,8 +221,10 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
       if (RejectedInField(rec43)) continue;
       // A difference left blank (a reading not taken) is no difference of
       // 0: the section cannot be reduced without it.
-      if (IsBlankField(Cols(rec, 68, 10)))
-        return fail("Field elevation difference blank in record " + std::string(MidText(rec, 1, 6)) + "!");
+      if (!HoldsNumber(Cols(rec, 68, 10)))
+        return fail("Field elevation difference " +
+                    std::string(IsBlankField(Cols(rec, 68, 10)) ? "blank" : "holds no number") + " in record " +
+                    std::string(MidText(rec, 1, 6)) + "!");
       ++LastLine;
       const std::string dateText = Cols(rec, 13, 2) + "/" + Cols(rec, 15, 2) + "/" + Cols(rec, 11, 2);
       const std::optional<double> date = DateFromText(dateText);

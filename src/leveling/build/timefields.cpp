@@ -231,8 +231,8 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
       const auto taken = TakenValue(from);
       if (!taken)
         return "\r\nLine " + std::to_string(setup ? i + 2 : i + 1) + ": the starting point of the " +
-               std::string(RecordView(setup ? next : std::string_view(rec), 7, 4)) +
-               " record is blank (columns 17-20): no mark to look up.";
+               std::string(RecordView(setup ? next : std::string_view(rec), 7, 4)) + " record " +
+               (IsBlankField(from) ? "is blank" : "holds no number") + " (columns 17-20): no mark to look up.";
       const double ssn = *taken;
       const int mark = WholeNumber(ssn, 0, kMaxSsn).value_or(-1);
       // Runnings of one mark after another: its place is read once.
@@ -284,8 +284,9 @@ int ConvertRecordTo24Hour(std::string& record) {
   int changed = 0;
   for (int col : hours) {
     const std::string field = RecordColumns(record, col, 2);
-    // A blank (or cut-off) hour was never observed: it is not made "12".
-    if (field.size() < 2 || TrimBlanks(field).empty()) continue;
+    // A blank (or cut-off) hour, or one that holds no number ("."), was
+    // never observed: it is not made "12".
+    if (field.size() < 2 || !HoldsNumber(field)) continue;
     const int hour = CIntRound(*TakenValue(field));
     if (hour >= 5) continue;
     PutAt(record, col, FormatNumber(hour + 12, "00"));

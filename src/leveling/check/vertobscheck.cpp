@@ -57,7 +57,7 @@ bool IsStampTail(std::string_view tail) {
 std::optional<double> HhmmHours(std::string_view hhmm) {
   if (hhmm.size() == 4 && std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
-  if (IsBlankField(hhmm)) return std::nullopt;
+  if (!HoldsNumber(hhmm)) return std::nullopt;
   return TakenValue(hhmm.substr(0, 2)).value_or(0) + TakenValue(hhmm.substr(2)).value_or(0) / 60.0;
 }
 

@@ -214,7 +214,7 @@ void VertObsChecker::CheckSetupRecord() {
     strCollValue = Trimmed(65, 5);
     if (strCollValue.empty())
       Warning(65, 5, "Collimation value blank");
-    else if (std::fabs(*TakenValue(strCollValue)) > 0.05)
+    else if (const std::optional<double> c = TakenValue(strCollValue); c && std::fabs(*c) > 0.05)
       Warning(65, 5, "Collimation value exceeds allowable");
     const std::string zone = Cols(70, 1);
     if (zone == " ") {

@@ -54,7 +54,7 @@ std::optional<float> MeanOverTaken(float sum, int taken) {
 float RodUnitsPerMetre(std::string_view rodUnits) { return rodUnits == "HC" ? 200.0f : 100.0f; }
 
 std::optional<float> StadiaSumOf(std::string_view runningRecord) {
-  if (IsBlankField(Field(runningRecord, 49, 5)) || IsBlankField(Field(runningRecord, 54, 5))) return std::nullopt;
+  if (!HoldsNumber(Field(runningRecord, 49, 5)) || !HoldsNumber(Field(runningRecord, 54, 5))) return std::nullopt;
   // A field cut short by the record's end reads as the blanks it stands
   // for. The usual field (blanks, then digits to its end) is read here
   // directly, every other as Val reads it: the same number either way.
@@ -174,7 +174,7 @@ std::string ReadDefaultTolerances(const std::string& order, const std::string& c
 
 std::optional<int> PartNumberOf(std::string_view lineRecord) {
   const std::string_view number = Field(lineRecord, 19, 4);
-  if (IsBlankField(number)) return 1;
+  if (!HoldsNumber(number)) return 1;
   const double value = Val(number);
   if (value < 0 || value > 9999 || value != static_cast<int>(value)) return std::nullopt;
   return static_cast<int>(value);

@@ -169,6 +169,16 @@ int TakeSsn(Table& t, std::string_view ssnText, const std::string& where, LoadNo
   return ssn;
 }
 
+// A position whose latitude or longitude holds text but no angle (a lone
+// "." or "-"): the mark has no position, as with a blank one, and the
+// note names it; a blank angle is passed over without a word.
+void NoteNoAngle(LoadNotes& notes, const std::string& where, int ssn, std::string_view lat, std::string_view lon) {
+  const auto noAngle = [](std::string_view text) { return FieldHasText(text) && !HoldsNumber(text); };
+  if (!noAngle(lat) && !noAngle(lon)) return;
+  notes.add(where + ": mark " + std::to_string(ssn) + " position \"" + TrimBlanks(BlankNuls(lat)) + "\" \"" +
+            TrimBlanks(BlankNuls(lon)) + "\" holds no angle; the mark has no position.");
+}
+
 template <class Table>
 void ResetSsnRange(Table& t) {
   t.intLowSSN = 9999;
@@ -368,8 +378,11 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     t.strMarkCounty[ssn] = TrimBlanks(BlankNuls(t.rec.County.view()));
     // A mark described without a position has none: no angles, no packed
     // text (a record's own position is then kept by every writer).
+    // A stored text that holds no angle (a lone "." or "-") is no position
+    // either, and is named: it reads as no 0 degrees.
+    const MarkPosition position = PositionOf(t.rec);
+    NoteNoAngle(notes, "Record " + std::to_string(rec), ssn, position.latitude.field, position.longitude.field);
     if (HasPosition(t.rec)) {
-      const MarkPosition position = PositionOf(t.rec);
       t.dblMarkLat[ssn] = position.latitude.radians;
       t.dblMarkLon[ssn] = position.longitude.radians;
       message = position.longitude.error;
@@ -439,7 +452,8 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
       // Blank columns are no position, and so is half of one (a blank angle
       // is no 0 degrees to project from), as a D-file's blank angle is.
-      if (IsBlankField(lat) || IsBlankField(lon)) {
+      NoteNoAngle(notes, "Line " + std::to_string(lineNo), current, lat, lon);
+      if (!HoldsNumber(lat) || !HoldsNumber(lon)) {
         t.strMarkPos[current].clear();
         t.dblMarkLat[current] = 0;
         t.dblMarkLon[current] = 0;
@@ -559,7 +573,8 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         const std::string lat = col("Latitude"), lon = col("Longitude");
         t.strMarkHDatum[current] = col("HDatum");
         // Blank angles are no position: nothing to project or write.
-        if (!FieldHasText(lat) || !FieldHasText(lon)) {
+        NoteNoAngle(notes, "The L record at byte " + std::to_string(start + 1), current, lat, lon);
+        if (!HoldsNumber(lat) || !HoldsNumber(lon)) {
           t.strMarkPos[current].clear();
           t.dblMarkLat[current] = 0;
           t.dblMarkLon[current] = 0;

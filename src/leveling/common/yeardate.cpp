@@ -37,8 +37,9 @@ bool IsValidYearDate(std::string_view text) {
   if (trimmed.size() == 4) {
     int year = 0, month = 0, day = 0;
     DateParts(Today(), year, month, day);
-    const double value = *TakenValue(trimmed);  // four characters: never blank
-    return value >= 1850 && value <= year;
+    // Four characters, but maybe no number ("...."): no year.
+    const std::optional<double> value = TakenValue(trimmed);
+    return value && *value >= 1850 && *value <= year;
   }
   if (trimmed.size() == 6) {
     if (!AllDigits(trimmed)) return false;

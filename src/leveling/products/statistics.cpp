@@ -203,13 +203,13 @@ char* WriteRowTime(char* at, bool taken, double hours) {
 // as `width` blanks (as an empty value is padded), never as 0.
 void AppendRowNumber(std::string& out, std::string_view field, std::string_view pattern, int fraction,
                      std::size_t width) {
-  if (IsBlankField(field))
+  if (!HoldsNumber(field))
     out.append(width, ' ');
   else
     AppendFixedNumber(out, field, pattern, 1, fraction, width);
 }
 char* WriteRowNumber(char* at, std::string_view field, int fraction, std::size_t width) {
-  if (!IsBlankField(field)) return WriteFixedNumber(at, field, 1, fraction, width);
+  if (HoldsNumber(field)) return WriteFixedNumber(at, field, 1, fraction, width);
   std::memset(at, ' ', width);
   return at + width;
 }
@@ -235,7 +235,7 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row += ' ';
   // A point number left blank is shown blank, never as point 0000.
   for (const auto& [from, to] : {std::pair{17, 20}, std::pair{21, 24}}) {
-    if (IsBlankField(StatsText(line, from, to)))
+    if (!HoldsNumber(StatsText(line, from, to)))
       row.append(4, ' ');
     else
       AppendFixedNumber(row, StatsText(line, from, to), "0000", 4, 0, 0);
@@ -269,7 +269,7 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row += ' ';
   // The difference in metres, as every product takes it: one levelled in
   // feet or yards is shown converted under "(Meters)".
-  if (ElevationDifferenceIsMetres(line) || IsBlankField(StatsText(line, 68, 77)))
+  if (ElevationDifferenceIsMetres(line) || !HoldsNumber(StatsText(line, 68, 77)))
     AppendRowNumber(row, StatsText(line, 68, 77), "###0.00000", 5, 10);
   else
     row += PadFormat(ElevationDifferenceMetres(line), "###0.00000");
@@ -296,7 +296,7 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   if (!(at = WriteRowTime(at, t.timed(), t.run))) return nullptr;
   *at++ = ' ';
   // A point left blank is shown blank (by the general writer).
-  if (IsBlankField(StatsText(line, 17, 20)) || IsBlankField(StatsText(line, 21, 24))) return nullptr;
+  if (!HoldsNumber(StatsText(line, 17, 20)) || !HoldsNumber(StatsText(line, 21, 24))) return nullptr;
   if (!(at = WriteFixedNumber(at, StatsText(line, 17, 20), 4, 0, 0))) return nullptr;
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 21, 24), 4, 0, 0))) return nullptr;
@@ -495,7 +495,7 @@ class StatisticsTable {
     return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
-  void Note(std::string_view line, const char* what) {
+  void Note(std::string_view line, const std::string& what) {
     notes_ += "Running record " + TrimBlanks(StatsText(line, 1, 6)) + ": " + what + ".\r\n";
   }
 
@@ -542,20 +542,24 @@ void StatisticsTable::add(std::string_view line) {
   // A field left blank was not given: a blank date is no day of its own
   // and blank setups are no count; each is named once, by the record's
   // sequence number.
-  const bool setupsGiven = !IsBlankField(StatsText(line, 45, 47));
+  const bool setupsGiven = HoldsNumber(StatsText(line, 45, 47));
   const long runSetups = setupsGiven ? StatsWhole(line, 45, 47) : kSetupsBlank;
-  if (IsBlankField(StatsText(line, 11, 16))) {
-    Note(line, "date blank (columns 11-16): not counted as a day");
+  if (!HoldsNumber(StatsText(line, 11, 16))) {
+    Note(line, std::string(IsBlankField(StatsText(line, 11, 16)) ? "date blank" : "date holds no number") +
+                   " (columns 11-16): not counted as a day");
   } else if (!dated_ || std::memcmp(date, previousDate_, sizeof date) != 0) {
     ++days_;
     dated_ = true;
     std::memcpy(previousDate_, date, sizeof date);
   }
-  if (!setupsGiven) Note(line, "number of setups blank (columns 45-47): not counted");
+  if (!setupsGiven)
+    Note(line, std::string(IsBlankField(StatsText(line, 45, 47)) ? "number of setups blank"
+                                                                   : "number of setups holds no number") +
+                   " (columns 45-47): not counted");
   ++runnings_;
   RunningTimes t;
-  t.hasStart = !IsBlankField(StatsText(line, 26, 29));
-  t.hasEnd = !IsBlankField(StatsText(line, 30, 33));
+  t.hasStart = HoldsNumber(StatsText(line, 26, 29));
+  t.hasEnd = HoldsNumber(StatsText(line, 30, 33));
   t.start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
   t.end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
   // Every running's distance counts, timed or not (a running rejected in

@@ -70,7 +70,7 @@ constexpr const char* kNotZero = "+00000000";
 // A word's number, its sign in column `first` and its data after it: none
 // when the data is blank (a sign alone is no value), or the word missing.
 std::optional<double> WordValue(std::string_view line, long first, long last) {
-  if (IsBlankField(Col(line, first + 1, last))) return std::nullopt;
+  if (!HoldsNumber(Col(line, first + 1, last))) return std::nullopt;
   return TakenValue(Col(line, first, last));
 }
 
@@ -108,7 +108,7 @@ float Deviation(std::string_view line, long unitColumn, long first, long last) {
 // in 56-63) holds a temperature: it is there, its data is not blank, and it
 // does not read "+00000000".
 bool TempWordGiven(std::string_view line) {
-  return Col(line, 55, 63) != kNotZero && !IsBlankField(Col(line, 56, 63));
+  return Col(line, 55, 63) != kNotZero && HoldsNumber(Col(line, 56, 63));
 }
 
 // A probe temperature word of a temperature block (code 33; sign column

@@ -21,20 +21,33 @@ namespace {
 TEST(BlankField, IsNoValue) {
   struct Case {
     std::string field;
+    bool blank;
     std::optional<double> value;
   } cases[] = {
-      {"", std::nullopt},
-      {"     ", std::nullopt},
-      // A taken 0 is a value: only the blank is none.
-      {" 0.0 ", 0.0},
-      {"21.0 ", 21.0},
-      {"  -1.5", -1.5},
-      // Not blank and no number: read as the old platform reads it.
-      {"  .  ", 0.0},
-      {"abc", 0.0},
+      {"", true, std::nullopt},
+      {"     ", true, std::nullopt},
+      // A taken 0 is a value: only a field holding no number is none.
+      {" 0.0 ", false, 0.0},
+      {"21.0 ", false, 21.0},
+      {"  -1.5", false, -1.5},
+      {"    .5", false, 0.5},
+      {"+3", false, 3.0},
+      // Not blank but no digit: no number, as a blank (a lone "." was read
+      // as 0: a backsight "." gave a *41* difference of -1.15432).
+      {"  .  ", false, std::nullopt},
+      {"     -", false, std::nullopt},
+      {"+", false, std::nullopt},
+      {std::string("    \0", 5), false, std::nullopt},
+      {"  \t  ", false, std::nullopt},
+      {"abc", false, std::nullopt},
+      // A digit anywhere is given: read as the old platform reads it.
+      {"A5", false, 0.0},
+      // The old platform's radix form holds its number in letters.
+      {"&HF", false, 15.0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsBlankField(c.field), !c.value.has_value()) << "[" << c.field << "]";
+    EXPECT_EQ(IsBlankField(c.field), c.blank) << "[" << c.field << "]";
+    EXPECT_EQ(HoldsNumber(c.field), c.value.has_value()) << "[" << c.field << "]";
     EXPECT_EQ(TakenValue(c.field), c.value) << "[" << c.field << "]";
   }
 }

@@ -341,6 +341,51 @@ TEST_F(MarkTableTest, HalfAPositionIsNone) {
   EXPECT_NE(dblMarkLon[10], 0);
 }
 
+// A stored position that holds no angle (a lone "." or "-") is no
+// position: it loaded silently as 0 degrees, and the abstract wrote
+// 0000000770122 over the mark's *30*. The loaders name it; a blank one
+// stays without a word, a position given is taken (the controls).
+TEST_F(MarkTableTest, APositionHoldingNoAngleIsNoneAndNamed) {
+  DescRecord h = marktabletest::Header();
+  const std::vector<DescRecord> marks = {
+      marktabletest::Mark("0012", "AB1234", "GIVEN", "380000.00000", "0770122.00000"),
+      marktabletest::Mark("0013", "AB1235", "DOT", ".", "0770122.00000"),
+      marktabletest::Mark("0014", "AB1236", "DASH", "380000.00000", "-"),
+      marktabletest::Mark("0015", "AB1237", "BLANK", "", "")};
+  strDesFileName = marktabletest::WriteProject(dir_ / "dot.des", h, marks).string();
+  std::string msg;
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg,
+            "Record 3: mark 13 position \".\" \"0770122.00000\" holds no angle; the mark has no position.\r\n"
+            "Record 4: mark 14 position \"380000.00000\" \"-\" holds no angle; the mark has no position.");
+  EXPECT_EQ(strMarkPos[12], "3800000770122");
+  for (const int ssn : {13, 14, 15}) {
+    EXPECT_EQ(strMarkPos[ssn], "") << ssn;
+    EXPECT_EQ(dblMarkLat[ssn], 0) << ssn;
+    EXPECT_EQ(dblMarkLon[ssn], 0) << ssn;
+  }
+
+  // A description file's *10* line the same.
+  const auto line10 = [](const std::string& ssn, const std::string& lat, const std::string& lon) {
+    std::string l(80, ' ');
+    Put(l, 8, "10");
+    Put(l, 11, ssn);
+    Put(l, 17, "N");
+    Put(l, 18, lat);
+    Put(l, 24, "W");
+    Put(l, 25, lon);
+    return l + "\r\n";
+  };
+  marktabletest::Write(dir_ / "dot.lst", line10("0008", "     .", "0765432") + line10("0010", "385959", "0765432"));
+  strUnifiedDescFileName = (dir_ / "dot.lst").string();
+  msg = "x";
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "Line 1: mark 8 position \".\" \"0765432\" holds no angle; the mark has no position.");
+  EXPECT_EQ(strMarkPos[8], "");
+  EXPECT_EQ(dblMarkLat[8], 0);
+  EXPECT_EQ(strMarkPos[10], "3859590765432");
+}
+
 // A D-file after a project keeps what the D-file loader does not clear.
 TEST_F(MarkTableTest, LoadersKeepWhatTheyDoNotClear) {
   DescRecord m = marktabletest::Mark("0007", "AB0007", "SEVEN", "100000", "0200000");

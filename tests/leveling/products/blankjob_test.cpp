@@ -175,6 +175,25 @@ std::string ZeroOf(const std::string& text) {
   return std::string(w > z.size() ? w - z.size() : 0, ' ') + z;
 }
 
+// A field that holds no number, as `fill` gives it: blanks, or one
+// character (".", "-", a NUL, a TAB) right-justified in blanks, as a
+// field read from a file or typed holds it. Each is no value, as a blank.
+std::string NoNumber(char fill, int width) {
+  std::string text(static_cast<std::size_t>(width), ' ');
+  text.back() = fill;
+  return text;
+}
+// The fills the job is run with, and how a failure names them.
+const char kFills[] = {' ', '.', '-', '\0', '\t'};
+std::string FillName(char fill) {
+  switch (fill) {
+    case ' ': return "blank";
+    case '\0': return "NUL";
+    case '\t': return "TAB";
+    default: return std::string("\"") + fill + "\"";
+  }
+}
+
 std::string Put(std::string line, int col, const std::string& text) {
   const std::size_t end = static_cast<std::size_t>(col - 1) + text.size();
   if (line.size() < end) line.resize(end, ' ');
@@ -245,6 +264,10 @@ const Alike kAlike[] = {
      "the runnings of a *40* are taken only under its own date: with the date left blank, as with a 0, "
      "the section has no runnings and the abstract stops (\"No runnings found for section\") before "
      "writing anything from them (the observation-file check names the blank)"},
+    {"C date", "Check > Lvl File",
+     "a collimation date that holds no date (\".\", as 000000) is named invalid at its own columns, and the "
+     "runnings of the day then rightly find no collimation record of theirs (\"No collimation record found "
+     "for 150612\"): nothing is read from the field as a 0"},
     {"*41* date", "the abstract",
      "a running is taken only under the date of its *40*: left blank, as a 0, it is not taken, the "
      "section has no runnings and the abstract stops before writing anything from it (the "
@@ -552,6 +575,11 @@ class BlankJobTest : public ProgramStateTest {
     return o;
   }
 
+  // The two walks over the fields, each field holding `fill`'s no-number
+  // text in turn (NoNumber).
+  void EveryFieldFileNumberField(char fill);
+  void EveryObservationFileNumberField(char fill);
+
   fs::path home_, dir_;
 };
 
@@ -570,8 +598,18 @@ std::string Describe(const Finding& f) {
 // Every .lvl number field blanked in turn through Check > Lvl File, Import
 // .lvl, and (through the runnings the import makes) Check > VertObs and
 // Statistics: no product reads the blank as a 0, and the field-file check
-// names the record of every blank it reacts to.
-TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
+// names the record of every blank it reacts to. The same with each field
+// holding a lone ".", "-", a NUL or a TAB: no number, as a blank (a
+// backsight "." gave the *41* difference -1.15432).
+TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) { EveryFieldFileNumberField(' '); }
+TEST_F(BlankJobTest, EveryFieldFileNumberFieldWithNoNumberInTurn) {
+  for (const char fill : kFills)
+    if (fill != ' ') {
+      SCOPED_TRACE(FillName(fill));
+      EveryFieldFileNumberField(fill);
+    }
+}
+void BlankJobTest::EveryFieldFileNumberField(char fill) {
   // The golden job is clean.
   const Output checkGolden = CheckLvl(kLvl);
   EXPECT_EQ(checkGolden.messages, std::string(kLvlListingHeader) + "\r\n\r\nerrors 0 warnings 0");
@@ -589,7 +627,7 @@ TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
     const std::string golden = kLvl[f.record].substr(static_cast<std::size_t>(f.col - 1), static_cast<std::size_t>(f.width));
     ASSERT_EQ(golden.find_first_not_of(' ') == std::string::npos, false) << "the golden job gives the field";
     Lines blanked = kLvl, zeroed = kLvl;
-    blanked[f.record] = Put(blanked[f.record], f.col, std::string(static_cast<std::size_t>(f.width), ' '));
+    blanked[f.record] = Put(blanked[f.record], f.col, NoNumber(fill, f.width));
     zeroed[f.record] = Put(zeroed[f.record], f.col, ZeroOf(golden));
     const int line = f.record + 1;
 
@@ -620,7 +658,7 @@ TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
       if (Judge(vertObs) == Took::AsZero) ADD_FAILURE() << "Check > VertObs read as 0:\n" << vertObs.blank.messages;
       if (Judge(stats) == Took::AsZero) ADD_FAILURE() << "Statistics read as 0:\n" << stats.blank.files << stats.blank.messages;
     }
-    if (Judge(check) == Took::AsZero) {
+    if (Judge(check) == Took::AsZero && !IsAlike(f.name, "Check > Lvl File")) {
       const std::vector<std::string> made = FindingsMadeFrom(check, line, f.col);
       EXPECT_TRUE(made.empty()) << "Check > Lvl File read as 0:\n" << JoinCrLf(made);
     }
@@ -631,7 +669,7 @@ TEST_F(BlankJobTest, EveryFieldFileNumberFieldBlankedInTurn) {
       EXPECT_GE(TimesNamed(check.blank.messages, line, 0), 1) << check.blank.messages;
     }
   }
-  for (const Finding& f : findings) std::printf("%s\n", Describe(f).c_str());
+  for (const Finding& f : findings) std::printf("%s %s\n", FillName(fill).c_str(), Describe(f).c_str());
 }
 
 // The observation file's number fields: the index of the record in the
@@ -672,8 +710,18 @@ const Field kObsFields[] = {
 
 // Every number field of the observation file blanked in turn through
 // Check > VertObs, Statistics, Compare Elevations and New-minus-old: no
-// product reads the blank as a 0.
-TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
+// product reads the blank as a 0. The same with a lone ".", "-", a NUL or
+// a TAB in each field ("." in a *30* field elevation gave New-minus-old a
+// DIF of -100090.00 mm).
+TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) { EveryObservationFileNumberField(' '); }
+TEST_F(BlankJobTest, EveryObservationFileNumberFieldWithNoNumberInTurn) {
+  for (const char fill : kFills)
+    if (fill != ' ') {
+      SCOPED_TRACE(FillName(fill));
+      EveryObservationFileNumberField(fill);
+    }
+}
+void BlankJobTest::EveryObservationFileNumberField(char fill) {
   Lines records;
   ASSERT_EQ(Import(kLvl, &records).messages, "");
   const Lines golden = ObsFile(records);
@@ -689,7 +737,7 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
     const std::string text = golden[f.record].substr(static_cast<std::size_t>(f.col - 1), static_cast<std::size_t>(f.width));
     ASSERT_NE(text.find_first_not_of(' '), std::string::npos) << "the golden job gives the field";
     Lines blanked = golden, zeroed = golden;
-    blanked[f.record] = Put(blanked[f.record], f.col, std::string(static_cast<std::size_t>(f.width), ' '));
+    blanked[f.record] = Put(blanked[f.record], f.col, NoNumber(fill, f.width));
     zeroed[f.record] = Put(zeroed[f.record], f.col, ZeroOf(text));
     const struct {
       const char* product;
@@ -712,7 +760,7 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
         ADD_FAILURE() << p.product << " read as 0:\n" << p.runs.blank.files << "\n" << p.runs.blank.messages;
     }
   }
-  for (const Finding& f : findings) std::printf("%s\n", Describe(f).c_str());
+  for (const Finding& f : findings) std::printf("%s %s\n", FillName(fill).c_str(), Describe(f).c_str());
 }
 
 }  // namespace blankjob
