@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "exchange/scratchproject.h"
 #include "exchange/unifiedrecords.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "store/fieldvalue.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/markposition.h"
@@ -255,22 +257,27 @@ std::string BFileImporter::Heights(std::string_view line, std::size_t lineNo) {
   bool found = false;
   if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
   DescRecord& r = CurDesc;
-  // A height whose columns are all blank was not given: its field stays
-  // blank (a lone "." would read as 0 m everywhere).
-  auto height = [&](int whole, int decimals) {
+  // A height whose columns hold no number was not given (the GPS project
+  // files write none but a source "A" one): the mark keeps the height it
+  // held, and a new mark has none (a lone "." would read as 0 m
+  // everywhere).
+  auto height = [&](int whole, int decimals) -> std::optional<std::string> {
     const std::string text = Col(line, whole, 4) + "." + Col(line, decimals, 3);
-    return TrimBlanks(text) == "." ? std::string(10, ' ') : PadField(text, 10);
+    if (!HoldsNumber(text)) return std::nullopt;
+    return PadField(text, 10);
   };
   r.SSN = FormatNumber(ssn, "0000");
-  r.OrthoHeight = height(17, 21);
-  r.OrthoHeightUnits = "M ";
+  if (const std::optional<std::string> ortho = height(17, 21)) {
+    r.OrthoHeight = *ortho;
+    r.OrthoHeightUnits = "M ";
+  }
   r.VSource = Col(line, 24, 1) == "A" ? "A" : "S";
   r.VOrder = Col(line, 25, 1);
   r.VClass = Col(line, 26, 1);
   r.VDatum = Col(line, 28, 2);
-  r.EllipHeight = height(46, 50);
+  if (const std::optional<std::string> ellipsoid = height(46, 50)) r.EllipHeight = *ellipsoid;
   r.ESource = Col(line, 53, 1) == "A" ? "A" : "S";
-  r.GeoidHeight = height(36, 40);
+  if (const std::optional<std::string> geoid = height(36, 40)) r.GeoidHeight = *geoid;
   r.GeoidModel = Col(line, 43, 1);
   r.GeoidSource = "A";
   r.EOrder = Col(line, 54, 1);

@@ -133,6 +133,46 @@ TEST_F(BFileImportTest, BlankHeightsAreStoredBlank) {
   EXPECT_EQ(k.EllipHeight.str(), "45.678    ");
 }
 
+// A record 86 that gives no height (the GPS project files write one only
+// for a source "A" height: their *86* may hold the SSN alone) leaves the
+// heights a held mark has as they were: they were blanked. A "." in the
+// columns is no height either; a height given beside them is taken.
+TEST_F(BFileImportTest, HeightsNotGivenLeaveTheHeldOnes) {
+  DescRecord held = MarkOne();
+  held.SSN = "0007";
+  held.OrthoHeight = "50.000    ";
+  held.OrthoHeightUnits = "FT";
+  held.GeoidHeight = "-33.000   ";
+  held.EllipHeight = "17.000    ";
+  WriteProject(project, UnifiedHeader("OLD", ""), {held});
+  struct Case {
+    std::string line;
+    const char *ortho, *units, *geoid, *ellipsoid;
+  } cases[] = {
+      {"000090*86*0007", "50.000    ", "FT", "-33.000   ", "17.000    "},
+      {"000090*86*0007" + std::string(5, ' ') + "." + std::string(18, ' ') + "." + std::string(9, ' ') + ".",
+       "50.000    ", "FT", "-33.000   ", "17.000    "},
+      {"000090*86*0007" + std::string(21, ' ') + "  -1" + "500", "50.000    ", "FT", "-1.500    ", "17.000    "},
+  };
+  for (const Case& c : cases) {
+    WriteProject(project, UnifiedHeader("OLD", ""), {held});
+    const BFileImportResult r = Import(BFileText({c.line}), BFileMode::Ssn);
+    ASSERT_TRUE(r.completed) << r.message;
+    const DescRecord k = Rec(2);
+    EXPECT_EQ(k.SSN.str(), "0007");
+    EXPECT_EQ(k.OrthoHeight.str(), c.ortho) << c.line;
+    EXPECT_EQ(k.OrthoHeightUnits.str(), c.units) << c.line;
+    EXPECT_EQ(k.GeoidHeight.str(), c.geoid) << c.line;
+    EXPECT_EQ(k.EllipHeight.str(), c.ellipsoid) << c.line;
+  }
+  // The control: a height given replaces the held one, in metres.
+  WriteProject(project, UnifiedHeader("OLD", ""), {held});
+  ASSERT_TRUE(Import(BFileText({kHeightLine}), BFileMode::Ssn).completed);
+  EXPECT_EQ(Rec(2).OrthoHeight.str(), "12.345    ");
+  EXPECT_EQ(Rec(2).OrthoHeightUnits.str(), "M ");
+  EXPECT_EQ(Rec(2).EllipHeight.str(), "45.678    ");
+}
+
 TEST_F(BFileImportTest, BySsnKeepsTheDescriptionOfAKnownMark) {
   DescRecord known = MarkOne();
   known.Designation = "A DESIGNATION LONGER THAN THIRTY CHARACTERS";
