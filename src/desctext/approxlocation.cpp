@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "geodesy/geocomps.h"
 #include "geodesy/geomath.h"
@@ -186,6 +187,10 @@ bool MeasureNearest(const std::vector<TownLine>& towns, double phi, double lambd
     TownPoint& p = kept.points[i];
     if (!SameBits(p.latDeg, t.latDeg) || !SameBits(p.lonDeg, t.lonDeg))
       PlaceTown(t.latDeg, t.lonDeg, kept.a, kept.e2, p);
+    if (!t.placed) {  // nowhere: never measured, never named
+      kept.chord2[i] = std::numeric_limits<double>::infinity();
+      continue;
+    }
     if (!p.usable) {
       always.push_back(i);
       kept.chord2[i] = 0;
@@ -235,7 +240,7 @@ bool MeasureNearest(const std::vector<TownLine>& towns, double phi, double lambd
     const std::string markCounty = TrimTrailingBlanks(county);
     for (std::size_t i = 0; i < count; ++i) {
       const TownLine& t = towns[i];
-      if (t.seat == 'S' && t.state == state && TrimTrailingBlanks(t.county) == markCounty && !add(i))
+      if (t.placed && t.seat == 'S' && t.state == state && TrimTrailingBlanks(t.county) == markCounty && !add(i))
         return false;
     }
   }
@@ -256,13 +261,15 @@ std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns
   std::vector<MeasuredTown> list;
   list.reserve(towns.size());
   for (const TownLine& t : towns) {
+    if (!t.placed) continue;  // nowhere: no distance, no name in the sentence
     MeasuredTown m;
     Measure(phi, lambda, t, m);  // a failed inverse measures 0
     list.push_back(m);
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const MeasuredTown& a, const MeasuredTown& b) { return a.miles < b.miles; });
-  return PhraseOfNearest(list, towns.size(), numTowns, county, state, o);
+  const std::size_t placed = list.size();
+  return PhraseOfNearest(list, placed, numTowns, county, state, o);
 }
 
 std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const MarkPlace& mark, int numTowns,
@@ -273,14 +280,27 @@ std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const Mark
   // The seat may take the place of one of the nearest: one more is found.
   const long long wanted = static_cast<long long>(std::max(numTowns, 0)) + (o.countySeat ? 1 : 0);
   std::vector<MeasuredTown> list;
-  if (wanted > 0 && wanted * 4 < static_cast<long long>(towns.size()) &&
+  const std::size_t placed =
+      static_cast<std::size_t>(std::count_if(towns.begin(), towns.end(), [](const TownLine& t) { return t.placed; }));
+  if (wanted > 0 && wanted * 4 < static_cast<long long>(placed) &&
       MeasureNearest(towns, phi, lambda, static_cast<std::size_t>(wanted), county, state, o, list))
-    return PhraseOfNearest(list, towns.size(), numTowns, county, state, o);
+    return PhraseOfNearest(list, placed, numTowns, county, state, o);
   return ComposeApproxLocationByFullSearch(towns, mark, numTowns, county, state, o);
 }
 
+std::string TownsWithoutPositionNote(const std::vector<TownLine>& towns) {
+  std::string note;
+  for (std::size_t i = 0; i < towns.size(); ++i) {
+    const std::string name = TrimBlanks(towns[i].name);
+    if (towns[i].placed || name.empty()) continue;
+    if (note.empty()) note = kMsgTownsWithoutPosition;
+    note += "\r\n" + name + " (line " + std::to_string(i + 1) + ")";
+  }
+  return note;
+}
+
 void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
-                    const std::string& state, const ApproxLocationOptions& options) {
+                    const std::string& state, const ApproxLocationOptions& options, std::string* townsNote) {
   double phi = 0, lambda = 0;
   if (!MarkAngles(mark, phi, lambda)) {
     phrase.clear();  // the towns file is not read
@@ -290,4 +310,5 @@ void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, co
   std::vector<TownLine> towns;
   if (file.empty() || !ReadTowns(file.string(), towns).empty()) return;
   phrase = ComposeApproxLocation(towns, mark, numTowns, county, state, options);
+  if (townsNote) *townsNote = TownsWithoutPositionNote(towns);
 }

@@ -78,6 +78,16 @@ struct ApproxLocationOptions {
   std::string units;        // strDefUnits: "METERS" puts kilometres first
 };
 
+// The towns of Towns.txt that hold no position (TownLine::placed false): no
+// sentence measures from them or names them. What the commands that insert
+// the sentence add to what they say: "" when every named town has a
+// position, else kMsgTownsWithoutPosition and one town a line with its
+// line of the file (a line without a name is passed over without a word).
+inline constexpr const char* kMsgTownsWithoutPosition =
+    "These towns of Towns.txt have no position and were left out of the approximate location "
+    "(Edit > Towns.txt File):";
+std::string TownsWithoutPositionNote(const std::vector<TownLine>& towns);
+
 // The sentence for the mark at `mark` among `towns`, listing `numTowns`
 // towns; county and state as stored in the mark's record. An unreadable or
 // zero latitude or longitude gives "".
@@ -93,6 +103,8 @@ std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns
                                               const std::string& state, const ApproxLocationOptions& options);
 
 // The same with Towns.txt of the support folder read afresh; `phrase` is
-// left as it came when the file cannot be read.
+// left as it came when the file cannot be read. `townsNote`, when given,
+// gets TownsWithoutPositionNote of the file read.
 void ApproxLocation(const MarkPlace& mark, std::string& phrase, int numTowns, const std::string& county,
-                    const std::string& state, const ApproxLocationOptions& options);
+                    const std::string& state, const ApproxLocationOptions& options,
+                    std::string* townsNote = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/fieldvalue.h"
 #include "store/pathhelpers.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
@@ -30,6 +31,7 @@ TownLine ReadTownLine(std::string_view line) {
   t.name = Column(line, kNameRead);
   t.latDeg = Degrees(line, kLatitude);
   t.lonDeg = Degrees(line, kLongitude);
+  t.placed = HoldsNumber(Column(line, kLatitude)) && HoldsNumber(Column(line, kLongitude));
   if (IsNegativeHemisphere(Column(line, kLatitudeSide), AngleAxis::Latitude)) t.latDeg = -t.latDeg;
   if (IsNegativeHemisphere(Column(line, kLongitudeSide), AngleAxis::Longitude)) t.lonDeg = -t.lonDeg;
   const std::string seat = Column(line, kSeat);

@@ -60,6 +60,10 @@ inline constexpr std::size_t kMaxTownLines = 32000;
 struct TownLine {
   std::string name;               // columns 1-29, as they stand
   double latDeg = 0, lonDeg = 0;  // signed degrees: latitude north, longitude west positive
+  // Both the latitude and the longitude columns hold a number: a town left
+  // blank (the towns editor's Insert saves one) or holding a lone "." is
+  // nowhere, not at 0 degrees north, 0 east.
+  bool placed = false;
   char seat = ' ';                // "S" for a county seat
   std::string state, county;      // columns 46-47 and 49-73
 };

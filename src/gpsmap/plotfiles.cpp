@@ -151,6 +151,7 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
   // in its area.
   std::string cities;
   for (const TownLine& t : towns) {
+    if (!t.placed) continue;  // a town without a position is nowhere, not at 0, 0
     if ((t.latDeg < 0) != zone.southern) continue;
     const double lat = std::fabs(t.latDeg), lon = t.lonDeg;
     if (!(zone.minLat - 0.2 < lat && lat < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&

@@ -135,6 +135,44 @@ TEST_F(ApproxLocationTest, CountySeat) {
             "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
 }
 
+// A town whose position is blank (the towns editor's Insert saves one) or
+// holds no number (".") is nowhere: it was read as 0 N, 0 W and named
+// ("5522.5 MI (8891.3 KM) NORTHWEST OF SEATVILLE"), as county seat and as a
+// town. It is left out of the sentence, by both searches, and named.
+TEST_F(ApproxLocationTest, ATownWithoutAPositionIsLeftOutAndNamed) {
+  ApproxLocationOptions seat = options_;
+  seat.countySeat = true;
+  const MarkPlace mark = NorthWest("383000.00000", "0770000.00000");
+  for (const auto& [lat, lon] : {std::pair<const char*, const char*>{"      ", "       "}, {"     .", "      ."},
+                                 {"383000", "      ."}, {"     -", "0770000"}}) {
+    std::vector<TownLine> towns = Towns({TownText("SEATVILLE", lat, lon, 'S', "MD", "HOWARD"),
+                                         TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD")});
+    EXPECT_FALSE(towns[0].placed) << lat << lon;
+    EXPECT_TRUE(towns[1].placed);
+    EXPECT_EQ(ComposeApproxLocation(towns, mark, 2, "HOWARD", "MD", seat),
+              "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ")
+        << lat << lon;
+    EXPECT_EQ(ComposeApproxLocation(towns, mark, 1, "HOWARD", "MD", options_),
+              "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+    EXPECT_EQ(TownsWithoutPositionNote(towns), std::string(kMsgTownsWithoutPosition) + "\r\nSEATVILLE (line 1)");
+    // Many towns: the search through the bound leaves it out as well.
+    for (int i = 0; i < 40; ++i)
+      towns.push_back(ReadTownLine(TownText("FAR " + std::to_string(i), "400000", "0800000", ' ', "MD", "X")));
+    EXPECT_EQ(ComposeApproxLocation(towns, mark, 2, "HOWARD", "MD", seat),
+              ComposeApproxLocationByFullSearch(towns, mark, 2, "HOWARD", "MD", seat));
+    EXPECT_EQ(ComposeApproxLocation(towns, mark, 1, "HOWARD", "MD", seat),
+              "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+  }
+  // The control: a town with its position is measured, named, and no note.
+  const std::vector<TownLine> placed = Towns({TownText("SEATVILLE", "383842", "0770000", 'S', "MD", "HOWARD"),
+                                              TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD")});
+  EXPECT_EQ(ComposeApproxLocation(placed, mark, 1, "HOWARD", "MD", seat),
+            "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF SEATVILLE, IN THE TOWN OF HERE, MD.  ");
+  EXPECT_EQ(TownsWithoutPositionNote(placed), "");
+  // A line without a name (an empty line of the file) is left out unnamed.
+  EXPECT_EQ(TownsWithoutPositionNote(Towns({""})), "");
+}
+
 // The mark is measured where its hemisphere letters put it (either case; a
 // blank letter is north and west), each town where its line puts it. A town
 // at 0 01 and 1 00 in each quarter of the globe (its sides in columns 43

@@ -41,9 +41,11 @@ void InstallApproxLocation(std::function<std::string()> stateBox) {
       return;
     }
     const int numTowns = NumTownsSetting();
-    std::string phrase;
+    std::string phrase, townsNote;
     ApproxLocation(PlaceOfMark(CurDesc), phrase, numTowns, CurDesc.County.str(), CurDesc.State.str(),
-                   OptionsOf(&window, stateBox ? stateBox() : std::string()));
+                   OptionsOf(&window, stateBox ? stateBox() : std::string()), &townsNote);
+    // Towns of the file that hold no position were left out: named.
+    if (!townsNote.empty()) MsgBox(townsNote, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
     // A sentence that names no place (no town asked for or none in the
     // file, no county seat): the opening words alone would go in. Nothing
     // is inserted, and the user is told, as the main window's bulk command
