@@ -141,6 +141,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::string HandHeldClosingMessage(const PointExportResult& result) {
+  if (!result.error.empty()) return result.error;
+  std::string message = kMsgHandHeldDone;
+  if (result.leftOut.empty()) return message;
+  message += "\r\n\r\n";
+  message += kMsgGpxLeftOut;
+  return message + FirstNamedLines(result.leftOut);
+}
+
 std::string GpxClosingMessage(const PointExportResult& result) {
   if (!result.error.empty()) return result.error;
   std::string message = kMsgGpxCreated;
@@ -514,6 +523,12 @@ PointExportResult ExportHandHeld(const std::string& desPath) {
       projectAgency = HandHeldProjectAgency(r, strDefAgency);
       header = false;
     } else if (const std::optional<HandHeldLine> line = HandHeldLineFor(r, projectAgency)) {
+      // A mark whose position is blank or holds no angle (a lone ".") has
+      // none to send a receiver to: left out and named.
+      if (!HasPosition(r)) {
+        result.leftOut.push_back(Clean(r.SSN.view()) + " " + Clean(r.Designation.view()));
+        return;
+      }
       AddLine(text, line->Text());
     }
   });

@@ -28,8 +28,8 @@ struct PointExportResult {
   std::string output;      // the file the export writes
   std::string error;       // "" when written; else the failure's description
   std::string indexError;  // plain text only: the index rebuild's failure
-  // GPX only: the marks left out for want of a position, each its SSN, a
-  // blank and its designation, in record order.
+  // GPX and the hand-held list: the marks left out for want of a position,
+  // each its SSN, a blank and its designation, in record order.
   std::vector<std::string> leftOut;
 };
 
@@ -88,6 +88,9 @@ std::optional<HandHeldLine> HandHeldLineFor(const DescRecord& rec, const std::st
 
 // The hand-held position list, agency defaults from strDefAgency.
 PointExportResult ExportHandHeld(const std::string& desPath);
+// The hand-held list's closing message: the failure, else "Export
+// complete!" followed by the marks left out for want of a position.
+std::string HandHeldClosingMessage(const PointExportResult& result);
 
 // The messages of the commands.
 inline constexpr const char* kMsgGpxCreated = ".gpx file created!";

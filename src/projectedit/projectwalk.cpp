@@ -11,6 +11,7 @@
 #include "desctext/approxlocation.h"
 #include "desctext/descsearch.h"
 #include "desctext/formatdesctext.h"
+#include "store/fieldvalue.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -316,7 +317,12 @@ InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase) {
   const std::string text = rec.NewText.trimmed();
   if (text.rfind("THE STATION IS LOCATED", 0) == 0 || text.rfind("THE MARK IS LOCATED", 0) == 0)
     return InsertStep::Unchanged;
-  if (!HasPosition(rec)) return InsertStep::Unchanged;
+  if (!HasPosition(rec)) {
+    // Text there but no angle in it (not a blank or NUL half): named.
+    const MarkPosition position = PositionOf(rec);
+    const auto noAngle = [](const PositionField& f) { return f.has && !HoldsNumber(f.field); };
+    return noAngle(position.latitude) || noAngle(position.longitude) ? InsertStep::NoAngle : InsertStep::Unchanged;
+  }
   const std::optional<std::string> sentence = phrase(rec);
   if (!sentence) return InsertStep::Unchanged;
   const std::string inserted = *sentence + "\r\n\r\n" + text;

@@ -126,10 +126,15 @@ bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
 // sentence (nullopt) for a mark it leaves out; that mark is not changed.
 // WouldNotFit: the text with the sentence would pass the field's 4,900
 // characters; the mark is left as it was (never cut) for the caller to
-// name.
+// name. NoAngle: the mark's position holds text but no angle (a lone "."):
+// it has none, is left as it was, and the caller names it (a blank
+// position is passed over as Unchanged).
 using LocationPhrase = std::function<std::optional<std::string>(const DescRecord& rec)>;
-enum class InsertStep { Unchanged, Inserted, WouldNotFit };
+enum class InsertStep { Unchanged, Inserted, WouldNotFit, NoAngle };
 InsertStep InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
+// The heading of the marks Insert Approx Locations left out as NoAngle.
+inline constexpr const char* kMsgPositionHoldsNoAngle =
+    "Marks whose position holds no angle (left out, no approximate location inserted):";
 // Its closing message: the count, then the marks left out (SSN and
 // designation, the first 20 and how many more) after `heading`
 // (NoPlaceForMarksHeading: why they were left out).

@@ -219,6 +219,12 @@ TEST_F(PointExportsTest, GpxLeavesOutMarksWithoutPositionAndNamesThem) {
       {"no position", {.ssn = "0002", .designation = "NOT FOUND 1950", .ortho = "12.5"}, false, ""},
       {"latitude only", {.ssn = "0002", .designation = "HALF", .latHemi = "N", .lat = "390000.00000"}, false, ""},
       {"never cleared", {.ssn = "0002", .designation = "NULS", .nuls = true}, false, ""},
+      // A stored latitude "." holds no angle: no position (it was written
+      // lat="0.0000000", ".gpx file created!").
+      {"latitude a point", {.ssn = "0002", .designation = "DOT LAT", .latHemi = "N", .lat = ".", .lonHemi = "W",
+                            .lon = "0770000.00000"}, false, ""},
+      {"longitude a minus", {.ssn = "0002", .designation = "DASH LON", .latHemi = "N", .lat = "390000.00000",
+                             .lonHemi = "W", .lon = "-"}, false, ""},
       {"no height", {.ssn = "0002", .designation = "LOW", .latHemi = "N", .lat = "390000.00000", .lonHemi = "W",
                      .lon = "0770000.00000"}, true, ""},
       // A lone "." an earlier B-file import stored for blank columns is no
@@ -483,6 +489,29 @@ TEST_F(PointExportsTest, HandHeldByteForByte) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.output, (dir / "bay_hh.txt").string());
   EXPECT_EQ(pvtest::ReadBytes(r.output), Golden("bay_hh.txt"));
+}
+
+// A mark whose stored position holds no angle (".") is left out of the
+// hand-held list and named (its line was written with the "."); the mark
+// beside it is written as ever.
+TEST_F(PointExportsTest, HandHeldLeavesOutAndNamesAPositionHoldingNoAngle) {
+  const Mark given{.ssn = "0001", .designation = "ONE", .pid = "AB0001", .latHemi = "N", .lat = "384512.3",
+                   .lonHemi = "W", .lon = "0770530.1", .hTech = "X", .setAgency = "SET"};
+  Mark dot = given;
+  dot.ssn = "0002";
+  dot.designation = "DOT";
+  dot.pid = "AB0002";
+  dot.lat = ".";
+  const std::string des = Project("dot", Header("", "", "QZX"), {given, dot});
+  const PointExportResult r = ExportHandHeld(des);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(pvtest::ReadBytes(r.output), "AB0001|ONE|N384512.3 |W0770530.1 |HH1|QZX\r\n");
+  EXPECT_EQ(r.leftOut, std::vector<std::string>{"0002 DOT"});
+  EXPECT_EQ(HandHeldClosingMessage(r), "Export complete!\r\n\r\nMarks without a position (left out):\r\n0002 DOT");
+  // The control: no mark left out, the message as ever.
+  const PointExportResult all = ExportHandHeld(Project("given", Header("", "", "QZX"), {given}));
+  EXPECT_TRUE(all.leftOut.empty());
+  EXPECT_EQ(HandHeldClosingMessage(all), "Export complete!");
 }
 
 TEST(HandHeldAgency, ProjectThenDefaultThenFallback) {

@@ -13,6 +13,7 @@
 #include "platform/filecalls.h"
 #include "platform/oldtext.h"
 #include "projectedit/projectwalk.h"
+#include "store/markposition.h"
 #include "projectedit/renumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -246,6 +247,31 @@ TEST_F(ProjectWalkTest, ApproxLocationTakesACoordinateOfNulsAsNoPosition) {
   EXPECT_EQ(nuls.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
   DescRecord both = nuls;
   both.Latitude = "381234.5";
+  EXPECT_EQ(InsertApproxLocation(both, phrase), InsertStep::Inserted);
+}
+
+// A stored latitude "." (or "-") holds no angle: no position, not one at
+// 0 degrees (the sentence and two line breaks went in before the text).
+// The mark is left as it was and said to be NoAngle, for the command to
+// name; a blank position is passed over as before.
+TEST_F(ProjectWalkTest, ApproxLocationNamesAPositionHoldingNoAngle) {
+  const LocationPhrase phrase = [](const DescRecord&) {
+    return std::string("THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN.");
+  };
+  for (const char* lat : {".", "-", "  .  "}) {
+    DescRecord m = Mark("0001", "D", " ");
+    m.Latitude = lat;
+    m.Longitude = "0771234.5";
+    EXPECT_EQ(InsertApproxLocation(m, phrase), InsertStep::NoAngle) << lat;
+    EXPECT_EQ(m.NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+    EXPECT_FALSE(HasPosition(m)) << lat;
+  }
+  DescRecord blank = Mark("0001", "D", " ");
+  EXPECT_EQ(InsertApproxLocation(blank, phrase), InsertStep::Unchanged);
+  DescRecord both = Mark("0001", "D", " ");
+  both.Latitude = "381234.5";
+  both.Longitude = "0771234.5";
+  EXPECT_TRUE(HasPosition(both));
   EXPECT_EQ(InsertApproxLocation(both, phrase), InsertStep::Inserted);
 }
 

@@ -170,7 +170,10 @@ void FillMarkFromPointRecord(int ssn, std::string_view record) {
 }
 
 std::string PointRecordPosition(std::string_view record) {
-  if (IsBlankField(MidText(record, 68, 6)) || IsBlankField(MidText(record, 74, 7))) return {};
+  // A half that holds no angle (blank, a lone ".") leaves the record no
+  // position: the section check then names the mark ("No geographic
+  // position found for 0013") where the angle's text alone named none.
+  if (!HoldsNumber(MidText(record, 68, 6)) || !HoldsNumber(MidText(record, 74, 7))) return {};
   return std::string(MidText(record, 68, 13));
 }
 

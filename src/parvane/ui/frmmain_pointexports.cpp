@@ -87,5 +87,5 @@ void frmMain::mnuHandHeld_Click() {
   if (!r.error.empty())
     MsgBox(r.error, MsgButtons::Ok, MsgIcon::Critical, kPointExportTitle);
   else
-    MsgBox(kMsgHandHeldDone, MsgButtons::Ok, MsgIcon::None, kPointExportTitle);
+    MsgBox(HandHeldClosingMessage(r), MsgButtons::Ok, MsgIcon::None, kPointExportTitle);
 }

@@ -275,13 +275,15 @@ void frmMain::mnuInsertLoc_Click() {
   };
   // A mark whose text would not fit with the sentence is left as it was
   // and named.
-  std::vector<std::string> wouldNotFit;
+  std::vector<std::string> wouldNotFit, noAngle;
   WalkOutcome out;
   {
     EditBusy busy;
     out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
-      if (InsertApproxLocation(rec, phrase) == InsertStep::WouldNotFit)
-        wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
+      const InsertStep step = InsertApproxLocation(rec, phrase);
+      if (step == InsertStep::WouldNotFit) wouldNotFit.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
+      // A position that holds no angle is none: the mark is left out, named.
+      if (step == InsertStep::NoAngle) noAngle.push_back(rec.SSN.str() + " " + rec.Designation.trimmed());
       return RecordStep::Go;
     });
   }
@@ -296,7 +298,15 @@ void frmMain::mnuInsertLoc_Click() {
     said += kMsgTextWouldNotFit;
     said += FirstNamedLines(wouldNotFit);
   }
+  if (!noAngle.empty()) {
+    said += "\r\n\r\n";
+    said += kMsgPositionHoldsNoAngle;
+    said += FirstNamedLines(noAngle);
+  }
   if (!out.notWritten.empty()) said += "\r\n\r\n" + NotWrittenText(out);
+  // Towns of the file that hold no position were left out of every sentence.
+  if (const std::string townsNote = TownsWithoutPositionNote(towns); !townsNote.empty())
+    said += "\r\n\r\n" + townsNote;
   MsgBox(said, MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 

@@ -227,6 +227,10 @@ TEST_F(MarkSourceTest, PointRecordFillsOnlyAWholePosition) {
       {30, "384500", "0770930", "3845000770930"},  // control: both angles given
       {31, "384500", "       ", ""},               // longitude blank
       {32, "      ", "0770930", ""},               // latitude blank
+      // A latitude "." holds no angle: no position (the abstract stopped
+      // on "<*** Invalid angle - . ***>", naming no mark).
+      {33, "     .", "0770930", ""},
+      {34, "384500", "      -", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ssn);
