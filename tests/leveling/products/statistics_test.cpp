@@ -203,9 +203,10 @@ TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
     else
       AppendNumberText(expected, from, "0000");
     expected += " 0014 ";
-    // A blank temperature shows blank, as an empty value is padded.
+    // A blank temperature shows blank, as an empty value is padded; so does
+    // one that holds no number ("-", ".", "abc": they showed 0.0).
     const auto temperature = [&expected](const std::string& t) {
-      if (t.find_first_not_of(' ') == std::string::npos)
+      if (t.find_first_of("0123456789") == std::string::npos)
         expected += "     ";
       else
         AppendNumberText(expected, t, "##0.0", 5);
