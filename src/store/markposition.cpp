@@ -90,6 +90,13 @@ PositionField PositionFieldOf(std::string_view field, std::string_view letterFie
   return f;
 }
 
+MarkPosition PositionTextsOf(const DescRecord& rec) {
+  MarkPosition p;
+  ReadTexts(p.latitude, rec.Latitude.view(), rec.LatHemi.view(), AngleAxis::Latitude);
+  ReadTexts(p.longitude, rec.Longitude.view(), rec.LonHemi.view(), AngleAxis::Longitude);
+  return p;
+}
+
 std::string UnholdableReason(const PositionField& f, AngleAxis axis) {
   if (!f.has) return std::string();
   const bool latitude = axis == AngleAxis::Latitude;
@@ -126,6 +133,10 @@ MarkPosition PositionOf(const DescRecord& rec) {
   p.latitude = PositionFieldOf(rec.Latitude.view(), rec.LatHemi.view(), AngleAxis::Latitude);
   p.longitude = PositionFieldOf(rec.Longitude.view(), rec.LonHemi.view(), AngleAxis::Longitude);
   return p;
+}
+
+int StoredSecondsDecimals(const DescRecord& rec, AngleAxis axis) {
+  return DecimalPlaces(axis == AngleAxis::Latitude ? rec.Latitude.view() : rec.Longitude.view());
 }
 
 bool HasPosition(const DescRecord& rec) {

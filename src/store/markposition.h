@@ -100,8 +100,21 @@ std::string UnholdableReason(const PositionField& f, AngleAxis axis);
 // when a mark can hold both (or they are blank).
 std::string UnholdablePosition(const MarkPosition& p);
 
+// The decimals of the seconds one coordinate is stored with (the characters
+// after its point, DecimalPlaces of the stored text), read without the
+// whole value: a test made for every record of a project (the hand-held
+// codes of an index) needs nothing more.
+int StoredSecondsDecimals(const DescRecord& rec, AngleAxis axis);
+
 // The position the record holds. The record is not changed.
 MarkPosition PositionOf(const DescRecord& rec);
+
+// The position the record holds as a writer of its texts needs it: only
+// the members that read the texts (field, letterField, has, padded, fixed,
+// letter, written, negative, and so letterOut) are set, by the same reader
+// as PositionOf; the angles are not read (readable stays false). For an
+// export that writes the texts of every mark and computes nothing on them.
+MarkPosition PositionTextsOf(const DescRecord& rec);
 
 // Both the latitude and the longitude are filled in.
 bool HasPosition(const DescRecord& rec);

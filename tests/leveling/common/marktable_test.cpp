@@ -566,6 +566,7 @@ TEST_F(MarkTableTest, EachExportGivesTheTableWhatTheProjectGives) {
   // The D-file's mark records as the export writes them (positions to five
   // decimals of the second).
   const fs::path dsc = dir_ / "round.dsc";
+  strSupportPath = pvtest::SupportDir().string() + "/";  // the agency and county tables
   std::string dfile;
   long recordNumber = 2;
   for (DescRecord m : marks) {
