@@ -6,6 +6,7 @@
 #include "geodesy/geocomps.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/markposition.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -21,19 +22,6 @@ double Radians(std::string_view text) {
   double rad = 0;
   DMSToRad(angle, rad, error);  // an unreadable text counts as 0
   return rad;
-}
-
-// The mark's position texts from the position window's packed boxes.
-std::string MarkLatitudeText(const std::string& box) {
-  const std::string s = TrimBlanks(box);
-  if (s.find('.') != 6) return {};
-  return s.substr(0, 2) + "-" + s.substr(2, 2) + "-" + s.substr(4, 4) + " ";
-}
-
-std::string MarkLongitudeText(const std::string& box) {
-  const std::string s = TrimBlanks(box);
-  if (s.find('.') != 7) return s;
-  return s.substr(0, 3) + "-" + s.substr(3, 2) + "-" + s.substr(5, 4);
 }
 
 const char* StartPhrase(const std::string& code) {
@@ -121,13 +109,16 @@ std::string TurnDirection(double previous, double azimuth) {
 ToReachResult TurnByTurnToReach(const std::string& text, const ToReachOptions& o) {
   ToReachResult out;
   const std::vector<std::string> lines = SplitCrLf(text);
-  const std::string markLat = MarkLatitudeText(o.markLatitude);
-  const std::string markLon = MarkLongitudeText(o.markLongitude);
-  const double markPhi = Radians(markLat), markLambda = Radians(markLon);
+  // The mark's position boxes read as its stored pair is (the one reader:
+  // degrees padded or not, in the waypoints' unsigned convention); 0 degrees
+  // is a position, a blank box or a text that is no angle none.
+  const PositionField markLat = PositionFieldOf(o.markLatitude, "", AngleAxis::Latitude);
+  const PositionField markLon = PositionFieldOf(o.markLongitude, "", AngleAxis::Longitude);
+  const double markPhi = markLat.radians, markLambda = markLon.radians;
 
   // The mark's closing needs its position: without one nothing is composed.
   for (const std::string& line : lines)
-    if (IsWaypointLine(line) && MidText(line, 24, 1) == "M" && (markPhi == 0 || markLambda == 0)) {
+    if (IsWaypointLine(line) && MidText(line, 24, 1) == "M" && !(markLat.readable && markLat.packed && markLon.readable && markLon.packed)) {
       out.text = text;
       out.failure = kToReachNoPosition;
       out.stopped = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dfilecheck/fieldvalidators.h"
+#include "exchange/dfilerecords.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -384,17 +385,25 @@ void CheckHorzPosition(std::string_view r, CheckListing& list) {
   if (r.size() != 46)
     ErrorFinding(list, "--(ERROR) Invalid horizontal position record length [" + std::to_string(r.size()) +
                            "], 46 characters expected.");
+  // The letters are checked as the bytes stand (a lower-case one is named);
+  // the texts come through the position record's columns and the one reader.
   const std::string latHemi = Raw(r, 2, 1), lonHemi = Raw(r, 15, 1);
-  const std::string lat = Trim(r, 3, 12), lon = Trim(r, 16, 13);
+  const PositionField latField = DFilePositionField(r, AngleAxis::Latitude);
+  const PositionField lonField = DFilePositionField(r, AngleAxis::Longitude);
+  const std::string lat = TrimBlanks(latField.field), lon = TrimBlanks(lonField.field);
   if (latHemi != "S" && latHemi != "N")
     ErrorFinding(list, "--(ERROR) Station latitude hemisphere code [" + latHemi + "] is invalid.");
-  if (!IsValidDMS(lat, 90)) ErrorFinding(list, "--(ERROR) Station latitude [" + lat + "] is invalid.");
+  // IsValidDMS limits each part's digits; the value holds the whole (90 30
+  // 00 passes the digits and is no latitude).
+  if (!IsValidDMS(lat, 90) || !UnholdableReason(latField, AngleAxis::Latitude).empty())
+    ErrorFinding(list, "--(ERROR) Station latitude [" + lat + "] is invalid.");
   const double latRad = Radians(lat);
   if (latRad < dblMinLat || latRad > dblMaxLat)
     ErrorFinding(list, "--(ERROR) Station latitude [" + lat + "] not in range " + strMinLat + " to " + strMaxLat + ".");
   if (lonHemi != "W" && lonHemi != "E")
     ErrorFinding(list, "--(ERROR) Station longitude hemisphere code [" + lonHemi + "] is invalid.");
-  if (!IsValidDMS(lon, 360)) ErrorFinding(list, "--(ERROR) Station longitude [" + lon + "] is invalid.");
+  if (!IsValidDMS(lon, 360) || !UnholdableReason(lonField, AngleAxis::Longitude).empty())
+    ErrorFinding(list, "--(ERROR) Station longitude [" + lon + "] is invalid.");
   const double lonRad = Radians(lon);
   if (lonRad < dblMinLon || lonRad > dblMaxLon)
     ErrorFinding(list, "--(ERROR) Station longitude [" + lon + "] not in range " + strMinLon + " to " + strMaxLon + ".");

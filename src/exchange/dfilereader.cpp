@@ -477,6 +477,13 @@ bool Importer::MarkRecord(const DFileLayout& layout) {
     if (!lon.text.empty()) SetPositionText(CurDesc, AngleAxis::Longitude, lon.text);
     SetPositionLetter(CurDesc, AngleAxis::Latitude, lat.letter);
     SetPositionLetter(CurDesc, AngleAxis::Longitude, lon.letter);
+    // A position no mark can hold is named and not stored: the mark is
+    // imported without one, as a mark described without a position.
+    if (const std::string why = UnholdablePosition(PositionOf(CurDesc)); !why.empty()) {
+      Log("Invalid " + std::string(layout.kind) + " record for point " + Digits4(currentSsn_) + " - " + why +
+          "; position not stored.");
+      ClearPosition(CurDesc);
+    }
   }
   return WriteMark();
 }

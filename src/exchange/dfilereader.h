@@ -79,8 +79,9 @@ std::string DFileImportLogPath(const std::string& projectPath);
 // overwritten, a new one appended), and the SSN index (intSSNIndex ...) is
 // rebuilt from the project at the end. Findings (records of the wrong
 // length, missing terminators and framing, unexpected bytes, records out of
-// order, SSNs out of range) are appended to the import log, one line each,
-// and the import goes on.
+// order, SSNs out of range, a position no mark can hold, which is then not
+// stored) are appended to the import log, one line each, and the import
+// goes on.
 //
 // The new project is built in a scratch file beside the project and takes
 // its place only when the whole D-file has been read (the old version is

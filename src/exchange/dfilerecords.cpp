@@ -195,3 +195,9 @@ void ApplyDFileColumns(const DFileLayout& layout, std::string_view record, DescR
     SetDescField(rec, kDescRecordFields[static_cast<std::size_t>(c.field)], part);
   }
 }
+
+PositionField DFilePositionField(std::string_view record, AngleAxis axis) {
+  const bool latitude = axis == AngleAxis::Latitude;
+  return PositionFieldOf(DFileColumnText(record, DFilePosition, latitude ? "Latitude" : "Longitude"),
+                         DFileColumnText(record, DFilePosition, latitude ? "LatHemi" : "LonHemi"), axis);
+}

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "store/descrecord.h"
+#include "store/markposition.h"
 
 // One column of a D-file record.
 struct DFileColumn {
@@ -301,3 +302,9 @@ std::string DFileColumnText(std::string_view record, const DFileLayout& layout,
 // Puts every read-back column of the record into its field of `rec` (missing
 // characters as blanks). Columns without `read` are left alone.
 void ApplyDFileColumns(const DFileLayout& layout, std::string_view record, DescRecord& rec);
+
+// One coordinate of a position record ("L") as its columns hold it, read by
+// the store's one reader of stored texts (PositionFieldOf): degrees padded
+// or not, letters upper, lower or blank. Every reader of a D-file's position
+// takes it here, never by index.
+PositionField DFilePositionField(std::string_view record, AngleAxis axis);

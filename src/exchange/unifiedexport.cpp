@@ -286,8 +286,7 @@ bool PhraseWritten(std::string_view code) {
 }
 
 // Record 80 of a hand-held position: `decimals` of the second (1 or 2).
-void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
-  const MarkPosition position = PositionOf(rec);
+void AddPosition(TvlFile& pos, const DescRecord& rec, const MarkPosition& position, std::size_t decimals) {
   const std::string& lat = position.latitude.fixed;
   const std::string& lon = position.longitude.fixed;
   pos.Add(TvlPosition, "80", &rec,
@@ -327,7 +326,7 @@ bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& gro
   // The position as every reader takes it: the degrees padded (a text stored
   // unpadded by earlier builds stands in its columns) and the letters by the
   // one rule, upper-case, a blank as N and W.
-  const MarkPosition position = PositionOf(r);
+  const MarkPosition position = PositionTextsOf(r);
   TvlValues markValues = {{"Applications", applications},
                           {"LatHemi", position.letterOut(AngleAxis::Latitude)},
                           {"Latitude", position.latitude.fixed},
@@ -338,8 +337,8 @@ bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& gro
            r.RecCode == "N" ? std::span<const std::string_view>(kNoPid)
                             : std::span<const std::string_view>());
 
-  if (r.HTech == "W") AddPosition(pos, r, 1);
-  else if (r.HTech == "X") AddPosition(pos, r, 2);
+  if (r.HTech == "W") AddPosition(pos, r, position, 1);
+  else if (r.HTech == "X") AddPosition(pos, r, position, 2);
 
   static constexpr std::string_view kNoUdgSet[] = {"UdgSetCode"};
   desc.Add(TvlDesignation, "13", &r, {},

@@ -223,6 +223,13 @@ std::string UnifiedImporter::StoreMark() {
     if (r.HTech.isBlank()) r.HTech = "5";
     r.HDatum = "83";
   }
+  // A position no mark can hold is named and not stored: the mark is
+  // imported without one.
+  if (const std::string why = UnholdablePosition(PositionOf(r)); !why.empty()) {
+    skipped_.push_back(LineName(markLine_) + ": SSN " + TrimBlanks(BlankNuls(r.SSN.view())) + " " + why +
+                       "; position not stored.");
+    ClearPosition(r);
+  }
   if (r.Condition == "O" && text.find("NOT RECOVERED") != std::string::npos) {
     r.RecCode = "N";
     r.Condition = "N";

@@ -49,7 +49,9 @@ using UnifiedHeaderBuilder =
 // written; or "Error Reading Tarvel File!" and the reason on its own line
 // (see above). The caller re-indexes the project afterwards. CurDesc is
 // left blank. A mark or a project value holding "@" is left out and named
-// in `skipped` (RecordEndSkipped), as every import leaves such a record out.
+// in `skipped` (RecordEndSkipped), as every import leaves such a record out;
+// a mark whose position no mark can hold (UnholdablePosition) is stored
+// without it and named there too.
 void ImportUnifiedDescFile(const std::string& haPath, const std::string& projectPath,
                            const UnifiedHeaderBuilder& buildHeader, std::string& ErrMsg,
                            std::vector<std::string>* skipped = nullptr);

@@ -152,6 +152,13 @@ std::string TvlColumnText(std::string_view line, const TvlLayout& layout, std::s
   return c ? TvlColumnText(line, *c) : std::string();
 }
 
+PositionField TvlPositionField(std::string_view line, const TvlLayout& layout, AngleAxis axis) {
+  const bool latitude = axis == AngleAxis::Latitude;
+  std::string text = TvlColumnText(line, layout, latitude ? "Latitude" : "Longitude");
+  text += TvlColumnText(line, layout, latitude ? "LatDecimals" : "LonDecimals");
+  return PositionFieldOf(text, TvlColumnText(line, layout, latitude ? "LatHemi" : "LonHemi"), axis);
+}
+
 void ApplyTvlColumns(const TvlLayout& layout, std::string_view line, DescRecord& rec) {
   for (const TvlColumn& c : layout.columns) {
     if (c.use == TvlUse::WriteOnly || c.field < 0) continue;

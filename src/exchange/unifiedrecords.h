@@ -31,6 +31,7 @@
 
 #include "exchange/dfilerecords.h"
 #include "store/descrecord.h"
+#include "store/markposition.h"
 
 // How the writer fits a value into its column.
 enum class TvlFit {
@@ -276,6 +277,14 @@ std::string TvlColumnText(std::string_view line, const TvlLayout& layout, std::s
 // than its column gets blanks after it). Columns without a field are left
 // to the caller.
 void ApplyTvlColumns(const TvlLayout& layout, std::string_view line, DescRecord& rec);
+
+// One coordinate of a line as its layout's columns hold it ("Latitude" or
+// "Longitude", then "LatDecimals" or "LonDecimals" where the layout has
+// them, and the letter "LatHemi" or "LonHemi"), read by the store's one
+// reader of stored texts (PositionFieldOf): degrees padded or not (a file of
+// earlier builds wrote "770041." for 77 00 41), letters upper, lower or
+// blank. Every reader of a line's position takes it here, never by index.
+PositionField TvlPositionField(std::string_view line, const TvlLayout& layout, AngleAxis axis);
 
 // The record code a reader takes from columns 8-9: the value of the number
 // they begin with (0 when they do not, or for a short line).

@@ -523,9 +523,10 @@ class DelimImporter {
   // latitude and in longitude, each on its side of the equator and the
   // meridian (and by a longitude that reads as an angle).
   bool PositionCloseEnough(const DelimLine& l) const {
-    // A stored coordinate that is blank, unreadable or 0 is replaced.
+    // A stored coordinate that is blank or unreadable is replaced; one of 0
+    // degrees is a position like any other.
     const MarkPosition stored = PositionOf(CurDesc);
-    if (stored.latitude.radians == 0 || stored.longitude.radians == 0) return true;
+    if (!stored.readable()) return true;
     const double storedLat = stored.latitude.radians, storedLon = stored.longitude.radians;
     std::string error, lonError;
     const double lat = SignedAngle(l.lat, l.latHemi, AngleAxis::Latitude, error);

@@ -51,6 +51,22 @@ StoredAngle SavedAngleOfBox(const std::string& box, std::string_view storedLette
   return stored;
 }
 
+// The one reading of the position boxes, for Comp as for Save: what Save
+// would store must be a position every reader places, so a box text the
+// angle check takes but no packed text holds ("38-12.5", "38.5-12-30") is
+// named; "" when both boxes read as Save stores them.
+std::string SavedPositionFault(const GPPCBoxes& b) {
+  const StoredAngle latBox = SavedAngleOfBox(b.latitude, "", AngleAxis::Latitude);
+  const StoredAngle lonBox = SavedAngleOfBox(b.longitude, "", AngleAxis::Longitude);
+  if (!latBox.text.empty())
+    if (std::string fault = StoredAngleFault(b.latitude, latBox.text, AngleBox::Latitude, "latitude"); !fault.empty())
+      return fault;
+  if (!lonBox.text.empty())
+    if (std::string fault = StoredAngleFault(b.longitude, lonBox.text, AngleBox::Longitude, "longitude"); !fault.empty())
+      return fault;
+  return {};
+}
+
 std::string_view Cols(std::string_view line, std::size_t first, std::size_t width) {
   if (first - 1 >= line.size()) return {};
   return line.substr(first - 1, width);
@@ -101,7 +117,9 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   if (TrimBlanks(b.latitude).empty() || TrimBlanks(b.longitude).empty()) return {};
   // Nothing is computed from a text that is no angle or number, and no grid
   // values of an earlier position stay beside it.
-  if (std::string fault = PositionBoxesFault(b); !fault.empty()) {
+  std::string fault = PositionBoxesFault(b);
+  if (fault.empty()) fault = SavedPositionFault(b);
+  if (!fault.empty()) {
     for (std::string* out : {&b.north, &b.east, &b.theta, &b.scale, &b.grid}) out->clear();
     return fault;
   }
@@ -112,7 +130,8 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   if (!message.empty()) return message;
 
   double north = 0, east = 0, gamma = 0, k = 0;
-  std::string line, fault;
+  std::string line;
+  fault.clear();
   bool southern = false;
   b.southNorth.clear();
   if (mode == GPPCMode::Utm) {
@@ -303,17 +322,7 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const std::string zone = UpperCase1252(TrimBlanks(b.zone));
   if (std::string fault = GPPCZoneFault(zone); !fault.empty()) return fault;
 
-  // What Save would store must be a position every reader places: a box
-  // text the angle check takes but no packed text holds ("38-12.5",
-  // "38.5-12-30") is named, and nothing is written.
-  const StoredAngle latBox = SavedAngleOfBox(b.latitude, "", AngleAxis::Latitude);
-  const StoredAngle lonBox = SavedAngleOfBox(b.longitude, "", AngleAxis::Longitude);
-  if (!latBox.text.empty())
-    if (std::string fault = StoredAngleFault(b.latitude, latBox.text, AngleBox::Latitude, "latitude"); !fault.empty())
-      return fault;
-  if (!lonBox.text.empty())
-    if (std::string fault = StoredAngleFault(b.longitude, lonBox.text, AngleBox::Longitude, "longitude"); !fault.empty())
-      return fault;
+  if (std::string fault = SavedPositionFault(b); !fault.empty()) return fault;
 
   if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
   // The mark as stored at the write (a cleared record for a new SSN), only

@@ -204,13 +204,15 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
     const double lat = position.latitude.signedDegrees;
     const double signedLon = position.longitude.signedDegrees == 0 ? 0 : position.eastDegrees();
     const double lon = GpxLongitude(signedLon);
+    // Every placed waypoint is within the bounds: a stored 0 degrees is a
+    // position (a blank one, passed over above, is none).
     if (!r.SSN.isBlank()) {
-      if (lat != 0) {
+      if (position.latitude.readable) {
         minLat = anyLat ? std::min(minLat, lat) : lat;
         maxLat = anyLat ? std::max(maxLat, lat) : lat;
         anyLat = true;
       }
-      if (signedLon != 0) {
+      if (position.longitude.readable) {
         minLon = anyLon ? std::min(minLon, lon) : lon;
         maxLon = anyLon ? std::max(maxLon, lon) : lon;
         anyLon = true;

@@ -162,7 +162,10 @@ std::string CheckPosition(PositionCheckBoxes& b, DescRecord& record) {
       BeyondRange(b.latitude, AngleAxis::Latitude))
     msg += "Invalid latitude!" + crlf;
   if (TrimBlanks(b.latHemi).empty()) msg += crlf + "N/S Hemisphere required!" + crlf;
-  if (msg.empty()) SetPositionField(record, AngleAxis::Latitude, {b.latitude, b.latHemi});
+  if (msg.empty()) {
+    KeepOrSetPositionText(record, AngleAxis::Latitude, b.latitude);
+    SetPositionLetter(record, AngleAxis::Latitude, b.latHemi);
+  }
 
   b.longitude = TrimBlanks(b.longitude);
   if (b.longitude.empty()) return std::string(kPositionCanceled);
@@ -174,7 +177,10 @@ std::string CheckPosition(PositionCheckBoxes& b, DescRecord& record) {
       ValOf(b.longitude, 6, 2) > 59 || BeyondRange(b.longitude, AngleAxis::Longitude))
     msg += crlf + "Invalid longititude!" + crlf;
   if (TrimBlanks(b.lonHemi).empty()) msg += crlf + "Hemisphere required!" + crlf;
-  if (msg.empty()) SetPositionField(record, AngleAxis::Longitude, {b.longitude, b.lonHemi});
+  if (msg.empty()) {
+    KeepOrSetPositionText(record, AngleAxis::Longitude, b.longitude);
+    SetPositionLetter(record, AngleAxis::Longitude, b.lonHemi);
+  }
 
   if (TrimBlanks(b.hDatum).empty()) msg += crlf + "Horizontal datum required!";
   static constexpr std::array<std::string_view, 5> kFiveDecimalOrders = {"A", "B", "1", "2", "3"};

@@ -1,5 +1,6 @@
 #include "store/markposition.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "store/fieldvalue.h"
@@ -37,9 +38,9 @@ bool PackedParts(const std::string& padded, AngleAxis axis, PositionField& out) 
 }
 
 // A stored text in its field's columns: the field as it stands when its
-// degrees are padded, else the padded text filled with blanks to the width.
-std::string ColumnsText(std::string_view field, AngleAxis axis) {
-  std::string padded = PaddedAngleText(field, axis);
+// degrees are padded, else the padded text (PaddedAngleText of the field)
+// filled with blanks to the width.
+std::string ColumnsText(std::string_view field, std::string padded) {
   const std::size_t lead = field.find_first_not_of(std::string_view(" \0", 2));
   if (lead == std::string_view::npos || field.substr(lead).substr(0, padded.size()) == padded) return std::string(field);
   if (padded.size() < field.size()) padded.append(field.size() - padded.size(), ' ');
@@ -52,18 +53,31 @@ bool FieldHasText(std::string_view field) {
   return field.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos;
 }
 
-PositionField PositionFieldOf(std::string_view field, std::string_view letterField, AngleAxis axis) {
-  PositionField f;
+namespace {
+
+// The text members of a coordinate: what it holds, as written.
+void ReadTexts(PositionField& f, std::string_view field, std::string_view letterField, AngleAxis axis) {
   f.field = std::string(field);
   f.letterField = std::string(letterField);
   f.has = FieldHasText(field);
   f.padded = PaddedAngleText(field, axis);
-  f.fixed = NulsToBlanks(ColumnsText(field, axis));
+  f.fixed = NulsToBlanks(ColumnsText(field, f.padded));
   f.letter = Trim(letterField);
-  f.written = WrittenLetter(letterField, axis);
   f.negative = IsNegativeHemisphere(letterField, axis);
+  f.written = StoredLetter(f.negative, axis);  // WrittenLetter
+}
+
+}  // namespace
+
+PositionField PositionFieldOf(std::string_view field, std::string_view letterField, AngleAxis axis) {
+  PositionField f;
+  ReadTexts(f, field, letterField, axis);
   f.packed = f.has && PackedParts(f.padded, axis, f);
-  f.radians = SignedAngle(field, letterField, axis, f.error);
+  // SignedAngle, with the side read once above.
+  std::string text = NulsToBlanks(field);
+  DMSToRad(text, f.radians, f.error);
+  if (!f.error.empty()) f.radians = 0;
+  else if (f.negative && f.radians != 0) f.radians = -f.radians;
   f.readable = f.has && f.error.empty();
   if (!f.readable) {
     f.radians = 0;
@@ -76,6 +90,38 @@ PositionField PositionFieldOf(std::string_view field, std::string_view letterFie
     f.signedDegrees = RadToDeg(f.radians);
   }
   return f;
+}
+
+MarkPosition PositionTextsOf(const DescRecord& rec) {
+  MarkPosition p;
+  ReadTexts(p.latitude, rec.Latitude.view(), rec.LatHemi.view(), AngleAxis::Latitude);
+  ReadTexts(p.longitude, rec.Longitude.view(), rec.LonHemi.view(), AngleAxis::Longitude);
+  return p;
+}
+
+std::string UnholdableReason(const PositionField& f, AngleAxis axis) {
+  if (!f.has) return std::string();
+  const bool latitude = axis == AngleAxis::Latitude;
+  if (f.packed) {
+    if (f.minutes >= 60) return "minutes of 60 or more";
+    if (f.seconds >= 60) return "seconds of 60 or more";
+    if (f.degrees + f.minutes / 60.0 + f.seconds / 3600.0 > (latitude ? 90.0 : 360.0))
+      return latitude ? "beyond 90 degrees" : "beyond 360 degrees";
+  }
+  if (!f.readable) return f.error.empty() ? "no angle" : f.error;
+  if (std::fabs(f.radians) > (latitude ? HALF_PI : TWO_PI)) return latitude ? "beyond 90 degrees" : "beyond 360 degrees";
+  return std::string();
+}
+
+std::string UnholdablePosition(const MarkPosition& p) {
+  for (const AngleAxis axis : {AngleAxis::Latitude, AngleAxis::Longitude}) {
+    const PositionField& f = p.of(axis);
+    const std::string why = UnholdableReason(f, axis);
+    if (why.empty()) continue;
+    return std::string(axis == AngleAxis::Latitude ? "latitude " : "longitude ") + Trim(f.letterField) +
+           Trim(f.field) + ": " + why;
+  }
+  return std::string();
 }
 
 std::string MarkPosition::letterOut(AngleAxis axis) const {
@@ -91,6 +137,10 @@ MarkPosition PositionOf(const DescRecord& rec) {
   return p;
 }
 
+int StoredSecondsDecimals(const DescRecord& rec, AngleAxis axis) {
+  return DecimalPlaces(axis == AngleAxis::Latitude ? rec.Latitude.view() : rec.Longitude.view());
+}
+
 // A text that holds no digit ("." or "-" alone) holds no angle: it is no
 // position, as a blank is, and no point at 0 degrees.
 bool HasPosition(const DescRecord& rec) {
@@ -98,7 +148,8 @@ bool HasPosition(const DescRecord& rec) {
 }
 
 std::string StoredPositionText(const DescRecord& rec, AngleAxis axis) {
-  return ColumnsText(axis == AngleAxis::Latitude ? rec.Latitude.view() : rec.Longitude.view(), axis);
+  const std::string_view field = axis == AngleAxis::Latitude ? rec.Latitude.view() : rec.Longitude.view();
+  return ColumnsText(field, PaddedAngleText(field, axis));
 }
 
 void SetPositionText(DescRecord& rec, AngleAxis axis, std::string_view text) {
@@ -113,6 +164,12 @@ void SetPositionLetter(DescRecord& rec, AngleAxis axis, std::string_view letter)
     rec.LatHemi = letter;
   else
     rec.LonHemi = letter;
+}
+
+void KeepOrSetPositionText(DescRecord& rec, AngleAxis axis, std::string_view text) {
+  const PositionField stored = PositionOf(rec).of(axis);
+  if (stored.has && Trim(text) == stored.padded) return;
+  SetPositionText(rec, axis, text);
 }
 
 void SetPositionField(DescRecord& rec, AngleAxis axis, const StoredAngle& value) {

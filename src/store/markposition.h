@@ -86,8 +86,35 @@ struct MarkPosition {
 // file's columns read into the same form).
 PositionField PositionFieldOf(std::string_view field, std::string_view letterField, AngleAxis axis);
 
+// Why no mark can hold a stored coordinate: "beyond 90 degrees" (a
+// latitude), "beyond 360 degrees" (a longitude), "minutes of 60 or more",
+// "seconds of 60 or more", or the reader's complaint for a text that reads
+// as no angle. "" when a mark can hold it, and for a blank one (no
+// position is no fault here). The parts may each be in range and the
+// whole not: "903000.0" is 90.5 degrees. Every import and check that
+// refuses a position asks here.
+std::string UnholdableReason(const PositionField& f, AngleAxis axis);
+
+// "latitude N903000.00000: beyond 90 degrees" for the first coordinate of
+// the position no mark can hold, naming its letter and text as stored; ""
+// when a mark can hold both (or they are blank).
+std::string UnholdablePosition(const MarkPosition& p);
+
+// The decimals of the seconds one coordinate is stored with (the characters
+// after its point, DecimalPlaces of the stored text), read without the
+// whole value: a test made for every record of a project (the hand-held
+// codes of an index) needs nothing more.
+int StoredSecondsDecimals(const DescRecord& rec, AngleAxis axis);
+
 // The position the record holds. The record is not changed.
 MarkPosition PositionOf(const DescRecord& rec);
+
+// The position the record holds as a writer of its texts needs it: only
+// the members that read the texts (field, letterField, has, padded, fixed,
+// letter, written, negative, and so letterOut) are set, by the same reader
+// as PositionOf; the angles are not read (readable stays false). For an
+// export that writes the texts of every mark and computes nothing on them.
+MarkPosition PositionTextsOf(const DescRecord& rec);
 
 // Both the latitude and the longitude are filled in.
 bool HasPosition(const DescRecord& rec);
@@ -110,6 +137,11 @@ void SetPositionField(DescRecord& rec, AngleAxis axis, const StoredAngle& value)
 // field stays as it is.
 void SetPositionText(DescRecord& rec, AngleAxis axis, std::string_view text);
 void SetPositionLetter(DescRecord& rec, AngleAxis axis, std::string_view letter);
+// Stores the text of one coordinate as a window's box gives it, unless it
+// is the stored text as the box showed it (PositionField::padded): then the
+// record keeps its stored bytes (an earlier build's "53000.12345" left as
+// shown, "053000.12345", is not rewritten).
+void KeepOrSetPositionText(DescRecord& rec, AngleAxis axis, std::string_view text);
 // Stores both coordinates.
 void SetPosition(DescRecord& rec, const StoredAngle& latitude, const StoredAngle& longitude);
 // Blanks both coordinates and their letters.

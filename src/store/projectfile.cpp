@@ -76,9 +76,8 @@ int RecordSsn(const DescRecord& r) { return CIntRound(Val(r.SSN.view())); }
 bool UpgradeHandHeldPosition(DescRecord& r) {
   if (!(r.HSource == std::string_view("O") || r.HSource == std::string_view("S"))) return false;
   const char* code = nullptr;
-  const MarkPosition position = PositionOf(r);
-  if (DecimalPlaces(position.latitude.field) == 1) code = "W";
-  else if (DecimalPlaces(position.longitude.field) == 2) code = "X";
+  if (StoredSecondsDecimals(r, AngleAxis::Latitude) == 1) code = "W";
+  else if (StoredSecondsDecimals(r, AngleAxis::Longitude) == 2) code = "X";
   if (!code) return false;
   if (r.HSource == std::string_view("O") && r.HOrder == std::string_view("4") &&
       r.HClass == std::string_view("0") && r.HTech == std::string_view(code))

@@ -107,6 +107,19 @@ bool SamePosition(const PositionField& mark, const std::string& database, AngleA
   return db.readable && db.letter == db.written && std::fabs(db.radians - mark.radians) < 1e-12;
 }
 
+// The file's column of a position line, from the mark's coordinate as the
+// one reader takes it (a record's pair, or the window's boxes): the written
+// letter and the padded text; the database's own text where both read as
+// the same signed angle (a blank letter, a lower-case one, unpadded degrees
+// or fewer trailing zeros are no discrepancy).
+std::string ProjectPosition(const PositionField& f, const std::string& letter, const std::string& database,
+                            AngleAxis axis) {
+  std::string p = TrimBlanks(letter + f.fixed);
+  if (!p.empty() && p.back() == '.') p = p.substr(0, axis == AngleAxis::Latitude ? 7 : 8);
+  if (SamePosition(f, database, axis)) p = Trimmed(database);
+  return p;
+}
+
 }  // namespace
 
 std::string DiscrepHeader() {
@@ -128,12 +141,7 @@ DiscrepValues RecordDiscrepValues(const DescRecord& rec, const MarkDataRow& row)
     const bool lat = IsLatitude(d->rule);
     const AngleAxis axis = lat ? AngleAxis::Latitude : AngleAxis::Longitude;
     const MarkPosition position = PositionOf(rec);
-    std::string p = TrimBlanks(position.letterOut(axis) + position.of(axis).fixed);
-    if (!p.empty() && p.back() == '.') p = p.substr(0, lat ? 7 : 8);
-    // The same position written another way (a blank letter, a lower-case
-    // one, fewer trailing zeros) is no discrepancy.
-    if (SamePosition(position.of(axis), v.database, axis)) p = Trimmed(v.database);
-    v.project = p;
+    v.project = ProjectPosition(position.of(axis), position.letterOut(axis), v.database, axis);
     return v;
   }
   switch (d->rule) {
@@ -174,8 +182,13 @@ DiscrepValues FormDiscrepValues(const BoxTextFn& box, const MarkDataRow& row) {
   if (!d) return v;
   if (IsPosition(d->rule)) {
     if (TrimBlanks(box("cboHDatum")) != DatumOf(d->rule)) return {"", ""};
-    v.project = IsLatitude(d->rule) ? box("txtHemi1") + box("txtLatitude")
-                                    : box("txtHemi2") + box("txtLongitude");
+    // The boxes read as the record's pair is, by the same rule as the list
+    // of every mark: texts compared as values, not as typed.
+    const bool lat = IsLatitude(d->rule);
+    const AngleAxis axis = lat ? AngleAxis::Latitude : AngleAxis::Longitude;
+    const std::string letter = box(lat ? "txtHemi1" : "txtHemi2");
+    const PositionField f = PositionFieldOf(box(lat ? "txtLatitude" : "txtLongitude"), letter, axis);
+    v.project = ProjectPosition(f, f.has ? f.written : letter, v.database, axis);
     return v;
   }
   switch (d->rule) {

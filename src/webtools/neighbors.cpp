@@ -217,9 +217,15 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
       });
 }
 
-NeighborLookUpResult GetNeighbors(const NeighborLookUp& in) {
+NeighborLookUpResult GetNeighbors(const NeighborLookUp& given) {
   NeighborLookUpResult out;
   const std::string crlf(kCrLf);
+  // The boxes read as the mark's stored pair is (the one reader): the texts
+  // go out padded, as the all-marks report sends them; a box typed as an
+  // earlier build stored it ("771500.12345") is the same position.
+  NeighborLookUp in = given;
+  in.lat = PositionFieldOf(given.lat, given.latHemi, AngleAxis::Latitude).padded;
+  in.lon = PositionFieldOf(given.lon, given.lonHemi, AngleAxis::Longitude).padded;
   if (!IsValidDMS(in.lat, 90)) {
     out.message = "Invalid Latitude!" + crlf + "Operation aborted.";
     out.icon = MsgIcon::Critical;

@@ -134,6 +134,27 @@ TEST_F(ToReachTest, NoMarkPositionStopsAndOverflowEndsEarly) {
     EXPECT_EQ(r.failure, kToReachNoPosition);
     EXPECT_EQ(r.text, route);
   }
+  // A mark stored without its degrees' padding, on the equator or on the
+  // prime meridian has a position: the route is composed (it was refused
+  // as "No position has been entered for this mark!").
+  for (const auto& [lat, lon] : {std::pair("385320.00000", "0770020.00000"), std::pair("53000.00000", "771500.0"),
+                                 std::pair("000000.00000", "0770020.00000"), std::pair("385320.00000", "0000000.00000")}) {
+    options_.markLatitude = lat;
+    options_.markLongitude = lon;
+    const ToReachResult r = Compose(route);
+    EXPECT_FALSE(r.stopped) << lat << " " << lon;
+    EXPECT_EQ(r.failure, "") << lat << " " << lon;
+    EXPECT_NE(r.text.find("TO THE MARK ON THE"), std::string::npos) << lat << " " << lon;
+  }
+  // The unpadded text is the padded one's position: the same paragraph.
+  options_.markLatitude = "53000.00000";
+  options_.markLongitude = "771500.0";
+  const std::string unpadded = Compose(route).text;
+  options_.markLatitude = "053000.00000";
+  options_.markLongitude = "0771500.0";
+  EXPECT_EQ(Compose(route).text, unpadded);
+  options_.markLatitude = "385320.00000";
+  options_.markLongitude = "0770020.00000";
   // The mark's position is only needed by a route that ends at the mark.
   EXPECT_FALSE(Compose(kStart + "J A AND B").stopped);
 

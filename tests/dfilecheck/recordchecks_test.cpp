@@ -315,6 +315,15 @@ TEST_F(RecordChecksTest, Positions) {
       {"technique K", 45, "K", Finding({"--(ERROR) Position technique code [K] is invalid."}, "0002")},
       {"out of the project", 3, "401234.56780",
        Finding({"--(ERROR) Station latitude [401234.56780] not in range 390001       to 391235      ."}, "0002")},
+      // Each part's digits within their limits, the whole beyond what a
+      // mark can hold: no finding said so.
+      {"latitude beyond 90", 3, "903000.00000",
+       Finding({"--(ERROR) Station latitude [903000.00000] is invalid."}, "0002") +
+           Finding({"--(ERROR) Station latitude [903000.00000] not in range 390001       to 391235      ."}, "0002")},
+      {"longitude beyond 360", 16, "3600030.00000",
+       Finding({"--(ERROR) Station longitude [3600030.00000] is invalid."}, "0002") +
+           Finding({"--(ERROR) Station longitude [3600030.00000] not in range 0771234       to 0771235      ."},
+                   "0002")},
       {"hemisphere and angle", 1, "LX391299.56780",
        Finding({"--(ERROR) Station latitude hemisphere code [X] is invalid."}, "0002") +
            Finding({"--(ERROR) Station latitude [391299.56780] is invalid."}, "0002") +

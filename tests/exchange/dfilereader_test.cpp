@@ -2,6 +2,7 @@
 // the import log's findings, SSN slotting, derived codes, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +271,59 @@ TEST_F(DFileTest, OddStoredPairsComeBackAsTheSamePositionInEveryQuarter) {
     EXPECT_EQ(back.latitude.letter, std::string(r.latBack, 1)) << r.ssn;
     EXPECT_EQ(back.longitude.letter, std::string(r.lonBack, 1)) << r.ssn;
   }
+}
+
+// A position no mark can hold (90 30 N, 360 00 30 W, 60 minutes) was stored
+// silently and then exported at 90.5 degrees or 0 degrees; now it is named
+// in the log and the mark comes in without a position. A mark on a pole, at
+// 359 59 59.99999 or with a lower-case unpadded pair comes in as it was.
+TEST_F(DFileTest, APositionNoMarkCanHoldIsNamedAndNotStored) {
+  struct Row {
+    const char *ssn, *latHemi, *lat, *lonHemi, *lon;
+    const char* log;  // "" when the position is stored
+  } rows[] = {
+      {"0002", "N", "903000.00000", "W", "0771500.12345",
+       "Invalid horizontal position record for point 0002 - latitude N903000.00000: beyond 90 degrees; "
+       "position not stored."},
+      {"0003", "N", "383000.12345", "W", "3600030.00000",
+       "Invalid horizontal position record for point 0003 - longitude W3600030.00000: beyond 360 degrees; "
+       "position not stored."},
+      {"0004", "S", "386000.00000", "E", "0771500.00000",
+       "Invalid horizontal position record for point 0004 - latitude S386000.00000: minutes of 60 or more; "
+       "position not stored."},
+      {"0005", "N", "383000.00000", "W", "0771560.00000",
+       "Invalid horizontal position record for point 0005 - longitude W0771560.00000: seconds of 60 or more; "
+       "position not stored."},
+      {"0006", "N", "900000.00000", "W", "3595959.99999", ""},
+      {"0007", "s", "53000.12345", "e", "771500.12345", ""},
+  };
+  std::vector<DescRecord> marks;
+  for (const Row& r : rows) {
+    DescRecord m = OneMark();
+    m.SSN = r.ssn;
+    SetPosition(m, {r.lat, r.latHemi}, {r.lon, r.lonHemi});
+    marks.push_back(m);
+  }
+  const fs::path dsc = dir / "range.dsc", des = dir / "range.des";
+  pvtest::WriteBytes(dsc, Stream(marks));
+  std::string path = des.string(), err = "x";
+  ImportDFile(dsc.string(), path, err);
+  ASSERT_EQ(err, "");
+  const auto log = LogLines(des);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const Row& r = rows[i];
+    const MarkPosition back = PositionOf(ReadRecord(des, static_cast<long>(i) + 2));
+    if (*r.log) {
+      EXPECT_TRUE(Has(log, r.log)) << r.ssn;
+      EXPECT_FALSE(back.latitude.has || back.longitude.has) << r.ssn;
+    } else {
+      EXPECT_TRUE(back.readable()) << r.ssn;
+      EXPECT_EQ(back.latitude.signedDegrees, PositionOf(marks[i]).latitude.signedDegrees) << r.ssn;
+    }
+  }
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("position not stored") != std::string::npos; }),
+            4);
 }
 
 TEST_F(DFileTest, DerivedCodes) {

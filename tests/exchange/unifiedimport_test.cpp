@@ -396,6 +396,33 @@ TEST_F(UnifiedImportTest, ARecordHoldingAnAtSignIsSkippedAndNamed) {
   EXPECT_EQ(pvtest::ReadBytes(project).find("TITLE@HOME"), std::string::npos);
 }
 
+// A record 10 whose position no mark can hold (90 30 N, 360 00 30 W) was
+// stored as it stood; the mark now comes in without it, named. An earlier
+// build's unpadded longitude is a position and comes in padded.
+TEST_F(UnifiedImportTest, APositionNoMarkCanHoldIsNamedAndNotStored) {
+  std::vector<std::string> one = UdfMark("0001"), two = UdfMark("0002", "D", {}, "AB1235"),
+                           three = UdfMark("0003", "D", {}, "AB1236");
+  one[0].replace(16, 15, "N903000W0771500");
+  two[0].replace(16, 15, "N383000W3600030");
+  three[0].replace(16, 15, "N380000W770041.");
+  pvtest::WriteBytes(ha, UdfText(Join({one, two, three, {"000400*01*"}})));
+  std::string err;
+  std::vector<std::string> skipped;
+  ImportUnifiedDescFile(ha, project, UnifiedHeaderFromBoxes(ds, hz), err, &skipped);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         "Line 2: SSN 0001 latitude N903000: beyond 90 degrees; position not stored.",
+                         "Line 5: SSN 0002 longitude W3600030: beyond 360 degrees; position not stored."}));
+  for (const int ssn : {1, 2}) {
+    ASSERT_TRUE(Mark(ssn)) << ssn;
+    EXPECT_FALSE(PositionOf(CurDesc).latitude.has || PositionOf(CurDesc).longitude.has) << ssn;
+  }
+  ASSERT_TRUE(Mark(3));
+  const MarkPosition p = PositionOf(CurDesc);
+  EXPECT_EQ(p.longitude.written + p.longitude.padded, "W0770041.");
+  EXPECT_NEAR(p.longitude.signedDegrees, 77 + 41 / 3600.0, 1e-12);
+}
+
 // Record 10 of the unified export carries the position as every reader
 // takes it: the degrees padded and the letters upper-case, a blank as N and
 // W. Before, an unpadded "771500." went out as "771500." (read back as

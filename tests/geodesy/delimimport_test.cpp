@@ -635,6 +635,28 @@ TEST_F(DelimImport, TenSecondsOnTheMarksOwnSide) {
   EXPECT_EQ(Mark(13).LonHemi.str() + Mark(13).Longitude.str(), "E1511200.36000");
 }
 
+// A mark stored on the equator or at Greenwich has a position: a line far
+// from it is not taken. Any line's position was written over such a mark,
+// as over a blank one. A mark without a position still takes the line's.
+TEST_F(DelimImport, TenSecondsFromAMarkAtZeroDegrees) {
+  Project({{"0012", "EQUATOR", "AB1234", "000000.00000", "0771500.00000", "O"},
+           {"0013", "GREENWICH", "CD5678", "513000.00000", "0000000.00000", "O"},
+           {"0014", "BLANK", "EF9012", "", "", "O"}});
+  const std::string equator = MarkBytes(12), greenwich = MarkBytes(13);
+  Columns({"PID", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport far = Import("AB1234|38.5|77.25\r\nCD5678|51.5|1.0\r\nEF9012|38.5|77.25\r\n");
+  ASSERT_TRUE(far.completed) << far.message;
+  EXPECT_EQ(far.message,
+            "1 Points updated.\r\n"
+            "Line 1 not taken: Difference > 10 seconds.\r\n"
+            "Line 2 not taken: Difference > 10 seconds.");
+  EXPECT_EQ(MarkBytes(12), equator);
+  EXPECT_EQ(MarkBytes(13), greenwich);
+  EXPECT_EQ(Mark(14).Latitude.str(), "383000.00000");
+  const PosImportReport near = Import("AB1234|0.0001|77.25\r\nCD5678|51.5|0.0001\r\n");
+  EXPECT_EQ(near.message, "2 Points updated.");
+}
+
 // A project whose highest SSN is 9999 has no slot for a new mark: that line
 // is named and left out, the lines before and after it are imported and
 // counted, and mark 1000 (what a cut "10000" would name) takes only its own

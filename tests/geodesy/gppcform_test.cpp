@@ -647,6 +647,13 @@ TEST_F(GPPCForm, SaveStoresOnlyAPackedPosition) {
     EXPECT_EQ(SaveGPPCPosition(path, "0031", b, FreeMarkAsRead(path), saved), r.message);
     EXPECT_FALSE(saved);
     EXPECT_EQ(pvtest::ReadBytes(path), before);
+    // Comp reads the boxes as Save does: it took "38-12.5" as 38 12.5 and
+    // gave a grid position Save then refused.
+    for (const GPPCMode mode : {GPPCMode::Utm, GPPCMode::SpcMeters}) {
+      GPPCBoxes c = GppcPosition(r.lat, r.lon, "");
+      EXPECT_EQ(ComputeGPtoPC(c, mode), r.message);
+      EXPECT_EQ(c.north + c.east, "");
+    }
   }
   struct Stored {
     const char *lat, *lon, *storedLat, *storedLon;
@@ -658,6 +665,9 @@ TEST_F(GPPCForm, SaveStoresOnlyAPackedPosition) {
   int ssn = 30;
   for (const Stored& r : stored) {
     SCOPED_TRACE(r.lat + std::string(" ") + r.lon);
+    GPPCBoxes c = GppcPosition(r.lat, r.lon, "");
+    EXPECT_EQ(ComputeGPtoPC(c, GPPCMode::Utm), "");
+    EXPECT_NE(c.north, "");
     GPPCBoxes b = GppcPosition(r.lat, r.lon, "");
     ++ssn;
     ASSERT_EQ(SaveGPPCPosition(path, std::to_string(ssn), b, FreeMarkAsRead(path), saved), "");

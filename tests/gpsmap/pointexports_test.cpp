@@ -337,6 +337,28 @@ TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
   EXPECT_NEAR(again[1].lon, -80.0, 1e-7);
 }
 
+// A mark stored at 0 degrees is a position, in the bounds as in its
+// waypoint: marks at 5 N and on the equator gave minlat="05" beside a
+// waypoint at 0, 1 W and Greenwich minlon=maxlon="-001".
+TEST_F(PointExportsTest, GpxBoundsTakeAMarkAtZeroDegrees) {
+  const std::vector<Mark> marks = {
+      {.ssn = "0001", .designation = "NORTH", .latHemi = "N", .lat = "050000.00000", .lonHemi = "W",
+       .lon = "0010000.00000"},
+      {.ssn = "0002", .designation = "ORIGIN", .latHemi = "N", .lat = "000000.00000", .lonHemi = "W",
+       .lon = "0000000.00000"},
+      {.ssn = "0003", .designation = "UNPLACED", .latHemi = "N", .lonHemi = "W"},
+  };
+  const std::string des = Project("zero", Header("", "", ""), marks);
+  const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+  ASSERT_EQ(r.error, "");
+  const std::string written = pvtest::ReadBytes(r.output);
+  EXPECT_NE(written.find("<wpt lat=\"0.0000000\" lon=\"0.0000000\">"), std::string::npos) << written;
+  EXPECT_NE(written.find("<bounds maxlat=\"05.0000000\" maxlon=\"000.0000000\" minlat= \"00.0000000\" "
+                         "minlon=\"-001.0000000\"/>"),
+            std::string::npos)
+      << written.substr(0, 800);
+}
+
 // Marks east of Greenwich are stored as west longitudes of 180 to 360
 // degrees; a GPX file holds the true position (-180 included to 180
 // excluded), and its bounds come from those positions, whatever hemisphere

@@ -202,6 +202,26 @@ TEST_F(LevelAerialViewTest, SouthernAndEasternMarksWhereTheyStand) {
   EXPECT_LT(std::stod(doc.substr(lookLat, 20)), -33);
 }
 
+// A mark stored at 0 degrees north, 0 degrees west is a position: it has
+// its placemark, its runnings' lines and its entry on the page. It was
+// missing from all three while Starnet and the GPX file had it; a mark
+// without a position is still none.
+TEST_F(LevelAerialViewTest, AMarkAtZeroDegreesIsPlaced) {
+  LoadProject({LevelAerialMark("0012", "AB0012", "ORIGIN", "000000.00000", "0000000.00000", "1"),
+               LevelAerialMark("0034", "AB0034", "NEAR ORIGIN", "000030.00000", "0000030.00000", "2"),
+               LevelAerialMark("0040", "AB0040", "UNPLACED", "", "", "1")});
+  Connections("0012 0034\r\n0034 0040\r\n");
+  ASSERT_EQ(Run().error, "");
+  const std::string doc = pvtest::ReadBytes(kml);
+  EXPECT_NE(doc.find("<name>ORIGIN</name>"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("<name>NEAR ORIGIN</name>"), std::string::npos) << doc;
+  EXPECT_EQ(doc.find("UNPLACED"), std::string::npos) << doc;
+  EXPECT_EQ(LevelAerialLines(doc), (std::vector<std::pair<std::string, std::string>>{{"12-34", "#RedLin"}}));
+  const std::string page = pvtest::ReadBytes(AerialPagePath());
+  EXPECT_NE(page.find("AB0012"), std::string::npos);
+  EXPECT_EQ(page.find("AB0040"), std::string::npos);
+}
+
 TEST_F(LevelAerialViewTest, WithoutAProjectThePlacemarksLinkToTheWebOnly) {
   LoadFourMarks();
   strDesFileName.clear();
@@ -291,7 +311,12 @@ TEST_F(LevelAerialViewTest, FailuresLeaveBothFilesAsTheyWere) {
       {"no observation file", [] { strVertObsFileName.clear(); }, "No observation file is open."},
       {"project missing", [&] { strDesFileName = (dir / "gone.des").string(); },
        "File " + (dir / "gone.des").string() + " not found."},
-      {"positioned mark not in the project", [] { dblMarkLat[41] = 0.6; }, "Record not found for point 0041"},
+      {"positioned mark not in the project",
+       [] {
+         dblMarkLat[41] = 0.6;
+         strMarkPos[41] = PackedPosition(0.6, 0);
+       },
+       "Record not found for point 0041"},
   };
   for (const Case& c : cases) {
     const std::string obs = strVertObsFileName;
@@ -304,6 +329,7 @@ TEST_F(LevelAerialViewTest, FailuresLeaveBothFilesAsTheyWere) {
     strVertObsFileName = obs;
     strDesFileName = des;
     dblMarkLat[41] = 0;
+    strMarkPos[41].clear();
   }
 
   // A folder that cannot be written: the page is not replaced either.

@@ -238,10 +238,14 @@ class PositionWindow : public QObject {
   // A mark loaded as a stored file holds it, passed through and closed: a
   // latitude stored without its leading zero (as a GPX or KML import writes
   // one below 10 degrees) was not padded at the pass and Close said
-  // A stored pair is shown as it stands (trimmed; a blank letter as the
-  // side it reads as) and read back from the boxes as shown, in every
-  // quarter, whatever its padding and letters: the texts byte for byte, the
-  // same side. The boxes reach the record through its position value.
+  // A stored pair is shown as every reader takes it (trimmed, its degrees
+  // padded; a blank letter as the side it reads as) and read back from the
+  // boxes as shown, in every quarter, whatever its padding and letters:
+  // into the mark's record the texts byte for byte (a box left as shown
+  // keeps what the record stores), into a blank one the padded texts, the
+  // same side. The boxes reach the record through its position value. The
+  // window showed an earlier build's "53000.0" as it stood, and Close
+  // refused it as no latitude.
   void storedPairsShowAndReadBackAsTheyStand_data() {
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("latHemi");
@@ -268,18 +272,30 @@ class PositionWindow : public QObject {
     rec.Longitude = longitude.toStdString();
     rec.LonHemi = lonHemi.toStdString();
     f->LoadBoxes(rec);
-    QCOMPARE(f->txtLatitude->text(), latitude.trimmed());
-    QCOMPARE(f->txtLongitude->text(), longitude.trimmed());
+    QCOMPARE(f->txtLatitude->text(), QString::fromStdString(PaddedAngleText(latitude.toStdString(), AngleAxis::Latitude)));
+    QCOMPARE(f->txtLongitude->text(),
+             QString::fromStdString(PaddedAngleText(longitude.toStdString(), AngleAxis::Longitude)));
     QCOMPARE(f->txtHemi1->text() + f->txtHemi2->text(), shownLetters);
+    DescRecord same = rec;
+    f->bindings().Read(same);
+    QCOMPARE(same.Latitude.str(), rec.Latitude.str());
+    QCOMPARE(same.Longitude.str(), rec.Longitude.str());
     DescRecord back;
     ClearRecord(back);
     f->bindings().Read(back);
-    QCOMPARE(back.Latitude.str(), rec.Latitude.str());
-    QCOMPARE(back.Longitude.str(), rec.Longitude.str());
+    QCOMPARE(back.Latitude.trimmed(), f->txtLatitude->text().toStdString());
+    QCOMPARE(back.Longitude.trimmed(), f->txtLongitude->text().toStdString());
     QCOMPARE(QString::fromStdString(back.LatHemi.str() + back.LonHemi.str()), shownLetters);
     QCOMPARE(PositionOf(back).latitude.signedDegrees, PositionOf(rec).latitude.signedDegrees);
     QCOMPARE(PositionOf(back).longitude.signedDegrees, PositionOf(rec).longitude.signedDegrees);
     QVERIFY(prompts->asked.empty());
+    // Closed untouched: nothing said, the mark's stored bytes kept.
+    CurDesc = rec;
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QCOMPARE(CurDesc.Latitude.str(), rec.Latitude.str());
+    QCOMPARE(CurDesc.Longitude.str(), rec.Longitude.str());
   }
 
   // "Invalid latitude!"; a blank horizontal datum was not given the default
@@ -447,7 +463,9 @@ class PositionWindow : public QObject {
     QTest::mouseClick(f->cmdClose, Qt::LeftButton);
     QCOMPARE(prompts->messages(), std::vector<std::string>{"\r\nPosition expected to 5 decimals for B order!"});
     QVERIFY(!f->isVisible());
-    QCOMPARE(f->txtLongitude->text(), QString("784512.12345"));
+    // The box shows the stored text as the readers take it; the record
+    // keeps its bytes.
+    QCOMPARE(f->txtLongitude->text(), QString("0784512.12345"));
     QCOMPARE(QString::fromLatin1(std::string(RecordBytes(CurDesc))),
              QString::fromLatin1(std::string(RecordBytes(rec))));
   }

@@ -160,9 +160,105 @@ fs::path SourceRoot() {
   return root && *root ? fs::path(root) : fs::path(".");
 }
 
+// --- Position columns of the file layouts, taken by index ---
+//
+// A file's position columns enter through its column table and the one
+// reader of stored texts (DFilePositionField, TvlPositionField; the store's
+// PositionFieldOf), never cut from the line by a reader of its own: record
+// 10's latitude (columns 18-23) and longitude (25-31), a point record's
+// (*30*) packed position (68-80, 68-73, 74-80), a D-file position record's
+// texts (3-14, 16-28). A call that cuts one of these spans by its numbers
+// (MidText(line, 18, 6), Trim(r, 3, 12), RecordColumns(rec, 68, 13)) is a
+// reader taking the position by index. Files that still do so and wait to
+// be moved are listed in positioncolumns_notmoved.inc; the list only
+// shrinks.
+
+const std::set<std::string> kColumnsNotYetMoved = {
+#include "positioncolumns_notmoved.inc"
+};
+
+// The (start, width) spans that hold a position's text in some layout.
+const std::set<std::pair<int, int>> kPositionSpans = {
+    {18, 6}, {25, 7},            // unified record 10
+    {68, 13}, {68, 6}, {74, 7},  // point record *30*
+    {3, 12}, {16, 13},           // D-file position record
+};
+
+// The lines of one source text that cut a position span by its numbers:
+// a call whose last two arguments are the span's start and width.
+std::vector<int> IndexLines(const std::string& text) {
+  static const std::regex call(R"re(\b\w+\s*\(\s*(?:[^(),;"]|\([^()]*\))+,\s*(\d+)\s*,\s*(\d+)\s*\))re");
+  std::set<int> lines;
+  std::istringstream in(pvtest::CodeOnly(text));
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), call); it != std::sregex_iterator(); ++it)
+      if (kPositionSpans.count({std::stoi((*it)[1]), std::stoi((*it)[2])})) lines.insert(number);
+  return {lines.begin(), lines.end()};
+}
+
+std::vector<Finding> ScanIndexReaders(const fs::path& root) {
+  std::vector<Finding> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h" && ext != ".inc") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string rel = fs::relative(entry.path(), root).generic_string();
+    for (int line : IndexLines(text.str())) out.push_back({rel, line});
+  }
+  std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
+    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  });
+  return out;
+}
+
 }  // namespace positionfields_rule
 
 using namespace positionfields_rule;
+
+TEST(PositionColumnsRule, NoReaderCutsAPositionFromAFileLineByIndex) {
+  std::vector<Finding> bad;
+  for (const Finding& f : ScanIndexReaders(SourceRoot()))
+    if (!kColumnsNotYetMoved.count(f.file)) bad.push_back(f);
+  EXPECT_TRUE(bad.empty()) << "These lines cut a position's columns from a file line by their numbers; read "
+                              "them through the layout's position reader (DFilePositionField, "
+                              "TvlPositionField) or PositionFieldOf:\n"
+                           << Listing(bad);
+}
+
+TEST(PositionColumnsRule, TheNotYetMovedListHoldsOnlyFilesThatStillCutPositions) {
+  std::set<std::string> cutting;
+  for (const Finding& f : ScanIndexReaders(SourceRoot())) cutting.insert(f.file);
+  for (const std::string& file : kColumnsNotYetMoved)
+    EXPECT_TRUE(cutting.count(file)) << file
+                                     << " no longer cuts a position by index: take it off "
+                                        "tests/store/positioncolumns_notmoved.inc";
+}
+
+TEST(PositionColumnsRule, EveryCutOfAPositionSpanIsFoundAndNothingElse) {
+  struct Case {
+    const char* code;
+    bool found;
+  };
+  const Case cases[] = {
+      {"const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);", true},
+      {"std::string pos = RecordColumns(rec, 68, 13);", true},
+      {"if (IsBlankField(MidText(record, 74, 7))) return {};", true},
+      {"const std::string lat = Trim(r, 3, 12);", true},
+      {"x = Field(rec.view(), 16, 13);", true},
+      {"const std::string state = MidText(line, 47, 2);", false},
+      {"std::string pid = MidText(line, 73, 6);", false},
+      {"// MidText(line, 18, 6) was the old reader", false},
+      {"Put(line, 18, \"N\");", false},
+      {"PositionField f = TvlPositionField(line, TvlMark, AngleAxis::Latitude);", false},
+      // A column table's own row names its span: that is the table.
+      {"PV_DCOL(\"Latitude\", 3, 12), PV_TCOL(\"Latitude\", 18, 6, Raw),", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(!IndexLines(c.code).empty(), c.found) << c.code;
+}
 
 TEST(PositionFieldsRule, OnlyTheStoresPositionCodeNamesTheRecordsPositionFields) {
   const std::vector<Finding> bad = Violations(Scan(SourceRoot()));

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "../support/unwritable.h"
+#include "store/markposition.h"
 #include "webtools/discrepancies.h"
 #include "webtoolsfixture.h"
 
@@ -90,6 +91,40 @@ TEST(DiscrepValues, AllMarksRulesOfOneRow) {
     c.set(r);
     const std::string block = RecordDiscrepBlock(r, {{{c.item, c.db}}, ""});
     EXPECT_EQ(block.find(c.item) != std::string::npos, c.listed) << c.what << "\n" << block;
+  }
+}
+
+// The one-mark list compares the window's position boxes as values, by the
+// rule of the list of every mark: it listed "n391234.5 / N391234.50000" and
+// "W771500.12345 / W0771500.12345", which the list of every mark did not.
+TEST(DiscrepValues, TheBoxesAreComparedAsTheRecordIs) {
+  struct Case {
+    const char *item, *letter, *text, *db;
+    bool listed;
+  } cases[] = {
+      {"NAD 83 LAT", "N", "391234.50000", "N391234.50000", false},  // control
+      {"NAD 83 LAT", "n", "391234.5", "N391234.50000", false},
+      {"NAD 83 LAT", "", "391234.5", "N391234.50000", false},
+      {"NAD 83 LON", "W", "771500.12345", "W0771500.12345", false},
+      {"NAD 83 LON", "e", "0000010", "E0000010.00000", false},
+      {"NAD 83 LAT", "S", "000000.0", "S000000.00000", false},
+      {"NAD 83 LAT", "N", "391234.5", "S391234.50000", true},
+      {"NAD 83 LON", "W", "771500.12344", "W0771500.12345", true},
+  };
+  for (const Case& c : cases) {
+    const bool lat = std::string(c.item).find("LAT") != std::string::npos;
+    const BoxTextFn boxes = Boxes({{"cboHDatum", "83"},
+                                   {lat ? "txtHemi1" : "txtHemi2", c.letter},
+                                   {lat ? "txtLatitude" : "txtLongitude", c.text}});
+    const std::string lines = FormDiscrepLines(boxes, {{{c.item, c.db}}, ""});
+    EXPECT_EQ(!lines.empty(), c.listed) << c.letter << c.text << "\n" << lines;
+    // The record holding the same pair lists the same.
+    DescRecord r;
+    ClearRecord(r);
+    r.HDatum = "83";
+    SetPositionField(r, lat ? AngleAxis::Latitude : AngleAxis::Longitude, {c.text, c.letter});
+    EXPECT_EQ(RecordDiscrepBlock(r, {{{c.item, c.db}}, ""}).find(c.item) != std::string::npos, c.listed)
+        << c.letter << c.text;
   }
 }
 

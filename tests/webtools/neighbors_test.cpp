@@ -373,7 +373,7 @@ TEST_F(NeighborReport, EachQuarterIsSentOnItsOwnSide) {
   }
   WriteProject(marks);
   // One reply for each mark and one for the one-mark list.
-  std::vector<pvtest::StubReply> replies(std::size(rows) + 1, {.body = Reply(RowOf({}))});
+  std::vector<pvtest::StubReply> replies(std::size(rows) + 2, {.body = Reply(RowOf({}))});
   stub.route(kNeighborPath, replies);
   Start();
   ASSERT_TRUE(RunNeighborForAll(project, false, NeighborLayout::Distance, {}).completed);
@@ -390,6 +390,15 @@ TEST_F(NeighborReport, EachQuarterIsSentOnItsOwnSide) {
   in.designation50 = std::string(50, ' ');
   EXPECT_TRUE(GetNeighbors(in).fetched);
   EXPECT_EQ(stub.requests().back().query, "Lat=-335136.00000&Lon=-1511240.00000");
+  // Boxes holding an earlier build's unpadded texts go out padded, as the
+  // list of every mark sends them (they went out as they stood:
+  // "Lon=771500.12345").
+  in.lat = "383000.12345";
+  in.latHemi = "N";
+  in.lon = "771500.12345";
+  in.lonHemi = "W";
+  EXPECT_TRUE(GetNeighbors(in).fetched);
+  EXPECT_EQ(stub.requests().back().query, "Lat=383000.12345&Lon=0771500.12345");
 }
 
 TEST(NeighborOneMark, BadPositionsAreRefusedBeforeAnyRequest) {

@@ -8,6 +8,7 @@
 
 #include "exchange/dfilereader.h"
 #include "exchange/dfilerecords.h"
+#include "exchange/unifiedrecords.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
@@ -200,11 +201,27 @@ void TakeYearSet(Table& t, int ssn, std::string_view dateText) {
   t.dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);
 }
 
-// An angle read into signed radians (latitude north, longitude west
-// positive) by the hemisphere rule; the conversion's message replaces
-// `message`.
-double ReadAngle(std::string_view text, std::string_view letter, AngleAxis axis, std::string& message) {
-  return SignedAngle(text, letter, axis, message);
+
+// A mark's position in the table from the value of the pair its description
+// source stores (PositionFieldOf: degrees padded or not, letters upper,
+// lower or blank), by one rule whichever file described the mark: the
+// signed angles and their packed text. Half a position is none (a blank
+// angle is no 0 degrees to project from); a stored 0 is a position. An
+// angle that does not read keeps its padded text in its columns.
+template <class Table>
+void TakePosition(Table& t, int ssn, const PositionField& lat, const PositionField& lon) {
+  // A text that holds no angle (a lone "." or "-") is no position either.
+  if (!lat.has || !lon.has || !HoldsNumber(lat.field) || !HoldsNumber(lon.field)) {
+    t.strMarkPos[ssn].clear();
+    t.dblMarkLat[ssn] = 0;
+    t.dblMarkLon[ssn] = 0;
+    return;
+  }
+  t.dblMarkLat[ssn] = lat.radians;
+  t.dblMarkLon[ssn] = lon.radians;
+  t.strMarkPos[ssn] = lat.readable && lon.readable
+                          ? PackedPosition(lat.radians, lon.radians)
+                          : (lat.fixed + std::string(6, ' ')).substr(0, 6) + (lon.fixed + std::string(7, ' ')).substr(0, 7);
 }
 
 // The packed form of an angle's size: whole seconds cut (the fraction
@@ -383,13 +400,10 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     const MarkPosition position = PositionOf(t.rec);
     NoteNoAngle(notes, "Record " + std::to_string(rec), ssn, position.latitude.field, position.longitude.field);
     if (HasPosition(t.rec)) {
-      t.dblMarkLat[ssn] = position.latitude.radians;
-      t.dblMarkLon[ssn] = position.longitude.radians;
+      TakePosition(t, ssn, position.latitude, position.longitude);
       message = position.longitude.error;
-      t.strMarkPos[ssn] = PackedPosition(t.dblMarkLat[ssn], t.dblMarkLon[ssn]);
     } else {
-      t.dblMarkLat[ssn] = 0;
-      t.dblMarkLon[ssn] = 0;
+      TakePosition(t, ssn, PositionField{}, PositionField{});
     }
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
     // In metres, as the D-file loader reads the same height.
@@ -440,7 +454,6 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
 
   message.clear();
   LoadNotes notes;
-  std::string angleMessage;  // a description file's bad angle is no failure
   int current = 0;
   int lineNo = 0;
   for (const std::string& line : SplitLines(bytes)) {
@@ -449,19 +462,13 @@ void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
     if (type == "10") {
       current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes, "columns 11-14");
       if (current < 0) continue;
-      const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      // Blank columns are no position, and so is half of one (a blank angle
-      // is no 0 degrees to project from), as a D-file's blank angle is.
-      NoteNoAngle(notes, "Line " + std::to_string(lineNo), current, lat, lon);
-      if (!HoldsNumber(lat) || !HoldsNumber(lon)) {
-        t.strMarkPos[current].clear();
-        t.dblMarkLat[current] = 0;
-        t.dblMarkLon[current] = 0;
-      } else {
-        t.strMarkPos[current] = std::string(lat) + std::string(lon);
-        t.dblMarkLat[current] = ReadAngle(lat, MidText(line, 17, 1), AngleAxis::Latitude, angleMessage);
-        t.dblMarkLon[current] = ReadAngle(lon, MidText(line, 24, 1), AngleAxis::Longitude, angleMessage);
-      }
+      // The columns as the record stores them, read by the one reader (a
+      // file of earlier builds wrote "770041." for 77 00 41 W); a text that
+      // holds no angle is no position, and is named.
+      const PositionField lat = TvlPositionField(line, TvlMark, AngleAxis::Latitude);
+      const PositionField lon = TvlPositionField(line, TvlMark, AngleAxis::Longitude);
+      NoteNoAngle(notes, "Line " + std::to_string(lineNo), current, lat.field, lon.field);
+      TakePosition(t, current, lat, lon);
       t.strMarkCountry[current] = strDefCountry;
       t.strMarkState[current] = std::string(MidText(line, 47, 2));
       t.strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));
@@ -570,25 +577,12 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
         t.strLatHemi = col("LatHemi");
         t.strLonHemi = col("LonHemi");
         if (current < 0) break;
-        const std::string lat = col("Latitude"), lon = col("Longitude");
         t.strMarkHDatum[current] = col("HDatum");
-        // Blank angles are no position: nothing to project or write.
-        NoteNoAngle(notes, "The L record at byte " + std::to_string(start + 1), current, lat, lon);
-        if (!HoldsNumber(lat) || !HoldsNumber(lon)) {
-          t.strMarkPos[current].clear();
-          t.dblMarkLat[current] = 0;
-          t.dblMarkLon[current] = 0;
-          break;
-        }
-        std::string latMessage;
-        t.dblMarkLat[current] = ReadAngle(lat, t.strLatHemi, AngleAxis::Latitude, latMessage);
-        t.dblMarkLon[current] = ReadAngle(lon, t.strLonHemi, AngleAxis::Longitude, message);
-        // Packed by the one rule of the project loader, so one mark is one
-        // position whichever file described it; an angle that does not
-        // read keeps its text as the record holds it.
-        t.strMarkPos[current] = latMessage.empty() && message.empty()
-                                    ? PackedPosition(t.dblMarkLat[current], t.dblMarkLon[current])
-                                    : lat.substr(0, 6) + lon.substr(0, 7);
+        const PositionField lat = DFilePositionField(record, AngleAxis::Latitude);
+        const PositionField lon = DFilePositionField(record, AngleAxis::Longitude);
+        NoteNoAngle(notes, "The L record at byte " + std::to_string(start + 1), current, lat.field, lon.field);
+        TakePosition(t, current, lat, lon);
+        if (lat.has && lon.has) message = lon.error;
         break;
       }
       case 'M': {
@@ -690,6 +684,20 @@ double PackedLongitudeDegrees(std::string_view packed) { return PackedDegrees(pa
 
 double OnSideOf(double packedValue, double signedAngle) {
   return signedAngle < 0 ? -packedValue : packedValue;
+}
+
+bool MarkAngles(int ssn, double& lat, double& lon) {
+  lat = lon = 0;
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  const auto n = static_cast<std::size_t>(ssn);
+  const std::string& pos = strMarkPos[n];
+  if (pos.empty()) return false;
+  lat = dblMarkLat[n];
+  lon = dblMarkLon[n];
+  if (PackedPosition(lat, lon) == pos) return true;
+  lat = DegToRad(OnSideOf(PackedLatitudeDegrees(pos), lat));
+  lon = DegToRad(OnSideOf(PackedLongitudeDegrees(pos), lon));
+  return true;
 }
 
 void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLon) {

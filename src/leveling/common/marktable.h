@@ -172,6 +172,14 @@ double PackedLongitudeDegrees(std::string_view packed);
 // position an observation file filled) stays north and west.
 double OnSideOf(double packedValue, double signedAngle);
 
+// A mark's position in the table in signed radians (latitude north,
+// longitude west positive): the loader's angles where they are those of its
+// packed text (a mark described at 0 degrees is there), else the packed
+// text's own degrees on the side of the angles (OnSideOf: a position an
+// observation file filled). False for a mark without a position (no packed
+// text): a blank is none, a stored 0 degrees is one.
+bool MarkAngles(int ssn, double& lat, double& lon);
+
 // The message for a source file that does not exist.
 std::string MarkSourceNotFoundMessage(const std::string& path);
 // The message for a description file that is not text.

@@ -29,7 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Positioned(int ssn) { return dblMarkLat[static_cast<std::size_t>(ssn)] != 0; }
+// A mark with a position in the table (MarkAngles): a stored 0 degrees is
+// one, a blank none.
+bool Positioned(int ssn) {
+  double lat = 0, lon = 0;
+  return MarkAngles(ssn, lat, lon);
+}
 
 // The mark table's SSN range, within the table.
 int FirstSsn() { return std::max<int>(intLowSSN, 0); }
@@ -51,9 +56,17 @@ int EntrySsn(std::string_view entry, int start) {
   return v >= 0 && v < kMarkTableSize ? static_cast<int>(v) : -1;
 }
 
-double LatDegrees(int ssn) { return RadToDeg(dblMarkLat[static_cast<std::size_t>(ssn)]); }
+double LatDegrees(int ssn) {
+  double lat = 0, lon = 0;
+  MarkAngles(ssn, lat, lon);
+  return RadToDeg(lat);
+}
 // KML longitudes are positive east.
-double LonDegrees(int ssn) { return -RadToDeg(dblMarkLon[static_cast<std::size_t>(ssn)]); }
+double LonDegrees(int ssn) {
+  double lat = 0, lon = 0;
+  MarkAngles(ssn, lat, lon);
+  return -RadToDeg(lon);
+}
 
 std::string PackedAngle(double radians) {
   std::string text;
@@ -96,10 +109,12 @@ bool AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) 
     mark.PID = strMarkPid[i];
     mark.Name = strMarkDesig[i];
     // The table's signed angles back into texts and their letters.
-    mark.latHemi = HemisphereLetter(dblMarkLat[i] < 0, "N", AngleAxis::Latitude);
-    mark.latitude = PackedAngle(std::fabs(dblMarkLat[i]));
-    mark.lonHemi = HemisphereLetter(dblMarkLon[i] < 0, "W", AngleAxis::Longitude);
-    mark.longitude = PackedAngle(std::fabs(dblMarkLon[i]));
+    double lat = 0, lon = 0;
+    MarkAngles(ssn, lat, lon);
+    mark.latHemi = HemisphereLetter(lat < 0, "N", AngleAxis::Latitude);
+    mark.latitude = PackedAngle(std::fabs(lat));
+    mark.lonHemi = HemisphereLetter(lon < 0, "W", AngleAxis::Longitude);
+    mark.longitude = PackedAngle(std::fabs(lon));
     mark.StyleCode1 = "4";
     mark.StyleCode2 = std::to_string(intMarkVOrder[i]);
     mark.LinkMode = both ? "Both" : "Web";
@@ -163,9 +178,8 @@ void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& e
     const char* style = MidText(e, 1, 9) != MidText(previous, 1, 9) ? "#RedLin" : "#DblRedLin";
     previous = e;
     if (from < 0 || to < 0) continue;
-    // A mark without a coordinate draws nothing (as WriteKmlLinePlacemark).
-    if (LatDegrees(from) == 0 || LonDegrees(from) == 0 || LatDegrees(to) == 0 || LonDegrees(to) == 0)
-      continue;
+    // A mark without a position draws nothing; one at 0 degrees is placed.
+    if (!Positioned(from) || !Positioned(to)) continue;
     const auto& a = coordinates(from);
     const auto& b = coordinates(to);
     AppendKmlLinePlacemark(kml, std::to_string(from) + "-" + std::to_string(to), a[0], a[1], b[0], b[1],

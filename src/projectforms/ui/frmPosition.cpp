@@ -67,14 +67,17 @@ void AddRow(QGridLayout* grid, int row, std::initializer_list<std::pair<QLabel*,
   }
 }
 
-// The position boxes are bound through the mark's position value: each box
-// shows its stored text or letter byte for byte and stores what it holds
-// through the one writer (store/markposition.h).
+// The position boxes are bound through the mark's position value: a text
+// box shows the stored text as every reader takes it (its degrees padded:
+// an earlier build's "53000.12345" shows as "053000.12345"), a letter box
+// its stored letter byte for byte, and each stores what it holds through
+// the one writer (store/markposition.h); a text box left as it shows keeps
+// the record's stored bytes (KeepOrSetPositionText).
 FormBindings<DescRecord>::Getter PositionTextOf(AngleAxis axis) {
-  return [axis](const DescRecord& r) { return PositionOf(r).of(axis).field; };
+  return [axis](const DescRecord& r) { return PositionOf(r).of(axis).padded; };
 }
 FormBindings<DescRecord>::Setter PositionTextTo(AngleAxis axis) {
-  return [axis](DescRecord& r, std::string_view text) { SetPositionText(r, axis, text); };
+  return [axis](DescRecord& r, std::string_view text) { KeepOrSetPositionText(r, axis, text); };
 }
 FormBindings<DescRecord>::Getter PositionLetterOf(AngleAxis axis) {
   return [axis](const DescRecord& r) { return PositionOf(r).of(axis).letterField; };

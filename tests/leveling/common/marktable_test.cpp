@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/dfilewriter.h"
+#include "exchange/unifiedexport.h"
 #include "leveling/common/marktable.h"
+#include "store/markposition.h"
 #include "leveling/common/marktabletestutil.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
@@ -494,6 +497,149 @@ TEST_F(MarkTableTest, MarkExtentOfSouthernAndEasternMarks) {
   EXPECT_NEAR(maxLat, -33.75, 1e-9);
   EXPECT_NEAR(minLon, -151.3, 1e-9);
   EXPECT_NEAR(maxLon, -(151 + 12 / 60.0 + 40 / 3600.0), 1e-9);
+}
+
+// Record 10's position columns and a D-file's position record are read as
+// the project's record is read, whatever form the text was stored in: a
+// unified file an earlier build wrote with the longitude's degrees
+// unpadded ("W770041." for 77 00 41 W) gave the packed position
+// "380000770041." (770 degrees to every product of the table), and letters
+// in lower case or left blank read by the one hemisphere rule.
+TEST_F(MarkTableTest, EverySourceReadsAStoredPositionAsItsValue) {
+  const auto line10 = [](const std::string& ssn, const std::string& position) {
+    std::string l(80, ' ');
+    Put(l, 8, "10");
+    Put(l, 11, ssn);
+    Put(l, 17, position);
+    return l + "\r\n";
+  };
+  const double deg = 3.14159265358979323846 / 180;
+  struct Case {
+    const char* tvl;                      // columns 17-31 of record 10
+    const char* dLatHemi;                 // the same mark in a D-file
+    const char* dLat;
+    const char* dLonHemi;
+    const char* dLon;
+    const char* pos;                      // the packed position of the table
+    double lat, lon;                      // degrees, north and west positive
+  };
+  const Case cases[] = {
+      {"N380000W0770041", "N", "380000.12345", "W", "0770041.12345", "3800000770041", 38, 77 + 41 / 3600.0},
+      // Unpadded degrees as an earlier build wrote them.
+      {"N380000W770041.", "N", "380000.12345", "W", "770041.12345", "3800000770041", 38, 77 + 41 / 3600.0},
+      {"N53000.W771500.", "N", "53000.12345", "W", "771500.12345", "0530000771500", 5.5, 77.25},
+      // Lower-case letters: south and east.
+      {"s335200e1511200", "s", "335200.00000", "e", "1511200.00000", "3352001511200", -(33 + 52 / 60.0),
+       -(151.2)},
+      // Blank letters read as north and west; 0 degrees is a position.
+      {" 000000 0000000", " ", "000000.00000", " ", "0000000.00000", "0000000000000", 0, 0},
+      {"S000010E1795950", "S", "000010.00000", "E", "1795950.00000", "0000101795950", -10 / 3600.0,
+       -(179 + 59 / 60.0 + 50 / 3600.0)},
+  };
+  std::string tvl, dsc;
+  int ssn = 40;
+  for (const Case& c : cases) {
+    tvl += line10(std::to_string(ssn), c.tvl);
+    dsc += At(std::to_string(ssn), "AB" + std::to_string(ssn), "MARK") +
+           pvtest::DRecord('L', 46, true, {{2, c.dLatHemi}, {3, c.dLat}, {15, c.dLonHemi}, {16, c.dLon}, {30, "83"}}) +
+           "\n";
+    ++ssn;
+  }
+  marktabletest::Write(dir_ / "old.ha", tvl);
+  marktabletest::Write(dir_ / "old.dsc", dsc);
+  for (const bool fromDsc : {false, true}) {
+    std::string msg = "x";
+    if (fromDsc) {
+      LoadMarksFromDsc((dir_ / "old.dsc").string(), msg);
+    } else {
+      strUnifiedDescFileName = (dir_ / "old.ha").string();
+      LoadMarksFromDescFile(msg);
+    }
+    EXPECT_EQ(msg, "");
+    ssn = 40;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(fromDsc ? "D-file " : "unified ") + c.tvl);
+      EXPECT_EQ(strMarkPos[ssn], c.pos);
+      // The D-file's seconds carry decimals (0.12345 s is 6e-7 rad).
+      EXPECT_NEAR(dblMarkLat[ssn], c.lat * deg, 1e-6);
+      EXPECT_NEAR(dblMarkLon[ssn], c.lon * deg, 1e-6);
+      ++ssn;
+    }
+  }
+}
+
+// Marks stored padded, unpadded, with blank or lower-case letters, in every
+// quarter and on both sides of 0 and 180 degrees, exported to a D-file and a
+// unified file: each of the three sources gives the mark table the same
+// packed position and angles on the same side (the unified file holds whole
+// seconds).
+TEST_F(MarkTableTest, EachExportGivesTheTableWhatTheProjectGives) {
+  struct Row {
+    const char *latHemi, *lat, *lonHemi, *lon;
+  } rows[] = {
+      {"N", "384512.12345", "W", "0771234.12345"},  // control
+      {"n", "53000.5", "w", "771500.5"},
+      {" ", "000000.0", " ", "0000000.0"},
+      {"s", "335136.0", "e", "1511240.0"},
+      {"S", "000010.0", "E", "1795950.0"},
+      {"N", "000010.0", "W", "1795950.0"},
+      {"s", "12345.6", "w", "1800000.0"},
+      {"n", "123456.7", "e", "0000010.0"},
+  };
+  std::vector<DescRecord> marks;
+  int ssn = 60;
+  for (const Row& r : rows) {
+    const std::string text = std::to_string(ssn);
+    DescRecord m = marktabletest::Mark("00" + text, "AB00" + text, "MARK " + text, "", "");
+    SetPosition(m, {r.lat, r.latHemi}, {r.lon, r.lonHemi});
+    m.HDatum = "83";
+    marks.push_back(m);
+    ++ssn;
+  }
+  const fs::path des = marktabletest::WriteProject(dir_ / "round.des", marktabletest::Header(), marks);
+  strDesFileName = des.string();
+  std::string msg;
+  LoadMarksFromProject(msg);
+  ASSERT_EQ(msg, "");
+  std::vector<std::string> pos;
+  std::vector<double> lat, lon;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    pos.push_back(strMarkPos[60 + i]);
+    lat.push_back(dblMarkLat[60 + i]);
+    lon.push_back(dblMarkLon[60 + i]);
+  }
+  // The D-file's mark records as the export writes them (positions to five
+  // decimals of the second).
+  const fs::path dsc = dir_ / "round.dsc";
+  strSupportPath = pvtest::SupportDir().string() + "/";  // the agency and county tables
+  std::string dfile;
+  long recordNumber = 2;
+  for (DescRecord m : marks) {
+    std::string error;
+    dfile += BuildDFileMark(m, recordNumber++, 5, error);
+    ASSERT_EQ(error, "");
+  }
+  marktabletest::Write(dsc, dfile);
+  ASSERT_TRUE(ExportUnifiedDescFile(des.string(), "20260301").written);
+  for (const bool fromDsc : {true, false}) {
+    ResetMarkTable();
+    if (fromDsc) {
+      LoadMarksFromDsc(dsc.string(), msg);
+    } else {
+      strUnifiedDescFileName = UnifiedDescFilePath(des.string());
+      LoadMarksFromDescFile(msg);
+    }
+    EXPECT_EQ(msg, "");
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(std::string(fromDsc ? "D-file " : "unified ") + rows[i].latHemi + rows[i].lat + " " +
+                   rows[i].lonHemi + rows[i].lon);
+      EXPECT_EQ(strMarkPos[60 + i], pos[i]);
+      EXPECT_NEAR(dblMarkLat[60 + i], lat[i], 1e-5);
+      EXPECT_NEAR(dblMarkLon[60 + i], lon[i], 1e-5);
+      EXPECT_EQ(dblMarkLat[60 + i] < 0, lat[i] < 0);
+      EXPECT_EQ(dblMarkLon[60 + i] < 0, lon[i] < 0);
+    }
+  }
 }
 
 TEST_F(MarkTableTest, MarkExtent) {
