@@ -378,6 +378,13 @@ TEST_F(VertObsCheckTest, LineRecordRules) {
       {LineRecord("    "), {}, {"W 2 Leave the part number blank if there is only one part to "}},
       {LineRecord("    ", " 6.0", "21"), {}, {"E 2 Invalid tolerance for order and class of survey"}},
       {LineRecord("    ", " 6.1", "21"), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      // A factor in feet is the table's millimetres to its last digit:
+      // ".013" ft is 4 mm (it was refused, as 0.013 / 3.28083 against 4.0
+      // exactly), ".016" ft is not, nor "13.1" read as feet.
+      {Rec(LineRecord("    ", ".013", "12"), {{40, "FT"}}), {}, {"E 2 Invalid tolerance for order and class of survey"}},
+      {Rec(LineRecord("    ", ".039", "30"), {{40, "FT"}}), {}, {"E 2 Invalid tolerance for order and class of survey"}},
+      {Rec(LineRecord("    ", ".016", "12"), {{40, "FT"}}), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      {Rec(LineRecord("    ", "13.1", "12"), {{40, "FT"}}), {"E 2 Invalid tolerance for order and class of survey"}, {}},
       // A blank tolerance is listed as blank, and graded against nothing
       // (it was also "Invalid tolerance", as a tolerance of 0).
       {LineRecord("    ", "    ", "21"),
