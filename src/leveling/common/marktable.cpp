@@ -221,6 +221,11 @@ bool MarkElevInOtherDatum(int ssn) {
   return HeightOnOtherDatum(strMarkVDatum[static_cast<std::size_t>(ssn)], strJobVDatum);
 }
 
+bool MarkHasJobElev(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  return blnMarkHasPubElev[static_cast<std::size_t>(ssn)] && !MarkElevInOtherDatum(ssn);
+}
+
 std::string MarkElevOfJob(int ssn) {
   if (ssn < 0 || ssn >= kMarkTableSize || MarkElevInOtherDatum(ssn)) return {};
   return strMarkElev[static_cast<std::size_t>(ssn)];

@@ -139,6 +139,11 @@ void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSett
 // mark's elevation only when it is in it. A datum unknown on either side
 // (a blank code, a job file without one) is taken as the job's.
 bool MarkElevInOtherDatum(int ssn);
+// True when `ssn` has a published elevation (blnMarkHasPubElev) on the
+// job's datum: a mark published on another datum counts as one without a
+// published elevation for the job (a new bench mark in Check > VertObs, an
+// open square in the plot).
+bool MarkHasJobElev(int ssn);
 // strMarkElev of `ssn` when its height is in the job's datum, else "".
 std::string MarkElevOfJob(int ssn);
 // The note a product gives for a mark whose published elevation it leaves

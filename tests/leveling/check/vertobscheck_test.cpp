@@ -1164,6 +1164,32 @@ TEST_F(VertObsCheckTest, ARunningFromABlankPointJoinsNothing) {
   }
 }
 
+// A mark published on another datum than the job's is a new bench mark for
+// the job: one running short of its joins is named, as for a mark without a
+// published elevation (it was passed over, and the file could be stamped).
+// Published on the job's datum it needs no more.
+TEST_F(VertObsCheckTest, AMarkPublishedOnAnotherDatumIsANewBenchMark) {
+  strJobVDatum = "88";
+  struct Case {
+    bool published;
+    const char* datum;
+    bool named;
+  } cases[] = {{true, "88", false}, {true, "  ", false}, {true, "29", true}, {false, "88", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.published ? "published on " : "not published, ") + c.datum);
+    blnMarkHasPubElev[2] = c.published;
+    strMarkVDatum[2] = c.datum;
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10, {Running("000103", "150612", "0000", "0002", "1000", "1030"),
+                                      Correction("000106", "150612", "0000", "0002", "1000")});
+    FindingsOf(lines);
+    EXPECT_EQ(Listing().find("    --(ERROR) Insufficient runnings to new bench mark 0002\r\n") != std::string::npos,
+              c.named)
+        << Listing();
+  }
+  strJobVDatum.clear();
+}
+
 // The starting temperature a correction record compares its probes with is
 // that of the latest running with a valid scale: when that running left it
 // blank there is none (it was 0 degrees, 25.0 more than 10 from it), also
