@@ -59,6 +59,11 @@ bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum) {
   return !mark.empty() && !job.empty() && mark != job;
 }
 
+std::string OtherDatumNoteText(int ssn, std::string_view markDatum, std::string_view jobDatum) {
+  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
+         TrimBlanks(BlankNuls(markDatum)) + ", not the job's " + TrimBlanks(BlankNuls(jobDatum)) + "; not used.";
+}
+
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units) {
   // A blank field, or a text that is no number (a lone "." an old import
   // left, "N/A"), is no height: never 0 m.

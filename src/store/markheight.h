@@ -56,6 +56,12 @@ bool HeightBoxAsShown(std::string_view field, std::string_view text);
 // so. A datum unknown on either side (a blank code) is taken as the job's.
 bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum);
 
+// The note a product gives for a mark's height it leaves out because it is
+// on another datum than the one the product works in: "SSN 0014 published
+// elevation is on datum 29, not the job's 88; not used." Every product of
+// both programs names such a height with it.
+std::string OtherDatumNoteText(int ssn, std::string_view markDatum, std::string_view jobDatum);
+
 // True when a height's units code says feet ("FT" or "F").
 bool HeightUnitsAreFeet(std::string_view units);
 

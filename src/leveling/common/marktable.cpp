@@ -237,8 +237,7 @@ std::string OtherDatumNote(int ssn) {
 }
 
 std::string OtherDatumNote(int ssn, std::string_view markDatum, std::string_view jobDatum) {
-  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
-         TrimBlanks(BlankNuls(markDatum)) + ", not the job's " + TrimBlanks(BlankNuls(jobDatum)) + "; not used.";
+  return OtherDatumNoteText(ssn, markDatum, jobDatum);
 }
 
 std::string PackedPosition(double lat, double lon) {
