@@ -1,5 +1,8 @@
 #include "store/markheight.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -76,6 +79,15 @@ std::string HeightMetresText(std::string_view height, std::string_view units) {
   if (!IsHeightNumber(height)) return {};
   if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
   return FormatNumber(*HeightInMetres(height, units), "###0.000");
+}
+
+std::string HeightMetresFullText(std::string_view height, std::string_view units) {
+  if (!IsHeightNumber(height)) return {};
+  if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, *HeightInMetres(height, units), std::chars_format::fixed);
+  if (ec != std::errc()) return FormatNumber(*HeightInMetres(height, units), "###0.000000");
+  return std::string(text, end);
 }
 
 std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec) {

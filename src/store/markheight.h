@@ -81,6 +81,14 @@ std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec);
 // for none.
 std::string EllipsoidHeightMetresText(const DescRecord& rec);
 
+// A height field in metres at full precision, as the leveling mark table
+// holds it: the field as it stands when its units are metres; a feet height
+// turned into metres once, written with every digit the value has (the
+// shortest text that reads back as the same number, in fixed notation:
+// 328.083 FT is "99.99989839993495"), so each product rounds the one value
+// only where it writes its own field; "" for no height.
+std::string HeightMetresFullText(std::string_view height, std::string_view units);
+
 // A height field in metres as the mark table and the exports hold it: the
 // field as it stands when its units are metres; a feet height turned into
 // metres with three decimals ("###0.000", the D-file reader's form); a

@@ -384,7 +384,9 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     }
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
     // In metres, as the D-file loader reads the same height.
-    t.strMarkElev[ssn] = HeightMetresText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
+    // In metres at full precision, as the D-file loader reads the same
+    // height: each product rounds it where it writes its own field.
+    t.strMarkElev[ssn] = HeightMetresFullText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
     t.strMarkVDatum[ssn] = TrimBlanks(BlankNuls(t.rec.VDatum.view()));
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
     TakeYearSet(t, ssn, t.rec.DateSet.view());
@@ -582,7 +584,7 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
       }
       case 'M': {
         if (current < 0) break;
-        t.strMarkElev[current] = HeightMetresText(col("OrthoHeight"), col("OrthoHeightUnits"));
+        t.strMarkElev[current] = HeightMetresFullText(col("OrthoHeight"), col("OrthoHeightUnits"));
         t.strMarkVDatum[current] = TrimBlanks(col("VDatum"));
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {

@@ -73,8 +73,10 @@ extern MarkColumn<std::string> strMarkPos;
 // Radians, longitude positive west.
 extern MarkColumn<double> dblMarkLat, dblMarkLon;
 extern MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty;
-// Published elevation text in metres (a feet height turned into metres by
-// HeightMetresText, whichever loader read it); empty when there is none.
+// Published elevation text in metres (a feet height turned into metres at
+// full precision by HeightMetresFullText, whichever loader read it: each
+// product rounds it only where it writes its field); empty when there is
+// none.
 extern MarkColumn<std::string> strMarkElev;
 // The vertical datum code of that elevation ("88", "29", ...), as the
 // project record or the D-file's "M" record gives it; empty when none.

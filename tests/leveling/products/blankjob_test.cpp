@@ -26,6 +26,7 @@
 #include "leveling/build/sectionreduce.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
+#include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/products/adjustinput.h"
@@ -435,6 +436,7 @@ class BlankJobTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     pvtest::WriteBytes(ScratchFolder() / "Pilvor.tmp", At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
                                                           At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    fs::remove(PilvorJobPath());  // a file of no job named: read as it is
     strSectionMisclosure = "4.0";
     ScriptedPrompts prompts;
     prompts.messageAnswers = {MsgResult::No, MsgResult::No};
@@ -471,6 +473,7 @@ class BlankJobTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     pvtest::WriteBytes(PilvorPath(), At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
                                          At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    fs::remove(PilvorJobPath());
     intRunningCount = 0;
     int error = -1;
     const TvlObsReadResult read = ReadTvlObs(error);
