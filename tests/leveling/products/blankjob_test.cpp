@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -324,7 +325,11 @@ class BlankJobTest : public ProgramStateTest {
     };
     pvtest::WriteBytes(dir_ / "Rods.dat", rod("331", "ROD1") + rod("332", "ROD2"));
     lngSeqNo = 60;
+    if (afterPrepare_) afterPrepare_();
   }
+  // What a variant of the job changes in the program's state after each
+  // product's preparation (a mark's datum).
+  std::function<void()> afterPrepare_;
 
   // Check > Lvl File.
   Output CheckLvl(const Lines& lvl) {
@@ -716,6 +721,37 @@ TEST_F(BlankJobTest, EveryObservationFileNumberFieldBlankedInTurn) {
     }
   }
   for (const Finding& f : findings) std::printf("%s\n", Describe(f).c_str());
+}
+
+// The job on other ground. Mark 2 published on datum 29 in the job's 88 is
+// a new bench mark for the job: its one running is one short (it passed as
+// a mark with a published elevation), and New-minus-old and the adjustment
+// input offer it as a mark without one. The tolerance factor given in feet
+// (".013" ft, the 4 mm of order 1 class 2) is valid; "13.1" is not.
+// Controls: the golden job on 88 and in millimetres.
+TEST_F(BlankJobTest, TheJobWithAMarkOnDatum29AndItsToleranceInFeet) {
+  Lines records;
+  ASSERT_EQ(Import(kLvl, &records).messages, "");
+  const Lines golden = ObsFile(records);
+  const std::string insufficient = "Insufficient runnings to new bench mark 0002";
+  const std::string invalid = "Invalid tolerance for order and class of survey";
+  const Output onJobsDatum = CheckVertObs(golden);
+  EXPECT_EQ(onJobsDatum.messages.find(insufficient), std::string::npos) << onJobsDatum.messages;
+  EXPECT_EQ(onJobsDatum.messages.find(invalid), std::string::npos) << onJobsDatum.messages;
+  afterPrepare_ = [] {
+    strJobVDatum = "88";
+    strMarkVDatum[2] = "29";
+  };
+  const Output on29 = CheckVertObs(golden);
+  EXPECT_NE(on29.messages.find(insufficient), std::string::npos) << on29.messages;
+  afterPrepare_ = {};
+
+  Lines feet = golden;
+  feet[1] = Put(feet[1], 40, "FT.013");
+  const Output inFeet = CheckVertObs(feet);
+  EXPECT_EQ(inFeet.messages.find(invalid), std::string::npos) << inFeet.messages;
+  feet[1] = Put(feet[1], 40, "FT13.1");
+  EXPECT_NE(CheckVertObs(feet).messages.find(invalid), std::string::npos);
 }
 
 }  // namespace blankjob
