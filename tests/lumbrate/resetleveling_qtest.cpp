@@ -717,7 +717,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
         QVERIFY(b);
         // The replacement's elevation (101.230 M) in the backward's feet.
         QCOMPARE(b->txtElev[0]->text(), QString("332.119"));
-        RstReadings(b, "-0.500");
+        pvtest::RstReadings(b, "-0.500");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
@@ -741,12 +741,12 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       QVERIFY(f);
       f->txtObs->setText("J OBSERVER");
       f->cboUnits->setEditText("F");
-      RstReadings(f, "1.234");
+      pvtest::RstReadings(f, "1.234");
       pvtest::WhenModal([](QWidget* modal2) {
         auto* b = qobject_cast<frmRstObs*>(modal2);
         QVERIFY(b);
         b->cboUnits->setEditText("M");
-        RstReadings(b, "-1.230");
+        pvtest::RstReadings(b, "-1.230");
         b->cmdOkay->click();
       });
       f->cmdOkay->click();
