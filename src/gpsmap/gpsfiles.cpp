@@ -13,6 +13,7 @@
 #include "platform/writelock.h"
 #include "platform/readonlyfile.h"
 #include "store/anglehelpers.h"
+#include "store/fieldvalue.h"
 #include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/pathhelpers.h"
@@ -108,6 +109,15 @@ std::string PositionColumns(const PositionField& f, ControlFile kind) {
   return Without(f.fixed, kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
 }
 
+// The datum the GPS project files give every orthometric height ("Y88QZV"
+// in the *86* records, the constrained vertical adjustment).
+constexpr std::string_view kGpsHeightDatum = "88";
+
+// True when the mark's orthometric height is on another datum than the
+// files': it is left out of the 88 records and the constraint (a blank
+// datum is taken as 88).
+bool OrthoOnOtherDatum(const DescRecord& rec) { return HeightOnOtherDatum(rec.VDatum.view(), kGpsHeightDatum); }
+
 bool WritesPosition(ControlFile kind, const DescRecord& rec, int freeMark) {
   return kind != ControlFile::ConstrainedVertical || SsnOf(rec) == freeMark;
 }
@@ -138,7 +148,8 @@ void ControlMarkLines(DatasheetPrinter& p, ControlFile kind, const DescRecord& r
       if (F(rec.ESource) == "A" && h.ellipGiven) p.At(70, CmText(h.ellipCm)).At(77, "E");
       break;
     case ControlFile::ConstrainedVertical:
-      if ((F(rec.VTech) == "G" || F(rec.VSource) == "A") && h.orthoGiven) p.At(70, MmText(h.orthoMm));
+      if ((F(rec.VTech) == "G" || F(rec.VSource) == "A") && h.orthoGiven && !OrthoOnOtherDatum(rec))
+        p.At(70, MmText(h.orthoMm));
       break;
   }
   p.End();
@@ -277,7 +288,7 @@ std::string BFileMarkRecords(const DescRecord& rec, const GpsProjectValues& proj
   const GpsHeights h = HeightsOf(rec);
   if (h.orthoMm == 0 && h.ellipMm == 0) return out;
   BfValues v{{"SSN", SsnText(rec)}};
-  if (h.orthoMm != 0 && F(rec.VSource) == "A") {
+  if (h.orthoMm != 0 && F(rec.VSource) == "A" && !OrthoOnOtherDatum(rec)) {
     v.insert(v.end(), {{"Height", MmText(h.orthoMm)},
                        {"HeightSource", F(rec.VSource)},
                        {"VOrder", F(rec.VOrder)},
@@ -323,8 +334,22 @@ std::string ControlFileText(ControlFile kind, const std::string& projTitle,
   return out;
 }
 
+std::string GpsOtherDatumNotes(const std::vector<DescRecord>& marks) {
+  std::string notes;
+  std::vector<std::string> named;
+  for (const DescRecord& rec : marks) {
+    if (!HeightsOf(rec).orthoGiven || !OrthoOnOtherDatum(rec)) continue;
+    const std::string ssn = SsnText(rec);
+    if (std::find(named.begin(), named.end(), ssn) != named.end()) continue;
+    named.push_back(ssn);
+    notes += OtherDatumNoteText(static_cast<int>(TakenValue(ssn).value_or(0)), rec.VDatum.view(), kGpsHeightDatum) +
+             "\r\n";
+  }
+  return notes;
+}
+
 std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectValues& project,
-                                 const GpsPicks& picks) {
+                                 const GpsPicks& picks, std::string* notes) {
   const GpsFileNames names = GpsFileNamesFor(desPath);
 
   // Every picked mark read once, before anything else.
@@ -410,5 +435,11 @@ std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectVal
   }
   files.push_back({names.bfl, std::move(bfile)});
   files.push_back({names.sfl, std::move(stations)});
-  return ReplaceFilesTogether(files);
+  if (std::string why = ReplaceFilesTogether(files); !why.empty()) return why;
+  if (notes) {
+    std::vector<DescRecord> withHeights = gpsMarks;
+    withHeights.insert(withHeights.end(), cv.begin(), cv.end());
+    *notes = GpsOtherDatumNotes(withHeights);
+  }
+  return {};
 }

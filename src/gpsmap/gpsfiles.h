@@ -140,8 +140,15 @@ std::string ControlFileText(ControlFile kind, const std::string& projTitle,
 // a picked SSN outside 1-9999 or without a record, a target that exists and
 // is read-only ("<path> exists and is read-only!"), a position that would
 // not fit its columns on a control file, or the failure of a file call.
+// A mark whose orthometric height is on another datum than 88 keeps it out
+// of the B-file's *86* (NAVD 88) record and of the constrained vertical
+// adjustment; on success `notes` names each such mark (GpsOtherDatumNotes).
 std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectValues& project,
-                                 const GpsPicks& picks);
+                                 const GpsPicks& picks, std::string* notes = nullptr);
+// One line (CR LF) for each mark of `marks` with an orthometric height on
+// another datum than 88, once a mark: "SSN 0014 published elevation is on
+// datum 29, not the job's 88; not used."
+std::string GpsOtherDatumNotes(const std::vector<DescRecord>& marks);
 
 inline constexpr const char* kMsgGpsFilesCreated = "GPS Files created";
 inline constexpr const char* kMsgExistsReadOnly = " exists and is read-only!";

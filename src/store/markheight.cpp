@@ -1,5 +1,8 @@
 #include "store/markheight.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -59,6 +62,11 @@ bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum) {
   return !mark.empty() && !job.empty() && mark != job;
 }
 
+std::string OtherDatumNoteText(int ssn, std::string_view markDatum, std::string_view jobDatum) {
+  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
+         TrimBlanks(BlankNuls(markDatum)) + ", not the job's " + TrimBlanks(BlankNuls(jobDatum)) + "; not used.";
+}
+
 std::optional<double> HeightInMetres(std::string_view height, std::string_view units) {
   // A blank field, or a text that is no number (a lone "." an old import
   // left, "N/A"), is no height: never 0 m.
@@ -71,6 +79,15 @@ std::string HeightMetresText(std::string_view height, std::string_view units) {
   if (!IsHeightNumber(height)) return {};
   if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
   return FormatNumber(*HeightInMetres(height, units), "###0.000");
+}
+
+std::string HeightMetresFullText(std::string_view height, std::string_view units) {
+  if (!IsHeightNumber(height)) return {};
+  if (!HeightUnitsAreFeet(units)) return BlankNuls(height);
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, *HeightInMetres(height, units), std::chars_format::fixed);
+  if (ec != std::errc()) return FormatNumber(*HeightInMetres(height, units), "###0.000000");
+  return std::string(text, end);
 }
 
 std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec) {

@@ -56,6 +56,12 @@ bool HeightBoxAsShown(std::string_view field, std::string_view text);
 // so. A datum unknown on either side (a blank code) is taken as the job's.
 bool HeightOnOtherDatum(std::string_view markDatum, std::string_view jobDatum);
 
+// The note a product gives for a mark's height it leaves out because it is
+// on another datum than the one the product works in: "SSN 0014 published
+// elevation is on datum 29, not the job's 88; not used." Every product of
+// both programs names such a height with it.
+std::string OtherDatumNoteText(int ssn, std::string_view markDatum, std::string_view jobDatum);
+
 // True when a height's units code says feet ("FT" or "F").
 bool HeightUnitsAreFeet(std::string_view units);
 
@@ -74,6 +80,14 @@ std::optional<double> EllipsoidHeightInMetres(const DescRecord& rec);
 // the field as it stands in metres, a feet height turned into metres, ""
 // for none.
 std::string EllipsoidHeightMetresText(const DescRecord& rec);
+
+// A height field in metres at full precision, as the leveling mark table
+// holds it: the field as it stands when its units are metres; a feet height
+// turned into metres once, written with every digit the value has (the
+// shortest text that reads back as the same number, in fixed notation:
+// 328.083 FT is "99.99989839993495"), so each product rounds the one value
+// only where it writes its own field; "" for no height.
+std::string HeightMetresFullText(std::string_view height, std::string_view units);
 
 // A height field in metres as the mark table and the exports hold it: the
 // field as it stands when its units are metres; a feet height turned into

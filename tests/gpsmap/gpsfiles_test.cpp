@@ -231,6 +231,30 @@ TEST(GpsBFile, MarkRecordsColumnByColumn) {
   EXPECT_EQ(BFileMarkRecords(GpsRecord(points), v, seq).substr(82), L("000020*86*0007   123457A12Y88QZV"));
 }
 
+// A height on NGVD 29 is no NAVD 88 height: it was labelled Y88QZV in the
+// *86* record and held fixed in the constrained vertical adjustment, byte
+// for byte as an 88 mark. It is left out of both and named; a mark on 88
+// or with no datum (taken as 88) is written as before.
+TEST(GpsBFile, AHeightOnAnotherDatumIsLeftOutOfThe88RecordsAndNamed) {
+  const GpsProjectValues v = GpsProject();
+  struct Case {
+    const char* datum;
+    bool written;
+  } cases[] = {{"88", true}, {"  ", true}, {"29", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    DescRecord rec = GpsRecord(kMarkA);
+    rec.VDatum = c.datum;
+    long seq = 40;
+    const std::string b = BFileMarkRecords(rec, v, seq);
+    EXPECT_EQ(b.find("Y88QZV") != std::string::npos, c.written) << b;
+    const std::string cv = ControlFileText(ControlFile::ConstrainedVertical, "T", {rec}, 12);
+    EXPECT_EQ(cv.find(L(Columns({{1, "CC"}, {11, "0007"}, {70, " 123457"}}))) != std::string::npos, c.written) << cv;
+    EXPECT_EQ(GpsOtherDatumNotes({rec, rec}),
+              c.written ? "" : "SSN 0007 published elevation is on datum 29, not the job's 88; not used.\r\n");
+  }
+}
+
 TEST(GpsControlFiles, StationListAndControlLines) {
   EXPECT_EQ(StationListLine(GpsRecord(kMarkA)), L("ALPH   0007 ALPHA" + std::string(45, ' ')));
   EXPECT_EQ(StationListLine(GpsRecord(kMarkB)), L("       0012 BRAVO" + std::string(45, ' ')));

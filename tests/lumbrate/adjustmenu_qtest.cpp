@@ -131,6 +131,7 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     OpenObsFile(job / "LINE1.hgz");
     fs::create_directories(ScratchFolder());
     fs::copy_file(AdjFixture("Pilvor.tmp"), PilvorPath(), fs::copy_options::overwrite_existing);
+    fs::remove(PilvorJobPath());  // a file of no job named: read as it is
     pick = {0, 2};
     pickerOkay = true;
     pickerItems.clear();

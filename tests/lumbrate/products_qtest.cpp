@@ -99,6 +99,7 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     fs::create_directories(ScratchFolder());
     fs::copy_file(ProductsFixture("Pilvor.tmp"), ScratchFolder() / "Pilvor.tmp",
                   fs::copy_options::overwrite_existing);
+    fs::remove(PilvorJobPath());  // a file of no job named: read as it is
     strSectionMisclosure = "4.0";
     strProjVOrder = "1";
     strProjVClass = "2";

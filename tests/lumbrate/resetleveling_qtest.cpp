@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -672,6 +673,91 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     r.txtDate->clear();
     QCOMPARE(QString::fromStdString(r.CheckRunningEntries()),
              QString("\r\nMeasurement units required\r\nDate required"));
+  }
+
+  // Row 1 starts from the published elevation in the running's units, as
+  // *92* takes it: 100.000 M under runnings in feet shows 328.083, HI
+  // 329.083 and elevation 328.583 in the window and the report beside
+  // "F 328.583" (they showed 101.000 and 100.500, in metres). A units box
+  // changed back shows it as given; a row 1 typed over stays the user's.
+  void rowOneStartsInTheRunningsUnits() {
+    frmRstObs r;
+    r.SetStartingElevation("100.000", "M");
+    QCOMPARE(r.txtElev[0]->text(), QString("100.000"));  // no units yet
+    r.cboUnits->setEditText("F");
+    QCOMPARE(r.txtElev[0]->text(), QString("328.083"));
+    r.txtPlus[0]->setText("1.000");
+    r.txtPlus_LostFocus(1);
+    r.txtMinus[1]->setText("0.500");
+    r.txtMinus_LostFocus(2);
+    QCOMPARE(r.txtHI[0]->text(), QString("329.083"));
+    QCOMPARE(r.txtElev[1]->text(), QString("328.583"));
+    r.cboUnits->setEditText("M");
+    QCOMPARE(r.txtElev[0]->text(), QString("100.000"));
+    QCOMPARE(r.txtElev[1]->text(), QString("100.500"));
+    r.txtElev[0]->setText("200.000");
+    r.cboUnits->setEditText("F");
+    QCOMPARE(r.txtElev[0]->text(), QString("200.000"));
+
+    // The whole command: general form in metres, runnings in feet.
+    const fs::path file = job / "Units.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123", "RESET OF K 123", "M"); });
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      f->txtObs->setText("J OBSERVER");
+      f->cboUnits->setEditText("F");
+      QCOMPARE(f->txtElev[0]->text(), QString("328.083"));
+      f->txtPlus[0]->setText("1.000");
+      f->txtPlus_LostFocus(1);
+      f->txtMinus[1]->setText("0.500");
+      f->txtMinus_LostFocus(2);
+      pvtest::WhenModal([](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        // The replacement's elevation (101.230 M) in the backward's feet.
+        QCOMPARE(b->txtElev[0]->text(), QString("332.119"));
+        pvtest::RstReadings(b, "-0.500");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    NewReset(file);
+    const std::string obs = pvtest::ReadBytes(file);
+    QVERIFY2(obs.find("2026F 328.583\r\n") != std::string::npos, obs.c_str());
+    const std::string rpt = pvtest::ReadBytes(job / "Units.rpt");
+    QVERIFY2(rpt.find("329.083") != std::string::npos, rpt.c_str());
+    QVERIFY2(rpt.find("328.583") != std::string::npos, rpt.c_str());
+    QVERIFY2(rpt.find("101.000") == std::string::npos, rpt.c_str());
+  }
+
+  // Forward in feet and backward in metres: refused naming both units,
+  // nothing written (it was "files created", the closure taken as feet).
+  void runningsInTwoUnitsAreRefused() {
+    const fs::path file = job / "Mixed.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      f->txtObs->setText("J OBSERVER");
+      f->cboUnits->setEditText("F");
+      pvtest::RstReadings(f, "1.234");
+      pvtest::WhenModal([](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        b->cboUnits->setEditText("M");
+        pvtest::RstReadings(b, "-1.230");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    NewReset(file);
+    QVERIFY(!fs::exists(file));
+    QVERIFY(!fs::exists(job / "Mixed.rpt"));
+    const std::vector<std::string> said = s->messages();
+    QVERIFY(std::find(said.begin(), said.end(),
+                      "Forward running is in feet (F), backward running in meters (M): both runnings must be in the "
+                      "same units.") != said.end());
   }
 
   // The heights of instrument and the elevations follow every box they

@@ -183,7 +183,7 @@ std::string AbsHeaderText(const PartRecords& part, const AbstractNetwork& net, i
   t.At(97, PadFormat(net.dblCumHeight[net.Slot(s)], "###0.00000"));
   // Only an elevation in the job's datum stands beside its field elevations;
   // a mark of a vertical order without a height has none to list (no 0).
-  if (s >= 0 && s < kMarkTableSize && blnMarkHasPubElev[static_cast<std::size_t>(s)] && !MarkElevInOtherDatum(s))
+  if (MarkHasJobElev(s))
     if (const std::optional<double> published = TakenValue(MarkText(strMarkElev, s)))
       t.At(108, PadFormat(*published, "###0.0000 "));
   t.End();

@@ -404,7 +404,7 @@ class LvlRun {
     const std::string_view coll = Cols(rec, 28, 33);
     if (Blank(coll))
       Finding(Span(28, 33), "Error-Collimation value blank");
-    else if (const std::optional<double> c = TakenValue(coll); c && std::fabs(*c) > sngMaxColl)
+    else if (const std::optional<double> c = TakenValue(coll); c && ExceedsInDigits(std::fabs(*c), sngMaxColl, 3))
       Finding(Span(28, 33), "Warning-Collimation value (" + FormatText(coll, "#0.000") +
                                 ") exceeds limit (" + kPlusMinus + FormatSingle(sngMaxColl, "0.000") + ")");
     const std::string_view applied = Col(rec, 35);
@@ -626,7 +626,7 @@ class LvlRun {
                                                 ") less than required (" +
                                                 FormatNumber(intMinNumRead, "##") + ")");
     const std::string_view stdErr = Cols(rec, errCol, errCol + 3);
-    if (const std::optional<double> e = TakenValue(stdErr); e && *e > sngMaxReadErr)
+    if (const std::optional<double> e = TakenValue(stdErr); e && ExceedsInDigits(*e, sngMaxReadErr, 2))
       Finding(Span(errCol, errCol + 3), std::string("Warning-Standard error of ") + sight + " (" +
                                             FormatText(stdErr, "0.00") + ") exceeds limit (" +
                                             FormatSingle(sngMaxReadErr, "0.00") + ")");
@@ -636,7 +636,7 @@ class LvlRun {
   // value of the record's columns col to col + 4, none when they are blank.
   void SightLengthRow(std::string_view rec, int col, std::optional<double> length, const char* sight) {
     const std::string_view distance = Cols(rec, col, col + 4);
-    if (sngMaxSight > 0 && length && *length > sngMaxSight)
+    if (sngMaxSight > 0 && length && ExceedsInDigits(*length, sngMaxSight, 2))
       Finding(Span(col, col + 4), std::string("Warning-") + sight + " distance (" +
                                       FormatText(distance, "00.00") + ") exceeds limit (" +
                                       FormatSingle(sngMaxSight, "00") + ")");
@@ -720,7 +720,7 @@ class LvlRun {
 
     SightLengthRow(rec, 22, bsDist, "Backsight");
     SightLengthRow(rec, 44, fsDist, "Foresight");
-    if (bsDist && fsDist && std::fabs(*bsDist - *fsDist) > sngSetupImbalance)
+    if (bsDist && fsDist && ExceedsInDigits(std::fabs(*bsDist - *fsDist), sngSetupImbalance, 2))
       Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(*bsDist - *fsDist, "##0.00") +
                                 ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
     if (!bsReading)
@@ -847,10 +847,10 @@ class LvlRun {
     const double runImbalance = dblSumBSDist - dblSumFSDist;
     if (const std::optional<double> given = TakenValue(imbalance); !given)
       Finding(Span(53, 57), "Error-Running imbalance blank");
-    else if (!blnDistanceBlank && std::fabs(*given - runImbalance) > 0.2)
+    else if (!blnDistanceBlank && ExceedsInDigits(std::fabs(*given - runImbalance), 0.2, 2))
       Finding(Span(53, 57), "Error-Running imbalance (" + TrimBlanks(imbalance) +
                                 ") does not check setup data (" + FormatNumber(runImbalance, "##0.0") + ")");
-    else if (std::fabs(*given) > sngRunImbalance)
+    else if (ExceedsInDigits(std::fabs(*given), sngRunImbalance, 1))
       Finding(Span(53, 57), std::string("Warning-Running imbalance limit (") + kPlusMinus +
                                 FormatSingle(sngRunImbalance, "##") + ") Exceeded");
     const std::string_view length = Cols(rec, 59, 64);

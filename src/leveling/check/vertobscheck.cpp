@@ -456,7 +456,7 @@ void VertObsChecker::EndOfFileChecks() {
     const bool touched = blnIsFromPoint[i] || blnIsToPoint[i];
     if (blnPointIn30[i] && !touched) pointError("No running record found for point ", p);
     if (!blnPointIn30[i] && touched) pointError("No abstract record found for point ", p);
-    if (blnPointUsed[i] && !blnMarkHasPubElev[i] && intRunEnds[i] < joins(p) + 1)
+    if (blnPointUsed[i] && !MarkHasJobElev(p) && intRunEnds[i] < joins(p) + 1)
       pointError("Insufficient runnings to new bench mark ", p);
   }
 }

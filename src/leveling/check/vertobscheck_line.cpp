@@ -6,6 +6,7 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/check/fieldvalidators.h"
 #include "leveling/check/vertobschecker.h"
+#include "leveling/common/calcs.h"
 #include "leveling/common/filehelpers.h"
 #include "leveling/common/jobrules.h"
 #include "leveling/common/marktable.h"
@@ -223,9 +224,20 @@ void VertObsChecker::CheckLineRecord() {
     } else if (const auto given = TakenValue(Cols(42, 4))) {
       // A blank tolerance is listed as blank above and graded against
       // nothing (it is no tolerance of 0).
-      float tolerance = static_cast<float>(*given);
-      if (units == "FT") tolerance = static_cast<float>(tolerance / 3.28083333333333);
-      if (tolerance != row->second) Error(42, 4, "Invalid tolerance for order and class of survey");
+      if (units == "FT") {
+        // A factor in feet stands for the millimetres of the table to the
+        // last digit it is written with: the table's value in feet, rounded
+        // to that digit, is the field's (".013" for 4.0 mm). No text of four
+        // characters equals the millimetres exactly.
+        const std::string text = TrimBlanks(Cols(42, 4));
+        const std::size_t point = text.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        const double tableFeet = static_cast<double>(row->second) / 1000 * 3.28083333333333;
+        if (InDigits(tableFeet, decimals) != InDigits(*given, decimals))
+          Error(42, 4, "Invalid tolerance for order and class of survey");
+      } else if (static_cast<float>(*given) != row->second) {
+        Error(42, 4, "Invalid tolerance for order and class of survey");
+      }
     }
   }
 

@@ -121,6 +121,16 @@ double ExactHalfDegrees(double degrees) {
 
 }  // namespace
 
+long long InDigits(double value, int decimals) {
+  // A value read from a field of n decimals is an integer of its last
+  // digit; the scale first, in double, then the nearest integer of it.
+  return std::llround(value * std::pow(10.0, decimals));
+}
+
+bool ExceedsInDigits(double value, double limit, int decimals) {
+  return InDigits(value, decimals) > InDigits(limit, decimals);
+}
+
 std::string QuadCode(double latitude, double westLongitude) {
   latitude = ExactHalfDegrees(latitude);
   westLongitude = ExactHalfDegrees(westLongitude);

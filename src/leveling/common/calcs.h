@@ -42,6 +42,15 @@ std::string StripLeadingZeros(std::string_view text);
 // keeps its sign in front of the hours (" -1:30").
 std::string FormatHoursMinutes(double hours);
 
+// A value against its limit in the digits the value is read in: both
+// rounded to whole units of its last decimal (`decimals` places: 3 for
+// millimetres or thousandths of a foot), halves away from zero, then
+// compared as integers. A value exactly at its limit is within it, however
+// the two came through binary arithmetic (|1.000 - 0.988| against 0.012).
+// Every tolerance test of the leveling checks goes through it.
+long long InDigits(double value, int decimals);
+bool ExceedsInDigits(double value, double limit, int decimals);
+
 // x minus its whole part truncated toward zero; keeps the sign of x.
 double FracPart(double x);
 

@@ -48,6 +48,29 @@ void AddPilvorLine(ReportText& out, std::string_view designation, std::string_vi
 
 std::string UtmCoordsPath() { return (ScratchFolder() / kUtmCoordsFileName).string(); }
 std::string PilvorPath() { return (ScratchFolder() / kPilvorFileName).string(); }
+std::string PilvorJobPath() { return (ScratchFolder() / kPilvorJobFileName).string(); }
+std::string PilvorJobKey() { return "JOB " + strVertObsFileName + "\r\n"; }
+
+namespace {
+
+// Pilvor.tmp and the job it is made for, replaced as one.
+std::string WritePilvor(const std::string& text) {
+  return ReplaceFilesTogether({{PilvorPath(), text}, {PilvorJobPath(), PilvorJobKey()}});
+}
+
+// True unless Pilvor.tmp was made for another job than the open one (names
+// compared without regard to ASCII case, as the program matches file
+// names). A file without its job file (an earlier version's) is taken as
+// it was.
+bool PilvorIsOfThisJob() {
+  const std::string path = PilvorJobPath();
+  if (!disk::Exists(path)) return true;
+  std::string key;
+  if (!ReadWholeFile(path, key).empty()) return false;
+  return UpperCase1252(key) == UpperCase1252(PilvorJobKey());
+}
+
+}  // namespace
 
 // --- UTMCoords.dat -------------------------------------------------------------
 
@@ -131,6 +154,22 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
 
 namespace {
 
+// The elevation field of a line (columns 40-49): the table's text as it
+// stands when it fits, else its value rounded to the most decimals that fit
+// (a feet height the table holds at full precision: 99.9998983997969 is
+// written 99.99990), the one place the value is rounded.
+std::string PilvorElevationField(const std::string& text) {
+  constexpr std::size_t kWidth = 10;
+  if (text.size() <= kWidth) return text;
+  const std::optional<double> value = TakenValue(text);
+  if (!value) return TrimBlanks(text).substr(0, kWidth);
+  for (int decimals = 5; decimals >= 0; --decimals) {
+    const std::string t = FormatNumber(*value, decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0");
+    if (t.size() <= kWidth) return t;
+  }
+  return FormatNumber(*value, "0");
+}
+
 // The Pilvor.tmp lines of a datasheet file's text: its NAVD 88 adjusted
 // heights, which a job on another datum does not take (none then).
 void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out) {
@@ -175,7 +214,7 @@ bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
     ReadLines(path, lines, err);
     if (err.empty()) {
       PilvorFromDatasheet(lines, out);
-      err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete);
+      err = WritePilvor(out.Text());
     }
     if (processing) processing("");
     if (!err.empty()) message = err;
@@ -188,11 +227,11 @@ bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
     // A height on another datum than the job's is no published elevation
     // of the job: the new-minus-old and the adjustment input never mix it
     // with the job's field elevations (the adjustment asks for one).
-    const std::string elevation = MarkElevOfJob(ssn);
+    const std::string elevation = PilvorElevationField(MarkElevOfJob(ssn));
     if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(elevation).empty()) continue;
     AddPilvorLine(out, strMarkDesig[ssn], elevation, strMarkStability[ssn], strMarkPid[ssn], ssn);
   }
-  if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
+  if (std::string err = WritePilvor(out.Text()); !err.empty())
     message = err;
   return true;
 }
@@ -225,7 +264,8 @@ std::string PilvorIndex::Load() {
   byPid_.clear();
   moreLines_.clear();
   const std::string path = PilvorPath();
-  if (!disk::Exists(path)) return {};
+  // A file made for another job (or before the job was known) is none.
+  if (!disk::Exists(path) || !PilvorIsOfThisJob()) return {};
   if (std::string err = lines_.open(path); !err.empty()) return err;
   const std::vector<std::string_view>& lines = lines_.lines();
   std::size_t size = 16;
@@ -272,8 +312,17 @@ PilvorIndex::Found PilvorIndex::FindMark(int ssn, std::string_view pid, std::str
     return Found::Yes;
   };
   if (slots_.empty()) return Found::No;
-  if (const auto at = bySsn_.find(ssn); ssn > 0 && at != bySsn_.end()) return take(at->second);
   const std::string_view ownPid = TrimmedView(pid);
+  // The SSN's line is this mark's only when it names it: the designation as
+  // the line writes it (its first 30 characters), and the PID where both
+  // have one. A line of another mark under the number is passed over.
+  if (const auto at = bySsn_.find(ssn); ssn > 0 && at != bySsn_.end()) {
+    const std::string_view line = lines[at->second - 1];
+    const std::string_view linePid = PilvorPid(line);
+    const std::string_view own = TrimmedView(designation.substr(0, std::min(designation.size(), kDesignationWidth)));
+    if (PilvorDesignation(line) == own && (linePid.empty() || ownPid.empty() || linePid == ownPid))
+      return take(at->second);
+  }
   if (const auto at = byPid_.find(ownPid); !ownPid.empty() && at != byPid_.end()) return take(at->second);
   // Neither the mark's SSN nor its PID has a line: a line of its
   // designation is its height only when it names no other mark (a line of

@@ -33,6 +33,14 @@ inline constexpr const char* kPilvorFileName = "Pilvor.tmp";
 // Full paths of the two scratch files.
 std::string UtmCoordsPath();
 std::string PilvorPath();
+// Pilvor.tmp is known by the job it was made for: "Pilvor.job" beside it
+// holds the job's observation file name (PilvorJobKey), written together
+// with it. A Pilvor.tmp whose job file names another job (File > Open of
+// another job, New) is not read: nothing is found in it. One without a job
+// file (an earlier version's) is read as before.
+inline constexpr const char* kPilvorJobFileName = "Pilvor.job";
+std::string PilvorJobPath();
+std::string PilvorJobKey();
 
 // Writes UTMCoords.dat: one line per positioned mark from intLowSSN to
 // intHighSSN that the open observation file uses (blnMarkInObs), or every
@@ -98,7 +106,10 @@ class PilvorIndex {
   // False, `elevation` emptied, when the designation is not there.
   bool Find(const std::string& designation, std::string& elevation, std::string& stability) const;
   // One mark's published elevation, found by the mark: the line of its SSN
-  // (a line of the mark table), else of its PID (a datasheet's), else a
+  // (a line of the mark table) when that line names the mark (its
+  // designation as written, and its PID when both have one: a line of
+  // another mark under the SSN is passed over), else of its PID (a
+  // datasheet's), else a
   // line of its designation that names no mark (a file written without the
   // marks' PIDs and SSNs). TwoMarks, nothing taken, when the designation's
   // lines name another mark (another SSN or PID) or two: one mark's height

@@ -248,6 +248,11 @@ bool MarkElevInOtherDatum(int ssn) {
   return HeightOnOtherDatum(strMarkVDatum[static_cast<std::size_t>(ssn)], strJobVDatum);
 }
 
+bool MarkHasJobElev(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  return blnMarkHasPubElev[static_cast<std::size_t>(ssn)] && !MarkElevInOtherDatum(ssn);
+}
+
 std::string MarkElevOfJob(int ssn) {
   if (ssn < 0 || ssn >= kMarkTableSize || MarkElevInOtherDatum(ssn)) return {};
   return strMarkElev[static_cast<std::size_t>(ssn)];
@@ -259,8 +264,7 @@ std::string OtherDatumNote(int ssn) {
 }
 
 std::string OtherDatumNote(int ssn, std::string_view markDatum, std::string_view jobDatum) {
-  return "SSN " + FormatNumber(ssn, "0000") + " published elevation is on datum " +
-         TrimBlanks(BlankNuls(markDatum)) + ", not the job's " + TrimBlanks(BlankNuls(jobDatum)) + "; not used.";
+  return OtherDatumNoteText(ssn, markDatum, jobDatum);
 }
 
 std::string PackedPosition(double lat, double lon) {
@@ -407,7 +411,9 @@ void LoadProjectInto(Table& t, const std::string& path, std::string& message, Pr
     }
     t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
     // In metres, as the D-file loader reads the same height.
-    t.strMarkElev[ssn] = HeightMetresText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
+    // In metres at full precision, as the D-file loader reads the same
+    // height: each product rounds it where it writes its own field.
+    t.strMarkElev[ssn] = HeightMetresFullText(t.rec.OrthoHeight.view(), t.rec.OrthoHeightUnits.view());
     t.strMarkVDatum[ssn] = TrimBlanks(BlankNuls(t.rec.VDatum.view()));
     t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
     TakeYearSet(t, ssn, t.rec.DateSet.view());
@@ -587,7 +593,7 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
       }
       case 'M': {
         if (current < 0) break;
-        t.strMarkElev[current] = HeightMetresText(col("OrthoHeight"), col("OrthoHeightUnits"));
+        t.strMarkElev[current] = HeightMetresFullText(col("OrthoHeight"), col("OrthoHeightUnits"));
         t.strMarkVDatum[current] = TrimBlanks(col("VDatum"));
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {

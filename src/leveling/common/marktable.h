@@ -73,8 +73,10 @@ extern MarkColumn<std::string> strMarkPos;
 // Radians, longitude positive west.
 extern MarkColumn<double> dblMarkLat, dblMarkLon;
 extern MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty;
-// Published elevation text in metres (a feet height turned into metres by
-// HeightMetresText, whichever loader read it); empty when there is none.
+// Published elevation text in metres (a feet height turned into metres at
+// full precision by HeightMetresFullText, whichever loader read it: each
+// product rounds it only where it writes its field); empty when there is
+// none.
 extern MarkColumn<std::string> strMarkElev;
 // The vertical datum code of that elevation ("88", "29", ...), as the
 // project record or the D-file's "M" record gives it; empty when none.
@@ -139,6 +141,11 @@ void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSett
 // mark's elevation only when it is in it. A datum unknown on either side
 // (a blank code, a job file without one) is taken as the job's.
 bool MarkElevInOtherDatum(int ssn);
+// True when `ssn` has a published elevation (blnMarkHasPubElev) on the
+// job's datum: a mark published on another datum counts as one without a
+// published elevation for the job (a new bench mark in Check > VertObs, an
+// open square in the plot).
+bool MarkHasJobElev(int ssn);
 // strMarkElev of `ssn` when its height is in the job's datum, else "".
 std::string MarkElevOfJob(int ssn);
 // The note a product gives for a mark whose published elevation it leaves

@@ -1,9 +1,12 @@
 #include "leveling/editors/resetleveling.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "leveling/build/abstractlisting.h"
+#include "leveling/common/calcs.h"
+#include "leveling/common/marktable.h"
 #include "leveling/common/jobrules.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
@@ -101,6 +104,28 @@ void RunningBlock(ListingText& t, const ResetRunning& r) {
 
 }  // namespace
 
+double ResetElevationInUnits(double value, std::string_view fromUnits, std::string_view toUnits) {
+  const bool fromFeet = IsFeet(TrimBlanks(fromUnits)), toFeet = IsFeet(TrimBlanks(toUnits));
+  if (fromFeet && !toFeet) return value / kSurveyFeetPerMeter;
+  if (!fromFeet && toFeet) return value * kSurveyFeetPerMeter;
+  return value;
+}
+
+std::string ResetElevationIn(const std::string& elev, std::string_view fromUnits, std::string_view toUnits) {
+  if (TrimBlanks(toUnits).empty() || IsFeet(TrimBlanks(fromUnits)) == IsFeet(TrimBlanks(toUnits))) return elev;
+  const std::optional<double> value = TakenValue(elev);
+  if (!value) return {};
+  return FormatNumber(ResetElevationInUnits(*value, fromUnits, toUnits), "###0.000");
+}
+
+namespace {
+// A running's units as a message names them.
+std::string ResetUnitsName(std::string_view unitsBox) {
+  const std::string units = TrimBlanks(unitsBox);
+  return IsFeet(units) ? "feet (F)" : units.empty() ? "meters (units box blank)" : "meters (" + units + ")";
+}
+}  // namespace
+
 ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forwardBoxes,
                                  const ResetRunning& backwardBoxes) {
   ResetClosure c;
@@ -109,7 +134,15 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
   DeriveRunningTable(forward);
   DeriveRunningTable(backward);
   const bool feet = IsFeet(forward.cboUnits);
-  c.tolerance = feet ? 0.04f : 0.012f;
+  c.tolerance = feet ? 0.04 : 0.012;
+  // A running in feet and one in metres are no closure: their differences
+  // are no sum. Refused, naming both, and nothing is computed from them.
+  if (feet != IsFeet(backward.cboUnits)) {
+    c.passes = false;
+    c.failure = "Forward running is in " + ResetUnitsName(forward.cboUnits) + ", backward running in " +
+                ResetUnitsName(backward.cboUnits) + ": both runnings must be in the same units.";
+    return c;
+  }
   // A value never given is no 0: the replacement is not computed without
   // the published elevation, nor a difference without readings, nor one
   // over a set-up that lacks one of its two readings.
@@ -139,23 +172,35 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
     c.failure = missing;
     return c;
   }
-  c.forward = static_cast<float>(*f);
-  c.backward = static_cast<float>(*b);
-  c.closure = std::fabs(c.forward + c.backward);
-  c.passes = !(c.closure > c.tolerance);
+  // The closure in the readings' own digits (millimetres, thousandths of a
+  // foot): a closure of exactly the tolerance is within it.
+  const long long fDigits = InDigits(*f, 3), bDigits = InDigits(*b, 3);
+  c.forward = static_cast<double>(fDigits) / 1000;
+  c.backward = static_cast<double>(bDigits) / 1000;
+  c.closure = static_cast<double>(std::llabs(fDigits + bDigits)) / 1000;
+  c.passes = !ExceedsInDigits(c.closure, c.tolerance, 3);
   if (!c.passes)
     c.failure = feet ? "Difference between forward and backward running exceeds 0.04 FT!"
                      : "Difference between forward and backward running exceeds 12 MM!";
-  c.mean = (c.forward - c.backward) / 2;
+  c.mean = static_cast<double>(fDigits - bDigits) / 2000;
   c.sign = c.mean > 0 ? '+' : '-';
   // The *92* record names the runnings' unit: the published elevation is
   // taken in it, converted when the general form's units box names the
   // other unit (an elevation in metres and runnings in feet are no sum).
-  double inRunningsUnit = *published;
-  const bool publishedFeet = IsFeet(g.cboUnits);
-  if (publishedFeet && !feet) inRunningsUnit /= kSurveyFeetPerMeter;
-  if (!publishedFeet && feet) inRunningsUnit *= kSurveyFeetPerMeter;
-  c.replacement = inRunningsUnit + static_cast<double>(c.mean);
+  c.replacement = ResetElevationInUnits(*published, g.cboUnits, forward.cboUnits) + c.mean;
+  if (!c.passes) return c;
+  // Each value fits its columns or the mark is refused, naming it: a wider
+  // value would move the line past column 80.
+  const auto fits = [&c](const std::string& text, std::size_t width, const std::string& what) {
+    if (text.size() <= width) return;
+    c.passes = false;
+    if (!c.failure.empty()) c.failure += "\r\n";
+    c.failure += what + " " + TrimBlanks(text) + " does not fit its " + std::to_string(width) + " columns" +
+                 " of the reset observation file!";
+  };
+  fits(PadFormat(std::string_view(g.txtOrigElev), "###0.000"), 8, "Published elevation (*90* columns 73-80)");
+  fits(PadFormat(std::fabs(c.mean), "###.000"), 7, "Mean difference (*91* columns 74-80)");
+  fits(PadFormat(c.replacement, "####.000"), 8, "Replacement elevation (*92* columns 73-80)");
   return c;
 }
 
@@ -211,7 +256,7 @@ std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forw
               .Put(63, PadField(forward.txtDate, 8), 8)
               .Put(72, PadField(forward.cboUnits, 1), 1)
               .Put(73, std::string(1, c.sign), 1)
-              .PutWhole(74, PadFormat(std::fabs(static_cast<double>(c.mean)), "###.000"))
+              .PutWhole(74, PadFormat(std::fabs(c.mean), "###.000"))
               .Text();
   text += ResetLine(60)
               .Put(7, "*92*", 4)
@@ -515,7 +560,8 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
     if (TrimBlanks(rec.SSN.view()).empty()) continue;
     // The height as stored, with its units: a box shows it in its own.
     marks.push_back({TrimBlanks(rec.Designation.view()), rec.OrthoHeight.str(), rec.DateSet.str(),
-                     rec.PID.str(), TrimBlanks(rec.SSN.view()), HeightUnitsAreFeet(rec.OrthoHeightUnits.view())});
+                     rec.PID.str(), TrimBlanks(rec.SSN.view()), TrimBlanks(BlankNuls(rec.VDatum.view())),
+                     HeightUnitsAreFeet(rec.OrthoHeightUnits.view())});
   }
   return marks;
 }
@@ -527,6 +573,16 @@ std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view uni
   const std::optional<double> metres = HeightInMetres(mark.orthoHeight, mark.heightInFeet ? "FT" : "M");
   if (!metres) return {};
   return FormatNumber(feet ? *metres * kSurveyFeetPerMeter : *metres, "###0.000");
+}
+
+std::string ResetMarkDatumNote(const ResetProjectMark& mark, std::string_view resetDatum) {
+  if (!HeightOnOtherDatum(mark.vDatum, resetDatum)) return {};
+  return OtherDatumNote(static_cast<int>(TakenValue(mark.ssn).value_or(0)), mark.vDatum, resetDatum);
+}
+
+std::string ResetMarkHeightOn(const ResetProjectMark& mark, std::string_view unitsBox, std::string_view resetDatum) {
+  if (!ResetMarkDatumNote(mark, resetDatum).empty()) return {};
+  return ResetMarkHeightIn(mark, unitsBox);
 }
 
 std::string DesignationKeyMessage(std::string_view text, int& code) {

@@ -16,8 +16,14 @@
 //    elevation in that unit (converted from the general form's units when
 //    they differ).
 //  - A value longer than its field is cut to it, so later columns never move;
-//    only a number too wide for its pattern is written whole (it is the last
-//    field of its line).
+//    a number too wide for its pattern refuses the mark, naming it
+//    (ComputeResetClosure): no line is written wider than 80 columns.
+//  - Both runnings are in one unit: a forward running in feet and a
+//    backward one in metres (or the other way) refuse the mark, naming both.
+//  - Row 1 of a running shows the elevation it starts from in the
+//    running's own units (ResetElevationIn), as *92* takes it.
+//  - A picked mark whose height is on another datum than the reset's gives
+//    no elevation (ResetMarkDatumNote).
 //  - Nothing here writes a file except WriteResetFiles, which leaves both
 //    files as they were unless both are written.
 #include <array>
@@ -50,11 +56,14 @@ struct ResetProjectData {
 };
 
 // The closure of one mark's two runnings.
+// The differences are taken in their thousandths (the readings' digits) and
+// the closure compared with the tolerance in them (ExceedsInDigits): a
+// closure of exactly 12 mm or 0.04 ft is within.
 struct ResetClosure {
-  float forward = 0, backward = 0;  // F and B, in the runnings' unit
-  float closure = 0, tolerance = 0;  // |F + B| and 0.04 ft or 0.012 m
+  double forward = 0, backward = 0;  // F and B, in the runnings' unit
+  double closure = 0, tolerance = 0;  // |F + B| and 0.04 ft or 0.012 m
   bool passes = false;
-  float mean = 0;             // D = (F - B) / 2, in the runnings' unit
+  double mean = 0;            // D = (F - B) / 2, in the runnings' unit
   char sign = '-';            // "+" when D > 0
   double replacement = 0;     // published elevation in the runnings' unit + D
   std::string failure;        // the message when the closure fails
@@ -64,9 +73,22 @@ struct ResetClosure {
 // elevation, a running without a backsight and a foresight, or a set-up
 // without one of its two readings (RunningSetupGaps) is no 0: the closure
 // fails, `failure` naming each value missing, one a line ("Forward running
-// set-up 2 has no foresight!"), and nothing is computed from it.
+// set-up 2 has no foresight!"), and nothing is computed from it. Runnings
+// in two units fail naming both; a published elevation, mean difference or
+// replacement elevation too wide for its columns of the reset observation
+// file fails naming it.
 ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
                                  const ResetRunning& backward);
+
+// An elevation of `value` given in `fromUnits` in `toUnits` (a units box:
+// "F" feet, anything else metres).
+double ResetElevationInUnits(double value, std::string_view fromUnits, std::string_view toUnits);
+// The elevation a running's row 1 shows for one given in `fromUnits` (the
+// general form's units box), the running's units box being `toUnits`: the
+// text as it stands in the same unit or while the running names no unit
+// yet, else converted ("###0.000", as *92* converts it); "" for a text that
+// is no number.
+std::string ResetElevationIn(const std::string& elev, std::string_view fromUnits, std::string_view toUnits);
 
 // The seven lines of the reset observation file, each with CR LF; `today`
 // is CCYYMMDD. The *10* start date is the forward running's date, the
@@ -201,6 +223,7 @@ bool StateResetCode(const std::vector<std::string>& lines, const std::string& st
 // (trimmed) that tells the mark from another of the same designation.
 struct ResetProjectMark {
   std::string designation, orthoHeight, dateSet, pid, ssn;
+  std::string vDatum;  // the height's vertical datum code as stored
   bool heightInFeet = false;
 };
 std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std::string& error);
@@ -211,6 +234,16 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
 // ("###0.000"); "" for a mark without a height (a blank field, or one whose
 // text is no number).
 std::string ResetMarkHeightIn(const ResetProjectMark& mark, std::string_view unitsBox);
+
+// The note for a picked mark whose height is on another vertical datum
+// than the reset's (`resetDatum`, the general form's datum box), as the
+// abstract and Compare Elevations give it ("SSN 0014 published elevation
+// is on datum 29, not the job's 88; not used."); "" for a mark on the
+// reset's datum or one whose datum is not known. Such a mark gives no
+// elevation (ResetMarkHeightOn).
+std::string ResetMarkDatumNote(const ResetProjectMark& mark, std::string_view resetDatum);
+// ResetMarkHeightIn for a mark on the reset's datum, "" for one on another.
+std::string ResetMarkHeightOn(const ResetProjectMark& mark, std::string_view unitsBox, std::string_view resetDatum);
 
 // The typing rule of the designation boxes: the message for `code` typed
 // after `text` ("" when the key is taken); a small letter comes back as its

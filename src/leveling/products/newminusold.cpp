@@ -342,7 +342,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     const std::size_t i = static_cast<std::size_t>(s);
     // Preselected: the marks whose published elevation the comparison can
     // take, one on another datum than the job's not among them.
-    items.emplace_back(Ssn4(s) + " " + strMarkDesig[i], blnMarkHasPubElev[i] && !MarkElevInOtherDatum(s));
+    items.emplace_back(Ssn4(s) + " " + strMarkDesig[i], MarkHasJobElev(s));
   }
   std::vector<std::string> chosen;
   if (!steps.selectMarks ||

@@ -1,6 +1,8 @@
 #include "leveling/products/projectreport.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "leveling/translate/equipment.h"
@@ -184,6 +186,32 @@ std::string StandardsSentenceStart(const std::string& order, const std::string& 
   return o ? o->standardsStart : "";
 }
 
+std::string JobOrderHeading(const ProjectReportInputs& in) {
+  if (in.surveys.size() < 2) return OrderHeading(in.order, in.cls);
+  const std::string tail = " LEVELING";
+  std::string joined;
+  for (const auto& [order, cls] : in.surveys) {
+    std::string h = OrderHeading(order, cls);
+    if (h.ends_with(tail)) h.resize(h.size() - tail.size());
+    joined += (joined.empty() ? "" : " AND ") + h;
+  }
+  return joined + tail;
+}
+
+std::string JobStandardsSentenceStart(const ProjectReportInputs& in) {
+  if (in.surveys.size() < 2) return StandardsSentenceStart(in.order, in.cls);
+  std::string joined;
+  for (const auto& [order, cls] : in.surveys) {
+    std::string s = StandardsSentenceStart(order, cls);
+    if (!joined.empty()) {
+      if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+      joined += "and ";
+    }
+    joined += s;
+  }
+  return joined;
+}
+
 std::string StatisticsPrefill(const std::vector<std::string>& sttLines) {
   std::string out;
   for (const std::string& line : sttLines) {
@@ -244,7 +272,7 @@ bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps&
   r.Line();
   Centred80(r, chief + " - CHIEF OF PARTY");
   r.Line();
-  Centred80(r, OrderHeading(in.order, in.cls));
+  Centred80(r, JobOrderHeading(in));
   r.Line();
   Centred80(r, in.startDate + " TO " + in.endDate);
   r.Line("\f");
@@ -258,7 +286,7 @@ bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps&
   if (!section(kPurpose)) return false;
   r.Line();
   Heading(r, 10, "2.   Specifications");
-  r.At(15, StandardsSentenceStart(in.order, in.cls) + "specifications were followed during the")
+  r.At(15, JobStandardsSentenceStart(in) + "specifications were followed during the")
       .EndLine();
   Heading(r, 15, "execution of this of this project.");
   Heading(r, 10, "3.   Monumentation");
@@ -358,13 +386,16 @@ ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::s
     return ProjectReportOutcome::Failed;
   }
   // The job's own order and class, as reading the observation file gives
-  // them (its last *10* record), whatever command set them last (an
-  // abstract of one part); the project's when the file has no *10* record.
+  // them (its *10* records), whatever command set them last (an abstract
+  // of one part); the project's when the file has no *10* record. Parts of
+  // other orders or classes are each named.
   for (const std::string& line : in.obsLines)
     if (ReportCols(line, 7, 4) == "*10*") {
       const PartSurvey survey = PartSurveyOf(line);
       in.order = survey.order;
       in.cls = survey.cls;
+      const std::pair<std::string, std::string> pair{survey.order, survey.cls};
+      if (std::find(in.surveys.begin(), in.surveys.end(), pair) == in.surveys.end()) in.surveys.push_back(pair);
     }
   // The statistics and new-minus-old files pre-fill their sections when
   // they exist.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -45,6 +46,13 @@ void OrderText(ReportText& r, std::string_view text, int indent, int width);
 // order and class ("" for an unknown pair).
 std::string OrderHeading(const std::string& order, const std::string& cls);
 std::string StandardsSentenceStart(const std::string& order, const std::string& cls);
+struct ProjectReportInputs;
+// The same two for a job: its parts' orders and classes (`surveys`) when
+// they differ, each named ("FIRST ORDER, CLASS TWO AND SECOND ORDER, CLASS
+// ONE LEVELING", "First order class two and second order class one "),
+// else its one order and class.
+std::string JobOrderHeading(const ProjectReportInputs& in);
+std::string JobStandardsSentenceStart(const ProjectReportInputs& in);
 
 // The pre-fills of the text-entry window: the statistics file's lines up to
 // and including "Kilometers/Day", and the new-minus-old report's lines up
@@ -59,6 +67,9 @@ struct ProjectReportInputs {
   std::string title;         // strProjTitle
   std::string accession;     // the *10* record's columns 12-18
   std::string order, cls;    // strProjVOrder, strProjVClass
+  // Each order and class the job's parts give (their *10* records), once,
+  // in file order: a job whose parts differ is headed with each of them.
+  std::vector<std::pair<std::string, std::string>> surveys;
   std::string startDate, endDate;     // mm/dd/yyyy
   std::vector<std::string> obsLines;  // the observation file
   std::string statistics;   // StatisticsPrefill ("" without a .stt)

@@ -512,6 +512,8 @@ class StatisticsTable {
   // The timed hours of the runnings with a length (those of the timed
   // distance): a running without a length adds no hours run at 0 km.
   double lengthHours_ = 0;
+  // The runnings with a length: the mean running takes those alone.
+  long lengthRunnings_ = 0;
   bool dated_ = false;  // a running with a date has been counted
   char previousDate_[6] = {};
   std::string row_;  // a row the general formatting writes
@@ -573,7 +575,10 @@ void StatisticsTable::add(std::string_view line) {
   if (!length.km && length.missing.empty())
     Note(line, "length blank (stadia sums and columns 61-65): left out of the distances");
   const double runDistance = length.km.value_or(0) * 1000;
-  if (length.km) distance_ += runDistance;
+  if (length.km) {
+    distance_ += runDistance;
+    ++lengthRunnings_;
+  }
   // The mean sight takes the setups of the runnings with a length alone.
   if (setupsGiven && length.km) {
     setups_ += runSetups;
@@ -623,7 +628,7 @@ void StatisticsTable::finish(Put&& put) {
   std::string head = titles_;
   head += "Total No. Runnings:    " + std::to_string(runnings_) + "\r\n";
   head += "Total Distance (km):   " + FormatNumber(distance_ / 1000, "##0.00") + "\r\n";
-  head += "Avg Running Dist (km): " + Ratio(distance_ / 1000, runnings_, "0.00") + "\r\n";
+  head += "Avg Running Dist (km): " + Ratio(distance_ / 1000, static_cast<double>(lengthRunnings_), "0.00") + "\r\n";
   head += "Avg Sight Dist (m):    " + Ratio(setupsDistance_, 2.0 * setups_, "#0.0") + "\r\n";
   head += "Total Time (Hr.):      " + FormatNumber(hours_, "###0.0") + "\r\n";
   head += "Total Time (Days):     " + std::to_string(days_) + "\r\n";

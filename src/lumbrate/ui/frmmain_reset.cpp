@@ -253,7 +253,8 @@ bool frmMain::AddResetObs(bool addToFile) {
     w->resize(w->width(), TwipsToPixels(kRunningHeightTwips));
   }
   forward->txtRemarks[0]->setText(FromCp1252(g.cboOrigDesig));
-  forward->txtElev[0]->setText(FromCp1252(g.txtOrigElev));
+  // Row 1 starts from the published elevation in the running's units.
+  forward->SetStartingElevation(g.txtOrigElev, g.cboUnits);
   if (forward->ShowModal().empty()) return givenUp();
 
   QPalette pal = backward->palette();
@@ -264,7 +265,7 @@ bool frmMain::AddResetObs(bool addToFile) {
   backward->txtRod2Op->setText(forward->txtRod2Op->text());
   backward->cboUnits->setEditText(forward->cboUnits->currentText());
   backward->txtRemarks[0]->setText(FromCp1252(g.cboDesig));
-  backward->txtElev[0]->setText(FromCp1252(g.txtNewElev));
+  backward->SetStartingElevation(g.txtNewElev, g.cboUnits);
   if (backward->ShowModal().empty()) return givenUp();
 
   const ResetRunning f = forward->Values(), b = backward->Values();

@@ -134,7 +134,10 @@ void frmMain::mnuExportGPS_Click() {
   if (picks.verticalMarks.empty()) return GpsMessage("No vertical marks were selected!");
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string why = WriteGpsProjectFiles(strDesFileName, ProjectValues(), picks);
+  std::string notes;
+  const std::string why = WriteGpsProjectFiles(strDesFileName, ProjectValues(), picks, &notes);
   if (!why.empty()) return GpsMessage(why);
-  GpsMessage(kMsgGpsFilesCreated, MsgIcon::None);
+  // A height left out for its datum is named beside the files made.
+  GpsMessage(notes.empty() ? std::string(kMsgGpsFilesCreated) : std::string(kMsgGpsFilesCreated) + "\r\n\r\n" + notes,
+             MsgIcon::None);
 }

@@ -167,8 +167,11 @@ TEST_F(MarkJobTest, BothDescriptionsGiveOneHeightOnePositionAndNoneForABlank) {
   }
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    EXPECT_EQ(r.elev1, "100.000");  // 328.083 ft
-    EXPECT_EQ(r.elev2, "101.231");  // 332.123 ft
+    // Feet in metres at full precision (they were rounded to 100.000 and
+    // 101.231 first, while Compare Elevations and Parvane's Index took
+    // 99.99990: one height, two values).
+    EXPECT_EQ(r.elev1, "99.9998983997969");  // 328.083 ft
+    EXPECT_EQ(r.elev2, "101.23129286258582");  // 332.123 ft
     EXPECT_EQ(r.datum2, "29");
     EXPECT_EQ(r.pos1, "3800000770122");
     EXPECT_EQ(r.pos2, "3801000770200");
@@ -180,13 +183,13 @@ TEST_F(MarkJobTest, BothDescriptionsGiveOneHeightOnePositionAndNoneForABlank) {
 // never CHARLIE's datum-29 one, which is named.
 TEST_F(MarkJobTest, APublishedElevationIsTakenOnlyInTheJobsDatum) {
   LoadProject();
-  EXPECT_EQ(TrimBlanks(MarkElevOfJob(1)), "100.000");
+  EXPECT_EQ(TrimBlanks(MarkElevOfJob(1)), "99.9998983997969");
   EXPECT_EQ(MarkElevOfJob(2), "");
   EXPECT_EQ(TrimBlanks(MarkElevOfJob(3)), "100.000");
   EXPECT_EQ(OtherDatumNote(2), "SSN 0002 published elevation is on datum 29, not the job's 88; not used.");
   // A job whose file names no datum mixes nothing up: every height stands.
   strJobVDatum.clear();
-  EXPECT_EQ(TrimBlanks(MarkElevOfJob(2)), "101.231");
+  EXPECT_EQ(TrimBlanks(MarkElevOfJob(2)), "101.23129286258582");
   strJobVDatum = "88";
 
   // Pilvor.tmp from the table (No to a pilvor file, Yes to the table): the
@@ -197,7 +200,9 @@ TEST_F(MarkJobTest, APublishedElevationIsTakenOnlyInTheJobsDatum) {
   ASSERT_EQ(msg, "");
   std::string elevation, stability;
   ASSERT_EQ(ExtractDatasheetMarks("ALPHA", elevation, stability), "");
-  EXPECT_EQ(elevation, "100.000");  // was 328.083
+  // The one value, rounded where Pilvor.tmp's ten columns write it (was
+  // 328.083, then 100.000 rounded before use).
+  EXPECT_EQ(elevation, "99.99990");
   ASSERT_EQ(ExtractDatasheetMarks(TrimBlanks(strMarkDesig[2]), elevation, stability), "");
   EXPECT_EQ(elevation, "");  // was 332.123 (feet, datum 29) beside 88 field elevations
   ASSERT_EQ(ExtractDatasheetMarks("DELTA", elevation, stability), "");

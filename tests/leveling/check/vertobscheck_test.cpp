@@ -378,6 +378,13 @@ TEST_F(VertObsCheckTest, LineRecordRules) {
       {LineRecord("    "), {}, {"W 2 Leave the part number blank if there is only one part to "}},
       {LineRecord("    ", " 6.0", "21"), {}, {"E 2 Invalid tolerance for order and class of survey"}},
       {LineRecord("    ", " 6.1", "21"), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      // A factor in feet is the table's millimetres to its last digit:
+      // ".013" ft is 4 mm (it was refused, as 0.013 / 3.28083 against 4.0
+      // exactly), ".016" ft is not, nor "13.1" read as feet.
+      {Rec(LineRecord("    ", ".013", "12"), {{40, "FT"}}), {}, {"E 2 Invalid tolerance for order and class of survey"}},
+      {Rec(LineRecord("    ", ".039", "30"), {{40, "FT"}}), {}, {"E 2 Invalid tolerance for order and class of survey"}},
+      {Rec(LineRecord("    ", ".016", "12"), {{40, "FT"}}), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      {Rec(LineRecord("    ", "13.1", "12"), {{40, "FT"}}), {"E 2 Invalid tolerance for order and class of survey"}, {}},
       // A blank tolerance is listed as blank, and graded against nothing
       // (it was also "Invalid tolerance", as a tolerance of 0).
       {LineRecord("    ", "    ", "21"),
@@ -1155,6 +1162,32 @@ TEST_F(VertObsCheckTest, ARunningFromABlankPointJoinsNothing) {
               from == "0000")
         << Listing();
   }
+}
+
+// A mark published on another datum than the job's is a new bench mark for
+// the job: one running short of its joins is named, as for a mark without a
+// published elevation (it was passed over, and the file could be stamped).
+// Published on the job's datum it needs no more.
+TEST_F(VertObsCheckTest, AMarkPublishedOnAnotherDatumIsANewBenchMark) {
+  strJobVDatum = "88";
+  struct Case {
+    bool published;
+    const char* datum;
+    bool named;
+  } cases[] = {{true, "88", false}, {true, "  ", false}, {true, "29", true}, {false, "88", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.published ? "published on " : "not published, ") + c.datum);
+    blnMarkHasPubElev[2] = c.published;
+    strMarkVDatum[2] = c.datum;
+    std::vector<std::string> lines = CleanLines();
+    lines.insert(lines.begin() + 10, {Running("000103", "150612", "0000", "0002", "1000", "1030"),
+                                      Correction("000106", "150612", "0000", "0002", "1000")});
+    FindingsOf(lines);
+    EXPECT_EQ(Listing().find("    --(ERROR) Insufficient runnings to new bench mark 0002\r\n") != std::string::npos,
+              c.named)
+        << Listing();
+  }
+  strJobVDatum.clear();
 }
 
 // The starting temperature a correction record compares its probes with is

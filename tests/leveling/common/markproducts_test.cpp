@@ -215,6 +215,7 @@ TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
   pvtest::WalkFileFaults(
       [&] {
         pvtest::WriteBytes(PilvorPath(), old);
+        fs::remove(PilvorJobPath());
         LoadPublishedElevationsFromTableAnswers();
       },
       [&] {
@@ -355,6 +356,7 @@ TEST_F(MarkProductsTest, PilvorIndexFindsEveryDesignationAtItsFirstLine) {
   text += "SHORT LINE\r\n";
   text += line("", "1.000", "D");
   ASSERT_EQ(ReplaceFileSafely(PilvorPath(), text), "");
+  fs::remove(PilvorJobPath());  // a file of no job named: read as it is
   PilvorIndex index;
   ASSERT_EQ(index.Load(), "");
   std::string elevation, stability;
@@ -405,6 +407,7 @@ TEST_F(MarkProductsTest, PilvorFindsAMarksHeightByTheMark) {
                            line("SHEET", "55.500", "CD1000", "") + line("SHEET", "66.600", "CD2000", "") +
                            line("ONE SHEET", "77.700", "CD3000", "") + line("OLD LINE", "88.800", "", "");
   ASSERT_EQ(ReplaceFileSafely(PilvorPath(), text), "");
+  fs::remove(PilvorJobPath());  // a file of no job named: read as it is
   PilvorIndex index;
   ASSERT_EQ(index.Load(), "");
   using Found = PilvorIndex::Found;
@@ -431,6 +434,51 @@ TEST_F(MarkProductsTest, PilvorFindsAMarksHeightByTheMark) {
   std::string elevation, stability;
   ASSERT_TRUE(index.Find("BM 12", elevation, stability));
   EXPECT_EQ(elevation, "10.000    A");
+}
+
+// Pilvor.tmp stays in the scratch folder across jobs. Job A took ALPHA's
+// 100.000 as SSN 0012 from its table; in job B, whose SSN 0012 is BRAVO,
+// New-minus-old and the adjustment input gave BRAVO 100.000 without a
+// word. A file made for another job is not read, and a line of an SSN is
+// taken only for the mark it names. Controls: job A reads its own file,
+// and ALPHA is found by its SSN.
+TEST_F(MarkProductsTest, PilvorIsReadOnlyForItsJobAndItsMark) {
+  strVertObsFileName = (dir_ / "JobA.hgz").string();
+  strMarkDesig[12] = "ALPHA";
+  strMarkElev[12] = "100.000";
+  strMarkPid[12] = "QZ0012";
+  LoadPublishedElevationsFromTableAnswers();
+  std::string msg;
+  LoadPublishedElevations(msg, *prompts_);
+  ASSERT_EQ(msg, "");
+  std::string elevation, stability;
+  {
+    PilvorIndex index;
+    ASSERT_EQ(index.Load(), "");
+    EXPECT_EQ(index.FindMark(12, "QZ0012", "ALPHA", elevation, stability), PilvorIndex::Found::Yes);
+    EXPECT_EQ(elevation, "100.000");
+    // Another mark under the same SSN: the line is ALPHA's, not BRAVO's.
+    EXPECT_EQ(index.FindMark(12, "QZ0020", "BRAVO", elevation, stability), PilvorIndex::Found::No);
+    EXPECT_EQ(elevation, "");
+    EXPECT_EQ(index.FindMark(12, "", "BRAVO", elevation, stability), PilvorIndex::Found::No);
+    // The same designation under another PID is another mark too.
+    EXPECT_NE(index.FindMark(12, "QZ0099", "ALPHA", elevation, stability), PilvorIndex::Found::Yes);
+  }
+  // Job B (names compared in any case, as file names are).
+  strVertObsFileName = (dir_ / "JobB.hgz").string();
+  {
+    PilvorIndex index;
+    ASSERT_EQ(index.Load(), "");
+    EXPECT_EQ(index.FindMark(12, "QZ0012", "ALPHA", elevation, stability), PilvorIndex::Found::No);
+    EXPECT_EQ(ExtractDatasheetMarks("ALPHA", elevation, stability), "");
+    EXPECT_EQ(elevation, "");
+  }
+  strVertObsFileName = (dir_ / "JOBA.HGZ").string();
+  {
+    PilvorIndex index;
+    ASSERT_EQ(index.Load(), "");
+    EXPECT_EQ(index.FindMark(12, "QZ0012", "ALPHA", elevation, stability), PilvorIndex::Found::Yes);
+  }
 }
 
 TEST_F(MarkProductsTest, DescElevationSections) {

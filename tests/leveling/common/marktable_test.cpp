@@ -86,7 +86,9 @@ TEST_F(MarkTableTest, DFileMarksHeightsAndPositions) {
   EXPECT_EQ(strMarkHDatum[12], "83");
   EXPECT_NEAR(dblMarkLat[12], (39 + 45 / 60.0 + 30.12345 / 3600) * 3.14159265358979 / 180, 1e-12);
   EXPECT_NEAR(dblMarkLon[12], (77 + 12 / 60.0 + 34.5 / 3600) * 3.14159265358979 / 180, 1e-12);
-  EXPECT_EQ(strMarkElev[12], "30.480");  // 100 US survey feet
+  // 100 US survey feet, in metres at full precision: each product rounds
+  // it where it writes its field.
+  EXPECT_EQ(strMarkElev[12], "30.48006096012195");
   EXPECT_EQ(intMarkVOrder[12], 2);
   EXPECT_TRUE(blnMarkHasPubElev[12]);
 

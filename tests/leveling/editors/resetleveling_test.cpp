@@ -716,3 +716,119 @@ TEST(ResetLeveling, ASetUpWithoutOneOfItsReadingsHasNoDifference) {
     }
   }
 }
+
+// A closure of exactly the tolerance is within it, in metres and in feet:
+// forward 1.000 and backward -0.988 (12 mm) were refused while 1.234 and
+// -1.222 (also 12 mm) passed, the two compared as 32-bit floats. One
+// thousandth more is refused.
+TEST(ResetLeveling, AClosureOfExactlyTheToleranceIsWithin) {
+  const ResetGeneralInfo g = RstGeneral();
+  struct Case {
+    const char *units, *forward, *backward;
+    bool passes;
+  } cases[] = {
+      {"M", "1.000", "-0.988", true},  {"M", "1.234", "-1.222", true}, {"M", "1.000", "-0.987", false},
+      {"M", "0.988", "-1.000", true},  {"F", "1.000", "-0.960", true}, {"F", "2.345", "-2.305", true},
+      {"F", "1.000", "-0.959", false},
+  };
+  for (const Case& c : cases) {
+    const ResetClosure closure =
+        ComputeResetClosure(g, RstRunning(c.forward, c.units, ""), RstRunning(c.backward, c.units, ""));
+    EXPECT_EQ(closure.passes, c.passes) << c.units << " " << c.forward << " " << c.backward << ": " << closure.failure;
+  }
+}
+
+// A forward running in feet and a backward one in metres are no closure: the
+// mark is refused naming both units, and nothing is computed (it was taken
+// as "F+  1.232", 1.234 ft against 1.230 m closing at 0.004). Control: both
+// in one unit pass.
+TEST(ResetLeveling, RunningsInTwoUnitsAreRefusedNamingBoth) {
+  const ResetGeneralInfo g = RstGeneral();
+  ResetClosure c = ComputeResetClosure(g, RstRunning("1.234", "F", ""), RstRunning("-1.230", "M", ""));
+  EXPECT_FALSE(c.passes);
+  EXPECT_EQ(c.failure,
+            "Forward running is in feet (F), backward running in meters (M): both runnings must be in the same "
+            "units.");
+  c = ComputeResetClosure(g, RstRunning("1.234", "M", ""), RstRunning("-1.230", "F", ""));
+  EXPECT_FALSE(c.passes);
+  EXPECT_NE(c.failure.find("meters (M)"), std::string::npos);
+  EXPECT_NE(c.failure.find("feet (F)"), std::string::npos);
+  EXPECT_TRUE(ComputeResetClosure(g, RstRunning("1.234", "F", ""), RstRunning("-1.230", "F", "")).passes);
+  EXPECT_TRUE(ComputeResetClosure(g, RstRunning("1.234", "M", ""), RstRunning("-1.230", "M", "")).passes);
+}
+
+// A value its columns cannot hold refuses the mark by name: 3100.000 m
+// published and runnings in feet give a replacement of 10171.813 ft, once
+// written "...1934F10171.813" (81 columns). Control: 3000 m fits. Every
+// line written stays within 80 columns.
+TEST(ResetLeveling, AValueTooWideForItsColumnsIsRefusedByName) {
+  ResetGeneralInfo g = RstGeneral();
+  g.cboUnits = "M";
+  g.txtOrigElev = "3100.000";
+  const ResetRunning f = RstRunning("1.234", "F", "20260610"), b = RstRunning("-1.226", "F", "20260611");
+  ResetClosure c = ComputeResetClosure(g, f, b);
+  EXPECT_FALSE(c.passes);
+  EXPECT_EQ(c.failure,
+            "Replacement elevation (*92* columns 73-80) 10171.813 does not fit its 8 columns of the reset "
+            "observation file!");
+  g.txtOrigElev = "3000.000";
+  c = ComputeResetClosure(g, f, b);
+  EXPECT_TRUE(c.passes) << c.failure;
+  const std::string text = ResetObsFileText(g, f, b, RstProject(), c, "20260612");
+  EXPECT_NE(text.find("2026F9843.730\r\n"), std::string::npos) << text;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find("\r\n", pos);
+    EXPECT_LE(end - pos, 80u);
+    pos = end + 2;
+  }
+  // The published elevation of *90* and the mean difference of *91* too.
+  g.cboUnits = "F";
+  g.txtOrigElev = "12345.000";
+  EXPECT_NE(ComputeResetClosure(g, f, b).failure.find("Published elevation (*90* columns 73-80) 12345.000"),
+            std::string::npos);
+}
+
+// Row 1 of a running shows the elevation it starts from in the running's
+// units, as *92* takes it: 100.000 m under runnings in feet is 328.083 (it
+// was copied as 100.000, the table's HI and elevations in metres beside a
+// replacement in feet). The same units, or a running that names none yet,
+// show the text as it stands.
+TEST(ResetLeveling, RowOneStartsInTheRunningsUnits) {
+  EXPECT_EQ(ResetElevationIn("100.000", "M", "F"), "328.083");
+  EXPECT_EQ(ResetElevationIn("328.083", "F", "M"), "100.000");
+  EXPECT_EQ(ResetElevationIn("100.000", "", "F"), "328.083");
+  EXPECT_EQ(ResetElevationIn("100.000", "M", "M"), "100.000");
+  EXPECT_EQ(ResetElevationIn("100.0", "F", "F"), "100.0");
+  EXPECT_EQ(ResetElevationIn("100.000", "M", ""), "100.000");
+  EXPECT_EQ(ResetElevationIn("", "M", "F"), "");
+  // The table then carries it down: HI 329.083 and elevation 328.583 for
+  // +1.000 / -0.500, the same 328.583 *92* holds.
+  ResetRunning r;
+  r.cboUnits = "F";
+  r.txtElev[0] = ResetElevationIn("100.000", "M", "F");
+  r.txtPlus[0] = "1.000";
+  r.txtMinus[1] = "0.500";
+  DeriveRunningTable(r);
+  EXPECT_EQ(r.txtHI[0], "329.083");
+  EXPECT_EQ(r.txtElev[1], "328.583");
+}
+
+// A picked mark whose height is on another datum than the reset's is not
+// the reset's original mark's elevation: it gives none, with the note the
+// abstract and Compare Elevations give (CHARLIE on 29 was taken as 101.500
+// in a reset on 88). Control: a mark on 88, and one whose datum is unknown.
+TEST(ResetLeveling, AMarkOnAnotherDatumGivesNoElevation) {
+  ResetProjectMark m;
+  m.ssn = "14";
+  m.orthoHeight = "101.500";
+  for (const char* datum : {"88", ""}) {
+    m.vDatum = datum;
+    EXPECT_EQ(ResetMarkDatumNote(m, "88"), "") << datum;
+    EXPECT_EQ(ResetMarkHeightOn(m, "M", "88"), "101.500") << datum;
+  }
+  m.vDatum = "29";
+  EXPECT_EQ(ResetMarkDatumNote(m, "88"), "SSN 0014 published elevation is on datum 29, not the job's 88; not used.");
+  EXPECT_EQ(ResetMarkHeightOn(m, "M", "88"), "");
+  EXPECT_EQ(ResetMarkHeightOn(m, "F", "88"), "");
+  EXPECT_EQ(ResetMarkHeightOn(m, "M", "29"), "101.500");
+}

@@ -197,6 +197,7 @@ class AdjustCommandTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     pvtest::WriteBytes(AdjTmpPath(), "0012 0014 -1.23456 0.512\r\n0014 0012 1.23400 0.512\r\n");
     pvtest::WriteBytes(PilvorPath(), "BM 12                                  123.456   B\r\n");
+    fs::remove(PilvorJobPath());  // a file of no job named: read as it is
   }
 
   // Runs the command with the picker choosing `pick` (indexes into the
@@ -297,6 +298,7 @@ TEST_F(AdjustCommandTest, StopsWithTheirMessagesAndWriteNothing) {
 
   // An elevation too long for its field stops before the runnings are read.
   pvtest::WriteBytes(PilvorPath(), "BM 12                                  12345.6\r\n");
+  fs::remove(PilvorJobPath());
   done = Run(AdjustLayout::Starnet, {0});
   EXPECT_EQ(done.message, "The elevation 12345.600 of SSN 0012 does not fit in 8 characters.\r\n"
                           "Unable to open " + strAdjFileName + " for output.");

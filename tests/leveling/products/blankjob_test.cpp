@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "leveling/build/sectionreduce.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
+#include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/products/adjustinput.h"
@@ -346,7 +348,11 @@ class BlankJobTest : public ProgramStateTest {
     };
     pvtest::WriteBytes(dir_ / "Rods.dat", rod("331", "ROD1") + rod("332", "ROD2"));
     lngSeqNo = 60;
+    if (afterPrepare_) afterPrepare_();
   }
+  // What a variant of the job changes in the program's state after each
+  // product's preparation (a mark's datum).
+  std::function<void()> afterPrepare_;
 
   // Check > Lvl File.
   Output CheckLvl(const Lines& lvl) {
@@ -458,6 +464,7 @@ class BlankJobTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     pvtest::WriteBytes(ScratchFolder() / "Pilvor.tmp", At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
                                                           At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    fs::remove(PilvorJobPath());  // a file of no job named: read as it is
     strSectionMisclosure = "4.0";
     ScriptedPrompts prompts;
     prompts.messageAnswers = {MsgResult::No, MsgResult::No};
@@ -494,6 +501,7 @@ class BlankJobTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     pvtest::WriteBytes(PilvorPath(), At({{1, "A 1"}, {40, "100.0100"}}) + "\r\n" +
                                          At({{1, "B 2"}, {40, "100.0900"}}) + "\r\n");
+    fs::remove(PilvorJobPath());
     intRunningCount = 0;
     int error = -1;
     const TvlObsReadResult read = ReadTvlObs(error);
@@ -761,6 +769,37 @@ void BlankJobTest::EveryObservationFileNumberField(char fill) {
     }
   }
   for (const Finding& f : findings) std::printf("%s %s\n", FillName(fill).c_str(), Describe(f).c_str());
+}
+
+// The job on other ground. Mark 2 published on datum 29 in the job's 88 is
+// a new bench mark for the job: its one running is one short (it passed as
+// a mark with a published elevation), and New-minus-old and the adjustment
+// input offer it as a mark without one. The tolerance factor given in feet
+// (".013" ft, the 4 mm of order 1 class 2) is valid; "13.1" is not.
+// Controls: the golden job on 88 and in millimetres.
+TEST_F(BlankJobTest, TheJobWithAMarkOnDatum29AndItsToleranceInFeet) {
+  Lines records;
+  ASSERT_EQ(Import(kLvl, &records).messages, "");
+  const Lines golden = ObsFile(records);
+  const std::string insufficient = "Insufficient runnings to new bench mark 0002";
+  const std::string invalid = "Invalid tolerance for order and class of survey";
+  const Output onJobsDatum = CheckVertObs(golden);
+  EXPECT_EQ(onJobsDatum.messages.find(insufficient), std::string::npos) << onJobsDatum.messages;
+  EXPECT_EQ(onJobsDatum.messages.find(invalid), std::string::npos) << onJobsDatum.messages;
+  afterPrepare_ = [] {
+    strJobVDatum = "88";
+    strMarkVDatum[2] = "29";
+  };
+  const Output on29 = CheckVertObs(golden);
+  EXPECT_NE(on29.messages.find(insufficient), std::string::npos) << on29.messages;
+  afterPrepare_ = {};
+
+  Lines feet = golden;
+  feet[1] = Put(feet[1], 40, "FT.013");
+  const Output inFeet = CheckVertObs(feet);
+  EXPECT_EQ(inFeet.messages.find(invalid), std::string::npos) << inFeet.messages;
+  feet[1] = Put(feet[1], 40, "FT13.1");
+  EXPECT_NE(CheckVertObs(feet).messages.find(invalid), std::string::npos);
 }
 
 }  // namespace blankjob

@@ -63,6 +63,8 @@ class NewMinusOldTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     fs::copy_file(NmoFixture("Pilvor.tmp"), ScratchFolder() / "Pilvor.tmp",
                   fs::copy_options::overwrite_existing);
+    // An earlier run's job file would name another job: this file is of none.
+    fs::remove(PilvorJobPath());
     strSectionMisclosure = "4.0";
     strProjVOrder = "1";
     strProjVClass = "2";

@@ -152,6 +152,25 @@ TEST_F(SetupEquipmentTest, TheProjectReportHeadsTheJobsOwnOrderAndClass) {
     if (line.substr(6, 4) != "*10*") noLine.push_back(line);
   pvtest::WriteBytes(dir_ / "LINE1.hgz", pvtest::CrlfLines(noLine));
   EXPECT_EQ(heading(), "SECOND ORDER, CLASS ONE LEVELING");
+
+  // A job of two parts, part 1 order 1 class 2 and part 2 order 2 class 1:
+  // both are named, in the heading and in the specifications (it was
+  // headed with the last part's alone, beside part 1's own *10*).
+  std::vector<std::string> twoParts;
+  for (const std::string& line : lines_) {
+    twoParts.push_back(line);
+    if (line.substr(6, 4) == "*10*") {
+      std::string second = line;
+      second.replace(18, 4, "   2");
+      second.replace(45, 2, "21");
+      twoParts.push_back(second);
+    }
+  }
+  pvtest::WriteBytes(dir_ / "LINE1.hgz", pvtest::CrlfLines(twoParts));
+  EXPECT_EQ(heading(), "FIRST ORDER, CLASS TWO AND SECOND ORDER, CLASS ONE LEVELING");
+  EXPECT_NE(pvtest::ReadBytes(dir_ / "ProjRpt.txt")
+                .find("First order class two and second order class one specifications were followed"),
+            std::string::npos);
 }
 
 // A stadia factor the table leaves blank is missing: every product whose

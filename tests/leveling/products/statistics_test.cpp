@@ -353,8 +353,9 @@ TEST(StatisticsFile, BlankLengthIsLeftOutOfTheDistances) {
 // A running without a length shows its distance blank (four blanks under
 // "(km)", through either row writer: the second running names both points,
 // the third none) and its hour, run at no known distance, is left out of
-// Kilometers/Hour; Total Time still counts it. A length of 0 given is a
-// distance: 0.00, and its hour counts.
+// Kilometers/Hour and Avg Running Dist (1.20 over the one running with a
+// length, not 0.40 over all three); Total Time still counts it. A length of
+// 0 given is a distance: 0.00, and its hour and its running count.
 TEST(StatisticsFile, RowOfARunningWithoutALength) {
   const auto running = [](const std::string& seq, const std::string& from, const std::string& start,
                           const std::string& end, const std::string& length) {
@@ -372,7 +373,7 @@ TEST(StatisticsFile, RowOfARunningWithoutALength) {
   } cases[] = {
       {"length blank", "     ",
        summary +
-           "1.20\r\nAvg Running Dist (km): 0.40\r\nAvg Sight Dist (m):    60.0\r\n"
+           "1.20\r\nAvg Running Dist (km): 1.20\r\nAvg Sight Dist (m):    60.0\r\n"
            "Total Time (Hr.):      3.0\r\nTotal Time (Days):     1\r\nSetups/Hour:           10\r\n"
            "Kilometers/Hour:       1.20\r\nKilometers/Day:        1.2\r\n" +
            kStatsHeadings +

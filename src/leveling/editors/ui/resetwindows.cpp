@@ -469,6 +469,8 @@ frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
   column->addLayout(totals);
   connect(cmdOkay, &QPushButton::clicked, this, &frmRstObs::cmdOkay_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmRstObs::cmdCancel_Click);
+  // Row 1's starting elevation is shown in the running's units.
+  connect(cboUnits, &QComboBox::currentTextChanged, this, [this] { FollowStartingElevation(); });
 
   Rule(cboSun, "012", true);
   Rule(cboWind, "012", true);
@@ -521,6 +523,23 @@ ResetRunning frmRstObs::Values() const {
   r.txtImbal = TextOf(txtImbal);
   r.txtElevDiff = TextOf(txtElevDiff);
   return r;
+}
+
+void frmRstObs::SetStartingElevation(const std::string& elev, const std::string& units) {
+  givenElev_ = elev;
+  givenUnits_ = units;
+  shownElev_ = ResetElevationIn(elev, units, TextOf(cboUnits));
+  txtElev[0]->setText(FromCp1252(shownElev_));
+  DeriveTable();
+}
+
+void frmRstObs::FollowStartingElevation() {
+  if (!givenElev_ || TextOf(txtElev[0]) != shownElev_) return;
+  const std::string now = ResetElevationIn(*givenElev_, givenUnits_, TextOf(cboUnits));
+  if (now == shownElev_) return;
+  shownElev_ = now;
+  txtElev[0]->setText(FromCp1252(now));
+  DeriveTable();
 }
 
 void frmRstObs::DeriveTable(RunningTotalsForm form) {
@@ -757,6 +776,7 @@ frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
           &frmRstGenInfo::cboOrigDesig_Click);
   connect(cboDesig, qOverload<int>(&QComboBox::activated), this, &frmRstGenInfo::cboDesig_Click);
   connect(cboUnits, &QComboBox::currentTextChanged, this, [this] { cboUnits_Change(); });
+  connect(cboVDatum, &QComboBox::currentTextChanged, this, [this] { cboUnits_Change(); });
 
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", digits = "0123456789";
   Rule(cboAgency, "-" + digits + letters, true);
@@ -1043,8 +1063,11 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
   origPick_ = {m.ssn, m.designation};
   txtYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
   txtPID->setText(FromCp1252(m.pid));
-  origHeight_ = {m, ResetMarkHeightIn(m, TextOf(cboUnits))};
+  // A height on another datum than the reset's is no elevation of it: the
+  // box stays empty, and the user is told why.
+  origHeight_ = {m, ResetMarkHeightOn(m, TextOf(cboUnits), TextOf(cboVDatum))};
   txtOrigElev->setText(FromCp1252(origHeight_->shown));
+  if (const std::string note = ResetMarkDatumNote(m, TextOf(cboVDatum)); !note.empty()) Show(note);
 }
 
 void frmRstGenInfo::cboDesig_Click(int index) {
@@ -1060,17 +1083,19 @@ void frmRstGenInfo::cboDesig_Click(int index) {
   SetTextOf(cboDesig, m.designation);
   newPick_ = {m.ssn, m.designation};
   txtNewYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
-  newHeight_ = {m, ResetMarkHeightIn(m, TextOf(cboUnits))};
+  newHeight_ = {m, ResetMarkHeightOn(m, TextOf(cboUnits), TextOf(cboVDatum))};
   txtNewElev->setText(FromCp1252(newHeight_->shown));
+  if (const std::string note = ResetMarkDatumNote(m, TextOf(cboVDatum)); !note.empty()) Show(note);
 }
 
 void frmRstGenInfo::cboUnits_Change() {
-  // A picked mark's height follows the units box while its elevation box
-  // still holds what the pick put in; a height the user typed stays.
-  const std::string units = TextOf(cboUnits);
+  // A picked mark's height follows the units and datum boxes while its
+  // elevation box still holds what the pick put in; a height the user
+  // typed stays.
+  const std::string units = TextOf(cboUnits), datum = TextOf(cboVDatum);
   for (auto [box, height] : {std::pair{txtOrigElev, &origHeight_}, std::pair{txtNewElev, &newHeight_}}) {
     if (!*height || TextOf(box) != (*height)->shown) continue;
-    (*height)->shown = ResetMarkHeightIn((*height)->mark, units);
+    (*height)->shown = ResetMarkHeightOn((*height)->mark, units, datum);
     box->setText(FromCp1252((*height)->shown));
   }
 }

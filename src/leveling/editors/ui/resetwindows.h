@@ -94,6 +94,12 @@ class frmRstObs : public ResetWindowBase {
   // The window's values as AddResetObs reads them.
   ResetRunning Values() const;
 
+  // Row 1's elevation: `elev` given in `units` (the general form's units
+  // box), shown in the running's own units (ResetElevationIn) and followed
+  // when the running's units box changes, while row 1 still shows what was
+  // put in; an elevation the user typed over it stays.
+  void SetStartingElevation(const std::string& elev, const std::string& units);
+
   // A reading or a distance left (and the starting elevation, a
   // three-wire reading, OK, each showing): every height of instrument and
   // elevation of the table, and the totals, from the readings as they stand
@@ -134,6 +140,11 @@ class frmRstObs : public ResetWindowBase {
   // The totals as last shown before a sight without its distance blanked
   // them: a step that keeps the totals' form shows them so again.
   std::string clearedTotDist_, clearedImbal_;
+  // The starting elevation given (SetStartingElevation) and what row 1
+  // showed of it.
+  std::optional<std::string> givenElev_;
+  std::string givenUnits_, shownElev_;
+  void FollowStartingElevation();
 };
 
 class frmRstGenInfo : public ResetWindowBase {

@@ -182,7 +182,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool reload
   d.labelSizeAfterTitleOnly = true;
   d.filledSquares.assign(kPlotPointCount, false);
   for (int n = std::max(tables_.lowest, 0); n <= tables_.highest && n < kMarkTableSize; ++n)
-    d.filledSquares[static_cast<std::size_t>(n)] = blnMarkHasPubElev[n];
+    d.filledSquares[static_cast<std::size_t>(n)] = MarkHasJobElev(n);
   d.links = Connections(reload);
   // Label layouts are kept for the window's redraws (not for a printer).
   if (!dynamic_cast<QPrinter*>(painter.device())) d.labelCache = &labelTexts_;
