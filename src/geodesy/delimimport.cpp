@@ -303,7 +303,8 @@ class DelimImporter {
       if (line.empty()) break;
       if (line[0] == '#') continue;
       const auto [lat, lon] = CoordinateFields(line);
-      if (CarriesMinus(lat, 'N', 'S') || CarriesMinus(lon, 'E', 'W')) {
+      // A lone "-" holds no number: it signs nothing (its line is left out).
+      if ((HoldsDigit(lat) && CarriesMinus(lat, 'N', 'S')) || (HoldsDigit(lon) && CarriesMinus(lon, 'E', 'W'))) {
         signedFile_ = true;
         return;
       }

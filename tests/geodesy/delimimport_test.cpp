@@ -757,6 +757,15 @@ TEST_F(DelimQuoted, QuotedFieldsAndAHeadingLine) {
   EXPECT_EQ(Mark(2).NewText.trimmed(), "BRAVO, NORTH");
   EXPECT_EQ(Mark(2).LonHemi.str() + Mark(2).Longitude.str(), "W0772100.00000");
   EXPECT_EQ(Mark(3).Designation.trimmed(), "CHARLIE 5\"");
+
+  // Nor does a lone "-" make an unsigned file signed (77.5 stays west).
+  Project({});
+  const PosImportReport unsigned_ = Import("No,Latitude,Longitude,Name,,,\r\n1,38.5,77.5,ECHO,,,\r\n2,38.6,-,FOXTROT,,,\r\n");
+  EXPECT_EQ(unsigned_.message,
+            "\r\n1 Points created.\r\n"
+            "Line 1 (NAME) not taken: its coordinates hold no number.\r\n"
+            "Line 3 (FOXTROT) not taken: its coordinates hold no number.");
+  EXPECT_EQ(Mark(1).LonHemi.str() + Mark(1).Longitude.str(), "W0773000.00000");
 }
 
 }  // namespace
