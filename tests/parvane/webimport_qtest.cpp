@@ -788,7 +788,7 @@ class WebImportWindowTest : public QObject {
       std::vector<std::string> after;      // MarksOnDisk()
       bool done;                           // "Done!", else a refusal naming the project
     };
-    const std::string held = "PID AB1001 is already in the project, at SSN 0001.";
+    const std::string held = "PID AB1001 is already in the project, at SSN 0001 (HELD MARK).";
     const std::string replace = "The import would replace 1 marks of the project, from SSN 0007 on";
     const std::vector<Row> rows = {
         {"held PID, nothing between", {WebRecord("0001", "HELD MARK", "AB1001")}, "ab1001\nab1234", "2", "", {},
@@ -960,7 +960,7 @@ class WebImportWindowTest : public QObject {
     text.replace(1203, 8, "W0770000");
     header.NewText = text;
     const std::string question =
-        "1 marks found are already in the project: AB1234 at SSN 0001.\r\nReplace them?\r\n"
+        "1 marks found are already in the project: AB1234 at SSN 0001 (ALPHA, to become K 45).\r\nReplace them?\r\n"
         "(No skips them; Cancel imports nothing.)";
     QStringList faults;
     for (const Row& row : rows) {
