@@ -55,6 +55,14 @@ bool Contains(std::string_view line, std::string_view what) { return line.find(w
 // A field's text with NULs as blanks, trimmed.
 std::string CleanField(std::string_view field) { return TrimBlanks(BlankNuls(field)); }
 
+// Whether a value of a datasheet holds a number: a digit at least, and
+// nothing but digits, a sign, a point and thousands commas ("12.345",
+// "-20.456", "1,234.5"). A reply's "." or "N/A" gives no value.
+bool HoldsNumberText(std::string_view field) {
+  const std::string t = CleanField(field);
+  return t.find_first_of("0123456789") != std::string::npos && t.find_first_not_of("0123456789+-.,") == std::string::npos;
+}
+
 std::string Ymd(double day) {
   int y = 0, m = 0, d = 0;
   DateParts(day, y, m, d);
@@ -264,7 +272,7 @@ void Walk::Height(std::string_view line, int datum) {
   const std::string_view height = TrimView(Cols(line, c));
   // A line without a height (one written for a mark that has none) gives
   // no height, and so no datum, source or technique of one.
-  if (CleanField(height).empty()) return;
+  if (!HoldsNumberText(height)) return;
   r.VDatum = kDsVerticalDatums[static_cast<std::size_t>(datum)].code;
   r.OrthoHeight = height;
   // The line's height is in metres.
@@ -513,7 +521,9 @@ bool Walk::DataLine(std::size_t i, std::string_view line, std::string_view previ
           if (ColChar(line, 22) == '-') r.LaplaceCorr = DsField(line, DsCol(kDsLaplaceLine, "Value"));
           break;
         case Key::EllipHeight:
-          if (ColChar(line, 22) == '-') {
+          // A line whose height is no number ("N/A") gives nothing: the
+          // held height and its date and source stay.
+          if (ColChar(line, 22) == '-' && HoldsNumberText(DsField(line, kDsHeightValueRead))) {
             r.EllipHeight = TrimBlanks(DsField(line, kDsHeightValueRead));
             std::string date = DsField(line, kDsEllipDateRead);
             if (!TrimBlanks(date).empty()) {
@@ -527,7 +537,7 @@ bool Walk::DataLine(std::size_t i, std::string_view line, std::string_view previ
           }
           break;
         case Key::Geoid:
-          if (ColChar(line, 22) == '-') {
+          if (ColChar(line, 22) == '-' && HoldsNumberText(DsField(line, kDsHeightValueRead))) {
             // The model year followed by two blanks, as the record defines it.
             r.GeoidModel = DsColumnIs(line, 69, "EGM96") ? std::string("EG96") : DsField(line, 74, 2) + "  ";
             r.GeoidHeight = TrimBlanks(DsField(line, kDsHeightValueRead));
@@ -737,8 +747,17 @@ constexpr std::string_view kTextGroup[] = {"HistText", "History"};
 constexpr std::span<const std::string_view> kFieldGroups[] = {kPositionGroup, kOrthoHeightGroup, kEllipHeightGroup,
                                                               kZoneGroup, kTextGroup};
 
+// The fields that hold a number: given only by a number (a "." or "N/A"
+// there is no value, and the held one stays).
+constexpr std::string_view kNumberFields[] = {"OrthoHeight", "EllipHeight", "GeoidHeight", "DynamicHeight"};
+
+bool IsNumberField(std::string_view name) {
+  return std::find(std::begin(kNumberFields), std::end(kNumberFields), name) != std::end(kNumberFields);
+}
+
 bool GivenIn(const DescRecord& parsed, const RecordField& f) {
   const auto* bytes = reinterpret_cast<const char*>(&parsed) + f.offset;
+  if (IsNumberField(f.name)) return HoldsNumberText(std::string_view(bytes, f.width));
   for (std::size_t i = 0; i < f.width; ++i)
     if (bytes[i] != ' ' && bytes[i] != '\0') return true;
   return false;
@@ -761,8 +780,15 @@ void TakeFields(DescRecord& held, const DescRecord& parsed, std::span<const std:
     const RecordField* f = FindDescField(name);
     if (!f) continue;
     bool given = GivenIn(parsed, *f);
-    for (std::string_view other : GroupOf(name))
-      if (const RecordField* g = FindDescField(other); g && !given) given = GivenIn(parsed, *g);
+    const std::span<const std::string_view> group = GroupOf(name);
+    // A group led by a number (a height and its labels) is given by that
+    // number alone: labels beside a "." are no height.
+    if (!group.empty() && IsNumberField(group.front())) {
+      if (const RecordField* lead = FindDescField(group.front())) given = GivenIn(parsed, *lead);
+    } else {
+      for (std::string_view other : group)
+        if (const RecordField* g = FindDescField(other); g && !given) given = GivenIn(parsed, *g);
+    }
     if (given) std::memcpy(to + f->offset, from + f->offset, f->width);
   }
 }
@@ -875,4 +901,42 @@ std::vector<std::string> SplitDatasheetLines(std::string_view text) {
     pos = lf + 1;
   }
   return lines;
+}
+
+// Whether a position read from a datasheet's position line is whole: the
+// hemisphere letters, then DDMMSS (DDDMMSS) with an optional point and
+// decimals, within range. A line cut short, or one of another layout,
+// reads as something else (a latitude "39010" without its hemispheres).
+bool DatasheetPositionWhole(const DescRecord& r) {
+  const auto whole = [](std::string_view field, std::size_t degreeDigits, int degreeLimit) {
+    std::string t = TrimTrailingBlanks(BlankNuls(field));
+    const std::size_t digits = degreeDigits + 4;
+    // A degree written with a leading blank ("  9 01 02.1") is read as 0.
+    for (std::size_t i = 0; i < degreeDigits && i < t.size() && t[i] == ' '; ++i) t[i] = '0';
+    if (t.size() < digits) return false;
+    for (std::size_t i = 0; i < digits; ++i)
+      if (t[i] < '0' || t[i] > '9') return false;
+    if (t.size() > digits) {
+      if (t[digits] != '.') return false;
+      for (std::size_t i = digits + 1; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    }
+    return IsValidDMS(t, degreeLimit);
+  };
+  const MarkPosition p = PositionOf(r);
+  const auto letterIs = [](const PositionField& f, char a, char b) {
+    return !f.letterField.empty() && (f.letterField[0] == a || f.letterField[0] == b);
+  };
+  return letterIs(p.latitude, 'N', 'S') && letterIs(p.longitude, 'E', 'W') && whole(p.latitude.field, 2, 90) &&
+         whole(p.longitude.field, 3, 360);
+}
+
+std::string DatasheetRefusal(std::string_view pid, const DescRecord& parsed, bool position) {
+  const std::string asked = UpperCase1252(TrimBlanks(pid));
+  const std::string given = UpperCase1252(CleanField(parsed.PID.view()));
+  if (!given.empty() && given != asked)
+    return "The datasheet returned for PID " + asked + " names PID " + given + ": nothing was taken.";
+  if (position && !CleanField(parsed.HDatum.view()).empty() && !DatasheetPositionWhole(parsed))
+    return "The position line of the datasheet of PID " + asked + " does not read whole: nothing was taken.";
+  return {};
 }

@@ -58,6 +58,18 @@ BoxScoreEntry BoxScoreSlot(const DescRecord& rec, int n);
 void ParseDatasheet(std::string_view pid, std::span<const std::string> lines, std::size_t firstLine,
                     bool position, bool heading, bool text, std::string& errMsg);
 
+// Whether the position a datasheet's position line gave a parsed record is
+// whole: the hemisphere letters, then DDMMSS (DDDMMSS) with an optional
+// point and decimals, within range. A line cut short reads as something
+// else (a longitude "0076551" with no letter): every reader of a reply
+// leaves the mark as it was and names it.
+bool DatasheetPositionWhole(const DescRecord& r);
+
+// Why a datasheet parsed for `pid` into `parsed` must not be taken, or "":
+// its PID line names another mark, or (`position` chosen) its position
+// line does not read whole.
+std::string DatasheetRefusal(std::string_view pid, const DescRecord& parsed, bool position);
+
 // The parts of a datasheet the user chose (Download Options) put over a
 // mark the project holds: `held` takes from `parsed` (the datasheet read
 // into a cleared record with the same switches) the fields of each part

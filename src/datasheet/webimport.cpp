@@ -179,6 +179,12 @@ std::string ImportDoneMessage(const WebImportOutcome& out) {
   if (!out.repeated.empty())
     said += "\r\n" + NumberText(static_cast<double>(out.repeated.size())) +
             " PIDs with more than one datasheet (one mark made, of the first): " + named(out.repeated);
+  if (!out.cut.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.cut.size())) +
+            " datasheets whose position line does not read whole (not imported): " + named(out.cut);
+  if (!out.otherPid.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.otherPid.size())) +
+            " datasheets whose PID line names another mark (not imported): " + named(out.otherPid);
   return said;
 }
 
@@ -187,9 +193,31 @@ std::string HeldPidQuestion(const std::string& pid, int ssn) {
          ".\r\nReplace that mark with its datasheet?\r\n(No skips the PID.)";
 }
 
+namespace {
+
+// Whether the datasheet gives the held mark another designation (trimmed;
+// a datasheet that gives none changes none).
+bool DesignationsDiffer(const HeldMark& h) {
+  return !TrimBlanks(h.sheetDesignation).empty() && TrimBlanks(h.designation) != TrimBlanks(h.sheetDesignation);
+}
+
+}  // namespace
+
+std::string HeldPidQuestion(const HeldMark& h) {
+  if (!DesignationsDiffer(h)) return HeldPidQuestion(h.pid, h.ssn);
+  return "PID " + TrimBlanks(h.pid) + " is already in the project, at SSN " + Four(h.ssn) + " (" +
+         TrimBlanks(h.designation) + ").\r\nIts datasheet names it " + TrimBlanks(h.sheetDesignation) +
+         ": the designation " + TrimBlanks(h.designation) + " would become " + TrimBlanks(h.sheetDesignation) +
+         ".\r\nReplace that mark with its datasheet?\r\n(No skips the PID.)";
+}
+
 std::string HeldPidsQuestion(const std::vector<HeldMark>& held) {
   std::vector<std::string> named;
-  for (const HeldMark& h : held) named.push_back(TrimBlanks(h.pid) + " at SSN " + Four(h.ssn));
+  for (const HeldMark& h : held)
+    named.push_back(TrimBlanks(h.pid) + " at SSN " + Four(h.ssn) +
+                    (DesignationsDiffer(h) ? " (" + TrimBlanks(h.designation) + ", to become " +
+                                                 TrimBlanks(h.sheetDesignation) + ")"
+                                           : std::string()));
   return NumberText(static_cast<double>(held.size())) + " marks found are already in the project: " +
          Joined(named) + ".\r\nReplace them?\r\n(No skips them; Cancel imports nothing.)";
 }
@@ -329,6 +357,19 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
                    choices.heading, choices.text, parseError);
     if (choices.heading) MakeRecovery(CurDesc);
     if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
+    // A datasheet whose PID line names another mark is that mark's: it
+    // gives this PID nothing (never the other PID, never a new mark).
+    if (const std::string given = pidKey(BlankNuls(CurDesc.PID.view())); !given.empty() && given != pidKey(pid)) {
+      out.otherPid.push_back(TrimBlanks(pid) + " (" + given + ")");
+      continue;
+    }
+    // A position line that does not read whole (a reply cut short) gives
+    // no half position: the datasheet is left out and named.
+    if (choices.position && !TrimBlanks(BlankNuls(CurDesc.HDatum.view())).empty() &&
+        !DatasheetPositionWhole(CurDesc)) {
+      out.cut.push_back(TrimBlanks(pid));
+      continue;
+    }
     if (!PlacesOfRecordEnd(CurDesc, false).empty()) {
       out.skipped.push_back(pid);
       if (hooks.skipped) hooks.skipped(SkippedDatasheetMessage(pid));
@@ -353,10 +394,15 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   std::vector<std::pair<std::size_t, int>> replaceAt;  // held datasheet -> the SSN of the mark it replaces
   if (!held.empty()) {
     std::vector<HeldMark> marks;
-    for (const Parsed& h : held) marks.push_back({h.pid, heldBy.at(pidKey(h.pid))});
+    for (const Parsed& h : held) {
+      const int ssn = heldBy.at(pidKey(h.pid));
+      const std::string designation =
+          SsnInRange(ssn) ? designations[intSSNIndex[static_cast<std::size_t>(ssn)]] : std::string();
+      marks.push_back({h.pid, ssn, TrimBlanks(BlankNuls(designation)), TrimBlanks(BlankNuls(h.record.Designation.view()))});
+    }
     std::vector<bool> replace(marks.size(), false);
     if (hooks.confirmHeldPid) {
-      for (std::size_t j = 0; j < marks.size(); ++j) replace[j] = hooks.confirmHeldPid(marks[j].pid, marks[j].ssn);
+      for (std::size_t j = 0; j < marks.size(); ++j) replace[j] = hooks.confirmHeldPid(marks[j]);
     } else {
       const HeldPidsAnswer answer = hooks.confirmHeldPids(marks);
       if (answer == HeldPidsAnswer::Cancel) {
@@ -478,6 +524,28 @@ std::string NulsAsBlanks(std::string text) {
   return text;
 }
 
+// The PIDs the marks of the project hold (upper case, trimmed) and the SSN
+// of the first mark holding each: a PID names one mark. False with `error`
+// when the project cannot be read.
+bool HeldPidsOfProject(std::map<std::string, int>& held, std::string& error) {
+  held.clear();
+  DescRecord rec;
+  return ReadEachMarkRecord(strDesFileName, rec, error, [&](long) {
+    const std::string pid = UpperCase1252(TrimBlanks(BlankNuls(rec.PID.view())));
+    const int ssn = CIntRound(Val(BlankNuls(rec.SSN.view())));
+    if (!pid.empty() && SsnInRange(ssn)) held.emplace(pid, ssn);
+  });
+}
+
+// "PID AB1001 of SSN 0005 not copied: SSN 0001 already holds it." when
+// another mark holds `pid`, else "".
+std::string PidHeldElsewhere(const std::map<std::string, int>& held, const std::string& pid, int ssn) {
+  const auto it = held.find(UpperCase1252(TrimBlanks(pid)));
+  if (it == held.end() || it->second == ssn) return {};
+  return "PID " + TrimBlanks(pid) + " of SSN " + Four(ssn) + " not copied: SSN " + Four(it->second) +
+         " already holds it.";
+}
+
 // The listing goes in place whole; an empty one removes the file (through
 // the door, as any write of it).
 std::string PutListing(const std::string& path, const std::string& listing) {
@@ -493,6 +561,7 @@ bool IsLoadFileListing(std::string_view text) {
   const auto ours = [](std::string_view line) {
     if (line.empty()) return true;
     if (line.starts_with("Invalid ") && line.find(" record") != std::string_view::npos) return true;
+    if (line.starts_with("PID ") && line.find(" not copied: SSN ") != std::string_view::npos) return true;
     if (line.starts_with("length = ") || line.starts_with("Unable to find SSN ") ||
         line.starts_with("Designation in load file [") || line == "or PID already exists in .des file.")
       return true;
@@ -551,6 +620,8 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
     out.error = why;
     return out;
   }
+  std::map<std::string, int> heldPids;
+  if (!HeldPidsOfProject(heldPids, out.error)) return out;
   std::string listing;
   DFileCursor file(bytes);
   int point = 0;
@@ -582,6 +653,12 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
     }
     const std::string markDesignation = TrimBlanks(CurDesc.Designation.str());
     if (markDesignation == designation && TrimBlanks(NulsAsBlanks(CurDesc.PID.str())).empty()) {
+      // One PID, one mark: a PID another mark holds is named, not copied.
+      if (std::string held = PidHeldElsewhere(heldPids, pid, point); !held.empty()) {
+        listing += held + "\r\n";
+        out.named.push_back(std::move(held));
+        continue;
+      }
       CurDesc.PID = pid;
       int16_t newSlot = 0;
       WriteDescRecord(strDesFileName, point, newSlot, out.error);
@@ -593,6 +670,7 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
         return out;
       }
       ++out.count;
+      heldPids.emplace(UpperCase1252(TrimBlanks(pid)), point);
     } else {
       listing += "Designation in load file [" + designation + "]" + "does not match .des file [" +
                  markDesignation + "]\r\nor PID already exists in .des file.\r\n";
@@ -614,6 +692,8 @@ PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
     out.error = why;
     return out;
   }
+  std::map<std::string, int> heldPids;
+  if (!HeldPidsOfProject(heldPids, out.error)) return out;
   for (const std::string& line : lines) {
     if (TrimBlanks(Cols(line, 1, 4)).empty() || TrimBlanks(Cols(line, 7, 6)).empty() ||
         Cols(line, 5, 2) != "  ")
@@ -632,12 +712,18 @@ PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
       out.named.push_back("SSN " + Four(ssn) + " not given its PID: \"@\" in the restart file's PID or UID.");
       continue;
     }
+    // One PID, one mark: a PID another mark holds is named, not copied.
+    if (std::string held = PidHeldElsewhere(heldPids, Cols(line, 7, 6), ssn); !held.empty()) {
+      out.named.push_back(std::move(held));
+      continue;
+    }
     CurDesc.PID = Cols(line, 7, 6);
     CurDesc.UID = TrimBlanks(Cols(line, 67, 8));
     int16_t newSlot = 0;
     WriteDescRecord(strDesFileName, ssn, newSlot, out.error);
     if (!out.error.empty()) return out;
     ++out.count;
+    heldPids.emplace(UpperCase1252(TrimBlanks(Cols(line, 7, 6))), ssn);
   }
   return out;
 }

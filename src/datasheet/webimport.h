@@ -99,12 +99,17 @@ struct WebImportOutcome {
   std::vector<std::string> unasked;  // PIDs of datasheets in the reply not asked for: not imported
   std::vector<std::string> heldSkipped;  // PIDs the project holds, not replaced (confirmHeldPid No)
   std::vector<std::string> repeated;  // PIDs whose datasheet came more than once: the first imported
+  std::vector<std::string> cut;       // PIDs whose position line does not read whole: not imported
+  std::vector<std::string> otherPid;  // "CD5678 (ZZ9999)": a datasheet whose PID line names another mark
 };
 
-// A PID of the run that the project already holds, and the SSN of its mark.
+// A PID of the run that the project already holds, and the SSN of its mark;
+// the mark's designation and the one its datasheet gives (empty when not
+// known).
 struct HeldMark {
   std::string pid;
   int ssn = 0;
+  std::string designation, sheetDesignation;
 };
 enum class HeldPidsAnswer { Replace, Skip, Cancel };
 
@@ -118,7 +123,7 @@ struct WebImportHooks {
   // A datasheet of a PID the project already holds (the SSN of its mark),
   // asked PID by PID: true replaces that mark, at its SSN; false skips the
   // PID.
-  std::function<bool(const std::string& pid, int ssn)> confirmHeldPid;
+  std::function<bool(const HeldMark& held)> confirmHeldPid;
   // The same, one question for every such PID of the run (when
   // confirmHeldPid is empty): Replace, Skip, or Cancel (nothing written).
   // Both empty: every datasheet is a new mark.
@@ -136,6 +141,9 @@ std::string ImportDoneMessage(const WebImportOutcome& out);
 
 // The question put for a PID the project already holds at `ssn`.
 std::string HeldPidQuestion(const std::string& pid, int ssn);
+// The same, naming both designations when the datasheet's would replace
+// another.
+std::string HeldPidQuestion(const HeldMark& held);
 // The one question put for every PID of a run that the project holds.
 std::string HeldPidsQuestion(const std::vector<HeldMark>& held);
 

@@ -63,6 +63,7 @@ class UnifiedImporter {
   bool history_ = false;
   std::size_t markLine_ = 0;  // the line of the current mark's record 10
   bool writeFailed_ = false;
+  bool pidLeftOut_ = false;  // the mark's record 10 is of a mark not recovered, without its PID
   std::vector<std::string> skipped_;
   std::map<std::string, std::string> categories_;
 };
@@ -128,6 +129,9 @@ void UnifiedImporter::MarkRecord(int code, std::string_view line) {
         r.SatUse = " ";
         r.AppCodes = apps;
       }
+      // The export leaves the PID of a mark not recovered ("N") out of its
+      // record: such a mark finds its PID in the project (StoreMark).
+      pidLeftOut_ = r.RecCode == "N" && Blank(TvlColumnText(line, TvlMark, "PID"));
       if (Blank(TvlColumnText(line, TvlMark, "PID"))) {
         r.PID = "";
         if (r.DRCode == "R") r.RecCode = "F";
@@ -250,6 +254,18 @@ std::string UnifiedImporter::StoreMark() {
     return {};
   }
   auto& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
+  // A mark not recovered comes without its PID (the export leaves it out):
+  // the project's mark of that SSN and designation keeps its PID and its
+  // recovery code, as a file of its own export gives them back.
+  if (pidLeftOut_ && slot > 1) {
+    DescRecord held;
+    const auto name = [](const DescRecord& d) { return TrimBlanks(BlankNuls(d.Designation.view())); };
+    if (project_.Read(slot, held).empty() && !Blank(held.PID.view()) && name(held) == name(r)) {
+      r.PID = held.PID;
+      if (r.DRCode == "R") r.RecCode = "N";
+    }
+  }
+  pidLeftOut_ = false;
   if (slot <= 1) slot = static_cast<int16_t>(++records_);
   std::string errorText;
   if (!WriteRecord(slot, r, errorText)) return errorText;

@@ -82,6 +82,59 @@ std::vector<std::string> SplitAt(const std::string& line, const std::string& del
   }
 }
 
+// A quoted field as a CSV file writes it, from its opening quote at `from`:
+// its text with each doubled quote read as one, and whatever follows the
+// closing quote up to the delimiter. `from` moves past the field. False
+// when the quote is never closed (the field is then read as it stands).
+bool QuotedField(const std::string& line, const std::string& delimiter, std::size_t& from,
+                 std::string& field) {
+  std::string text;
+  std::size_t i = from + 1;
+  for (;;) {
+    const std::size_t quote = line.find('"', i);
+    if (quote == std::string::npos) return false;
+    text.append(line, i, quote - i);
+    if (quote + 1 < line.size() && line[quote + 1] == '"') {
+      text.push_back('"');
+      i = quote + 2;
+      continue;
+    }
+    i = quote + 1;
+    break;
+  }
+  const std::size_t at = line.find(delimiter, i);
+  text.append(line, i, at == std::string::npos ? std::string::npos : at - i);
+  field = std::move(text);
+  from = at;
+  return true;
+}
+
+// A line's fields, read as a CSV file writes them: a field that opens with a
+// quote runs to its closing quote (delimiters inside it are text, a
+// doubled quote is one quote); any other field runs to the next delimiter,
+// blanks and all.
+std::vector<std::string> FieldsOf(const std::string& line, const std::string& delimiter) {
+  if (delimiter.empty() || line.find('"') == std::string::npos) return SplitAt(line, delimiter);
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (;;) {
+    std::string field;
+    std::size_t next = from;
+    if (from < line.size() && line[from] == '"' && QuotedField(line, delimiter, next, field)) {
+      fields.push_back(std::move(field));
+    } else {
+      next = line.find(delimiter, from);
+      fields.push_back(line.substr(from, next == std::string::npos ? std::string::npos : next - from));
+    }
+    if (next == std::string::npos) return fields;
+    from = next + delimiter.size();
+  }
+}
+
+// True for a coordinate's text that holds a number: one digit at least (a
+// heading's "LATITUDE", a lone "." or "-" holds none).
+bool HoldsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
+
 std::string Without(const std::string& text, char c) {
   std::string out;
   for (char x : text)
@@ -222,6 +275,7 @@ struct DelimLine {
   bool inRange = true;  // the position is one a mark can hold (or none)
   bool designationGiven = false;  // by the line's own Designation column
   bool noPlanePosition = false;   // plane coordinate columns left blank, no latitude or longitude
+  bool noNumber = false;          // a coordinate given holds no number
 };
 
 class DelimImporter {
@@ -249,7 +303,8 @@ class DelimImporter {
       if (line.empty()) break;
       if (line[0] == '#') continue;
       const auto [lat, lon] = CoordinateFields(line);
-      if (CarriesMinus(lat, 'N', 'S') || CarriesMinus(lon, 'E', 'W')) {
+      // A lone "-" holds no number: it signs nothing (its line is left out).
+      if ((HoldsDigit(lat) && CarriesMinus(lat, 'N', 'S')) || (HoldsDigit(lon) && CarriesMinus(lon, 'E', 'W'))) {
         signedFile_ = true;
         return;
       }
@@ -265,6 +320,10 @@ class DelimImporter {
     if (!Read(text, lineNumber, l)) return false;
     const std::string name = TrimBlanks(l.designation);
     where_ = "line " + std::to_string(lineNumber) + (name.empty() ? "" : " (" + name + ")");
+    if (l.noNumber) {
+      NotTaken(r_, where_, "its coordinates hold no number");
+      return true;
+    }
     if (!l.inRange) {
       LeaveOut(r_, where_);
       return true;
@@ -286,7 +345,7 @@ class DelimImporter {
   }
 
   bool Read(const std::string& text, std::size_t lineNumber, DelimLine& l) {
-    const std::vector<std::string> fields = SplitAt(text, setup_.delimiter);
+    const std::vector<std::string> fields = FieldsOf(text, setup_.delimiter);
     if (roles_.highest >= static_cast<int>(fields.size())) return Fail(kSubscriptOutOfRange);
     auto field = [&](int column) {
       return column >= 0 ? fields[static_cast<std::size_t>(column)] : std::string();
@@ -324,9 +383,16 @@ class DelimImporter {
       if (l.pid.empty()) l.designation = std::to_string(l.point);
       else if (!l.description.empty()) l.designation = l.description;
     }
+    // A coordinate given with no number in it (a heading line's
+    // "LATITUDE", a lone ".") is no position at 0: the line is left out.
+    const std::string north = field(roles_.north), east = field(roles_.east);
+    for (const std::string* given : std::initializer_list<const std::string*>{&l.lat, &l.lon, &north, &east})
+      if (!IsBlankField(*given) && !HoldsDigit(*given)) {
+        l.noNumber = true;
+        return true;
+      }
     // A plane coordinate left blank is no coordinate (never the zone's
     // origin): the line then holds no plane position.
-    const std::string north = field(roles_.north), east = field(roles_.east);
     if (!IsBlankField(north) && !IsBlankField(east)) {
       if (!PlaneToGeographic(north, east, lineNumber, l)) return false;
       // The converted position carries its own letters.
@@ -370,7 +436,7 @@ class DelimImporter {
   // The latitude and longitude texts of a line's fields as the file gives
   // them (a combined column split at its "W"); empty for a line too short.
   std::pair<std::string, std::string> CoordinateFields(const std::string& text) const {
-    const std::vector<std::string> fields = SplitAt(text, setup_.delimiter);
+    const std::vector<std::string> fields = FieldsOf(text, setup_.delimiter);
     if (roles_.highest >= static_cast<int>(fields.size())) return {};
     auto field = [&](int column) {
       return column >= 0 ? fields[static_cast<std::size_t>(column)] : std::string();

@@ -101,12 +101,18 @@ class ImportRun {
 // mark. False (named in `r`) when no SSN is left.
 bool StartNewMark(const StagedProject& project, PosImportReport& r, const std::string& where,
                   const std::string& pid, const std::string& designation, bool codes) {
-  const int ssn = NewMarkSsn(project, r, where);
-  if (ssn == 0) return false;
   ClearDescRecord();
-  CurDesc.SSN = FormatNumber(ssn, "0000");
   CurDesc.PID = pid;
   CurDesc.Designation = designation;
+  // A mark that would hold "@" is named by that, whether or not an SSN is
+  // left for it.
+  if (const std::string places = PlacesOfRecordEnd(CurDesc, false); !places.empty()) {
+    NotTaken(r, where, "\"@\" in " + places);
+    return false;
+  }
+  const int ssn = NewMarkSsn(project, r, where);
+  if (ssn == 0) return false;
+  CurDesc.SSN = FormatNumber(ssn, "0000");
   if (codes) {
     CurDesc.DRCode = "R";
     CurDesc.RecCode = "M";
@@ -237,6 +243,168 @@ std::string XmlLineName(std::string_view rest, bool* unheld) {
   return cut.size() < rest.size() ? UpperCase1252(name) : name;
 }
 
+// One line of a GPX file as the waypoint steps read it, with the number of
+// the file's line it comes from.
+struct GpxLine {
+  std::size_t number = 0;
+  std::string text;
+};
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// True when `doc` at `at` opens the element `name` ("<name", then a blank,
+// ">" or "/").
+bool OpensElement(std::string_view doc, std::size_t at, std::string_view name) {
+  if (doc.substr(at, 1 + name.size()) != std::string("<").append(name)) return false;
+  const std::size_t after = at + 1 + name.size();
+  return after < doc.size() && (IsXmlBlank(doc[after]) || doc[after] == '>' || doc[after] == '/');
+}
+
+// The end of a start tag opened at `at` (the place of its ">"; quoted
+// values may hold one), or npos for a tag never closed.
+std::size_t TagEnd(std::string_view doc, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at + 1; i < doc.size(); ++i) {
+    const char c = doc[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    } else if (c == '<') {
+      return std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The value of attribute `name` in a start tag's text (its attributes in
+// any order, either quote); false when the tag has none.
+bool AttributeOf(std::string_view tag, std::string_view name, std::string& value) {
+  std::size_t i = 0;
+  while (i < tag.size()) {
+    while (i < tag.size() && IsXmlBlank(tag[i])) ++i;
+    const std::size_t start = i;
+    while (i < tag.size() && !IsXmlBlank(tag[i]) && tag[i] != '=') ++i;
+    const std::string_view key = tag.substr(start, i - start);
+    while (i < tag.size() && IsXmlBlank(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') {
+      if (i == start) ++i;  // a stray character
+      continue;
+    }
+    ++i;
+    while (i < tag.size() && IsXmlBlank(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const char quote = tag[i];
+    const std::size_t close = tag.find(quote, i + 1);
+    if (close == std::string_view::npos) return false;
+    if (key == name) {
+      value = std::string(tag.substr(i + 1, close - i - 1));
+      return true;
+    }
+    i = close + 1;
+  }
+  return false;
+}
+
+// The text of the first element `name` in `body` ("" for an empty one),
+// its CDATA section read as text; false when the body holds none.
+bool ChildText(std::string_view body, std::string_view name, std::string& text) {
+  for (std::size_t at = body.find('<'); at != std::string_view::npos; at = body.find('<', at + 1)) {
+    if (!OpensElement(body, at, name)) continue;
+    const std::size_t end = TagEnd(body, at);
+    if (end == std::string_view::npos) return false;
+    if (body[end - 1] == '/') {
+      text.clear();
+      return true;
+    }
+    const std::size_t close = body.find(std::string("</").append(name), end + 1);
+    std::string_view inner = body.substr(end + 1, close == std::string_view::npos ? std::string_view::npos : close - end - 1);
+    if (inner.substr(0, 9) == "<![cdata[") {
+      inner.remove_prefix(9);
+      inner = inner.substr(0, inner.find("]]>"));
+    }
+    text = TrimBlanks(inner);
+    return true;
+  }
+  return false;
+}
+
+// The text of the first element `name` in `body` ("" for an empty one),
+// its CDATA section read as text, as the line the steps read: "<name>"
+// and the text, with its end tag when the text stays on one line (a text
+// over several lines gives its first, as a line-by-line reading does);
+// false when the body holds none.
+bool ChildLine(std::string_view body, std::string_view name, std::string& line) {
+  std::string text;
+  if (!ChildText(body, name, text)) return false;
+  const std::size_t lineEnd = text.find('\n');
+  line = "<" + std::string(name) + ">";
+  if (lineEnd == std::string::npos) line += text + "</" + std::string(name) + ">";
+  else line += TrimBlanks(std::string_view(text).substr(0, lineEnd));
+  return true;
+}
+
+// The waypoints of a GPX file read as the XML it is (a waypoint on one line
+// or over many, its attributes in any order, blanks and tabs alike), each
+// given as the lines the waypoint steps read: "<wpt lat=... lon=...>",
+// its "<name>" and "<cmt>" when it has them, and "</wpt>". The file's text
+// is in lower case, as every line the steps read. A start tag never closed
+// ends the reading.
+std::vector<GpxLine> GpxWaypointLines(const std::vector<std::string>& lines) {
+  std::string doc;
+  std::vector<std::size_t> starts;  // where each line begins in `doc`
+  for (const std::string& line : lines) {
+    starts.push_back(doc.size());
+    doc += Lower(line);
+    doc += '\n';
+  }
+  const auto lineOf = [&](std::size_t at) {
+    return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+  };
+  std::vector<GpxLine> out;
+  for (std::size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at + 1)) {
+    if (doc.compare(at, 4, "<!--") == 0) {
+      const std::size_t end = doc.find("-->", at + 4);
+      if (end == std::string::npos) break;
+      at = end + 2;
+      continue;
+    }
+    if (!OpensElement(doc, at, "wpt")) continue;
+    const std::size_t end = TagEnd(doc, at);
+    if (end == std::string::npos) break;
+    const std::size_t number = lineOf(at);
+    const std::string_view tag = std::string_view(doc).substr(at + 4, end - at - 4);
+    std::string opening = "<wpt";
+    for (const char* name : {"lat", "lon"})
+      if (std::string value; AttributeOf(tag, name, value))
+        opening.append(" ").append(name).append("=\"").append(value).append("\"");
+    out.push_back({number, opening + ">"});
+    if (doc[end - 1] != '/') {
+      // The waypoint's body: to its end tag, or to the next waypoint of a
+      // file cut short.
+      const std::size_t close = std::min(doc.find("</wpt", end + 1), doc.find("<wpt", end + 1));
+      const std::string_view body =
+          std::string_view(doc).substr(end + 1, close == std::string::npos ? std::string::npos : close - end - 1);
+      std::string line;
+      if (ChildLine(body, "name", line)) out.push_back({number, line});
+      if (ChildLine(body, "cmt", line)) out.push_back({number, line});
+      at = close == std::string::npos ? doc.size() : close;
+      if (at >= doc.size()) {
+        out.push_back({lineOf(doc.size() - 1), "</wpt>"});
+        break;
+      }
+      at -= 1;  // the next turn looks at the "<" of the end tag or waypoint
+      out.push_back({lineOf(close), "</wpt>"});
+      continue;
+    }
+    out.push_back({number, "</wpt>"});
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool PositionInRange(double latitude, double longitude) {
@@ -331,17 +499,16 @@ PosImportReport ImportGpxPositions(const std::string& file, const PosImportProgr
     NotTaken(r, "the waypoint on line " + std::to_string(w.line) + (w.name.empty() ? "" : " (" + w.name + ")"),
              "no comment (<cmt>) gives its designation");
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    StepProgress(progress, i);
-    const std::string& raw = lines[i];
-    if (raw.empty()) continue;
-    const std::string line = Lower(TrimBlanks(raw));  // tabs are not trimmed
-    if (StartsWith(line, "<wpt ")) {
+  std::size_t stepped = 0;
+  for (const GpxLine& gpxLine : GpxWaypointLines(lines)) {
+    for (; stepped < gpxLine.number; ++stepped) StepProgress(progress, stepped);
+    const std::string& line = gpxLine.text;
+    if (StartsWith(line, "<wpt ") || line == "<wpt>") {
       noComment();
       // A waypoint without a name has no PID of its own.
       w = Waypoint{};
       w.open = true;
-      w.line = i + 1;
+      w.line = gpxLine.number;
       w.coordinates = GpxCoordinate(line, "lat=", 10, true, w.lat) && GpxCoordinate(line, "lon=", 12, false, w.lon);
     } else if (StartsWith(line, "</wpt>")) {
       noComment();
@@ -668,8 +835,12 @@ PosImportReport ImportGarminPositions(const std::string& file, const PosImportPr
       bool isNew = false;
       std::string error;
       if (name.size() == 6) {
-        int16_t flag = 1;
-        project.FindRecordByPid(flag, UpperCase1252(name));
+        // A six-character name is looked up as a PID; one that is no PID
+        // ("WPT001", "BRIDGE") never goes into a mark's PID: the mark found
+        // by its designation keeps its own, a new mark has none.
+        const std::string pid = IsValidPid(UpperCase1252(name)) ? name : std::string();
+        int16_t flag = 2;
+        if (!pid.empty()) project.FindRecordByPid(flag, UpperCase1252(name));
         if (flag == 1) return fail(project.error() + "\r\n", strProgramTitle);
         if (flag == 2) {
           if (descriptionUnheld || !FoundByDesignation(project, description, error)) {
@@ -678,10 +849,10 @@ PosImportReport ImportGarminPositions(const std::string& file, const PosImportPr
               NotTaken(r, where, "its name or description holds a character a project cannot hold");
               continue;
             }
-            if (!StartNewMark(project, r, where, name, designation, true)) continue;
+            if (!StartNewMark(project, r, where, pid, designation, true)) continue;
             isNew = true;
           }
-          CurDesc.PID = name;
+          if (!pid.empty()) CurDesc.PID = pid;
         }
         CurDesc.HDatum = datumCode;
       } else {

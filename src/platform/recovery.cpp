@@ -1,5 +1,7 @@
 #include "platform/recovery.h"
 
+#include <bit>
+
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/fileset.h"
@@ -37,10 +39,19 @@ constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
 
 std::uint64_t Rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
+// Eight bytes as a little-endian number: one load where the machine is
+// little-endian (the digest of a byte run every undo file holds must not
+// change with the build, only get faster).
 std::uint64_t Load64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+  }
 }
 
 std::uint64_t Round(std::uint64_t acc, std::uint64_t in) {

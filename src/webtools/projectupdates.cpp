@@ -177,47 +177,25 @@ std::string_view CountyColumns(std::string_view line) {
   return line.size() > 35 ? line.substr(35, 25) : std::string_view();
 }
 
+// The service's word that a position lies in no county ("NO COUNTY
+// FOUND"), which stands where a state and county would.
+bool SaysNoCounty(std::string_view line) { return line.find("NO COUNTY") != std::string_view::npos; }
+
 // A line of the county service that answers for a mark: two capitals (the
-// state) in columns 33-34, a blank, and the county in columns 36-60.
+// state) in columns 33-34, a blank, and the county in columns 36-60. A
+// "NO COUNTY FOUND" in those columns is no state "NO" and county "COUNTY
+// FOUND".
 bool IsCountyAnswer(std::string_view line) {
   const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   return line.size() > 35 && capital(line[32]) && capital(line[33]) && line[34] == ' ' &&
-         CountyColumns(line).find_first_not_of(' ') != std::string_view::npos;
+         CountyColumns(line).find_first_not_of(' ') != std::string_view::npos && !SaysNoCounty(line);
 }
 
 // Whether a line of a county reply answers a mark: a state and county
 // (IsCountyAnswer), or the service's word that the position has none ("NO
 // COUNTY FOUND"). Heading and footer lines answer none.
 bool IsCountyReplyLine(std::string_view line) {
-  return IsCountyAnswer(line) || line.find("NO COUNTY") != std::string_view::npos;
-}
-
-// Whether a position read from a datasheet's position line is whole: the
-// hemisphere letters, then DDMMSS (DDDMMSS) with an optional point and
-// decimals, within range. A line cut short, or one of another layout,
-// reads as something else (a latitude "39010" without its hemispheres).
-bool PositionReadWhole(const DescRecord& r) {
-  const auto whole = [](std::string_view field, std::size_t degreeDigits, int degreeLimit) {
-    std::string t = TrimTrailingBlanks(BlankNuls(field));
-    const std::size_t digits = degreeDigits + 4;
-    // A degree written with a leading blank ("  9 01 02.1") is read as 0.
-    for (std::size_t i = 0; i < degreeDigits && i < t.size() && t[i] == ' '; ++i) t[i] = '0';
-    if (t.size() < digits) return false;
-    for (std::size_t i = 0; i < digits; ++i)
-      if (t[i] < '0' || t[i] > '9') return false;
-    if (t.size() > digits) {
-      if (t[digits] != '.') return false;
-      for (std::size_t i = digits + 1; i < t.size(); ++i)
-        if (t[i] < '0' || t[i] > '9') return false;
-    }
-    return IsValidDMS(t, degreeLimit);
-  };
-  const MarkPosition p = PositionOf(r);
-  const auto letterIs = [](const PositionField& f, char a, char b) {
-    return !f.letterField.empty() && (f.letterField[0] == a || f.letterField[0] == b);
-  };
-  return letterIs(p.latitude, 'N', 'S') && letterIs(p.longitude, 'E', 'W') && whole(p.latitude.field, 2, 90) &&
-         whole(p.longitude.field, 3, 360);
+  return IsCountyAnswer(line) || SaysNoCounty(line);
 }
 
 std::string StopWithDone(const std::string& reason, int done, const char* what) {
@@ -446,7 +424,7 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     sheetOf.emplace(found[static_cast<std::size_t>(k)], static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]));
   Value(progress, 3);
   MarkWrites writes;
-  std::vector<std::string> missing, cut, recordEnd;
+  std::vector<std::string> missing, cut, recordEnd, otherPid;
   // Each mark at its turn: the position goes into the mark as the project
   // holds it now, as long as its SSN still holds the mark (designation)
   // whose PID was sent.
@@ -468,8 +446,14 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     // changes nothing of the mark (no half position, no source or order
     // of a position not taken) and is named.
     const bool positionLine = !Trimmed(parsed.HDatum.view()).empty();
-    if (positionLine && !PositionReadWhole(parsed)) {
+    if (positionLine && !DatasheetPositionWhole(parsed)) {
       cut.push_back(TrimBlanks(pids[i]));
+      continue;
+    }
+    // A datasheet whose PID line names another mark gives this one nothing.
+    if (const std::string given = UpperCase1252(Trimmed(parsed.PID.view()));
+        !given.empty() && given != UpperCase1252(TrimBlanks(pids[i]))) {
+      otherPid.push_back(TrimBlanks(pids[i]) + " (" + given + ")");
       continue;
     }
     // What the command takes (the position part) is tested where it
@@ -515,6 +499,9 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
     o.message += std::string(kCrLf) + kCrLf + "No datasheet returned for (left unchanged): " + MarkNames(missing);
   if (!cut.empty())
     o.message += std::string(kCrLf) + kCrLf + "Position line not read whole for (left unchanged): " + MarkNames(cut);
+  if (!otherPid.empty())
+    o.message += std::string(kCrLf) + kCrLf + "Datasheet of another PID returned for (left unchanged): " +
+                 MarkNames(otherPid);
   if (!recordEnd.empty())
     o.message += std::string(kCrLf) + kCrLf + "\"@\" in the datasheet's position part for (left unchanged): " +
                  MarkNames(recordEnd);

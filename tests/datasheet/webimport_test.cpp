@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "datasheet/batchdownload.h"
@@ -271,8 +272,10 @@ TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMar
   WebImportHooks hooks;
   std::vector<std::pair<std::string, int>> asked;
   bool replace = false;
-  hooks.confirmHeldPid = [&](const std::string& pid, int ssn) {
-    asked.emplace_back(TrimBlanks(pid), ssn);
+  std::vector<std::string> questions;
+  hooks.confirmHeldPid = [&](const HeldMark& held) {
+    asked.emplace_back(TrimBlanks(held.pid), held.ssn);
+    questions.push_back(HeldPidQuestion(held));
     return replace;
   };
   WebImportOutcome out = ImportDatasheets(pids, {}, 2, hooks);
@@ -291,6 +294,16 @@ TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMar
   EXPECT_EQ(HeldPidQuestion("AB1001", 1),
             "PID AB1001 is already in the project, at SSN 0001.\r\nReplace that mark with its datasheet?\r\n"
             "(No skips the PID.)");
+  // The datasheet would replace the mark's designation: the question named
+  // neither. It names both; one that stays the same is not mentioned.
+  EXPECT_EQ(questions, std::vector<std::string>{
+                           "PID AB1001 is already in the project, at SSN 0001 (OLD NAME).\r\n"
+                           "Its datasheet names it HELD: the designation OLD NAME would become HELD.\r\n"
+                           "Replace that mark with its datasheet?\r\n(No skips the PID.)"});
+  EXPECT_EQ(HeldPidQuestion(HeldMark{"AB1001", 1, "SAME", "SAME"}), HeldPidQuestion("AB1001", 1));
+  EXPECT_EQ(HeldPidsQuestion({HeldMark{"AB1001", 1, "OLD NAME", "HELD"}, HeldMark{"AB1002", 2, "SAME", "SAME"}}),
+            "2 marks found are already in the project: AB1001 at SSN 0001 (OLD NAME, to become HELD), "
+            "AB1002 at SSN 0002.\r\nReplace them?\r\n(No skips them; Cancel imports nothing.)");
 
   // Yes: each held mark takes its datasheet at its own SSN; nothing is added.
   replace = true;
@@ -303,6 +316,60 @@ TEST_F(WebImportTest, APidTheProjectHoldsIsAskedAboutAndOneListedTwiceAddsOneMar
   ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
   EXPECT_EQ(ImportRecordAt(bytes, 2).SSN.str() + ImportRecordAt(bytes, 2).Designation.trimmed(), "0001HELD");
   EXPECT_EQ(ImportRecordAt(bytes, 3).SSN.str() + ImportRecordAt(bytes, 3).PID.str(), "0002AB1234");
+}
+
+// By List of PIDs over a held mark: a reply cut inside its position line
+// stored the longitude "0076551" with no letter ("Done!"); a reply's "."
+// height replaced the held 12.345 M; a datasheet whose PID line names
+// another mark (ZZ9999 in the reply for CD5678) made a new mark of it.
+// Each now changes nothing and is named; a whole datasheet beside them is
+// taken.
+TEST_F(WebImportTest, WhatAReplyDoesNotGiveWholeChangesNothing) {
+  const auto sheet = [](const std::string& pid, const std::string& pidLine, const std::vector<std::string>& more) {
+    std::vector<std::string> lines = ImportSheet(pid, "HELD");
+    lines[3] = L(pid).At(10, "PID         -  ").At(25, pidLine);
+    lines.insert(lines.begin() + 5, more.size(), std::string());
+    for (std::size_t i = 0; i < more.size(); ++i) lines[5 + i] = L(pid).At(8, more[i]);
+    return lines;
+  };
+  const std::string whole = "* NAD 83(2011)-  39 01 02.12345(N)    076 05 06.54321(W)     ADJUSTED";
+  const std::string cut = "* NAD 83(2011)-  39 01 02.12345(N)    076 55 1";
+  const std::string noHeight = "* NAVD 88     -         .    (meters)        .    (feet)  ADJUSTED";
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = Reply({sheet("AB1001", "AB1001", {cut}), sheet("AB1002", "AB1002", {whole, noHeight}),
+                              sheet("CD5678", "ZZ9999", {whole})})}});
+  Start();
+  DescRecord one, two;
+  for (auto [r, ssn, pid] : {std::tuple{&one, "0001", "AB1001"}, std::tuple{&two, "0002", "AB1002"}}) {
+    ClearRecord(*r);
+    r->SSN = ssn;
+    r->PID = pid;
+    r->Designation = "HELD";
+    r->LatHemi = "N";
+    r->Latitude = "384512.34567";
+    r->LonHemi = "W";
+    r->Longitude = "0770530.12345";
+    r->OrthoHeight = "12.345";
+    r->OrthoHeightUnits = "M ";
+    r->VDatum = "88";
+    r->EndMark = "@";
+  }
+  Project({std::string(RecordBytes(one)), std::string(RecordBytes(two))});
+  const std::string before = OnDisk();
+  WebImportHooks hooks;
+  hooks.confirmHeldPid = [](const HeldMark&) { return true; };
+  const WebImportOutcome out = ImportDatasheets({"AB1001", "AB1002", "CD5678"}, {}, 3, hooks);
+  EXPECT_EQ(out.writeError, "");
+  EXPECT_EQ(out.written, 1);
+  EXPECT_EQ(ImportDoneMessage(out),
+            "Done!\r\n1 datasheets whose position line does not read whole (not imported): AB1001.\r\n"
+            "1 datasheets whose PID line names another mark (not imported): CD5678 (ZZ9999).");
+  const std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength) << "no mark made of another mark's datasheet";
+  EXPECT_EQ(bytes.substr(kDescRecordLength, kDescRecordLength), before.substr(kDescRecordLength, kDescRecordLength));
+  const DescRecord taken = ImportRecordAt(bytes, 3);
+  EXPECT_EQ(taken.Latitude.trimmed(), "390102.12345");
+  EXPECT_EQ(taken.OrthoHeight.trimmed() + "|" + std::string(taken.OrthoHeightUnits.view()), "12.345|M ");
 }
 
 TEST_F(WebImportTest, NoDataAndFailedDownloads) {
@@ -471,6 +538,49 @@ TEST_F(WebImportTest, PidsFromARestartFile) {
   EXPECT_EQ(GetPidsFromRestartFile((dir / "none.restart").string()).error, "File not found!");
 }
 
+
+// One PID, one mark: a restart line and a load file's "@" record gave mark
+// 0005 the PID mark 0001 (or 0002) already held ("1 PIDs updated"). Such a
+// PID is refused by name; a PID no mark holds is copied beside it, and one
+// given earlier in the same run counts as held.
+TEST_F(WebImportTest, APidAnotherMarkHoldsIsNotCopied) {
+  const auto project = [&] {
+    Project({ImportRecord("0001", "ONE", "AB1001"), ImportRecord("0002", "TWO", "ab1002"), ImportRecord("0005", "FIVE"),
+             ImportRecord("0006", "SIX"), ImportRecord("0007", "SEVEN")});
+  };
+  const auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation) {
+    std::string l = ssn + "  " + pid + "  " + designation;
+    l.resize(66, ' ');
+    return l + "UID" + ssn;
+  };
+  project();
+  const fs::path restart = dir / "held.restart";
+  pvtest::WriteBytes(restart, line("0005", "AB1001", "FIVE") + "\r\n" + line("0006", "CD6666", "SIX") + "\r\n" +
+                                  line("0007", "CD6666", "SEVEN") + "\r\n");
+  PidCopyOutcome out = GetPidsFromRestartFile(restart.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 1);
+  EXPECT_EQ(out.named, (std::vector<std::string>{"PID AB1001 of SSN 0005 not copied: SSN 0001 already holds it.",
+                                                 "PID CD6666 of SSN 0007 not copied: SSN 0006 already holds it."}));
+  std::string bytes = OnDisk();
+  EXPECT_EQ(ImportRecordAt(bytes, 4).PID.str(), "      ");
+  EXPECT_EQ(ImportRecordAt(bytes, 5).PID.str(), "CD6666");
+  EXPECT_EQ(ImportRecordAt(bytes, 6).PID.str(), "      ");
+
+  project();
+  const fs::path ld = dir / "held.ld", listing = dir / "held.err";
+  pvtest::WriteBytes(ld, "D" + std::string(191, ' ') + LoadHeader("0005", "AB1002", "FIVE") +
+                             LoadHeader("0006", "CD6666", "SIX"));
+  out = GetPidsFromLoadFile(ld.string(), listing.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 1);
+  EXPECT_EQ(out.named, std::vector<std::string>{"PID AB1002 of SSN 0005 not copied: SSN 0002 already holds it."});
+  EXPECT_EQ(pvtest::ReadBytes(listing), "PID AB1002 of SSN 0005 not copied: SSN 0002 already holds it.\r\n");
+  EXPECT_TRUE(IsLoadFileListing(pvtest::ReadBytes(listing)));
+  bytes = OnDisk();
+  EXPECT_EQ(ImportRecordAt(bytes, 4).PID.str(), "      ");
+  EXPECT_EQ(ImportRecordAt(bytes, 5).PID.str(), "CD6666");
+}
 
 // A reply holding one PID's datasheet twice made one mark, and said nothing
 // of the second: the Pilvor (.dat) import of the same saved reply made two.

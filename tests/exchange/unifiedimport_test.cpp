@@ -372,6 +372,36 @@ TEST_F(UnifiedImportTest, ExportImportExportKeepsTheRecords) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(again[i], expected[i]) << i;
 }
 
+// Export > GEODDESC, then Import > Unified of that file into the same
+// project, turned the mark not recovered (R/N, PID AB1234) into R/F with a
+// blank PID: the export leaves such a mark's PID out. The project's mark of
+// that SSN and designation keeps its PID and its code; a mark of another
+// designation at the SSN, or a project without the mark, takes R/F as
+// before (the control).
+TEST_F(UnifiedImportTest, ARoundTripKeepsTheMarkNotRecoveredWithItsPid) {
+  const fs::path same = dir / "same.des";
+  WriteProject(same, ThreeMarksHeader(), ThreeMarks());
+  ASSERT_TRUE(ExportUnifiedDescFile(same.string(), "20260301").written);
+  const std::string file = pvtest::ReadBytes(dir / "same_ha.txt");
+  std::string err;
+  ImportUnifiedDescFile((dir / "same_ha.txt").string(), same.string(), UnifiedHeaderFromBoxes(ds, hz), err);
+  ASSERT_EQ(err, "");
+  const DescRecord twelve = ReadRecord(same.string(), 3);
+  EXPECT_EQ(twelve.Designation.trimmed(), "SECOND MARK");
+  EXPECT_EQ(twelve.DRCode.str() + twelve.RecCode.str() + twelve.PID.str(), "RNAB1234");
+
+  // Another mark at SSN 12 in the project: the file's mark is R/F.
+  std::vector<DescRecord> marks = ThreeMarks();
+  marks[1].Designation = "ANOTHER MARK";
+  WriteProject(same, ThreeMarksHeader(), marks);
+  pvtest::WriteBytes(dir / "same_ha.txt", file);
+  ImportUnifiedDescFile((dir / "same_ha.txt").string(), same.string(), UnifiedHeaderFromBoxes(ds, hz), err);
+  ASSERT_EQ(err, "");
+  const DescRecord other = ReadRecord(same.string(), 3);
+  EXPECT_EQ(other.Designation.trimmed(), "SECOND MARK");
+  EXPECT_EQ(other.DRCode.str() + other.RecCode.str() + other.PID.str(), "RF      ");
+}
+
 // A mark whose text holds "@" was stored ("Imported!"), after which
 // Compress, the exports and the mark's Save refused it. It is left out and
 // named, and the marks after it go in; a project title holding one is left

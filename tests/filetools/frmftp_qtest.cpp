@@ -283,8 +283,12 @@ class FrmFtpTest : public QObject {
                                       QItemSelectionModel::NoUpdate);
     w->lstServerFiles_Click();
     QVERIFY(w->cmdDownLoad->isEnabled() && !w->cmdUpload->isEnabled());
+    // The shared processing window kept the caption of the command before
+    // (a KML import's): the download shows its own.
+    ProcessingDialog()->setWindowTitle("Get Positions From a .kml File");
     w->cmdDownLoad->click();
     QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(ProcessingDialog()->windowTitle(), QString("FTP"));
     QCOMPARE(ReadBytes(pc / "a.txt"), std::string("line 1\r\nline 2\r\n"));
     QCOMPARE(ReadBytes(pc / "data.bin"), binary);
     QCOMPARE(ReadBytes(pc / "short.txt"), std::string("s\r\n"));

@@ -744,3 +744,50 @@ TEST_F(DelimImport, PlaneCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+class DelimQuoted : public DelimImport {};
+
+// A comma-separated file as a CSV writer gives it (the shape of a GPX file
+// converted to CSV: a heading line, names in quotes, a quote inside one
+// doubled, a comma inside a quoted note). The quotes were stored with the
+// designation ("ALPHA" with its quotes, every mark doubled) and the heading
+// line became a mark at N "LATITUDE": a quoted field is read as CSV reads
+// it, and a line whose coordinates hold no number is named and left out.
+TEST_F(DelimQuoted, QuotedFieldsAndAHeadingLine) {
+  Project({{"0001", "ALPHA", "", "383000.00000", "0771500.00000", "O"}});
+  Columns({"Other (ignore)", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)", "Designation",
+           "Other (ignore)", "Description", "Other (ignore)"});
+  setup_.delimiter = ",";
+  const PosImportReport r = Import(
+      "No,Latitude,Longitude,Name,Altitude,Description,Notes\r\n"
+      "1,38.500000,-77.250000,\"ALPHA\",12.4,\"ALPHA\",\"ALPHA, THE \"\"BIG\"\" ONE\"\r\n"
+      "2,38.600000,-77.350000,\"BRAVO \"\"B\"\"\",,\"BRAVO, NORTH\",\r\n"
+      // Unquoted fields stay as they were read: blanks and a quote inside.
+      "3,38.700000,-77.450000,CHARLIE 5\",,PLAIN,\r\n"
+      "4,.,-,DELTA,,,\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message,
+            "1 Points updated.\r\n2 Points created.\r\n"
+            "Line 1 (NAME) not taken: its coordinates hold no number.\r\n"
+            "Line 5 (DELTA) not taken: its coordinates hold no number.");
+  EXPECT_EQ(CountDescRecords(strDesFileName), 4);
+  EXPECT_EQ(Mark(1).Designation.trimmed(), "ALPHA");
+  EXPECT_EQ(Mark(1).LatHemi.str() + Mark(1).Latitude.str(), "N383000.00000");
+  EXPECT_EQ(Mark(2).Designation.trimmed(), "BRAVO \"B\"");
+  EXPECT_EQ(Mark(2).NewText.trimmed(), "BRAVO, NORTH");
+  EXPECT_EQ(Mark(2).LonHemi.str() + Mark(2).Longitude.str(), "W0772100.00000");
+  EXPECT_EQ(Mark(3).Designation.trimmed(), "CHARLIE 5\"");
+
+  // Nor does a lone "-" make an unsigned file signed (77.5 stays west).
+  Project({});
+  const PosImportReport unsigned_ = Import("No,Latitude,Longitude,Name,,,\r\n1,38.5,77.5,ECHO,,,\r\n2,38.6,-,FOXTROT,,,\r\n");
+  EXPECT_EQ(unsigned_.message,
+            "\r\n1 Points created.\r\n"
+            "Line 1 (NAME) not taken: its coordinates hold no number.\r\n"
+            "Line 3 (FOXTROT) not taken: its coordinates hold no number.");
+  EXPECT_EQ(Mark(1).LonHemi.str() + Mark(1).Longitude.str(), "W0773000.00000");
+}
+
+}  // namespace

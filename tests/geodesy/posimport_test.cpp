@@ -119,8 +119,7 @@ TEST_F(PosImport, GpxLinesThatGiveNoWaypoint) {
     const char* file;
     const char* message;
     const char* why;
-  } cases[] = {{"tabs.gpx", "0 Points added.\r\n0 Points updated.", "tabs are not trimmed"},
-               {"truncated.gpx",
+  } cases[] = {{"truncated.gpx",
                 "0 Points added.\r\n0 Points updated.\r\n"
                 "The waypoint on line 3 (AB1234) not taken: no comment (<cmt>) gives its designation.",
                 "the waypoint is cut off before its comment: named"}};
@@ -139,6 +138,59 @@ TEST_F(PosImport, GpxLinesThatGiveNoWaypoint) {
   EXPECT_EQ(huge.message, "0 Points added.\r\n0 Points updated.\r\nInvalid position in the waypoint of HUGE: left out.");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
   EXPECT_FALSE(ImportGpxPositions((dir_ / "none.gpx").string()).completed);
+}
+
+// A GPX file is XML: a waypoint written on one line, its attributes in
+// either order and either quote, indented with tabs, were all missed (the
+// reading looked for tags at the start of a line: "The waypoint on line 3
+// not taken: no comment" though the comment was there). Each waypoint goes
+// through the same steps as one written over several lines.
+TEST_F(PosImport, GpxWaypointsAreReadAsXml) {
+  const auto project = [&] {
+    ASSERT_EQ(pvtest::OpenGeoProject(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", "SMITH 2") +
+                                                         PosMarkBytes("0013", "JONES", "CD5678", "A")),
+              "");
+  };
+  struct Case {
+    const char* why;
+    std::string bytes;
+  } cases[] = {
+      {"one line each, both attribute orders, single quotes",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">\n"
+       "<wpt lat=\"38.5\" lon=\"-77.25\"><ele>12.4</ele><name>AB1234</name><cmt>SMITH 2</cmt></wpt>"
+       "<wpt lon='-77.26543210' lat='38.51234567'><name>CD5678</name><cmt>jones</cmt><desc>adjusted mark</desc></wpt>\n"
+       "<wpt\tlon=\"-77.30000\"\n lat=\"38.60000\"><cmt>No Name Mark</cmt></wpt><wpt lat=\"38.7\" lon=\"-77.4\"><name>GH0001</name></wpt>\n"
+       "</gpx>\n"},
+      {"indented with tabs", pvtest::ReadBytes(PosFixture("tabs.gpx"))},
+      // The comment before the name, and a comment out of any waypoint.
+      {"children in another order",
+       "<gpx><metadata><name>RUN</name></metadata>\n<rte><rtept lat=\"1\" lon=\"1\"><cmt>ROUTE</cmt></rtept></rte>\n"
+       "<wpt lat=\"38.5\" lon=\"-77.25\"><cmt>SMITH 2</cmt><name>AB1234</name></wpt>\n"
+       "<wpt lat=\"38.51234567\" lon=\"-77.26543210\">\n<name>CD5678</name>\n<cmt>jones</cmt>\n</wpt>\n"
+       "<wpt lat=\"38.60000\" lon=\"-77.30000\">\n<cmt>No Name Mark</cmt>\n</wpt>\n"
+       "<wpt lat=\"38.7\" lon=\"-77.4\" />\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    project();
+    pvtest::WriteBytes(dir_ / "peer.gpx", c.bytes);
+    const PosImportReport r = ImportGpxPositions((dir_ / "peer.gpx").string());
+    ASSERT_TRUE(r.completed) << r.message;
+    EXPECT_EQ(r.message.substr(0, r.message.find("\r\nThe waypoint")), "1 Points added.\r\n1 Points updated.");
+    EXPECT_NE(r.message.find(" not taken: no comment (<cmt>) gives its designation."), std::string::npos);
+    ExpectPosition(Mark(12), {"AB1234", "N", "383000.0", "W", "0771500.0", "W"});
+    EXPECT_EQ(Mark(13).HSource.str(), "A");
+    EXPECT_EQ(Mark(13).HDatum.str(), "83");
+    ExpectPosition(Mark(14), {"", "N", "383600.0", "W", "0771800.0", "W"});
+    EXPECT_EQ(Mark(14).Designation.trimmed(), "NO NAME MARK");
+    EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+  }
+  // The waypoint with no comment is named by the line it starts on.
+  project();
+  pvtest::WriteBytes(dir_ / "peer.gpx", cases[0].bytes);
+  EXPECT_EQ(ImportGpxPositions((dir_ / "peer.gpx").string()).message,
+            "1 Points added.\r\n1 Points updated.\r\n"
+            "The waypoint on line 5 (GH0001) not taken: no comment (<cmt>) gives its designation.");
 }
 
 TEST_F(PosImport, KmlPlacemarks) {
@@ -260,9 +312,10 @@ TEST_F(PosImport, GarminWaypoints) {
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.title, kGarminImportTitle);
   EXPECT_EQ(r.message, "1 Points added.\r\n1 Points updated.");
-  // HOME01 is taken for a PID: no mark has it, so SMITH 2 takes it.
+  // HOME01 is no PID: SMITH 2 is found by its designation and keeps its
+  // own (blank) PID.
   const DescRecord smith = Mark(12);
-  ExpectPosition(smith, {"HOME01", "N", "381234.5", "W", "0771234.5", "W"});
+  ExpectPosition(smith, {"", "N", "381234.5", "W", "0771234.5", "W"});
   EXPECT_EQ(smith.HDatum.str(), "83");
   // "001" with a time stamp for its description is skipped; XY9999 with a
   // time stamp becomes a new mark under the last designation read.
@@ -271,6 +324,31 @@ TEST_F(PosImport, GarminWaypoints) {
   EXPECT_EQ(added.Designation.trimmed(), "SMITH 2");
   EXPECT_EQ(added.DRCode.str() + added.RecCode.str() + added.Condition.str(), "RMG");
   EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+}
+
+// A six-character waypoint name that is no PID ("WPT001", "BRIDGE") was
+// written over the PID of the mark found by its description, after which
+// the description window refused the mark ("Invalid PID!"). As in the GPX
+// import, only a PID goes into a mark's PID: a mark keeps its own, a new
+// mark has none; a waypoint named by a PID still gives it (the control).
+TEST_F(PosImport, GarminNamesThatAreNoPidLeaveTheMarksPid) {
+  ASSERT_EQ(pvtest::OpenGeoProject(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", "SMITH 2", "AB1234") +
+                                                       PosMarkBytes("0013", "JONES") + PosMarkBytes("0014", "KENT")),
+            "");
+  const std::string head =
+      "Grid\tLat/Lon hddd\xB0mm'ss.s\"\r\nDatum\tNAD83\r\n\r\nHeader\tName\tDescription\tType\tPosition\tAltitude\r\n";
+  pvtest::WriteBytes(dir_ / "names.txt",
+                     head + "Waypoint\tWPT001\tSMITH 2\tUser Waypoint\tN38 30 00.0 W77 15 00.0\t\r\n" +
+                         "Waypoint\tBRIDGE\tJONES\tUser Waypoint\tN38 36 00.0 W77 18 00.0\t\r\n" +
+                         "Waypoint\tCD5678\tKENT\tUser Waypoint\tN38 42 00.0 W77 24 00.0\t\r\n" +
+                         "Waypoint\tWPT002\tNEW ONE\tUser Waypoint\tN38 48 00.0 W77 30 00.0\t\r\n");
+  const PosImportReport r = ImportGarminPositions((dir_ / "names.txt").string());
+  EXPECT_EQ(r.message, "1 Points added.\r\n3 Points updated.");
+  ExpectPosition(Mark(12), {"AB1234", "N", "383000.0", "W", "0771500.0", "W"});
+  ExpectPosition(Mark(13), {"", "N", "383600.0", "W", "0771800.0", "W"});
+  ExpectPosition(Mark(14), {"CD5678", "N", "384200.0", "W", "0772400.0", "W"});
+  ExpectPosition(Mark(15), {"", "N", "384800.0", "W", "0773000.0", "W"});
+  EXPECT_EQ(Mark(15).Designation.trimmed(), "NEW ONE");
 }
 
 TEST_F(PosImport, GarminFormatRefusals) {
@@ -318,6 +396,15 @@ TEST_F(PosImport, NoNewMarkAfter9999) {
   EXPECT_EQ(Mark(13).Latitude.trimmed(), "383044.4");
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName).size(), 4 * kDescRecordLength);
   EXPECT_EQ(pvtest::ReadBytes(strDesFileName).substr(kDescRecordLength, kDescRecordLength), thousand);
+
+  // A waypoint whose mark would hold "@" is named by its "@" (it was named
+  // "no SSN is left"), beside one named by the SSN.
+  pvtest::WriteBytes(dir_ / "at.gpx", "<wpt lat=\"38.6\" lon=\"-77.3\">\n<cmt>BM 12 @ BRIDGE</cmt>\n</wpt>\n"
+                                      "<wpt lat=\"38.7\" lon=\"-77.4\">\n<cmt>HOTEL</cmt>\n</wpt>\n");
+  EXPECT_EQ(ImportGpxPositions((dir_ / "at.gpx").string()).message,
+            "0 Points added.\r\n0 Points updated.\r\n"
+            "The waypoint of BM 12 @ BRIDGE not taken: \"@\" in Designation.\r\n"
+            "The waypoint of HOTEL not taken: no SSN is left for a new mark (the project holds SSN 9999).");
 }
 
 // A waypoint whose mark would hold "@" (it ends a record) is left out and

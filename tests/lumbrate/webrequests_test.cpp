@@ -279,6 +279,53 @@ TEST_F(LevelingWebTest, BrListsTakeTheLastEntryThatHoldsText) {
   EXPECT_EQ(pvtest::ReadBytes(support / "rods.dat"), expected + "\r\n" + kept + "\r\n");
 }
 
+// The same lists with HTML's other line-break forms: only "<br>" was a
+// break, so the rod took its oldest entry's date (190301), coefficient,
+// excess and index, flag ">" and owner "QZV<br"; the instrument the agency
+// "OLDAG<BR>NEWAG<BR>" and an older date. Every form in any case is one
+// break; "<br>" stands beside them as the control.
+TEST_F(LevelingWebTest, EveryLineBreakFormIsOneBreak) {
+  const auto with = [](std::string text, const std::string& form) {
+    for (std::size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>", at + form.size()))
+      text.replace(at, 4, form);
+    return text;
+  };
+  const std::string done = "Update complete!\r\nLumbrate must be restarted for changes to take effect.";
+  std::string inst = kLevWebInstRecord;
+  inst.replace(0, 13, "000010*20*243");
+  const std::string rodRecord = LevWebColumns(107, {{1, "000010*22*395R1234"},
+                                                    {22, "LAB"},
+                                                    {28, "101112C20.0.5000 A-.0123"},
+                                                    {59, "AGY"},
+                                                    {70, "M 1MAKER"},
+                                                    {89, "TYPE"},
+                                                    {102, "990102"}});
+  for (const std::string form : {"<br>", "<br />", "<BR>", "<br/>", "<Br >", "<bR/>"}) {
+    SCOPED_TRACE(form);
+    SetUp();
+    const std::vector<std::string> rod = {"395",   "R1234", "MAKER", "TYPE", "M ", "1",
+                                          with("1999-01-02<br>2004-05-17<br>2010-11-12<br>", form),
+                                          with("QZV<br>AGY<br>", form),
+                                          with(" LAB <br> LAB <br>", form),
+                                          with("<br><br>", form),
+                                          with("-0.0100<br>-0.0123<br>", form),
+                                          with("0.4000  ><br>0.5000  A<br>", form),
+                                          with("19.0C<br>20.0C<br>", form)};
+    pvtest::HttpStub server;
+    server.route("/CORS-Proxy/get_rilist/rilist",
+                 {{.body = LevWebRow(LevWebInstCells("243", with("OLDAG<br>AGENCY<br>", form),
+                                                     with("1999-01-02<br>2004-05-17<br>", form),
+                                                     with("050<br>100<br>", form))) + "\r\n"},
+                  {.body = LevWebRow(rod) + "\r\n"}});
+    ASSERT_TRUE(server.start(120)) << server.error();
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", server.base() + "/");
+    EXPECT_EQ(UpdateInstTable(folder, false).message, done);
+    EXPECT_EQ(pvtest::ReadBytes(support / "inst.dat"), inst + "\r\n");
+    EXPECT_EQ(UpdateRodsTable(folder, false).message, done);
+    EXPECT_EQ(pvtest::ReadBytes(support / "rods.dat"), rodRecord + "\r\n");
+  }
+}
+
 // Equipment is one item by its code and serial number together, and the
 // kinds not asked for are kept whole. An optical rod (311) or level (231)
 // whose 8-character serial a digital one of the reply shares (another

@@ -715,7 +715,7 @@ class WebImportWindowTest : public QObject {
     pvtest::ModalAnswerer answer(Answers("ab1001\nAB1001"));
     w->action("mnuImpIntPIDs")->trigger();
     const auto asked = std::find_if(prompts->asked.begin(), prompts->asked.end(), [](const ScriptedPrompts::Asked& a) {
-      return a.text == HeldPidQuestion("AB1001", 1);
+      return a.text == HeldPidQuestion(HeldMark{"AB1001", 1, "MY OWN MARK", "WEB MARK"});
     });
     QVERIFY(asked != prompts->asked.end());
     QCOMPARE(asked->buttons, MsgButtons::YesNoDefaultNo);
@@ -788,7 +788,7 @@ class WebImportWindowTest : public QObject {
       std::vector<std::string> after;      // MarksOnDisk()
       bool done;                           // "Done!", else a refusal naming the project
     };
-    const std::string held = "PID AB1001 is already in the project, at SSN 0001.";
+    const std::string held = "PID AB1001 is already in the project, at SSN 0001 (HELD MARK).";
     const std::string replace = "The import would replace 1 marks of the project, from SSN 0007 on";
     const std::vector<Row> rows = {
         {"held PID, nothing between", {WebRecord("0001", "HELD MARK", "AB1001")}, "ab1001\nab1234", "2", "", {},
@@ -869,14 +869,14 @@ class WebImportWindowTest : public QObject {
     const std::string alpha = WebRecord("0002", "ALPHA", "AB1002"), bravo = WebRecord("0003", "BRAVO", "");
     const std::vector<Row> rows = {
         {"ALPHA held, BRAVO in the run", {alpha, bravo}, "ab1002\nab2001\nab2002", MsgResult::Yes,
-         {HeldPidQuestion("AB1002", 2),
+         {HeldPidQuestion(HeldMark{"AB1002", 2, "ALPHA", "HELD ONE"}),
           "The import would replace 1 marks of the project, from SSN 0001 on: 0003 BRAVO.\r\nReplace them?", "Done!"},
          {"0002 HELD ONE AB1002", "0003 NEW TWO AB2002", "0001 NEW ONE AB2001"}},
         {"ALPHA held, nothing else in the run", {alpha}, "ab1002\nab2001\nab2002", MsgResult::Yes,
-         {HeldPidQuestion("AB1002", 2), "Done!"},
+         {HeldPidQuestion(HeldMark{"AB1002", 2, "ALPHA", "HELD ONE"}), "Done!"},
          {"0002 HELD ONE AB1002", "0001 NEW ONE AB2001", "0003 NEW TWO AB2002"}},
         {"ALPHA held and kept, nothing else in the run", {alpha}, "ab1002\nab2001\nab2002", MsgResult::No,
-         {HeldPidQuestion("AB1002", 2), "Done!\r\n1 PIDs already in the project (skipped): AB1002."},
+         {HeldPidQuestion(HeldMark{"AB1002", 2, "ALPHA", "HELD ONE"}), "Done!\r\n1 PIDs already in the project (skipped): AB1002."},
          {"0002 ALPHA AB1002", "0001 NEW ONE AB2001", "0003 NEW TWO AB2002"}},
         {"no PID held, BRAVO in the run", {bravo}, "ab2001\nab2002\nab2003", MsgResult::Yes,
          {"The import would replace 1 marks of the project, from SSN 0001 on: 0003 BRAVO.\r\nReplace them?", "Done!"},
@@ -960,7 +960,7 @@ class WebImportWindowTest : public QObject {
     text.replace(1203, 8, "W0770000");
     header.NewText = text;
     const std::string question =
-        "1 marks found are already in the project: AB1234 at SSN 0001.\r\nReplace them?\r\n"
+        "1 marks found are already in the project: AB1234 at SSN 0001 (ALPHA, to become K 45).\r\nReplace them?\r\n"
         "(No skips them; Cancel imports nothing.)";
     QStringList faults;
     for (const Row& row : rows) {

@@ -198,6 +198,37 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtDesignation->text(), QString("WEB MARK"));
   }
 
+  // A reply cut inside its position line ("...076 55 1") went into the form
+  // (longitude 0076551, no letter), which the position window then refused;
+  // a reply whose PID line names another mark filled the form with that
+  // mark. Each is refused and named, the form left as it was; a whole reply
+  // after them fills it.
+  void webImportRefusesACutPositionOrAnotherMarksSheet() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    const std::string sheet = KeysSheet("AB1234", "WEB MARK");
+    std::string other = sheet;
+    other.replace(other.find("PID         -  AB1234"), 21, "PID         -  ZZ9999");
+    std::string cut = sheet;
+    cut.insert(cut.rfind('\n', cut.find("'THE MARK")) + 1, " AB1234* NAD 83(2011)-  39 01 02.12345(N)    076 55 1\n");
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = cut}, {.body = other}, {.body = sheet}}}});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{"The position line of the datasheet of PID AB1234 does not read whole: nothing was taken."});
+    QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+    prompts->asked.clear();
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{"The datasheet returned for PID AB1234 names PID ZZ9999: nothing was taken."});
+    QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+    QCOMPARE(f->Model().Text("txtPid"), std::string("AB1234"));
+    prompts->asked.clear();
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(f->txtDesignation->text(), QString("WEB MARK"));
+  }
+
   void webImportNeedsAPidOrAKnownCounty() {
     OpenProject({KeysMark("0001", "", "OLD NAME")});
     frmDescription* f = OpenMark("1");

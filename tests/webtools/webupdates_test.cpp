@@ -287,6 +287,38 @@ TEST_F(WebUpdatesTest, PositionsLeaveAKeptHeightWithItsOwnDatumAndSource) {
 }
 
 
+// A reply's "N/A" ellipsoid height and "." geoid height replaced the held
+// -20.456 and -33.100; a datasheet whose PID line names another mark
+// (ZZ9999 in the reply for CD5678) went into CD5678. What the reply does
+// not give as a number leaves the held value; the other mark's datasheet
+// changes nothing and is named. The whole position beside them is taken.
+TEST_F(WebUpdatesTest, NoNumberLeavesTheHeldHeightAndAnotherMarksSheetIsNamed) {
+  const std::string positionLine = "* NAD 83(2011)-  39 01 02.12345(N)    076 05 06.54321(W)     ADJUSTED";
+  std::string other = SheetWith("CD5678", {{8, positionLine}});
+  other.replace(other.find("PID         -  CD5678"), 21, "PID         -  ZZ9999");
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = SheetWith("AB1001", {{8, positionLine},
+                                            {8, "  ELLIP HEIGHT-       N/A   (meters)"},
+                                            {8, "  GEOID HEIGHT-        .    (meters)"}}) +
+                       other}});
+  Start();
+  DescRecord held = Mark("0001", "AB1001", "HELD");
+  held.EllipHeight = "-20.456";
+  held.GeoidHeight = "-33.100";
+  DescRecord cd = Mark("0002", "CD5678", "CD");
+  cd.Latitude = "384512.34567";
+  cd.LatHemi = "N";
+  WriteProject({held, cd});
+  const std::string before = OnDisk();
+  const UpdateOutcome o = GetPositionsForAll(project, {});
+  EXPECT_EQ(o.message, "Done!\r\n\r\nDatasheet of another PID returned for (left unchanged): CD5678 (ZZ9999)");
+  const DescRecord one = Stored(1);
+  EXPECT_EQ(one.Latitude.trimmed(), "390102.12345");
+  EXPECT_EQ(one.EllipHeight.trimmed(), "-20.456");
+  EXPECT_EQ(one.GeoidHeight.trimmed(), "-33.100");
+  EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
+}
+
 // A position line cut inside the latitude was stored as latitude "39010"
 // with no hemispheres, source "S" and order "4", and "Done!" said; a
 // datasheet without a position line kept the position but blanked its
@@ -531,6 +563,25 @@ TEST_F(WebUpdatesTest, CountyAnswersStartAtTheFourthLine) {
                   " for 2 marks. Nothing of it was written.");
     EXPECT_EQ(OnDisk(), before);
   }
+}
+
+// The service's "no county" answer laid out where a state and county stand
+// ("NO" in columns 33-34) was stored as State "NO", County "COUNTY FOUND"
+// with "Done!". It changes nothing and the mark is named; the answer beside
+// it is stored.
+TEST_F(WebUpdatesTest, ANoCountyAnswerChangesNothingAndIsNamed) {
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ANNE ARUNDEL") + "\n" +
+                       "-33-51-36.0_-151-12-40.0        NO COUNTY FOUND\n"}});
+  Start();
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", "")});
+  const std::string second(Stored(2).County.view());
+  const UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message.substr(0, 5), "Done!");
+  EXPECT_NE(o.message.find("SSN 0002"), std::string::npos) << o.message;
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
+  EXPECT_EQ(std::string(Stored(2).State.view()), "  ");
+  EXPECT_EQ(std::string(Stored(2).County.view()), second);
 }
 
 // A county written with a reference ("DO&Ntilde;A ANA" in columns 36-60,

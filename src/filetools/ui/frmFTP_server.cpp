@@ -39,6 +39,8 @@ std::vector<std::string> SelectedEntries(const QListWidget* list) {
 
 void ShowProcessing(const QString& caption, const QString& item = {}) {
   dlgProcessing* d = ProcessingDialog();
+  // The shared window shows this command's caption, never the last one's.
+  d->setWindowTitle(QStringLiteral("FTP"));
   d->lblProcessing->setText(caption);
   d->lblInfo->setText(item);
   d->Prgb->hide();

@@ -47,25 +47,50 @@ bool HoldsText(std::string_view entry) {
   return false;
 }
 
-// The entries of a cell joined by "<br>", as sent (each entry may be
-// followed by its "<br>", so the text after the last one may be empty).
+// The first line break of a cell from `from`, in any of HTML's forms:
+// "<br>", "<BR>", "<br/>", "<br />" (any case, blanks before the end).
+// npos when there is none; `length` is the break's length.
+std::size_t FindBreak(std::string_view cell, std::size_t from, std::size_t& length) {
+  for (std::size_t at = cell.find('<', from); at != std::string_view::npos; at = cell.find('<', at + 1)) {
+    if (at + 3 > cell.size() || (cell[at + 1] != 'b' && cell[at + 1] != 'B') ||
+        (cell[at + 2] != 'r' && cell[at + 2] != 'R'))
+      continue;
+    std::size_t i = at + 3;
+    while (i < cell.size() && (cell[i] == ' ' || cell[i] == '\t')) ++i;
+    if (i < cell.size() && cell[i] == '/') ++i;
+    if (i < cell.size() && cell[i] == '>') {
+      length = i + 1 - at;
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool HoldsBreak(std::string_view cell) {
+  std::size_t length = 0;
+  return FindBreak(cell, 0, length) != std::string_view::npos;
+}
+
+// The entries of a cell joined by line breaks, as sent (each entry may be
+// followed by its break, so the text after the last one may be empty).
 std::vector<std::string_view> Entries(std::string_view cell) {
   std::vector<std::string_view> out;
   for (std::size_t from = 0;;) {
-    const std::size_t br = cell.find("<br>", from);
+    std::size_t length = 0;
+    const std::size_t br = FindBreak(cell, from, length);
     out.push_back(cell.substr(from, br == std::string_view::npos ? std::string_view::npos : br - from));
     if (br == std::string_view::npos) break;
-    from = br + 4;
+    from = br + length;
   }
   return out;
 }
 
-// A cell that holds several entries joined by "<br>" (oldest first): the
-// newest, the last entry that holds text ("1999-01-02<br>2004-05-17<br>"
-// gives "2004-05-17"); "" when none does. A cell without "<br>" stays
+// A cell that holds several entries joined by line breaks (oldest first):
+// the newest, the last entry that holds text ("1999-01-02<br>2004-05-17<br>"
+// gives "2004-05-17"); "" when none does. A cell without a break stays
 // whole.
 std::string Newest(const std::string& cell) {
-  if (cell.find("<br>") == std::string::npos) return cell;
+  if (!HoldsBreak(cell)) return cell;
   const std::vector<std::string_view> entries = Entries(cell);
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     if (HoldsText(*it)) return std::string(*it);
@@ -304,7 +329,7 @@ std::string InstrumentTableLines(std::string_view reply, std::vector<std::string
     std::vector<std::string> c = EquipmentRowCells(replyLines[i], true);
     if (c.size() < 18) return ShortRow(i + 1, c.size(), 18);
     // Several determinations: the newest entry of each cell that holds one.
-    if (c[16].find("<br>") != std::string::npos)
+    if (HoldsBreak(c[16]))
       for (int k : {15, 16, 17}) c[k] = Newest(c[k]);
     ReadReferences(c);
     // A row without a date (blank, or a list of none) keeps the item's old
@@ -340,7 +365,7 @@ std::string RodTableLines(std::string_view reply, std::vector<std::string>& line
     // Several standardizations: the first is the oldest entry of cell 7,
     // the record's the newest entry of each of cells 7-13 that holds one.
     std::string firstCell = c[7];
-    if (c[7].find("<br>") != std::string::npos) {
+    if (HoldsBreak(c[7])) {
       firstCell = Oldest(c[7]);
       for (int k = 7; k <= 13; ++k) c[k] = Newest(c[k]);
     }

@@ -162,8 +162,8 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
   // such PIDs of the run: Yes replaces, No skips them, Cancel imports
   // nothing.
   if (t.byPids)
-    hooks.confirmHeldPid = [](const std::string& pid, int ssn) {
-      return MsgBox(HeldPidQuestion(pid, ssn), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kTitle) ==
+    hooks.confirmHeldPid = [](const HeldMark& held) {
+      return MsgBox(HeldPidQuestion(held), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kTitle) ==
              MsgResult::Yes;
     };
   else
@@ -439,7 +439,9 @@ void frmMain::GetPIDsLd_Click() {
     if (!out.listing.empty()) ViewTextReadOnly({"", out.listing}, this);
     return;
   }
-  MsgBox(NumberText(out.count) + " PIDs loaded", MsgButtons::Ok, MsgIcon::None, kTitle);
+  std::string named;
+  for (const std::string& line : out.named) named += "\r\n" + line;
+  MsgBox(NumberText(out.count) + " PIDs loaded" + named, MsgButtons::Ok, MsgIcon::None, kTitle);
 }
 
 void frmMain::mnuGetPIDSRst_Click() {

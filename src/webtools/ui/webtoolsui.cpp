@@ -446,6 +446,7 @@ void cmdPilvor_Click(frmDescription* form) {
     form->CopyEnteredBoxesInto(CurDesc);
     const DescRecord entered = CurDesc;
     ParseDatasheet(pid, lines, 0, position, heading, text, error);
+    if (error.empty()) error = DatasheetRefusal(pid, CurDesc, position);
     // A datasheet that brings "@" is refused where it enters, as the
     // imports leave it out: the form stays as it was.
     if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
@@ -514,6 +515,9 @@ void cmdGetFromWeb_Click(frmDescription* form) {
   form->CopyEnteredBoxesInto(CurDesc);
   const DescRecord entered = CurDesc;
   ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
+  // A datasheet of another PID, or one whose position line does not read
+  // whole (a reply cut short), gives the form nothing.
+  if (error.empty()) error = DatasheetRefusal(pid, CurDesc, position);
   // A datasheet that brings "@" is refused where it enters, as the imports
   // leave it out: the form stays as it was.
   if (error.empty() && !RecordEndBrought(entered, CurDesc).empty()) error = SkippedDatasheetMessage(pid);
