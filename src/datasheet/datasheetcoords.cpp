@@ -573,8 +573,9 @@ std::vector<std::size_t> EntryOrder(std::string_view text, const std::vector<std
 // alone.
 class NeighbourSearch {
  public:
-  NeighbourSearch(const DatasheetProjectMarks& marks, double lat, double lon, std::uint32_t ownSsn)
-      : marks_(marks), lat_(lat), lon_(lon), ownSsn_(ownSsn) {
+  // `lon` is the size of the mark's longitude, `east` its side.
+  NeighbourSearch(const DatasheetProjectMarks& marks, double lat, double lon, bool east, std::uint32_t ownSsn)
+      : marks_(marks), lat_(lat), lon_(lon), east_(east), ownSsn_(ownSsn) {
     const double c = std::cos(std::min(std::fabs(lat) + 0.002, 1.5707));
     lonLimit_ = c > 1e-3 ? kLatLimit / c : 10.0;
     nearLonLimit_ = c > 1e-3 ? kNearLatLimit / c : 10.0;
@@ -586,11 +587,9 @@ class NeighbourSearch {
   // `m` is the place of an adjusted mark.
   void Consider(const DatasheetMarkPlace& m, std::vector<Neighbour>& near) {
     if (m.ssn == ownSsn_) return;
-    double lon1 = lon_, lon2 = m.longitude;
-    if (!m.east) {
-      lon1 = -lon1;
-      lon2 = -lon2;
-    }
+    // Each longitude on its own side (east positive): a neighbour across
+    // Greenwich or 180 degrees from the mark is measured where it is.
+    const double lon1 = east_ ? lon_ : -lon_, lon2 = m.east ? m.longitude : -m.longitude;
     const bool levelling = m.levelling;
     if (std::fabs(m.latitude - lat_) > (levelling ? kLatLimit : kNearLatLimit)) return;
     // Within half a turn the remainder is the difference itself.
@@ -652,6 +651,7 @@ class NeighbourSearch {
   static constexpr double kSkipBeyond = 2010;
   const DatasheetProjectMarks& marks_;
   double lat_, lon_;
+  bool east_;
   std::uint32_t ownSsn_;
   double lonLimit_ = 0, nearLonLimit_ = 0;
   InversePoint ownPoint_;
@@ -697,6 +697,7 @@ struct DatasheetNeighbourPlan {
   struct Slot {
     std::uint32_t ssn = 0;
     double lat = 0, lon = 0;  // lat as the search takes it (a southern one negative)
+    bool east = false;
     bool searched = false;
     std::vector<Neighbour> near;
     std::string entries;
@@ -744,6 +745,7 @@ void PrepareSlots(const DatasheetProjectMarks& marks, const std::vector<std::siz
     const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
     slot.lat = self ? SignedLatitude(self->latitude, self->south) : SignedLatitude(mark.latitude, mark.south);
     slot.lon = self ? self->longitude : mark.longitude;
+    slot.east = self ? self->east : mark.east;
     slot.ssn = SsnKey(mark.ssn);
     slot.searched = std::isfinite(slot.lat);
   }
@@ -757,7 +759,7 @@ void SearchSlots(const DatasheetProjectMarks& marks, std::vector<DatasheetNeighb
     DatasheetNeighbourPlan::Slot& slot = slots[k];
     if (!slot.searched) continue;
     try {
-      NeighbourSearch(marks, slot.lat, slot.lon, slot.ssn).Banded(slot.near);
+      NeighbourSearch(marks, slot.lat, slot.lon, slot.east, slot.ssn).Banded(slot.near);
       AppendBoxScoreEntries(slot.near, slot.entries, slot.spans);
       slot.sorted = EntryOrder(slot.entries, slot.spans);
     } catch (...) {
@@ -772,11 +774,11 @@ void SearchSlots(const DatasheetProjectMarks& marks, std::vector<DatasheetNeighb
 
 // The near marks searched ahead for a block with these inputs, with their
 // entries; false where there are none.
-bool TakeSearched(double lat, double lon, std::uint32_t ssn, Neighbourhood& hood) {
+bool TakeSearched(double lat, double lon, bool east, std::uint32_t ssn, Neighbourhood& hood) {
   DatasheetNeighbourPlan* plan = gScopedSelf != nullptr ? gScopedSelf->neighbourPlan() : nullptr;
   if (plan == nullptr) return false;
   for (DatasheetNeighbourPlan::Slot& slot : plan->current) {
-    if (!slot.searched || slot.ssn != ssn || std::memcmp(&slot.lat, &lat, sizeof lat) != 0 ||
+    if (!slot.searched || slot.ssn != ssn || slot.east != east || std::memcmp(&slot.lat, &lat, sizeof lat) != 0 ||
         std::memcmp(&slot.lon, &lon, sizeof lon) != 0)
       continue;
     hood.near = std::move(slot.near);
@@ -846,11 +848,12 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   hood.scanned = true;
   hood.lat = work.latitude;
   hood.lon = work.longitude;
-  bool south = South(CurDesc);
+  bool south = South(CurDesc), east = East(CurDesc);
   hood.westLon = WestLongitude(work.longitude);
   if (const DatasheetProjectMark* self = SelfOf(*marks, CurDesc.SSN.view())) {
     hood.lat = self->latitude;
     south = self->south;
+    east = self->east;
     hood.lon = self->longitude;
     hood.westLon = self->east ? -self->longitude : self->longitude;
   }
@@ -860,10 +863,10 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     // Only the marks within their latitude band can pass: levelling marks
     // and the others are kept apart in the scope in latitude order.
     BuildLatitudeBands(*gScoped);
-    if (!TakeSearched(searchLat, hood.lon, ownSsn, hood))
-      NeighbourSearch(*marks, searchLat, hood.lon, ownSsn).Banded(hood.near);
+    if (!TakeSearched(searchLat, hood.lon, east, ownSsn, hood))
+      NeighbourSearch(*marks, searchLat, hood.lon, east, ownSsn).Banded(hood.near);
   } else {
-    NeighbourSearch(*marks, searchLat, hood.lon, ownSsn).All(hood.near);
+    NeighbourSearch(*marks, searchLat, hood.lon, east, ownSsn).All(hood.near);
   }
   return {};
 }

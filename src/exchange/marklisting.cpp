@@ -210,7 +210,12 @@ void ExportPoi(const std::string& projectPath, const std::string& outputPath, st
       return false;
     }
     const double lat = RadToDeg(position.latitude.radians);
-    const double lon = -RadToDeg(position.longitude.radians);
+    // A longitude beyond 180 degrees (234 W, what the position window
+    // stores for 126 E) is written at its distance on the other side, as
+    // the KML writer writes it.
+    double lon = -RadToDeg(position.longitude.radians);
+    if (lon < -180) lon += 360;
+    if (lon > 180) lon -= 360;
     AddLine(text, FormatNumber(lon, "####.00000") + "," + FormatNumber(lat, "#0.00000") + "," +
                       TrimBlanks(BlankNuls(r.Designation.view())));
     return true;

@@ -210,6 +210,18 @@ void ResetLambertCaches() {
 }
 PV_PROGRAM_STATE(ResetLambertCaches);
 
+namespace {
+// The difference of two west longitudes (radians) taken the short way
+// round, within half a turn: a zone near 180 degrees (Alaska's zone 10 at
+// 176 W) holds its meridian on one side while a point may be given on the
+// other (E 175 as -175 W). Inside a zone it changes nothing.
+double ShortWayRound(double d) {
+  if (d > kPi) return d - geo::kTwoPi * std::floor((d + kPi) / geo::kTwoPi);
+  if (d <= -kPi) return d + geo::kTwoPi * std::floor((kPi - d) / geo::kTwoPi);
+  return d;
+}
+}  // namespace
+
 std::string LambertForward(std::string_view line, double phi, double lambda, double& north,
                            double& east, double& gamma, double& k) {
   if (!IsType(line, "LC")) return {};
@@ -217,7 +229,7 @@ std::string LambertForward(std::string_view line, double phi, double lambda, dou
   const LambertZoneConstants& c = gLambertForward;
   double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
   std::string fault = Guarded([&] {
-    g_ = (c.lambda0 - lambda) * c.n;
+    g_ = ShortWayRound(c.lambda0 - lambda) * c.n;
     const double s = std::sin(phi);
     const double R = c.K / std::exp(c.n * IsometricLatTerm(s));
     n_ = c.Rb + c.falseNorthing - R * std::cos(g_);
@@ -423,7 +435,7 @@ std::string ObliqueMercForward(std::string_view line, double phi, double lambda,
     const double q = IsometricLatTerm(s);
     const double M = c.c1 * q + c.c2;
     const double S = geo::SinH(M), C = geo::CosH(M);
-    const double P = (lambda - lambdaO) * c.c1;
+    const double P = ShortWayRound(lambda - lambdaO) * c.c1;
     const double sP = std::sin(P), cP = std::cos(P);
     const double u = c.c3 * std::atan((c.c5 * S - c.c4 * sP) / cP);
     const double v = (c.c3 / 2) * std::log((C - c.c4 * S - c.c5 * sP) / (C + c.c4 * S + c.c5 * sP));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "gpsmap/gpsfiles.h"
@@ -454,15 +456,52 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
   return result;
 }
 
+namespace {
+
+// A packed longitude beyond 180 degrees (234 W, what the position window
+// stores for 126 E) as its distance on the other side of the meridian, as
+// the KML writer writes it: the other letter and the packed text of 360
+// degrees less it, its seconds with as many decimals as stored. False for
+// any other longitude.
+bool OtherSideOfBeyond180(const PositionField& lon, std::string& letter, std::string& text) {
+  if (!lon.readable || !lon.packed) return false;
+  const std::size_t point = lon.secondsText.find('.');
+  const std::size_t decimals = point == std::string::npos ? 0 : lon.secondsText.size() - point - 1;
+  if (decimals > 9) return false;
+  long long unit = 1;
+  for (std::size_t i = 0; i < decimals; ++i) unit *= 10;
+  std::string digits = lon.secondsText;
+  std::erase(digits, '.');
+  const long long seconds = std::atoll(digits.c_str());
+  const long long total = (lon.degrees * 3600LL + lon.minutes * 60LL) * unit + seconds;
+  const long long half = 180LL * 3600 * unit;
+  if (total <= half) return false;
+  const long long other = 2 * half - total;
+  const long long wholeSeconds = other / unit;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03lld%02lld%02lld", wholeSeconds / 3600, wholeSeconds / 60 % 60,
+                wholeSeconds % 60);
+  text = buf;
+  if (decimals > 0) {
+    std::snprintf(buf, sizeof buf, "%0*lld", static_cast<int>(decimals), other % unit);
+    text += std::string(".") + buf;
+  }
+  letter = lon.negative ? "W" : "E";
+  return true;
+}
+
+}  // namespace
+
 std::string StreetAtlasLine(const DescRecord& rec) {
   const MarkPosition position = PositionOf(rec);
   const std::string& lat = position.latitude.fixed;
-  const std::string& lon = position.longitude.fixed;
+  std::string lon = position.longitude.fixed, lonLetter = position.letterOut(AngleAxis::Longitude);
+  OtherSideOfBeyond180(position.longitude, lonLetter, lon);
   const std::string condition = BlankNuls(rec.Condition.view());
   std::string line = position.letterOut(AngleAxis::Latitude);
   line += std::string(MidText(lat, 1, 2)) + " " + std::string(MidText(lat, 3, 2)) + " " +
           std::string(MidText(lat, 5, 5)) + ",";
-  line += position.letterOut(AngleAxis::Longitude);
+  line += lonLetter;
   line += std::string(MidText(lon, 1, 3)) + " " + std::string(MidText(lon, 4, 2)) + " " +
           std::string(MidText(lon, 6, 5)) + ",";
   line += Clean(rec.Designation.view());

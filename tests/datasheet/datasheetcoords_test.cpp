@@ -400,6 +400,56 @@ TEST_F(CoordLines, NearMarksGiveAzimuthLinesAndReferenceRows) {
   EXPECT_EQ(farRow.substr(76), " |");
 }
 
+// Near marks on the other side of Greenwich or of 180 degrees from the
+// mark: each longitude on its own side. The search took both sides from the
+// neighbour's letter, so AF0001 (E 0 00 10) was measured from AF0002
+// (W 0 00 20) as if at W 0 00 10 (192.984 m, 270 00 03.9 for GeodSolve's
+// 578.952 m, 089 59 48.3), and across 180 the marks missed each other
+// (all within a kilometre here, so each row gives metres). A
+// neighbour on the mark's own side is the control. Expected values from
+// GeographicLib's inverse on GRS 80.
+TEST_F(CoordLines, NearMarksAcrossGreenwichAnd180AreMeasuredWhereTheyAre) {
+  struct Case {
+    const char* name;
+    MarkSpec home;
+    std::vector<MarkSpec> near;
+  } cases[] = {
+      {"Greenwich",
+       {"0002", "AF0002", "AF TWO", 51.477778, -0.005556},
+       {{"0001", "AF0001", "AF ONE", 51.477778, 0.002778},
+        {"0003", "AF0003", "AF THREE", 51.480556, 0.001389},
+        {"0004", "AF0004", "AF FOUR SAME SIDE", 51.478611, -0.013889}}},
+      {"180 degrees",
+       {"0002", "AF0002", "AF TWO", 51.477778, -179.998611},
+       {{"0001", "AF0001", "AF ONE", 51.477778, 179.997222},
+        {"0004", "AF0004", "AF FOUR SAME SIDE", 51.478611, -179.993056}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MarkSpec> marks{c.home};
+    marks.insert(marks.end(), c.near.begin(), c.near.end());
+    Project(marks);
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+    const Lines rows = Starting(lines, "| AF");
+    ASSERT_EQ(rows.size(), c.near.size()) << ::testing::PrintToString(lines);
+    const double lat = Unpack(Packed(c.home.lat, 2), 2) * (c.home.lat < 0 ? -1 : 1);
+    const double lon = Unpack(Packed(c.home.lon, 3), 3) * (c.home.lon < 0 ? -1 : 1);
+    for (const MarkSpec& m : c.near) {
+      SCOPED_TRACE(m.pid);
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const std::string& r) { return r.find(m.pid) != std::string::npos; });
+      ASSERT_NE(row, rows.end());
+      double s12, azi1, azi2;
+      Grs80().Inverse(lat, lon, Unpack(Packed(m.lat, 2), 2) * (m.lat < 0 ? -1 : 1),
+                      Unpack(Packed(m.lon, 3), 3) * (m.lon < 0 ? -1 : 1), s12, azi1, azi2);
+      EXPECT_NEAR(Number(*row, 52, 8), s12, 0.001);
+      double az = azi1 < 0 ? azi1 + 360 : azi1;
+      EXPECT_NEAR(Unpack(row->substr(67, 9), 3), az, 0.1 / 3600);
+    }
+  }
+}
+
 // A command writing many blocks reads the marks once (the scope, from the
 // project's bytes) and looks only at the marks within their latitude band:
 // every block must be the one written without it. Marks scattered over

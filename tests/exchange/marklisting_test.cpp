@@ -170,6 +170,24 @@ TEST_F(MarkListingTest, PointsOfInterestInEveryQuarterOfTheGlobe) {
             "-77.00000,-12.50000,SOUTH WEST\r\n151.21111,-33.86000,SOUTH EAST\r\n");
 }
 
+// A western longitude beyond 180 degrees (234 W, what the position window
+// stores for 126 E) is written at its eastern distance, as the KML writer
+// writes it: the list wrote -234.00000, which a reader takes for no
+// longitude or wraps the wrong way. W 179 30 beside it is the control.
+TEST_F(MarkListingTest, PointsOfInterestBeyond180AtTheDistanceOnTheOtherSide) {
+  WriteProject(project, ThreeMarksHeader(),
+               {PoiMark("0001", "N", "350000", "W", "2340000", "WEST BEYOND 180"),
+                PoiMark("0002", "N", "350000", "W", "1793000", "WEST 179 30"),
+                PoiMark("0003", "S", "150000", "E", "2001500", "EAST BEYOND 180")});
+  const std::string out = (dir / "PROJ_poi.csv").string();
+  std::string err = "old";
+  ExportPoi(project, out, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(pvtest::ReadBytes(out),
+            "126.00000,35.00000,WEST BEYOND 180\r\n-179.50000,35.00000,WEST 179 30\r\n"
+            "-159.75000,-15.00000,EAST BEYOND 180\r\n");
+}
+
 TEST_F(MarkListingTest, PhotoFlagsFromThePhotoFolder) {
   std::vector<DescRecord> marks;
   auto add = [&](const std::string& ssn, const std::string& pid, const std::string& designation) {

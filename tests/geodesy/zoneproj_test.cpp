@@ -163,6 +163,37 @@ TEST_F(Zones, UtmCentralMeridianAndEquator) {
   EXPECT_EQ(n, 0);
 }
 
+// A zone's meridian and a point on the other side of 180 degrees: the
+// difference of their longitudes is taken the short way round, as the
+// transverse Mercator takes it. Alaska's zone 10 (Lambert, meridian 176 W)
+// at 52 N, E 175 given as -175 west was projected 351 degrees from its
+// meridian (N 4,215,151.118, E -3,866,592.326, convergence 279 43 11.1).
+// The same point given as 185 W is the control. Reference: cs2cs
+// +proj=longlat +datum=NAD83 +to +init=epsg:26940 (175 52 -> 383539.319185
+// 149907.036424); the convergence n (lambda - lambda0) with PROJ's n.
+// Alaska's zone 1 (oblique Mercator) the same way: a point of the zone
+// given a turn away (134.5 W as -225.5 W) lands where 134.5 W does.
+TEST_F(Zones, ProjectionsTakeTheLongitudeTheShortWayRound) {
+  const std::string ak10 = Zone("5010");
+  for (const double lonWest : {185.0, -175.0}) {
+    SCOPED_TRACE(lonWest);
+    double n = 0, e = 0, g = 0, k = 0;
+    ASSERT_EQ(LambertForward(ak10, Deg(52), Deg(lonWest), n, e, g, k), "");
+    EXPECT_NEAR(n, 149907.036424, 0.001);
+    EXPECT_NEAR(e, 383539.319185, 0.001);
+    EXPECT_NEAR(geo::RadToDeg(g) * 3600, -(7 * 3600 + 10 * 60 + 20.3), 0.05);
+  }
+  const std::string ak1 = Zone("5001");
+  double n1 = 0, e1 = 0, g1 = 0, k1 = 0;
+  ASSERT_EQ(ObliqueMercForward(ak1, Deg(57.5), Deg(134.5), n1, e1, g1, k1), "");
+  double n2 = 0, e2 = 0, g2 = 0, k2 = 0;
+  ASSERT_EQ(ObliqueMercForward(ak1, Deg(57.5), Deg(134.5 - 360), n2, e2, g2, k2), "");
+  EXPECT_NEAR(n2, n1, 0.001);
+  EXPECT_NEAR(e2, e1, 0.001);
+  EXPECT_NEAR(g2, g1, 1e-9);
+  EXPECT_NEAR(k2, k1, 1e-9);
+}
+
 // Forward then inverse returns the position to well under a millimetre.
 TEST_F(Zones, RoundTripsInEveryKindOfZone) {
   struct Case {

@@ -673,4 +673,25 @@ TEST(WrittenLetters, HandHeldAndStreetAtlasLinesAndTheirCheck) {
   }
 }
 
+// A western longitude beyond 180 degrees (234 W, what the position window
+// stores for 126 E) goes out at its eastern distance, as the KML writer
+// writes it: the line wrote "W234 00 00.00". Its seconds keep the
+// decimals stored. W 179 30 is the control.
+TEST(WrittenLetters, StreetAtlasLongitudeBeyond180) {
+  struct Row {
+    const char *name, *lonHemi, *lon, *street;
+  } rows[] = {
+      {"W 234", "W", "2340000.00", "N35 00 00.00,E126 00 00.00,A,46,1,0"},
+      {"W 234 00 00.12345", "W", "2340000.12345", "N35 00 00.00,E125 59 59.87,A,46,1,0"},
+      {"E 200 15", "E", "2001500.00", "N35 00 00.00,W159 45 00.00,A,46,1,0"},
+      {"control W 179 30", "W", "1793000.00", "N35 00 00.00,W179 30 00.00,A,46,1,0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const DescRecord rec = ptexp::Record({.ssn = "0001", .designation = "A", .pid = "AB1238", .latHemi = "N",
+                                          .lat = "350000.00", .lonHemi = r.lonHemi, .lon = r.lon, .hTech = "X"});
+    EXPECT_EQ(StreetAtlasLine(rec), r.street);
+  }
+}
+
 }  // namespace written_letters_test

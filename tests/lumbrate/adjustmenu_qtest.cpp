@@ -129,6 +129,11 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     job = pvtest::MakeTempDir("adjmenu");
     fs::copy_file(AdjFixture("adjust.hgz"), job / "LINE1.hgz");
     OpenObsFile(job / "LINE1.hgz");
+    // Mark 1 described north and west (38 12 34 N, 77 12 34 W in radians),
+    // as a description file gives it: the positions only the *30* records
+    // give take its sides.
+    dblMarkLat[1] = 0.666851;
+    dblMarkLon[1] = 1.347591;
     fs::create_directories(ScratchFolder());
     fs::copy_file(AdjFixture("Pilvor.tmp"), PilvorPath(), fs::copy_options::overwrite_existing);
     fs::remove(PilvorJobPath());  // a file of no job named: read as it is

@@ -13,6 +13,7 @@
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/owntable.h"
+#include "leveling/common/packedsides.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/writelock.h"
@@ -111,7 +112,12 @@ bool PackedToRad(const std::string& packed, int degreeDigits, double& radians) {
 
 // Steps of one point: its designation, the neighbours' country, state,
 // county, datum and mean position; the mark table takes what the point got.
-DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathered& g, OwnMarkTable& t) {
+// A packed position without its mark's own angles (a *30* record's, the
+// point's own or a neighbour's) takes the sides of the D-file's marks
+// (`sides`, packedsides.h); where they tell none the mark is named and
+// nothing is placed.
+std::string DescribePoint(int ssn, const NeighborTable& neighbours, const Gathered& g, const JobSides& sides,
+                          OwnMarkTable& t, DummyPoint& p) {
   const auto s = static_cast<std::size_t>(ssn);
   if (TrimBlanks(t.strMarkDesig[s]).empty()) t.strMarkDesig[s] = "DUMMY POINT " + std::to_string(ssn);
   double latSum = 0, lonSum = 0;
@@ -127,10 +133,12 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
     // Each neighbour on its own sides (south and east negative).
     if (!pos.empty() && PackedToRad(pos, 2, lat) &&
         PackedToRad(pos.substr(std::min<std::size_t>(6, pos.size())), 3, lon)) {
-      latSum += OnSideOf(lat, t.dblMarkLat[n]);
-      const double signedLon = OnSideOf(lon, t.dblMarkLon[n]);
-      lonSum += signedLon;
-      longitudes.push_back(signedLon);
+      const std::optional<double> signedLat = SidedPackedDegrees(lat, t.dblMarkLat[n], sides.latitude);
+      const std::optional<double> signedLon = SidedPackedDegrees(lon, t.dblMarkLon[n], sides.longitude);
+      if (!signedLat || !signedLon) return NoSideMessage(static_cast<int>(n), pos);
+      latSum += *signedLat;
+      lonSum += *signedLon;
+      longitudes.push_back(*signedLon);
       ++k;
     }
     if (const std::string country = TrimBlanks(t.strMarkCountry[n]); !country.empty())
@@ -154,8 +162,20 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
     for (const double lon : longitudes) lonSum += lon < 0 ? lon + TWO_PI : lon;
     if (lonSum / k > PI) lonSum -= TWO_PI * k;
   }
-  if (k > 0) {
-    if (t.strMarkPos[s].empty()) t.strMarkPos[s] = MeanPackedPosition(std::fabs(latSum), std::fabs(lonSum), k);
+  // A point the *30* record placed is written where its record puts it,
+  // on the sides its own digits take.
+  if (const std::string own = t.strMarkPos[s]; !own.empty()) {
+    double ownLat = 0, ownLon = 0;
+    std::string why;
+    if (!SidedPackedPosition(ssn, own, t.dblMarkLat[s], t.dblMarkLon[s], sides, ownLat, ownLon, why)) return why;
+    latHemi = HemisphereLetter(ownLat < 0, latHemi, AngleAxis::Latitude);
+    lonHemi = HemisphereLetter(ownLon < 0, lonHemi, AngleAxis::Longitude);
+    if (t.dblMarkLat[s] == 0 && t.dblMarkLon[s] == 0) {
+      t.dblMarkLat[s] = DegToRad(ownLat);
+      t.dblMarkLon[s] = DegToRad(ownLon);
+    }
+  } else if (k > 0) {
+    t.strMarkPos[s] = MeanPackedPosition(std::fabs(latSum), std::fabs(lonSum), k);
     latHemi = HemisphereLetter(latSum < 0, latHemi, AngleAxis::Latitude);
     lonHemi = HemisphereLetter(lonSum < 0, lonHemi, AngleAxis::Longitude);
     if (t.dblMarkLat[s] == 0 && t.dblMarkLon[s] == 0) {
@@ -165,7 +185,6 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
   }
   ++t.intMaxDescSeq;
 
-  DummyPoint p;
   p.ssn = ssn;
   p.designation = t.strMarkDesig[s];
   p.position = t.strMarkPos[s];
@@ -178,7 +197,7 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
   p.sequence = t.intMaxDescSeq;
   p.latHemi = latHemi;
   p.lonHemi = lonHemi;
-  return p;
+  return {};
 }
 
 }  // namespace
@@ -250,6 +269,9 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
   BuildRunningEdges(part, neighbours, lowest, highest, edges, edgeCount, records);
   if (lowest == kMarkTableSize) return kNoRunningRecords;
 
+  // The sides the D-file's marks give a *30* record's position, taken
+  // before any point is placed.
+  const JobSides sides = JobSidesOf(t.dblMarkLat, t.dblMarkLon);
   if (t.strLatHemi.empty()) t.strLatHemi = "N";
   if (t.strLonHemi.empty()) t.strLonHemi = "W";
   std::string appended;
@@ -257,7 +279,9 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
   for (int ssn = lowest; ssn <= highest; ++ssn) {
     const auto s = static_cast<std::size_t>(ssn);
     if (!g.observed[s] || t.blnMarkInDsc[s]) continue;
-    const DummyPoint point = DescribePoint(ssn, neighbours, g, t);
+    DummyPoint point;
+    if (std::string why = DescribePoint(ssn, neighbours, g, sides, t, point); !why.empty())
+      return why + "\r\nNo dummy description was added.";
     // "@" begins a description in the D-file: a designation holding one
     // would cut this description in two for every reader.
     if (point.designation.find('@') != std::string::npos)

@@ -8,6 +8,7 @@
 #include "leveling/common/jobrules.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/packedsides.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
@@ -77,6 +78,17 @@ void Overwrite(std::string& record, int from, const std::string& text) {
   record.replace(static_cast<std::size_t>(from - 1), text.size(), text);
 }
 
+// The note for a mark whose position a *30* record cannot hold: its
+// packed digits with the sides of its own angles.
+std::string PositionNotHeldText(int ssn, const std::string& pos) {
+  const auto s = static_cast<std::size_t>(ssn);
+  const std::string lat = pos.substr(0, 6), lon = pos.size() > 6 ? pos.substr(6) : std::string();
+  return "SSN " + Ssn4(ssn) + " " + TrimBlanks(strMarkDesig[s]) + ": its position " +
+         (dblMarkLat[s] < 0 ? "S" : "N") + lat + " " + (dblMarkLon[s] < 0 ? "E" : "W") + lon +
+         " cannot be written into its *30* record, which holds no hemisphere letter: the description "
+         "file's marks do not all lie on its sides. The record was left as it was.";
+}
+
 // Runs `each` over the *30* records with a usable SSN.
 template <class Each>
 void ForEachAbstractRecord(std::vector<std::string>& lines, std::vector<std::string>& skipped, Each each) {
@@ -119,6 +131,12 @@ std::string AddPidsToLines(std::vector<std::string>& lines, IdentityPass& result
 }
 
 std::string AddPositionsToLines(std::vector<std::string>& lines, IdentityPass& result) {
+  // A *30* record holds the sizes of the angles only (digits, no letter):
+  // a reader gives them the sides the description file's marks share
+  // (packedsides.h). A mark whose own sides are not those is not written
+  // there, where it would read back on the other side of the equator or
+  // the meridian; its record is left as it was, and the mark named.
+  const JobSides sides = JobSidesOfTable();
   ForEachAbstractRecord(lines, result.skipped, [&](std::string& rec, int ssn) {
     if (TableDesig(ssn) != TrimBlanks(RecordColumns(rec, 15, 25))) {
       result.mismatches.push_back(ssn);
@@ -126,8 +144,18 @@ std::string AddPositionsToLines(std::vector<std::string>& lines, IdentityPass& r
     }
     // A blank position (a mark described without one) is no position: the
     // record keeps its own.
-    const std::string pos = strMarkPos[static_cast<std::size_t>(ssn)].substr(0, 13);
+    const auto s = static_cast<std::size_t>(ssn);
+    const std::string pos = strMarkPos[s].substr(0, 13);
     if (IsBlankField(pos)) return;
+    const auto readsBack = [&](double packed, double angle, int side) {
+      const std::optional<double> read = SidedPackedDegrees(packed, 0, side);
+      return angle == 0 || (read && (*read < 0) == (angle < 0));
+    };
+    if (!readsBack(PackedLatitudeDegrees(pos), dblMarkLat[s], sides.latitude) ||
+        !readsBack(PackedLongitudeDegrees(pos), dblMarkLon[s], sides.longitude)) {
+      result.skipped.push_back(PositionNotHeldText(ssn, pos));
+      return;
+    }
     PadTo(rec, 80);
     Overwrite(rec, 68, pos);
   });

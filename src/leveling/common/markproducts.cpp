@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "geodesy/zoneproj.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/packedsides.h"
 #include "leveling/common/jobrules.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
@@ -77,23 +79,30 @@ bool PilvorIsOfThisJob() {
 namespace {
 
 // A mark's signed degrees (north and west positive) from its packed
-// position, on the sides of its signed angles.
-double MarkLatitudeDegrees(int ssn) {
-  return OnSideOf(PackedLatitudeDegrees(strMarkPos[ssn]), dblMarkLat[ssn]);
-}
-double MarkLongitudeDegrees(int ssn) {
-  return OnSideOf(PackedLongitudeDegrees(strMarkPos[ssn]), dblMarkLon[ssn]);
+// position: on the sides of its signed angles, or, for a position only a
+// *30* record gave, on the sides the job's described marks share. False
+// (and `why` naming the mark) when no side can be told.
+// A position a description file gave without readable angles keeps the
+// reading it always had (north and west).
+bool MarkDegrees(int ssn, const JobSides& sides, double& lat, double& lon, std::string& why) {
+  const JobSides taken = MarkPosFromObs(ssn) ? sides : JobSides{1, 1};
+  return SidedPackedPosition(ssn, strMarkPos[ssn], dblMarkLat[ssn], dblMarkLon[ssn], taken, lat, lon, why);
 }
 
 }  // namespace
 
 UtmGrid UtmCoordsGrid() {
   UtmGridOfPoints points;
+  const JobSides sides = JobSidesOfTable();
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
   for (int ssn = low; ssn <= high; ++ssn) {
     if (IsBlankField(strMarkPos[ssn])) continue;
-    points.AddLatitude(MarkLatitudeDegrees(ssn));
-    points.AddLongitude(MarkLongitudeDegrees(ssn));
+    // A mark no side can be told for is named by the file's writer.
+    double lat = 0, lon = 0;
+    std::string why;
+    if (!MarkDegrees(ssn, sides, lat, lon, why)) continue;
+    points.AddLatitude(lat);
+    points.AddLongitude(lon);
   }
   return points.Grid();
 }
@@ -111,6 +120,7 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
 
 std::string UtmCoordsText(std::string& message, bool allMarks) {
   const UtmGrid grid = UtmCoordsGrid();
+  const JobSides sides = JobSidesOfTable();
 
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
   ReportText out;
@@ -122,13 +132,13 @@ std::string UtmCoordsText(std::string& message, bool allMarks) {
       if (IsBlankField(pos) || (onlyObserved && !blnMarkInObs[ssn])) continue;
       // The packed position, the one value of the mark whichever file
       // described it (a D-file holds whole seconds only), on the sides of
-      // the table's signed angles (south and east negative). A mark on the
+      // the table's signed angles (south and east negative), or of the
+      // job's marks for a position only a *30* record gave. A mark on the
       // equator keeps its longitude's side.
       // Each mark on its own side, the grid's false northing added.
-      double north = 0, east = 0;
-      if (std::string err = UtmGridForward(grid, DegToRad(MarkLatitudeDegrees(ssn)),
-                                           DegToRad(MarkLongitudeDegrees(ssn)), north, east);
-          !err.empty())
+      double lat = 0, lon = 0, north = 0, east = 0;
+      if (std::string why; !MarkDegrees(ssn, sides, lat, lon, why)) return why;
+      if (std::string err = UtmGridForward(grid, DegToRad(lat), DegToRad(lon), north, east); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
       // The codes follow the designation's 30 columns: a negative easting,
       // a column wider, moves them along with it.

@@ -185,6 +185,14 @@ bool MarkDesigFromObs(int ssn) {
          desig[static_cast<std::size_t>(ssn)] == it->second.desig;
 }
 
+bool MarkPosFromObs(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return false;
+  const auto it = runMarks.fromObs.find(ssn);
+  const SsnArray<std::string>& pos = strMarkPos;
+  return it != runMarks.fromObs.end() && !it->second.pos.empty() &&
+         pos[static_cast<std::size_t>(ssn)] == it->second.pos;
+}
+
 std::string MarkSourceFailure(const std::string& kind, const std::string& path, bool loaded,
                               const std::string& message) {
   const DiskState now = DiskStateNow(path);

@@ -137,6 +137,11 @@ std::string PointRecordPosition(std::string_view record);
 // description file's designations into the observation file leaves it.
 bool MarkDesigFromObs(int ssn);
 
+// The packed position the table holds for `ssn` is one a *30* record of
+// the observation file filled (it carries no hemisphere letter), not one a
+// description file gave.
+bool MarkPosFromObs(int ssn);
+
 // Everything RunMarks holds forgotten (ForgetMarkSource and ResetMarkTable
 // call it).
 void ForgetRunMarks();

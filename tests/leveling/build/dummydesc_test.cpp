@@ -67,16 +67,22 @@ TEST_F(DummyDescTest, ThePartsPointsWithoutDescriptionAreAppendedByteForByte) {
 }
 
 // A dummy point between neighbours either side of 180 degrees: point 3 at
-// E 179 58 (its D-file letter, its *30* digits) and 20 at W 179 59. The
-// plain mean of the signed longitudes put point 12 at Greenwich
-// (W 000 00 30); the short way round it lies at W 180 00 30, which is
-// E 179 59 30. Beside it the fixture's own run (a neighbourhood far from
-// 180) is the control, byte for byte.
+// E 179 58 (its D-file letter, its *30* digits) and 20 at W 179 59 (its
+// D-file letter too: a *30* record alone gives no side where the D-file's
+// marks lie on both). The plain mean of the signed longitudes put point 12
+// at Greenwich (W 000 00 30); the short way round it lies at W 180 00 30,
+// which is E 179 59 30. Beside it the fixture's own run (a neighbourhood
+// far from 180) is the control, byte for byte.
 TEST_F(DummyDescTest, NeighboursAcross180AverageTheShortWayRound) {
   std::string dsc = pvtest::ReadBytes(dsc_), obs = pvtest::ReadBytes(obs_);
   const std::size_t d = dsc.find("W0771000");
   ASSERT_NE(d, std::string::npos);
   dsc.replace(d, 8, "E1795800");
+  // Mark 20 described at W 179 59: mark 3's description, renamed and moved.
+  std::string twenty = dsc.substr(dsc.find("@0003"));
+  twenty.replace(0, 5, "@0020");
+  twenty.replace(twenty.find("LN053500      E1795800"), 22, "LN053100      W1795900");
+  dsc += twenty;
   for (const auto& [from, to] : {std::pair{"0530000770930", "0530001795800"},
                                  std::pair{"0531000770950", "0531001795900"}}) {
     const std::size_t at = obs.find(from);
@@ -87,11 +93,53 @@ TEST_F(DummyDescTest, NeighboursAcross180AverageTheShortWayRound) {
   pvtest::WriteBytes(obs_, obs);
   int created = -1;
   ASSERT_EQ(Run(1, created), "");
-  EXPECT_EQ(created, 3);
+  EXPECT_EQ(created, 2);
   const std::string after = pvtest::ReadBytes(dsc_);
   const std::size_t twelve = after.find("@0012");
   ASSERT_NE(twelve, std::string::npos);
   EXPECT_EQ(after.substr(twelve + 585, 22), "LN053030      E1795930");
+}
+
+// A position only a *30* record gives (its digits, no letters) takes the
+// sides the D-file's marks share. With point 3 described at S 05 35
+// E 077 10, point 20 (*30* 053100 0770950) was read north and west: point
+// 12 between them was written at about 0 deg 0 deg (LN000030 W0000010),
+// 20 and 30 mirrored into the north-west. Where the D-file's marks lie on
+// both sides of the equator no side is told: the mark is named and nothing
+// is added. The fixture's own north-western run is the control (its
+// golden file, in the test above).
+TEST_F(DummyDescTest, PointRecordPositionsTakeTheDFilesSides) {
+  const std::string southEast = [&] {
+    std::string dsc = pvtest::ReadBytes(dsc_);
+    dsc.replace(dsc.find("LN053500      W0771000"), 22, "LS053500      E0771000");
+    return dsc;
+  }();
+  pvtest::WriteBytes(dsc_, southEast);
+  int created = -1;
+  ASSERT_EQ(Run(1, created), "");
+  EXPECT_EQ(created, 3);
+  const std::string after = pvtest::ReadBytes(dsc_);
+  for (const auto& [ssn, position] : {std::pair{"@0012", "LS053030      E0770940"},
+                                      std::pair{"@0020", "LS053100      E0770950"},
+                                      std::pair{"@0030", "LS053100      E0770950"}}) {
+    const std::size_t at = after.find(ssn);
+    ASSERT_NE(at, std::string::npos) << ssn;
+    EXPECT_EQ(after.substr(at + 585, 22), position) << ssn;
+  }
+
+  // A second mark described north of the equator: no side for point 20.
+  std::string both = southEast;
+  std::string forty = both.substr(both.find("@0003"));
+  forty.replace(0, 5, "@0040");
+  forty.replace(forty.find("LS053500      E0771000"), 22, "LN001000      E0771000");
+  both += forty;
+  pvtest::WriteBytes(dsc_, both);
+  created = -1;
+  const std::string why = Run(1, created);
+  EXPECT_EQ(why.substr(0, 38), "SSN 0020: its position 0531000770950 h") << why;
+  EXPECT_NE(why.find("No dummy description was added."), std::string::npos);
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), both);
 }
 
 // A dummy point whose *30* gives half a position (point 20's longitude

@@ -13,6 +13,7 @@
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "store/anglehelpers.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "support/columns.h"
@@ -139,6 +140,53 @@ TEST_F(MarkIdentityTest, PositionsAreWrittenIntoPaddedRecords) {
   EXPECT_EQ(r.mismatches, std::vector<int>{13});  // unknown mark: its line has no designation
   EXPECT_EQ(MismatchText(kPosMismatchHead, r.mismatches).substr(0, 58),
             "Positions for the following SSNs were not inserted because");
+}
+
+// A *30* record holds the digits of a position and no letters; a reader
+// gives them the sides the description file's marks share. ALPHA at
+// S 33 52 E 151 12 in a job whose marks all lie there is written as its
+// digits (3352001511200), which read back where it is (the north-western
+// job beside it is the control). In a job whose marks lie on both sides of
+// the equator they would read back north or nowhere: the record is left as
+// it was and the mark named (it was written, "Positions added/changed!").
+TEST_F(MarkIdentityTest, APositionIsWrittenOnlyWhereItsDigitsReadBackOnItsSides) {
+  struct Case {
+    const char* name;
+    double alphaLat, alphaLon;  // degrees, north and west positive
+    double otherLat;            // a second described mark's latitude (its longitude ALPHA's)
+    bool written;
+  } cases[] = {
+      {"south east job", -33.866667, -151.2, -34.0, true},
+      {"north west job (control)", 33.866667, 117.2, 34.0, true},
+      {"marks on both sides of the equator", -33.866667, -151.2, 0.5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMarkTable();
+    strMarkDesig[12] = "ALPHA";
+    strMarkPos[12] = c.alphaLon < 0 ? "3352001511200" : "3352001171200";
+    dblMarkLat[12] = c.alphaLat * PI / 180;
+    dblMarkLon[12] = c.alphaLon * PI / 180;
+    strMarkDesig[13] = "BRAVO";
+    strMarkPos[13] = "";
+    dblMarkLat[13] = c.otherLat * PI / 180;
+    dblMarkLon[13] = c.alphaLon * PI / 180;
+    const std::string old = Rec30(20, "0012", "ALPHA", "", "0000000000000");
+    WriteObs({kHeader, old});
+    IdentityPass r;
+    ASSERT_EQ(RewriteObsFile(strVertObsFileName,
+                             [&](std::vector<std::string>& l) { return AddPositionsToLines(l, r); }),
+              "");
+    EXPECT_TRUE(r.mismatches.empty());
+    if (c.written) {
+      EXPECT_EQ(Obs(), Crlf({kHeader, Rec30(20, "0012", "ALPHA", "", strMarkPos[12])}));
+      EXPECT_TRUE(r.skipped.empty());
+    } else {
+      EXPECT_EQ(Obs(), Crlf({kHeader, old}));
+      ASSERT_EQ(r.skipped.size(), 1u);
+      EXPECT_EQ(r.skipped[0].substr(0, 49), "SSN 0012 ALPHA: its position S335200 E1511200 can");
+    }
+  }
 }
 
 TEST_F(MarkIdentityTest, BadInputChangesNothing) {

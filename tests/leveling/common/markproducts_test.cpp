@@ -3,6 +3,7 @@
 // look-up, and the sections of a field abstract.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "geodesy/grs80.h"
 #include "leveling/common/markproducts.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/packedsides.h"
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
@@ -150,6 +153,68 @@ TEST_F(MarkProductsTest, UtmCoordsInEveryQuarterOfTheGlobe) {
     WriteUtmCoords(msg, true);
     const std::string text = pvtest::ReadBytes(UtmCoordsPath());
     EXPECT_EQ(text.substr(0, 23), c.start) << text;
+  }
+}
+
+// A mark known only from a *30* record (its packed digits, no letters)
+// takes the sides of the description file's marks: mark 20, 2 km from
+// mark 3 at S 33 52 E 151 12, was projected north and west, 7,500 km away
+// (N 13,749,220). Where the described marks lie on both sides of the
+// equator no side is told: the file names the mark and is not written
+// (it was, with mark 20 in the north). The north-western job is the
+// control. Reference: GeoConvert -u (33d52S 151d12E -> 56s 333504 6251170;
+// 33d53S 151d13E -> 56s 335078 6249349; 33d52N 117d12W -> 11n 481502
+// 3747390; 33d53N 117d13W -> 11n 479964 3749241).
+TEST_F(MarkProductsTest, UtmCoordsPlaceAPointRecordPositionOnTheJobsSides) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<const char*, 5>> marks;  // SSN, lat letter, lat, lon letter, lon
+    const char* packed20;                           // mark 20's *30* columns 68-80
+    const char* expected;                           // the file, or "" when refused
+  } cases[] = {
+      {"south east", {{"0003", "S", "335200", "E", "1511200"}}, "3353001511300",
+       "0003 06251170 00333504 |0020 06249349 00335078 "},
+      {"north west (control)", {{"0003", "N", "335200", "W", "1171200"}}, "3353001171300",
+       "0003 03747390 00481502 |0020 03749241 00479964 "},
+      {"both sides of the equator",
+       {{"0003", "S", "335200", "E", "1511200"}, {"0004", "N", "000100", "E", "1511200"}}, "3353001511300",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMarkTable();
+    std::vector<DescRecord> marks;
+    for (const auto& m : c.marks) {
+      DescRecord r = marktabletest::Mark(m[0], "AB" + std::string(m[0]).substr(0, 4), "DESCRIBED",
+                                         std::string(m[2]) + ".00000", std::string(m[4]) + ".00000");
+      r.LatHemi = m[1];
+      r.LonHemi = m[3];
+      marks.push_back(r);
+    }
+    std::string msg;
+    strDesFileName = marktabletest::WriteProject(dir_ / "q.des", marktabletest::Header(), marks).string();
+    LoadMarksFromProject(msg);
+    ASSERT_EQ(msg, "");
+    // The observation file's reader fills what the description lacks.
+    std::string record(80, ' ');
+    Put(record, 1, "000030*30*0020POINT TWENTY");
+    Put(record, 68, c.packed20);
+    FillMarkFromPointRecord(20, record);
+    intHighSSN = 20;
+    ASSERT_EQ(strMarkPos[20], c.packed20);
+    pvtest::WriteBytes(UtmCoordsPath(), "before");
+    WriteUtmCoords(msg, true);
+    const std::string text = pvtest::ReadBytes(UtmCoordsPath());
+    if (std::string(c.expected).empty()) {
+      EXPECT_EQ(msg, NoSideMessage(20, c.packed20));
+      EXPECT_NE(msg.find("SSN 0020"), std::string::npos);
+      EXPECT_EQ(text, "before");
+      continue;
+    }
+    EXPECT_EQ(msg, "");
+    const std::size_t second = text.find("\r\n") + 2;
+    ASSERT_NE(second, std::string::npos + 2) << text;
+    EXPECT_EQ(text.substr(0, 23) + "|" + text.substr(second, 23), c.expected) << text;
   }
 }
 

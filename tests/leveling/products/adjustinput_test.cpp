@@ -15,6 +15,7 @@
 #include "leveling/products/adjustinput.h"
 #include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
+#include "store/anglehelpers.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -389,6 +390,10 @@ TEST_F(AdjustCommandTest, ARunningRejectedInTheFieldIsInNeitherFile) {
   int error = -1;
   ReadTvlObs(error);
   ASSERT_EQ(error, 0);
+  // ALPHA described north and west, as a description file gives it: the
+  // positions only the *30* records give take its sides.
+  dblMarkLat[11] = DegToRad(38);
+  dblMarkLon[11] = DegToRad(77);
   for (const AdjustLayout layout : {AdjustLayout::Plain, AdjustLayout::Starnet}) {
     const AdjustOutcome done = Run(layout, {1});
     ASSERT_TRUE(done.written) << done.message;
