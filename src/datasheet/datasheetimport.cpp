@@ -109,7 +109,7 @@ DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std
     std::set<std::string> named;
     for (const std::string& pid : pids)
       if (const auto it = heldBy.find(PidKey(pid)); it != heldBy.end() && named.insert(it->first).second)
-        held.push_back({pid, it->second});
+        held.push_back({pid, it->second, {}, {}});
     if (!held.empty()) {
       const HeldPidsAnswer answer = confirmHeldPids(held);
       if (answer == HeldPidsAnswer::Cancel) {

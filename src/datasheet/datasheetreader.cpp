@@ -9,6 +9,7 @@
 #include "datasheet/datasheetformat.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/fieldvalue.h"
 #include "store/lookups.h"
 #include "store/markheight.h"
 #include "store/pathhelpers.h"
@@ -60,7 +61,7 @@ std::string CleanField(std::string_view field) { return TrimBlanks(BlankNuls(fie
 // "-20.456", "1,234.5"). A reply's "." or "N/A" gives no value.
 bool HoldsNumberText(std::string_view field) {
   const std::string t = CleanField(field);
-  return t.find_first_of("0123456789") != std::string::npos && t.find_first_not_of("0123456789+-.,") == std::string::npos;
+  return HoldsNumber(t) && t.find_first_not_of("0123456789+-.,") == std::string::npos;
 }
 
 std::string Ymd(double day) {

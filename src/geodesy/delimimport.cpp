@@ -12,6 +12,7 @@
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/descrecord.h"
+#include "store/fieldvalue.h"
 #include "store/markheight.h"
 #include "store/markposition.h"
 #include "store/stagedproject.h"
@@ -130,10 +131,6 @@ std::vector<std::string> FieldsOf(const std::string& line, const std::string& de
     from = next + delimiter.size();
   }
 }
-
-// True for a coordinate's text that holds a number: one digit at least (a
-// heading's "LATITUDE", a lone "." or "-" holds none).
-bool HoldsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 std::string Without(const std::string& text, char c) {
   std::string out;
@@ -304,7 +301,7 @@ class DelimImporter {
       if (line[0] == '#') continue;
       const auto [lat, lon] = CoordinateFields(line);
       // A lone "-" holds no number: it signs nothing (its line is left out).
-      if ((HoldsDigit(lat) && CarriesMinus(lat, 'N', 'S')) || (HoldsDigit(lon) && CarriesMinus(lon, 'E', 'W'))) {
+      if ((HoldsNumber(lat) && CarriesMinus(lat, 'N', 'S')) || (HoldsNumber(lon) && CarriesMinus(lon, 'E', 'W'))) {
         signedFile_ = true;
         return;
       }
@@ -387,7 +384,7 @@ class DelimImporter {
     // "LATITUDE", a lone ".") is no position at 0: the line is left out.
     const std::string north = field(roles_.north), east = field(roles_.east);
     for (const std::string* given : std::initializer_list<const std::string*>{&l.lat, &l.lon, &north, &east})
-      if (!IsBlankField(*given) && !HoldsDigit(*given)) {
+      if (!IsBlankField(*given) && !HoldsNumber(*given)) {
         l.noNumber = true;
         return true;
       }
