@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "datasheet/datasheetprint.h"
@@ -11,6 +12,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "store/fieldvalue.h"
 #include "store/maintenance.h"
 #include "store/markposition.h"
 #include "store/pathhelpers.h"
@@ -83,6 +85,8 @@ std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::s
     if (at >= bytes.size()) break;
     ClearRecord(rec);
     SetRecordBytes(rec, bytes.substr(at, kDescRecordLength));
+    // A deleted slot (its SSN cleared) is no mark to print.
+    if (rec.SSN.isBlank()) continue;
     lines.push_back(rec.SSN.str() + "  " + rec.Designation.trimmed());
   }
   return {};
@@ -91,8 +95,11 @@ std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::s
 std::string DescriptionPrintLines(const std::string& path, const std::string& pickLine,
                                   const std::string& scratch, std::vector<std::string>& lines) {
   lines.clear();
-  const double value = Val(std::string_view(pickLine).substr(0, std::min<std::size_t>(4, pickLine.size())));
-  const int ssn = value >= 0 && value <= kMaxSsn ? static_cast<int>(value) : -1;
+  // A mark's SSN is 1-9999: SSN 0 (or a line without a number) names the
+  // project's header record in the index, never a mark.
+  const std::optional<double> value =
+      TakenValue(std::string_view(pickLine).substr(0, std::min<std::size_t>(4, pickLine.size())));
+  const int ssn = value && *value >= 1 && *value <= kMaxSsn ? static_cast<int>(*value) : -1;
   char number[16];
   std::snprintf(number, sizeof number, "%04d", ssn < 0 ? 0 : ssn);
   // The mark chosen is looked up in the project as it is now: the picker

@@ -24,7 +24,8 @@ std::string ComposeMarkListPages(const std::string& path,
                                  std::vector<std::vector<std::string>>& pages);
 
 // The description-print picker's lines: for each record 2.. of the project,
-// its four SSN characters as stored, two blanks and its trimmed designation.
+// its four SSN characters as stored, two blanks and its trimmed designation
+// (a deleted slot, its SSN cleared, gives no line).
 // The record count is the file's length over 12,775, rounded; `records`,
 // when given, receives it. Returns "" or the failure's description.
 std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines,
@@ -33,6 +34,7 @@ std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::s
 // The datasheet text of the mark whose SSN is the value of the picker line's
 // first four characters, in the project as it is now (the index follows it
 // first: FollowCheckedProject), written to `scratch` (replaced whole) and
-// read back as its lines. Returns "" or the failure's description.
+// read back as its lines. Returns "" or the failure's description; a line
+// whose number is no mark's (blank, 0, beyond 9999) is a record not found.
 std::string DescriptionPrintLines(const std::string& path, const std::string& pickLine,
                                   const std::string& scratch, std::vector<std::string>& lines);

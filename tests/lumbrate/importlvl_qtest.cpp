@@ -339,6 +339,81 @@ class ImportLvlTest : public QObject {
     ResetMarkTable();
   }
 
+  // Create > Abstract after the project gave a mark's SSN to another mark
+  // (one deleted, another renumbered onto its number): the *30* record of
+  // the old mark was rewritten as the other one ("ZERO ZERO", its
+  // position), and its section listed that mark's published elevation
+  // without a word. A record whose PID (or, without PIDs, designation) is
+  // another mark's is named and kept; its section takes no height. The
+  // control: a mark renamed and moved under its own PID is rewritten.
+  void abstractKeepsAPointRecordOfAnotherMark() {
+    Open("new.hgz");
+    const std::string des = (job / "p.des").string();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* lons[] = {"0770000", "0770033", "0770114"};
+    std::vector<DescRecord> marks;
+    for (int i = 0; i < 3; ++i)
+      marks.push_back(pvtest::PositionedMark("001" + std::to_string(2 + i), "AA000" + std::to_string(i + 1),
+                                             names[i], "380000", lons[i]));
+    marks[0].OrthoHeight = "50.000";
+    marks[0].VOrder = "1";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    std::string endMark = "0014 THIRD MARK";
+    w->showModal = [&endMark](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      a->cboEndMk->setEditText(QString::fromStdString(endMark));
+      a->cmdOkay_Click();
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    QVERIFY2(Obs().find("*30*0013SECOND MARK") != std::string::npos, Obs().c_str());
+    endMark = "0014 THIRD MARK RENAMED";
+
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] {
+               std::string err = pvtest::RewriteMark(13, [](DescRecord& r) {
+                 r.Designation = "ZERO ZERO";
+                 r.PID = "AA0009";
+                 r.OrthoHeight = "10.000";
+                 r.VOrder = "1";
+               });
+               if (err.empty()) err = pvtest::RenameAndMove(14, "THIRD MARK RENAMED", "380010", "0770124");
+               return err;
+             })),
+             QString());
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    const std::string hgz = Obs();
+    const auto record = [&hgz](const char* code) {
+      const std::size_t at = hgz.find(code);
+      return at == std::string::npos ? std::string() : hgz.substr(at - 6, hgz.find("\r\n", at) - (at - 6));
+    };
+    const std::string thirteen = record("*30*0013"), fourteen = record("*30*0014");
+    QCOMPARE(Q(thirteen.substr(14, 25)), Q(PadField("SECOND MARK", 25)));
+    QCOMPARE(Q(thirteen.substr(61, 19)), QString("AA00023800000770033"));
+    QCOMPARE(Q(fourteen.substr(14, 25)), Q(PadField("THIRD MARK RENAMED", 25)));
+    QCOMPARE(Q(fourteen.substr(67, 13)), QString("3800100770124"));
+    QVERIFY2(pvtest::ReadBytes(strErrFileName).find("Point 0013: its *30* record names \"SECOND MARK\" PID AA0002, "
+                                                   "the description file \"ZERO ZERO\" PID AA0009") !=
+                 std::string::npos,
+             pvtest::ReadBytes(strErrFileName).c_str());
+    QVERIFY(pvtest::ReadBytes(strAbsFileName).find("10.0000") == std::string::npos);
+    ResetMarkTable();
+  }
+
   // The observation file changed on disk after the command read it (the
   // other program added a comment while the level-line form was open, or
   // while the abstract's sections were reduced): the write at the end is
@@ -451,6 +526,48 @@ class ImportLvlTest : public QObject {
     QCOMPARE(Q(Obs()), Q(Fixture("extended.hgz")));
     QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
     QVERIFY(!blnIncludeRodCorr);
+  }
+
+  // The runnings of the observation file's part 1, from column 11 on.
+  static std::vector<std::string> Runnings(const std::string& obsText) {
+    std::vector<std::string> out;
+    for (const std::string& line : SplitLines(obsText))
+      if (line.size() > 10 && line.compare(6, 4, "*41*") == 0) out.push_back(TrimTrailingBlanks(line.substr(10)));
+    return out;
+  }
+
+  // A field file imported again into the part that holds its runnings: each
+  // was added a second time ("Processing Complete!", 8 runnings became 16).
+  // A running the part holds is named and not added; with nothing else to
+  // add, the file stays as it was. Control: a new file's runnings go in.
+  void aRunningThePartHoldsIsNotAddedAgain() {
+    Open("new.hgz");
+    s->textAnswers = {Chosen({"A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    const std::string once = Obs();
+    const std::vector<std::string> fromA = Runnings(once);
+    QVERIFY(!fromA.empty());
+
+    s->asked.clear();
+    s->textAnswers = {Chosen({"A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QVERIFY(!Said("Processing Complete!"));
+    QVERIFY(Said("Every running of the field files is already in the part; nothing was added:"));
+    QCOMPARE(Q(Obs()), Q(once));
+
+    s->asked.clear();
+    s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    QVERIFY(Said("These runnings are already in part 1; they were not added again:\r\nRunning "));
+    std::vector<std::string> all = Runnings(Obs());
+    QVERIFY(all.size() > fromA.size());
+    std::sort(all.begin(), all.end());
+    QVERIFY(std::adjacent_find(all.begin(), all.end()) == all.end());
   }
 
   // A field file shown in the viewer with a change not saved (Edit > Lvl,

@@ -80,7 +80,10 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     for (const auto& l : lines) bytes += l + "\r\n";
     pvtest::WriteBytes(obs_, bytes);
     OpenObsWithProject(obs_, des_);
-    QCOMPARE(QString::fromStdString(strMarkDesig[12]), QString("BM TWELVE"));
+    if (marks.empty()) QCOMPARE(QString::fromStdString(strMarkDesig[12]), QString("BM TWELVE"));
+    else
+      QCOMPARE(QString::fromStdString(strMarkDesig[static_cast<std::size_t>(std::stoi(marks.front().SSN.str()))]),
+               QString::fromStdString(marks.front().Designation.trimmed()));
   }
   void Close() {
     if (EditWindow()) EditWindow()->hide();
@@ -190,6 +193,66 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     Close();
   }
 
+  // Two marks whose designations share their first 25 characters (all a
+  // point record holds) are told apart by their PIDs, then by the whole
+  // designation: renumbering used to give 9999's point the number 0006 and
+  // merge the two marks, its runnings becoming 0006 -> 0006.
+  void changeSsnsTellsMarksOfOneCutDesignationApart() {
+    const std::string cut = "TOP OF RANGE NINE NINE NI";
+    const std::vector<DescRecord> marks{
+        marktabletest::Mark("0006", "AB0006", "TOP OF RANGE NINE NINE NINE 29", "384500", "0770930"),
+        marktabletest::Mark("9999", "AB9999", "TOP OF RANGE NINE NINE NINE 30", "384501", "0770931")};
+    const std::string running = pvtest::Columns({{1, "000040*41*260612"}, {17, "00069999"}, {30, "REST"}});
+    // The numbering already right, with PIDs, and 0006's point without its
+    // PID (it keeps the number of a mark it may be): nothing changes.
+    for (const std::string& pid6 : {std::string("AB0006"), std::string()}) {
+      Open({kMarkToolsHeader, MarkToolsRec30("000020", "0006", cut, pid6), MarkToolsRec30("000030", "9999", cut, "AB9999"),
+            running},
+           marks);
+      const std::string before = pvtest::ReadBytes(obs_);
+      s->messageAnswers = {MsgResult::Yes};
+      Trigger("mnuChgSSN");
+      QVERIFY2(Asked("0 SSNs changed!"), Said().c_str());
+      QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)), QString::fromStdString(before));
+      Close();
+    }
+    // A point of that cut text at a number of neither mark, without a PID,
+    // is either: the command stops naming both and changes nothing.
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", cut), MarkToolsRec30("000030", "9999", cut, "AB9999")},
+         marks);
+    const std::string before = pvtest::ReadBytes(obs_);
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Trigger("mnuChgSSN");
+    QVERIFY(!AskedWith("SSNs changed!"));
+    QVERIFY2(AskedWith("0006 \"TOP OF RANGE NINE NINE NINE 29\" PID AB0006 or 9999 \"TOP OF RANGE NINE NINE NINE 30\""),
+             Said().c_str());
+    QVERIFY(AskedWith("nothing was changed"));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)), QString::fromStdString(before));
+    Close();
+    // Control: one mark of that cut text takes its point as before.
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", cut)}, {marks[0]});
+    s->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuChgSSN");
+    QVERIFY2(Asked("1 SSNs changed!"), Said().c_str());
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + MarkToolsRec30("000020", "0006", cut) + "\r\n"));
+    Close();
+  }
+
+  // A point record with a blank designation names no mark: it was given the
+  // lowest number the project leaves empty (0001, no mark) and counted.
+  void changeSsnsLeavesAPointWithoutADesignation() {
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0020", ""), MarkToolsRec30("000030", "0044", "BM TWELVE")});
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Trigger("mnuChgSSN");
+    QVERIFY2(Asked("No match found for point 0020 (its designation is blank)"), Said().c_str());
+    QVERIFY2(Asked("1 SSNs changed!"), Said().c_str());
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + MarkToolsRec30("000020", "0020", "") + "\r\n" +
+                                    MarkToolsRec30("000030", "0012", "BM TWELVE") + "\r\n"));
+    Close();
+  }
+
   // The work done only when its record can be kept: a Change SSNs report
   // that cannot be written leaves the observation file as it was (it was
   // renumbered all the same); a restart file's PIDs go into the .des file
@@ -286,6 +349,44 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
                                     WithElevation(three, " 100.01000") + "\r\n"));
     QCOMPARE(ListViewWindow()->Tag, std::string("Okay"));
     Close();
+  }
+
+  // Two *30* records whose columns 1-6 are blank, or equal: the rows were
+  // keyed by those columns, so Save compared the second row with the first
+  // record and refused for ever ("...these rows no longer match it"), after
+  // a reopening too. Each row goes to the record at its place. Control: a
+  // record changed on disk since the list was made is still refused.
+  void compareElevationsSavesRecordsWithoutTheirOwnLineNumbers() {
+    for (const std::string& seq : {std::string(6, ' '), std::string("000020")}) {
+      const std::string twelve = MarkToolsRec30(seq, "0012", "BM TWELVE");
+      const std::string three = MarkToolsRec30(seq, "0003", "BM THREE");
+      Open({kMarkToolsHeader, twelve, three}, MarkToolsHeightedMarks());
+      CompareElevations([&](frmListView* list) {
+        QCOMPARE(list->NumRows, 2);
+        ClickRow(list, 0);
+        list->cmdOkay->click();
+      });
+      QVERIFY2(Asked("Changes saved to VERTOBS (.hgz) file."), Said().c_str());
+      QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+               QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.01000") + "\r\n" +
+                                      WithElevation(three, " 100.01000") + "\r\n"));
+      // The control: the second record's elevation changed on disk while
+      // the list is open.
+      s->asked.clear();
+      const std::string moved = WithElevation(three, "  99.00000");
+      CompareElevations([&](frmListView* list) {
+        ClickRow(list, 0);
+        pvtest::WriteBytes(obs_, kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.01000") + "\r\n" + moved +
+                                     "\r\n");
+        list->cmdOkay->click();
+      });
+      QVERIFY2(AskedWith("these rows no longer match it:"), Said().c_str());
+      QVERIFY(!Asked("Changes saved to VERTOBS (.hgz) file."));
+      QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+               QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.01000") + "\r\n" +
+                                      moved + "\r\n"));
+      Close();
+    }
   }
 
   // File > Open of an observation file with the description file's dialog

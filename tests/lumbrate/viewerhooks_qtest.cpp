@@ -546,6 +546,44 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(pvtest::ReadBytes(err)), HookBytes(listing));
   }
 
+  // A note of exactly 97 characters whose columns 93-97 read blanks then
+  // digits ("...OF THE YEAR 2012") looks like a marked line: Delete Line
+  // made it "...OF THE YEAR    2", and Save wrote that. A note carries the
+  // check's number only where the check listing names that line. The
+  // control: a note the check marked (and listed) follows its line.
+  void aNoteEndingInAYearKeepsItThroughDeleteAndInsert() {
+    const fs::path lvl = job / "LINE8.lvl";
+    std::string note = "N " + std::string(70, 'X') + " SET IN THE YEAR";
+    note.resize(92, ' ');
+    note += " 2012";
+    QCOMPARE(note.size(), std::size_t{97});
+    const std::string marked = HookMarked("N", 4);
+    const std::string text = kLvlI + "\r\n" + HookMarked(kLvlB, 2) + "\r\n" + note + "\r\n" + marked + "\r\n" +
+                             HookMarked(kLvlE, 5) + "\r\n";
+    const fs::path err = job / "LINE8_lvl.err";
+    const std::string listing = "    2  3-5   B finding\r\n    4  3     Warning-Note record blank\r\n"
+                                "    5  3-6   E finding\r\n";
+    pvtest::WriteBytes(lvl, text);
+    pvtest::WriteBytes(err, listing);
+    OpenLvl(lvl);
+    frmEdit* v = EditWindow();
+    SelectLines(1, 1);
+    v->mnuDelLine_Click();
+    QCOMPARE(HookBytes(v->Text()), HookBytes(HookMarked(kLvlB, 1) + "\r\n" + note + "\r\n" + HookMarked("N", 3) +
+                                             "\r\n" + HookMarked(kLvlE, 4) + "\r\n"));
+    QCOMPARE(HookBytes(LvlEditorWindow()->ViewErrorText()),
+             HookBytes("    1  3-5   B finding\r\n    3  3     Warning-Note record blank\r\n"
+                       "    4  3-6   E finding\r\n"));
+    SelectLines(1, 1);
+    s->messageAnswers = {MsgResult::Yes};
+    pvtest::WhenModal([](QWidget* modal) { qobject_cast<frmlvlEditor*>(modal)->cmdSave->click(); });
+    v->mnuInsLine_Click();
+    QCOMPARE(HookBytes(v->Text()), HookBytes(text));
+    v->mnuSaveFile_Click();
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(text));
+    QCOMPARE(HookBytes(pvtest::ReadBytes(err)), HookBytes(listing));
+  }
+
   // The clipboard's text taken as the record: exactly "I " or "C " opens
   // the field-file editor on the filled record of the defaults, as the
   // letter typed does; a TAB is text like any other character, and a

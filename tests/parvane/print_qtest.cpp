@@ -248,6 +248,37 @@ class PrintTest : public QObject {
     QVERIFY(second->find("CHARLIE") != std::string::npos);
   }
 
+  // A deleted slot (its SSN cleared) was offered as a blank line, and
+  // printing it read SSN 0, which the index gives as the header record:
+  // every deleted slot printed a sheet of the project header. Control: the
+  // marks around it print as before.
+  void aDeletedSlotIsOfferedForNoPrint() {
+    DescRecord cleared;
+    ClearRecord(cleared);
+    h.OpenProject(PrintMark(0, "", "") + PrintMark(1, "AB0001", "ALPHA") + std::string(RecordBytes(cleared)) +
+                  PrintMark(2, "", "BRAVO"));
+    QStringList seen;
+    pvtest::WhenModal([&](QWidget*) {
+      frmSelectPoints* p = SelectPointsForm();
+      for (int i = 0; i < p->lstPoints->count(); ++i) {
+        seen << p->lstPoints->item(i)->text();
+        p->lstPoints->item(i)->setSelected(true);
+      }
+      p->cmdOkay->click();
+    });
+    const fs::path pdf = h.dir / "desc.pdf";
+    h.prompts->textAnswers.push_back(pdf.string());
+    h.w->action("mnuPrintDesc")->trigger();
+    QCOMPARE(seen, (QStringList{"0001  ALPHA", "0002  BRAVO"}));
+    QCOMPARE(h.prompts->messages().back(), std::string("Description(s) sent to printer"));
+    QVERIFY(fs::exists(h.dir / "desc-2.pdf"));
+    QVERIFY(!fs::exists(h.dir / "desc-3.pdf"));
+    const auto first = pvtest::PdfText(pdf);
+    if (!first) QSKIP("pdftotext is not installed");
+    for (const fs::path& f : {pdf, h.dir / "desc-2.pdf"})
+      QVERIFY(pvtest::PdfText(f)->find("PROJECT HEADER RECORD") == std::string::npos);
+  }
+
   // The printer dialog's paper and copies reached only the printer's name
   // before: every path printed one copy on the default paper.
   void everyPrintPathPrintsOnTheChosenPaperAndCopies_data() {

@@ -194,10 +194,13 @@ std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double e
                               const PartSectionRecords& rebuilt) {
   lngSeqNo += 10;
   const auto old = rebuilt.find(p);
+  // A record naming another mark than the table's at its SSN keeps its own
+  // designation, PID and position (PointRecordOfAnotherMark).
+  const bool ownMark = old != rebuilt.end() && !PointRecordOfAnotherMark(p, rebuilt).empty();
   // The table's value, or the old record's columns where the table has none.
   const auto kept = [&](const SsnArray<std::string>& table, int start, int width) {
     const std::string& value = MarkText(table, p);
-    if (!IsBlankField(value) || old == rebuilt.end()) return value;
+    if (!ownMark && (!IsBlankField(value) || old == rebuilt.end())) return value;
     return TrimTrailingBlanks(Cols(old->second, start, width));
   };
   std::string rec = FormatNumber(lngSeqNo, "000000") + "*30*" + FormatNumber(p, "0000") +

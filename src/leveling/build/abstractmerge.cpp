@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "leveling/common/jobrules.h"
+#include "leveling/common/marktable.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -121,4 +122,24 @@ std::string MissedSegmentsReport(const SegmentTable& seg) {
   return "-- Error creating abstract! --\r\n-- The following segments were missed: --\r\n" + list +
          "-- Check for discontinuity (missing sections) or try using different "
          "starting or ending points. --";
+}
+
+std::string PointRecordOfAnotherMark(int ssn, const PartSectionRecords& rebuilt) {
+  if (ssn <= 0 || ssn >= kMarkTableSize) return {};
+  const auto old = rebuilt.find(ssn);
+  if (old == rebuilt.end()) return {};
+  const std::string& rec = old->second;
+  const std::string recDesig = TrimBlanks(MidText(rec, 15, 25)), recPid = TrimBlanks(MidText(rec, 62, 6));
+  const auto s = static_cast<std::size_t>(ssn);
+  const std::string tableDesig = DesigAsPointRecordHolds(strMarkDesig[s]), tablePid = TrimBlanks(strMarkPid[s]);
+  const bool another = !recPid.empty() && !tablePid.empty()
+                           ? recPid != tablePid
+                           : !recDesig.empty() && !tableDesig.empty() && recDesig != tableDesig;
+  if (!another) return {};
+  const auto named = [](const std::string& desig, const std::string& pid) {
+    return "\"" + desig + "\"" + (pid.empty() ? std::string() : " PID " + pid);
+  };
+  return "Point " + Cols(rec, 11, 4) + ": its *30* record names " + named(recDesig, recPid) +
+         ", the description file " + named(tableDesig, tablePid) +
+         ": the record was kept as it names its mark, and no published elevation was taken for it.";
 }

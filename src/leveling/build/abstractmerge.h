@@ -21,6 +21,16 @@ inline constexpr const char* kTVlFileName = "TVl.tmp";
 using PartSectionRecords = std::unordered_map<int, std::string>;
 PartSectionRecords FindPartSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber);
 
+// "" when the part's old *30* record of `ssn` (from `rebuilt`; none there is
+// none) names the mark the table holds at `ssn`, else the note that names
+// both: the record names another mark when its PID and the table's differ
+// (both given), or, without two PIDs to compare, its designation (columns
+// 15-39) and the table's as such a record holds it differ (both given). A
+// number the description file gave to another mark (a mark deleted and
+// another renumbered onto its SSN) is not that record's mark: the abstract
+// keeps the record's identity and takes no height from the table for it.
+std::string PointRecordOfAnotherMark(int ssn, const PartSectionRecords& rebuilt);
+
 // The observation file's lines (element 0 empty) with the old *30* records of
 // part intPartNumber (a *10* with a blank part number belongs to every part)
 // replaced by `records30` (CR LF lines), placed where the part's first

@@ -1,7 +1,7 @@
 #include "leveling/build/elevcompare.h"
 
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "leveling/build/datasetid.h"
 #include "leveling/build/obsrewrite.h"
@@ -46,24 +46,36 @@ ElevRow RowOfRecord(const std::string& rec, int& ssn) {
   return row;
 }
 
-// The rows whose *30* record (by columns 1-6) is no longer in `lines`, or
-// holds another SSN or field elevation than the row shows: the shift was
-// made for what the row shows. "" when every row matches, else what names
-// them.
-std::string RowsNoLongerInFile(const std::string& obsPath, const std::vector<std::string>& lines,
-                               const ElevList& list) {
-  std::unordered_map<std::string, std::size_t> records;
+// The *30* records of `lines` by their place: the list has a row for each,
+// in file order (their columns 1-6 may be blank, or two records share them).
+std::vector<std::size_t> PointRecordLines(const std::vector<std::string>& lines) {
+  std::vector<std::size_t> at;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (IsRecordCode(lines[i], "*30*")) records.emplace(RecordColumns(lines[i], 1, 6), i);
+    if (IsRecordCode(lines[i], "*30*")) at.push_back(i);
+  return at;
+}
+
+// The rows whose *30* record (the one at the row's place among the file's
+// *30* records) is no longer in `lines`, or holds another line number, SSN
+// or field elevation than the row shows: the shift was made for what the
+// row shows. "" when every row matches, else what names them.
+std::string RowsNoLongerInFile(const std::string& obsPath, const std::vector<std::string>& lines,
+                               const std::vector<std::size_t>& records, const ElevList& list) {
   std::string named;
-  for (const ElevRow& r : list.rows) {
-    const auto found = records.find(r.line);
-    if (found != records.end()) {
+  for (std::size_t k = 0; k < list.rows.size(); ++k) {
+    const ElevRow& r = list.rows[k];
+    if (k < records.size()) {
       int ssn = 0;
-      const ElevRow now = RowOfRecord(lines[found->second], ssn);
-      if (now.ssn == r.ssn && now.hgz == r.hgz) continue;
+      const ElevRow now = RowOfRecord(lines[records[k]], ssn);
+      if (now.line == r.line && now.ssn == r.ssn && now.hgz == r.hgz) continue;
     }
     named += "\r\n" + r.line + " " + r.ssn + " " + TrimBlanks(r.desig);
+  }
+  // A *30* record the list has no row for.
+  for (std::size_t k = list.rows.size(); k < records.size(); ++k) {
+    int ssn = 0;
+    const ElevRow now = RowOfRecord(lines[records[k]], ssn);
+    named += "\r\n" + now.line + " " + now.ssn + " " + TrimBlanks(now.desig);
   }
   if (named.empty()) return {};
   return obsPath + " changed since this list was made; these rows no longer match it:" + named +
@@ -170,25 +182,23 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
 std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
   if (list.rows.empty() || !list.blnHeightsShifted) return {};
   return RewriteObsFile(obsPath, [&](std::vector<std::string>& lines) -> std::string {
-    if (std::string why = RowsNoLongerInFile(obsPath, lines, list); !why.empty()) return why;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Each row goes to the *30* record at its place (checked above to be
+    // the record it was made from).
+    const std::vector<std::size_t> records = PointRecordLines(lines);
+    if (std::string why = RowsNoLongerInFile(obsPath, lines, records, list); !why.empty()) return why;
+    for (std::size_t k = 0; k < list.rows.size(); ++k) {
+      const ElevRow& r = list.rows[k];
+      const std::size_t i = records[k];
       std::string& rec = lines[i];
-      const std::string key = RecordColumns(rec, 1, 6);
-      if (TrimBlanks(key).empty() || !IsRecordCode(rec, "*30*")) continue;
-      for (const ElevRow& r : list.rows) {
-        if (r.line != key) continue;
-        if (!HoldsNumber(r.newElev)) break;  // no elevation: none is written
-        if (rec.size() < 61)
-          return "Line " + std::to_string(i + 1) +
-                 ": the *30* record is too short for its elevation (columns 52-61).";
-        // A number formatted here (the shift's cell), not blank (above).
-        const std::string text = PadFormat(Val(r.newElev), kElevPattern);
-        if (text.size() > 10)
-          return "Line " + std::to_string(i + 1) + ": the new elevation " + TrimBlanks(text) +
-                 " does not fit columns 52-61.";
-        rec.replace(51, 10, text);
-        break;
-      }
+      if (!HoldsNumber(r.newElev)) continue;  // no elevation: none is written
+      if (rec.size() < 61)
+        return "Line " + std::to_string(i + 1) + ": the *30* record is too short for its elevation (columns 52-61).";
+      // A number formatted here (the shift's cell), not blank (above).
+      const std::string text = PadFormat(Val(r.newElev), kElevPattern);
+      if (text.size() > 10)
+        return "Line " + std::to_string(i + 1) + ": the new elevation " + TrimBlanks(text) +
+               " does not fit columns 52-61.";
+      rec.replace(51, 10, text);
     }
     return {};
   });

@@ -109,7 +109,8 @@ int PartInsertionLine(const std::vector<std::string>& obsLines, int part, std::s
 }
 
 LevelingMessage ComposePartExtension(const std::string& obs, int part, const std::string& today,
-                                     std::string& ErrText, std::string& composed, int32_t& last) {
+                                     std::string& ErrText, std::string& composed, int32_t& last,
+                                     std::vector<std::string>* leftOut) {
   ErrText.clear();
   std::vector<std::string> lines = SplitLines(obs);
   std::string bad;
@@ -123,7 +124,9 @@ LevelingMessage ComposePartExtension(const std::string& obs, int part, const std
     id.resize(72, ' ');
     id += today;
   }
-  return ComposeRunningRecords(std::move(lines), static_cast<std::size_t>(at) + 1, ErrText, composed, last);
+  const std::vector<std::string> held = PartRunningRecords(lines, part);
+  return ComposeRunningRecords(std::move(lines), static_cast<std::size_t>(at) + 1, ErrText, composed, last, &held,
+                               leftOut);
 }
 
 LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText) {

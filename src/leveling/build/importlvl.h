@@ -52,8 +52,12 @@ LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today,
 
 // The same on the observation file's text `obs` without writing: `composed`
 // gets the new text and `last` the sequence number of its last record.
+// A running the part already holds (its marks, date, times and readings)
+// is not added again: it is named in `leftOut` (LeaveOutHeldRunnings), and
+// when every running is one of them nothing is composed (ErrText says so).
 LevelingMessage ComposePartExtension(const std::string& obs, int part, const std::string& today,
-                                     std::string& ErrText, std::string& composed, int32_t& last);
+                                     std::string& ErrText, std::string& composed, int32_t& last,
+                                     std::vector<std::string>* leftOut = nullptr);
 
 // The index of the line after which part `part`'s new records go (see
 // above); -1 when the lines hold no *10* record of that part; -2 when a *10*

@@ -1,5 +1,6 @@
 #include "leveling/build/markidentity.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -241,29 +242,114 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
 
 // --- Change SSNs --------------------------------------------------------------------
 
+namespace {
+
+// What a *30* record says of its mark: the designation as it holds it
+// (columns 15-39) and the PID (62-67), each trimmed.
+struct PointIdentity {
+  std::string_view desig, pid;
+};
+
+PointIdentity IdentityOf(const std::string& record) {
+  return {TrimmedView(RecordView(record, 15, 25)), TrimmedView(RecordView(record, 62, 6))};
+}
+
+// Two point records name one mark: by their PIDs where both give one, else
+// by their designations.
+bool SameMark(const PointIdentity& a, const PointIdentity& b) {
+  if (!a.pid.empty() && !b.pid.empty()) return a.pid == b.pid;
+  return a.desig == b.desig;
+}
+
+std::string TablePidTrimmed(int ssn) { return TrimBlanks(strMarkPid[static_cast<std::size_t>(ssn)]); }
+
+// A point as the clash lines name it.
+std::string NamedPoint(const PointIdentity& p, int old) {
+  std::string text = "\"" + std::string(p.desig) + "\"";
+  if (!p.pid.empty()) text += " PID " + std::string(p.pid);
+  return text + " (old " + Ssn4(old) + ")";
+}
+
+std::string NamedMark(int ssn) {
+  std::string text = Ssn4(ssn) + " \"" + TrimBlanks(strMarkDesig[static_cast<std::size_t>(ssn)]) + "\"";
+  if (const std::string pid = TablePidTrimmed(ssn); !pid.empty()) text += " PID " + pid;
+  return text;
+}
+
+}  // namespace
+
 void MapSsns(const std::vector<std::string>& lines, SsnChange& change) {
-  // The lowest table SSN (1-9999) of each designation cut to 25 and trimmed.
-  std::unordered_map<std::string_view, int> lowest;
-  lowest.reserve(10000);
-  for (int s = 1; s <= 9999; ++s) lowest.try_emplace(TableDesigView(s), s);
+  // The table SSNs (1-9999) of each designation cut to 25 and trimmed,
+  // lowest first: `first` gives the lowest, `next` the one after it.
+  std::unordered_map<std::string_view, int> first;
+  first.reserve(10000);
+  std::vector<int> next(10000, 0);
+  for (int s = 9999; s >= 1; --s) {
+    auto [it, added] = first.try_emplace(TableDesigView(s), s);
+    if (!added) {
+      next[static_cast<std::size_t>(s)] = it->second;
+      it->second = s;
+    }
+  }
   std::vector<std::string> skipped;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (IsRecordCode(lines[i], "*40*")) break;
     if (!IsRecordCode(lines[i], "*30*")) continue;
     const int old = RecordSsn(lines[i], i, change.skipped);
     if (old < 0) continue;
-    const std::string_view desig = TrimmedView(RecordView(lines[i], 15, 25));
-    const auto it = lowest.find(desig);
-    if (it == lowest.end()) {
-      change.noMatch.emplace_back(desig);
+    const PointIdentity point = IdentityOf(lines[i]);
+    // A blank designation names no mark: every number the description
+    // file leaves empty has one.
+    if (point.desig.empty()) {
+      change.noMatch.push_back("point " + Ssn4(old) + " (its designation is blank)");
       continue;
     }
-    change.map[static_cast<std::size_t>(old)] = it->second;
+    const auto it = first.find(point.desig);
+    std::vector<int> candidates;
+    if (it != first.end())
+      for (int s = it->second; s != 0; s = next[static_cast<std::size_t>(s)]) candidates.push_back(s);
+    // The PID tells marks of one designation apart: the mark that holds the
+    // record's PID is the one; a mark holding another PID is another mark.
+    if (!point.pid.empty()) {
+      const auto byPid = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](int s) { return TablePidTrimmed(s) == point.pid; });
+      if (byPid != candidates.end()) {
+        change.map[static_cast<std::size_t>(old)] = *byPid;
+        continue;
+      }
+      std::erase_if(candidates, [](int s) { return !TablePidTrimmed(s).empty(); });
+    }
+    if (candidates.empty()) {
+      change.noMatch.push_back(point.pid.empty() ? std::string(point.desig)
+                                                 : std::string(point.desig) + " (PID " + std::string(point.pid) + ")");
+      continue;
+    }
+    // Then the whole designation: a mark whose designation the record holds
+    // whole is the one (the lowest of several that share it); marks that
+    // only share the cut text are told apart by nothing here, unless the
+    // point already carries one of their numbers.
+    const auto whole = [&](int s) { return TrimBlanks(strMarkDesig[static_cast<std::size_t>(s)]) == point.desig; };
+    if (const auto exact = std::find_if(candidates.begin(), candidates.end(), whole); exact != candidates.end()) {
+      change.map[static_cast<std::size_t>(old)] = *exact;
+      continue;
+    }
+    const std::string firstWhole = TrimBlanks(strMarkDesig[static_cast<std::size_t>(candidates.front())]);
+    const auto other = std::find_if(candidates.begin(), candidates.end(), [&](int s) {
+      return TrimBlanks(strMarkDesig[static_cast<std::size_t>(s)]) != firstWhole;
+    });
+    if (other == candidates.end()) {
+      change.map[static_cast<std::size_t>(old)] = candidates.front();
+    } else if (std::find(candidates.begin(), candidates.end(), old) != candidates.end()) {
+      change.map[static_cast<std::size_t>(old)] = old;
+    } else {
+      change.clashes.push_back(NamedPoint(point, old) + " could be " + NamedMark(candidates.front()) + " or " +
+                               NamedMark(*other));
+    }
   }
-  // Where every *30* record of the file ends up; two designations on one
-  // number would merge two marks.
+  // Where every *30* record of the file ends up; two marks on one number
+  // would be merged.
   struct Holder {
-    std::string_view desig;
+    PointIdentity point;
     int old = -1;
   };
   std::vector<Holder> holder(10000);  // by final SSN
@@ -273,13 +359,12 @@ void MapSsns(const std::vector<std::string>& lines, SsnChange& change) {
     if (old < 0) continue;
     const int mapped = change.map[static_cast<std::size_t>(old)];
     const int landing = mapped != 0 ? mapped : old;
-    const std::string_view desig = TrimmedView(RecordView(lines[i], 15, 25));
+    const PointIdentity point = IdentityOf(lines[i]);
     Holder& h = holder[static_cast<std::size_t>(landing)];
     if (h.old < 0) {
-      h = {desig, old};
-    } else if (h.desig != desig) {
-      change.clashes.push_back(Ssn4(landing) + ": \"" + std::string(h.desig) + "\" (old " + Ssn4(h.old) +
-                               ") and \"" + std::string(desig) + "\" (old " + Ssn4(old) + ")");
+      h = {point, old};
+    } else if (!SameMark(h.point, point)) {
+      change.clashes.push_back(Ssn4(landing) + ": " + NamedPoint(h.point, h.old) + " and " + NamedPoint(point, old));
     }
   }
 }
@@ -287,7 +372,7 @@ void MapSsns(const std::vector<std::string>& lines, SsnChange& change) {
 std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change) {
   if (!change.clashes.empty()) {
     std::string text =
-        "These new SSNs would be held by more than one designation; nothing was changed:\r\n";
+        "These points would merge two marks, or cannot be told apart; nothing was changed:\r\n";
     for (const std::string& c : change.clashes) text += c + "\r\n";
     return text;
   }

@@ -73,15 +73,22 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
 struct SsnChange {
   std::vector<int> map = std::vector<int>(10000, 0);  // old SSN -> new, 0 = none
   std::vector<std::string> noMatch;   // designations without a table SSN, in order
-  std::vector<std::string> clashes;   // new SSNs held by another designation
+  std::vector<std::string> clashes;   // marks merged or not told apart, each named
   std::vector<std::string> skipped;
   // The report file's text: heading, empty line, change lines (CR LF each).
   std::string reportText = std::string(kChangeSsnHeading).append("\r\n\r\n");
   std::size_t changes = 0;            // the change lines in reportText
 };
 // The first pass (up to the first *40* record): map each *30* record's SSN
-// to the lowest table SSN with its designation; then the clash check over
-// every *30* record of the file.
+// to the table SSN of its mark: among the marks whose designation cut to 25
+// characters is the record's, the one holding the record's PID; else, of
+// those holding no other PID, the lowest whose whole designation is the
+// record's, or the lowest when they all share one designation; marks told
+// apart by nothing keep a point that already carries one of their numbers
+// and are a clash otherwise. A record with a blank designation names no
+// mark (noMatch). Then the clash check over every *30* record of the file:
+// two records landing on one SSN must name one mark (the same PID where
+// both give one, else the same designation).
 void MapSsns(const std::vector<std::string>& lines, SsnChange& change);
 // The second pass: the *30*, *41*, *42*, *43* records renumbered and the
 // change lines added to `change.reportText`. Refuses (returns the clash

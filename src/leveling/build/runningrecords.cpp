@@ -16,6 +16,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -557,8 +558,74 @@ LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result) {
   return {text, kWriteRunningRecordTitle};
 }
 
+namespace {
+
+std::string_view RecordCode(std::string_view record) { return record.size() >= 10 ? record.substr(6, 4) : std::string_view(); }
+
+// A running's record from column 11 on without its trailing blanks.
+std::string_view RunningBody(std::string_view record) {
+  if (record.size() <= 10) return {};
+  std::string_view body = record.substr(10);
+  const std::size_t end = body.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : body.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> PartRunningRecords(const std::vector<std::string>& obsLines, int part) {
+  std::vector<std::string> out;
+  bool inPart = false;
+  for (const std::string& line : obsLines) {
+    const std::string_view code = RecordCode(line);
+    if (code == "*10*") {
+      const std::string number = VertObsRecord(line).Cols(19, 4);
+      const std::optional<int> n = TrimBlanks(number).empty() ? 1 : WholeNumberOf(number, 0, 9999);
+      inPart = n && *n == part;
+    } else if (inPart && (code == "*41*" || code == "*42*")) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> LeaveOutHeldRunnings(std::vector<std::string>& records,
+                                              const std::vector<std::string>& held) {
+  std::vector<std::string_view> bodies;
+  bodies.reserve(held.size());
+  for (const std::string& h : held) bodies.push_back(RunningBody(h));
+  std::sort(bodies.begin(), bodies.end());
+  std::vector<std::string> named;
+  std::vector<bool> drop(records.size(), false);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string_view code = RecordCode(records[i]);
+    if (code != "*41*" && code != "*42*") continue;
+    if (!std::binary_search(bodies.begin(), bodies.end(), RunningBody(records[i]))) continue;
+    drop[i] = true;
+    if (i + 1 < records.size() && RecordCode(records[i + 1]) == "*43*") drop[i + 1] = true;
+    const VertObsRecord r(records[i]);
+    named.push_back((code == "*41*" ? "Running " : "Crossing ") + r.Cols(17, 4) + "-" + r.Cols(21, 4) + " of " +
+                    r.Cols(11, 6) + ", " + r.Cols(26, 4) + "-" + r.Cols(30, 4));
+  }
+  if (named.empty()) return named;
+  // A setup record whose runnings were all left out goes with them.
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (RecordCode(records[i]) != "*40*") continue;
+    bool kept = false;
+    for (std::size_t k = i + 1; k < records.size() && RecordCode(records[k]) != "*40*"; ++k)
+      if (!drop[k]) kept = true;
+    if (!kept) drop[i] = true;
+  }
+  std::vector<std::string> out;
+  out.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (!drop[i]) out.push_back(std::move(records[i]));
+  records = std::move(out);
+  return named;
+}
+
 LevelingMessage ComposeRunningRecords(std::vector<std::string> obsLines, std::size_t at,
-                                      std::string& ErrText, std::string& composed, int32_t& last) {
+                                      std::string& ErrText, std::string& composed, int32_t& last,
+                                      const std::vector<std::string>* held, std::vector<std::string>* leftOut) {
   ErrText.clear();
   const auto fail = [&](const std::string& why) {
     ErrText = why;
@@ -573,9 +640,21 @@ LevelingMessage ComposeRunningRecords(std::vector<std::string> obsLines, std::si
     return RunningRecordsMessage(result);
   }
   lngSeqNo = seqBefore;
+  std::vector<std::string> records = result.records;
+  if (held) {
+    std::vector<std::string> named = LeaveOutHeldRunnings(records, *held);
+    const bool anyRunning = std::any_of(records.begin(), records.end(), [](const std::string& r) {
+      return RecordCode(r) == "*41*" || RecordCode(r) == "*42*";
+    });
+    if (!named.empty() && !anyRunning) {
+      std::string why = "Every running of the field files is already in the part; nothing was added:";
+      for (const std::string& n : named) why += "\r\n" + n;
+      return fail(why);
+    }
+    if (leftOut) *leftOut = std::move(named);
+  }
   at = std::min(at, obsLines.size());
-  obsLines.insert(obsLines.begin() + static_cast<std::ptrdiff_t>(at), result.records.begin(),
-                  result.records.end());
+  obsLines.insert(obsLines.begin() + static_cast<std::ptrdiff_t>(at), records.begin(), records.end());
   last = 0;
   composed = RenumberedText(JoinCrLf(obsLines), last);
   return {"", kWriteRunningRecordTitle};

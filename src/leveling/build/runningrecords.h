@@ -69,8 +69,29 @@ LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::siz
 // The same without writing: `composed` gets the new observation file's text
 // and `last` the sequence number of its last record (lngSeqNo is left as it
 // was; the caller sets it once the text is in place).
+// With `held` (the running and crossing records a part already holds), a
+// derived running or crossing that one of them equals from column 11 on
+// (its marks, date, times and readings) is left out with its *43* record,
+// and a *40* record left with no running after it too; each is named in
+// `leftOut`. When every running is left out nothing is composed: ErrText
+// names them.
 LevelingMessage ComposeRunningRecords(std::vector<std::string> obsLines, std::size_t at,
-                                      std::string& ErrText, std::string& composed, int32_t& last);
+                                      std::string& ErrText, std::string& composed, int32_t& last,
+                                      const std::vector<std::string>* held = nullptr,
+                                      std::vector<std::string>* leftOut = nullptr);
+
+// Leaves out of `records` (*40*, *41*, *42*, *43* in .bok order) the
+// runnings and crossings that `held` holds (equal from column 11 on,
+// trailing blanks aside), each with the *43* record after it, and a *40*
+// record followed by no running that stays. Returns one line naming each
+// running left out, in order.
+std::vector<std::string> LeaveOutHeldRunnings(std::vector<std::string>& records,
+                                              const std::vector<std::string>& held);
+
+// The running and crossing records (*41*, *42*) of part `part` of the
+// observation file's lines (a *10* record with a blank part number is part
+// 1).
+std::vector<std::string> PartRunningRecords(const std::vector<std::string>& obsLines, int part);
 
 // Appends the running records of the .bok (strBokFileName) to the
 // observation file (strVertObsFileName) and renumbers the whole file,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "leveling/build/abstractmerge.h"
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/sectionblock.h"
 #include "leveling/build/sectionstats.h"
@@ -432,7 +433,9 @@ LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
   }
   // A published elevation on another datum than the job's is named, never
   // listed beside the job's field elevations.
-  const bool hasPubElev = blnMarkHasPubElev[static_cast<std::size_t>(ToSSN)];
+  const std::string anotherMark = ctx.rebuilt ? PointRecordOfAnotherMark(ToSSN, *ctx.rebuilt) : std::string();
+  if (!anotherMark.empty()) out.errList += anotherMark + "\r\n";
+  const bool hasPubElev = blnMarkHasPubElev[static_cast<std::size_t>(ToSSN)] && anotherMark.empty();
   const bool otherDatum = hasPubElev && MarkElevInOtherDatum(ToSSN);
   out.abs += SectionTotalsLine(net.sngCumDistance[to], net.sngCumFBDiff[to], net.dblCumHeight[to],
                                hasPubElev && !otherDatum, strMarkElev[static_cast<std::size_t>(ToSSN)]) +

@@ -23,6 +23,7 @@
 //    equipment of its own *40* record (a blank rod 2 is no rod: rod 1's
 //    own constants), never from an earlier setup's.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "leveling/build/abstractnetwork.h"
@@ -47,6 +48,9 @@ struct SectionContext {
   const SegmentTable& seg;
   AbstractOutput& out;
   PromptSink& prompts;
+  // The part's old *30* records (FindPartSectionRecords): a to point whose
+  // record names another mark takes no published elevation of the table's.
+  const std::unordered_map<int, std::string>* rebuilt = nullptr;
 };
 
 // Reduces the section FromSSN -> ToSSN (section number SectionNo, segment

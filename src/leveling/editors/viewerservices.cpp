@@ -224,11 +224,27 @@ bool RenumberLvlLines(std::string& text, std::string& listing) {
   out.reserve(text.size());
   bool changed = false;
   long line = 0;
+  // The line numbers the check listing names: a note of exactly 97
+  // characters may end in blanks and digits of its own ("...OF THE YEAR
+  // 2012"); it carries the check's number only where the check named that
+  // line.
+  std::vector<bool> named;
+  ForEachLine(listing, [&](std::string_view l, std::string_view) {
+    const double n = NumberInColumns(l.substr(0, std::min<std::size_t>(5, l.size())));
+    if (n > 0 && n <= kLargestRecordNumber) {
+      const auto k = static_cast<std::size_t>(CLngRound(n));
+      if (k >= named.size()) named.resize(k + 1, false);
+      named[k] = true;
+    }
+  });
   ForEachLine(text, [&](std::string_view l, std::string_view lineEnd) {
     ++line;
     // Only a record that carries a line number gets its own: a note whose
     // text reaches these columns keeps it.
-    const long old = LvlLineNumberCarried(l);
+    long old = LvlLineNumberCarried(l);
+    if (old > 0 && (l[0] == 'N' || l[0] == 'n') &&
+        !(static_cast<std::size_t>(old) < named.size() && named[static_cast<std::size_t>(old)]))
+      old = -1;
     if (old > 0) {
       const auto k = static_cast<std::size_t>(old);
       if (k >= newNumber.size()) newNumber.resize(k + 1, 0);

@@ -95,7 +95,8 @@ long LvlRecordNumberOf(std::string_view selection);
 // stay as they are) that carries a line number above 0
 // (LvlLineNumberCarried) becomes its first 92 characters and its own line
 // number (from 1) right-justified in five characters; anything after
-// column 97 goes. Every
+// column 97 goes. A note (N) carries one only where `listing` names its
+// number: a 97-character note's own text may read as one. Every
 // line of `listing` whose columns 1-5 hold a number above 0 gets, in those
 // columns, the new number of the record that carried that number (0 when no
 // record carries it any more). Other lines are left as they are. Returns

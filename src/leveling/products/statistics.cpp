@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -469,6 +470,7 @@ class StatisticsTable {
   StatisticsTable(double stadiaFactor, double rodUnitsPerM, std::size_t expectedBytes)
       : setup_(GivenEquipment(stadiaFactor, rodUnitsPerM)), codes_(KeyCodes()) {
     rows_.reserve(expectedBytes + 4096);  // a row is about as long as its record
+    expectedRunnings_ = expectedBytes / 64 + 64;
     // The entries and, after them, the sort's second room.
     entries_.reserve(2 * (expectedBytes / 64 + 64) * sizeof(RowEntry));
   }
@@ -485,7 +487,28 @@ class StatisticsTable {
 
   // The fields left blank that the statistics could not use, one line each
   // (CR LF after each), "" when none.
-  const std::string& notes() const { return notes_; }
+  std::string notes() const {
+    std::string text;
+    text.reserve(notes_.size() * 96);
+    std::size_t other = 0;
+    for (const std::uint32_t n : notes_) {
+      text += "Running record ";
+      if (n & kNoteOwnText) {
+        text += TrimBlanks(otherSequences_[other++]);
+      } else {
+        // Digits alone, as many as were written (leading zeros included).
+        char digits[8];
+        std::uint32_t value = n & kNoteValueMask;
+        const std::size_t size = (n >> kNoteSizeShift) & 7;
+        for (std::size_t k = size; k-- > 0; value /= 10) digits[k] = static_cast<char>('0' + value % 10);
+        text.append(digits, size);
+      }
+      text += ": ";
+      text += kNoteTexts[(n >> kNoteKindShift) & 7];
+      text += ".\r\n";
+    }
+    return text;
+  }
 
  private:
   std::string_view rowKey(const RowEntry& e) const { return std::string_view(rows_.data() + e.at() + 1, rowSize(e) - 3); }
@@ -495,15 +518,49 @@ class StatisticsTable {
     return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
-  void Note(std::string_view line, const std::string& what) {
-    notes_ += "Running record " + TrimBlanks(StatsText(line, 1, 6)) + ": " + what + ".\r\n";
+  // The fields left blank that a running is named for.
+  enum NoteKind : std::uint32_t { kNoteDate, kNoteSetups, kNoteLength, kNoteDateNoNumber, kNoteSetupsNoNumber };
+  static constexpr const char* kNoteTexts[] = {
+      "date blank (columns 11-16): not counted as a day",
+      "number of setups blank (columns 45-47): not counted",
+      "length blank (stadia sums and columns 61-65): left out of the distances",
+      "date holds no number (columns 11-16): not counted as a day",
+      "number of setups holds no number (columns 45-47): not counted"};
+  // A note is kept in four bytes (its kind and its record's sequence
+  // number, digits alone as they stand; any other sequence field in a list
+  // of its own) and written out only when asked for: a file whose every
+  // running leaves a field blank costs the pass no text per record.
+  static constexpr std::uint32_t kNoteValueMask = (1u << 20) - 1;  // up to 999999
+  static constexpr int kNoteSizeShift = 20, kNoteKindShift = 23;
+  static constexpr std::uint32_t kNoteOwnText = 1u << 31;
+  void Note(std::string_view line, NoteKind kind) {
+    const std::string_view sequence = StatsText(line, 1, 6);
+    std::uint32_t value = 0;
+    bool digits = !sequence.empty();
+    for (const char c : sequence) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (notes_.capacity() == 0) notes_.reserve(expectedRunnings_);
+    if (digits) {
+      notes_.push_back(value | static_cast<std::uint32_t>(sequence.size()) << kNoteSizeShift | kind << kNoteKindShift);
+    } else {
+      notes_.push_back(kNoteOwnText | kind << kNoteKindShift);
+      otherSequences_.emplace_back(sequence);
+    }
   }
 
   // The equipment of the last *40* record (before the first: the values
   // given).
   SetupEquipment setup_;
   const std::array<KeyCode, 256>& codes_;
-  std::string missing_, notes_;
+  std::string missing_;
+  std::vector<std::uint32_t> notes_;
+  std::vector<std::string> otherSequences_;
+  std::size_t expectedRunnings_ = 0;
   std::string titles_;
   long runnings_ = 0, days_ = 0, setups_ = 0, timedSetups_ = 0;
   double distance_ = 0, hours_ = 0, timedDistance_ = 0;
@@ -547,17 +604,13 @@ void StatisticsTable::add(std::string_view line) {
   const bool setupsGiven = HoldsNumber(StatsText(line, 45, 47));
   const long runSetups = setupsGiven ? StatsWhole(line, 45, 47) : kSetupsBlank;
   if (!HoldsNumber(StatsText(line, 11, 16))) {
-    Note(line, std::string(IsBlankField(StatsText(line, 11, 16)) ? "date blank" : "date holds no number") +
-                   " (columns 11-16): not counted as a day");
+    Note(line, IsBlankField(StatsText(line, 11, 16)) ? kNoteDate : kNoteDateNoNumber);
   } else if (!dated_ || std::memcmp(date, previousDate_, sizeof date) != 0) {
     ++days_;
     dated_ = true;
     std::memcpy(previousDate_, date, sizeof date);
   }
-  if (!setupsGiven)
-    Note(line, std::string(IsBlankField(StatsText(line, 45, 47)) ? "number of setups blank"
-                                                                   : "number of setups holds no number") +
-                   " (columns 45-47): not counted");
+  if (!setupsGiven) Note(line, IsBlankField(StatsText(line, 45, 47)) ? kNoteSetups : kNoteSetupsNoNumber);
   ++runnings_;
   RunningTimes t;
   t.hasStart = HoldsNumber(StatsText(line, 26, 29));
@@ -573,7 +626,7 @@ void StatisticsTable::add(std::string_view line) {
   // A running that gives no length (sums and length left blank) adds no 0
   // km to the distances: it is left out of them and named.
   if (!length.km && length.missing.empty())
-    Note(line, "length blank (stadia sums and columns 61-65): left out of the distances");
+    Note(line, kNoteLength);
   const double runDistance = length.km.value_or(0) * 1000;
   if (length.km) {
     distance_ += runDistance;

@@ -239,6 +239,7 @@ class XmlTranslation {
       lvlBeforeSection_ = before;
     }
     if (!sectionOpen_) {
+      if (!SectionSsn()) return;
       Write(WriteLvlBRecord(lvl_, "", "", ssn_, kMissingTemp, -1, -1, "", "", 0, "", false));
       sectionOpen_ = true;
     }
@@ -269,7 +270,16 @@ class XmlTranslation {
     if (name == closingName_ && setupCount_ > 0) CloseSection(0);
   }
 
+  // A section's end point needs an SSN: a turning point without one stops
+  // the translation there.
+  bool SectionSsn() {
+    if (ssn_ != kNoSsn) return true;
+    Fail("no SSN left in the mark table for " + name_ + ".");
+    return false;
+  }
+
   void CloseSection(int16_t endRodOnMark) {
+    if (!SectionSsn()) return;
     Write(WriteLvlERecord(lvl_, ssn_, kMissingTemp, -1, -1, "", setupCount_, runImbalance_,
                           runDistance_, elevDiff_, false, kMissingTemp, kMissingTemp, endRodOnMark));
     sectionOpen_ = false;
@@ -291,12 +301,19 @@ class XmlTranslation {
     else if (found >= 0) name = TrimTrailingBlanks(strMarkDesig[static_cast<std::size_t>(found)]);
     // A table without marks: the point goes after the highest SSN.
     const int ssn = found >= 0 ? found : HighestSsnOfJob() + 1;
+    const bool turningPoint = name.rfind("TP", 0) == 0;
     if (ssn < 0 || ssn >= kMarkTableSize) {
+      // A turning point is no mark: it needs a number only where a section
+      // begins or ends at it (SectionSsn).
+      if (turningPoint && found < 0) {
+        ssn_ = kNoSsn;
+        return true;
+      }
       Fail("no SSN left in the mark table for " + name + ".");
       return false;
     }
     ssn_ = static_cast<int16_t>(ssn);
-    if (name.rfind("TP", 0) != 0 && strMarkDesig[static_cast<std::size_t>(ssn)].empty()) {
+    if (!turningPoint && strMarkDesig[static_cast<std::size_t>(ssn)].empty()) {
       // Above the table's marks and the job's, so no SSN is given twice.
       const int added = HighestSsnOfJob() + 1;
       if (added >= kMarkTableSize) {
@@ -330,6 +347,7 @@ class XmlTranslation {
   std::size_t setupAt_ = 0, lvlBeforeSection_ = 0;
   long leftOutSetup_ = 0;
   std::string closingName_;
+  static constexpr int16_t kNoSsn = -1;  // a turning point above the table's numbers
   int16_t setupCount_ = 0, ssn_ = 0;
   float runImbalance_ = 0, runDistance_ = 0;
   double elevDiff_ = 0;

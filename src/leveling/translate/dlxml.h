@@ -19,7 +19,9 @@
 //    or "C" (the name then becomes that designation). A name found nowhere
 //    becomes a new mark unless it begins "TP": the SSN above both the
 //    table's highest and the highest the open observation file uses
-//    (HighestSsnOfJob).
+//    (HighestSsnOfJob). A turning point is no mark and takes no SSN of the
+//    table's; it needs that number only where a section begins or ends at
+//    it, and only then does a full table stop the translation.
 //  - A failure names the raw file's line it stopped at ("Line 13: Run 1,
 //    measurement 2: ..."): where the measurement, run or header begins.
 //  - Nothing is written, and the mark table is as before, unless the whole

@@ -322,7 +322,7 @@ void frmMain::mnuCreateAbs_Click() {
     processing->Prgb->setValue(0);
     processing->Prgb->show();
     int intSectionCount = 0;
-    const SectionContext ctx{ObsRecords, abstractRun_->PointEquipRecords, seg, out, Prompts()};
+    const SectionContext ctx{ObsRecords, abstractRun_->PointEquipRecords, seg, out, Prompts(), &rebuilt};
     for (std::size_t k = 1; k < seg.intRunOrder.size() && k <= kMaxSegmentsKept; ++k) {
       processing->Prgb->setValue(static_cast<int>(k));
       processing->repaint();

@@ -136,11 +136,13 @@ void frmMain::mnuImportLvl_Click() {
 
     std::string ErrText, composed;
     int32_t last = 0;
+    std::vector<std::string> leftOut;  // runnings the part already holds
     const bool newPart = !blnPartInObs[static_cast<std::size_t>(part)];
     if (!newPart) {
       // 7. More runnings of a part the file holds.
       const std::string date = today().toString("yyyyMMdd").toStdString();
-      if (LevelingMessage m = ComposePartExtension(obs, part, date, ErrText, composed, last); !ErrText.empty())
+      if (LevelingMessage m = ComposePartExtension(obs, part, date, ErrText, composed, last, &leftOut);
+          !ErrText.empty())
         return stop(m);
     } else {
       // 8. A new part: its header records first.
@@ -196,6 +198,11 @@ void frmMain::mnuImportLvl_Click() {
     // 10. Done.
     SetItemEnabled("mnuView", true);
     pointer.Restore();
+    if (!leftOut.empty()) {
+      std::string text = "These runnings are already in part " + std::to_string(part) + "; they were not added again:";
+      for (const std::string& n : leftOut) text += "\r\n" + n;
+      MsgBox(text, MsgButtons::Ok, MsgIcon::None, kImportLvlTitle);
+    }
     MsgBox("Processing Complete!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   } catch (const std::exception& e) {
     stop({e.what(), kImportLvlTitle});

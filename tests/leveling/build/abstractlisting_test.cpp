@@ -140,14 +140,27 @@ TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
   strMarkPos[13].clear();
   const PartSectionRecords rebuilt{
       {13, "000070*30*0013CHARLIE                  KM2.000   MT100.69110 AB00033800000770122"},
-      {12, "000050*30*0012DELTA                    KM1.000   MT101.23472 ZZ00023800000770000"}};
+      {12, "000050*30*0012DELTA                    KM1.000   MT101.23472 AB12  3800000770000"}};
   rec = SectionRecordText(seq, 13, 2.0f, 100.6911, rebuilt);
   EXPECT_EQ(rec, "000120*30*0013CHARLIE                  KM2.000   MT100.69110 AB00033800000770122");
+  // The same mark (its PID) renamed and moved: the table's.
   rec = SectionRecordText(seq, 12, 12.345f, -5.5, rebuilt);
   EXPECT_EQ(rec.substr(14), std::string(25, 'X') + "KM12.345  MT-5.50000  AB12  3800000770041");
+  EXPECT_EQ(PointRecordOfAnotherMark(12, rebuilt), "");
+  // A record of another mark than the table's at its SSN (another PID, or
+  // without two PIDs another designation) keeps its own identity: it was
+  // rewritten as the table's mark.
+  for (const std::string& other : {std::string("000050*30*0012DELTA                    KM1.000   MT101.23472 ZZ00023800000770000"),
+                                   std::string("000050*30*0012DELTA                    KM1.000   MT101.23472       3800000770000")}) {
+    const PartSectionRecords another{{12, other}};
+    rec = SectionRecordText(seq, 12, 12.345f, -5.5, another);
+    EXPECT_EQ(rec.substr(14), "DELTA                    KM12.345  MT-5.50000  " + other.substr(61));
+    EXPECT_NE(PointRecordOfAnotherMark(12, another).find("Point 0012: its *30* record names \"DELTA\""),
+              std::string::npos);
+  }
   // An old record without a PID or position gives none.
   rec = SectionRecordText(seq, 13, 2.0f, 100.6911, {{13, "000070*30*0013CHARLIE"}});
-  EXPECT_EQ(rec, "000140*30*0013CHARLIE                  KM2.000   MT100.69110       ");
+  EXPECT_EQ(rec, "000160*30*0013CHARLIE                  KM2.000   MT100.69110       ");
 
   // Virtual start: point 0 carries the real start's marks; the starting
   // line gives the real number.

@@ -288,4 +288,45 @@ TEST_F(MarkIdentityTest, ChangeSsnsRefusesANumberHeldByAnotherDesignation) {
   EXPECT_EQ(Obs(), Crlf(in));
 }
 
+// Marks told apart by the PID, then the whole designation (a point record
+// holds 25 characters): the first mark whose cut designation matched took
+// every point of that cut text, and the clash check compared the same cut
+// text, so two marks merged without a word.
+TEST_F(MarkIdentityTest, ChangeSsnsTellsMarksApartByPidThenWholeDesignation) {
+  const std::string cut = "TOP OF RANGE NINE NINE NI";
+  strMarkDesig[6] = "TOP OF RANGE NINE NINE NINE 29";
+  strMarkPid[6] = "AB0006";
+  strMarkDesig[9999] = "TOP OF RANGE NINE NINE NINE 30";
+  strMarkPid[9999] = "AB9999";
+  strMarkDesig[40] = "BM A";  // a short designation held whole
+  strMarkDesig[41] = "BM A AND MORE";
+  struct Case {
+    const char* name;
+    std::vector<std::string> points;
+    std::vector<std::pair<int, int>> mapped;  // old -> new
+    std::size_t clashes, noMatch;
+  } cases[] = {
+      {"each point by its PID", {Rec30(20, "0006", cut, "AB0006"), Rec30(30, "0077", cut, "AB9999")},
+       {{6, 6}, {77, 9999}}, 0, 0},
+      {"no PID: the point keeps a number of one of them", {Rec30(20, "9999", cut)}, {{9999, 9999}}, 0, 0},
+      {"no PID, a number of neither: a clash", {Rec30(20, "0077", cut)}, {{77, 0}}, 1, 0},
+      {"a PID no candidate holds", {Rec30(20, "0077", cut, "ZZ0001")}, {{77, 0}}, 0, 1},
+      {"the whole designation first", {Rec30(20, "0077", "BM A")}, {{77, 40}}, 0, 0},
+      {"a blank designation names no mark", {Rec30(20, "0012", "")}, {{12, 0}}, 0, 1},
+      // Two marks at one old number: whichever number they get, they get it together.
+      {"two PIDs landing on one number", {Rec30(20, "0006", cut, "AB0006"), Rec30(30, "0006", cut, "AB9999")},
+       {}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> in{kHeader};
+    in.insert(in.end(), c.points.begin(), c.points.end());
+    SsnChange change;
+    MapSsns(in, change);
+    for (const auto& [from, to] : c.mapped) EXPECT_EQ(change.map[static_cast<std::size_t>(from)], to) << from;
+    EXPECT_EQ(change.clashes.size(), c.clashes);
+    EXPECT_EQ(change.noMatch.size(), c.noMatch);
+  }
+}
+
 }  // namespace markidentitytest

@@ -309,6 +309,16 @@ TEST(StatisticsFile, BlankDateAndSetupsAreNoValues) {
   EXPECT_EQ(notes,
             "Running record 000150: date blank (columns 11-16): not counted as a day.\r\n"
             "Running record 000150: number of setups blank (columns 45-47): not counted.\r\n");
+  // A sequence field of other text than digits alone is named as it stands,
+  // trimmed; one of digits keeps its leading zeros.
+  blanks.push_back(timed(StatsPut(running("260604", "   ", "0900"), 1, "  7 A ")));
+  blanks.push_back(timed(StatsPut(running("260604", "   ", "0900"), 1, "000007")));
+  BuildStatistics(blanks, 100, 100, nullptr, &notes);
+  EXPECT_EQ(notes,
+            "Running record 000150: date blank (columns 11-16): not counted as a day.\r\n"
+            "Running record 000150: number of setups blank (columns 45-47): not counted.\r\n"
+            "Running record 7 A: number of setups blank (columns 45-47): not counted.\r\n"
+            "Running record 000007: number of setups blank (columns 45-47): not counted.\r\n");
 }
 
 // A running whose length is left blank (no stadia sums either) is left out

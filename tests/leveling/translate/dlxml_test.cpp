@@ -273,6 +273,30 @@ TEST_F(DigitalLevelXmlTest, ANewPointTakesAnSsnAboveTheJobsToo) {
   }
 }
 
+// A turning point is no mark: with SSN 9999 held it was refused ("no SSN
+// left in the mark table for TP1") though it takes no number. Only a
+// section that ends at one needs a number for it.
+TEST_F(DigitalLevelXmlTest, ATurningPointNeedsNoSsnOfTheTable) {
+  intHighSSN = 9999;
+  strMarkDesig[9999] = "LAST MARK";
+  const std::vector<M> through{{"BS", "K 123", "1.00000", "20.00"},
+                               {"FS", "TP1", "0.50000", "20.00"},
+                               {"BS", "TP1", "1.20000", "21.00"},
+                               {"FS", "L 45", "0.70000", "21.00"}};
+  Xml(Export("Meter", {{"Run", through}}));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0] + "\r\n", B("  10", "K 123                    "));
+  EXPECT_EQ(lines[3].substr(0, 11), "E   11 L 45");
+  EXPECT_EQ(intHighSSN, 9999);
+  // Control: a run that ends at the turning point needs its number there.
+  Xml(Export("Meter", {{"Run", {through[0], through[1]}}}));
+  Translate();
+  EXPECT_NE(ErrMsg.find("no SSN left in the mark table for TP1."), std::string::npos) << ErrMsg;
+}
+
 // A D-file's designation fills its 50-character field with blanks: the
 // point of that name is its mark, not a new one.
 TEST_F(DigitalLevelXmlTest, DFileDesignationWithItsBlanksIsFound) {
