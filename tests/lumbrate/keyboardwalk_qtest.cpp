@@ -300,7 +300,13 @@ class LumbrateKeyboardWalk : public QObject {
   // Every window whose boxes move on with Enter walked by Tab, then by
   // Enter: Enter takes the focus where Tab does.
   void everyWindowEnterGoesWhereTabGoes() {
-    const QStringList differ = pvtest::EnterBreaks(pvtest::LumbrateWindows(main_.get()));
+    QStringList differ = pvtest::EnterBreaks(pvtest::LumbrateWindows(main_.get()));
+    // Where Enter goes elsewhere on purpose, each still found so: after
+    // Wind, Enter goes to the first backsight, where the next reading is
+    // typed; Tab keeps the field book's order through row 1's Elev, whose
+    // elevation given a reading typed there would replace.
+    for (const QString& kept : {QStringLiteral("frmRstObs.cboWind: Enter to txtPlus(1), Tab to txtElev(1)")})
+      QVERIFY2(differ.removeAll(kept) == 1, qPrintable(kept));
     for (const QString& d : differ) qWarning("%s", qPrintable(d));
     QVERIFY2(differ.isEmpty(), "Enter and Tab differ (listed above)");
   }

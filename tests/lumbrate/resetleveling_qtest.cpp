@@ -844,6 +844,35 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
                                   "txtFSDist(2)", "txtRemarks(2)", "txtMinus(3)"}));
   }
 
+  // Enter after Wind goes to the first backsight, where the next reading is
+  // typed: it went to row 1's Elev with the elevation given selected, and
+  // the backsight typed next replaced it (Elev(1) 1.500 in the window and
+  // the report). Tab still walks the field book through row 1's Elev.
+  void enterAfterWindGoesToTheFirstBacksight() {
+    frmRstObs r;
+    r.SetStartingElevation("100.000", "M");
+    r.show();
+    QApplication::setActiveWindow(&r);
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    r.cboWind->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(r.cboWind->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(r.txtPlus[0]->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "1.500");
+    QCOMPARE(r.txtElev[0]->text(), QString("100.000"));
+    QCOMPARE(r.txtPlus[0]->text(), QString("1.500"));
+    // The backsight taken up: HI(1) from the elevation given.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(r.txtHI[0]->text(), QString("101.500"));
+    QCOMPARE(r.txtElev[0]->text(), QString("100.000"));
+
+    // The control: Tab from Wind goes to row 1's Elev as the field book runs.
+    r.cboWind->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(r.cboWind->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(r.txtElev[0]->hasFocus());
+  }
+
   // The report prints each running's table as its readings give it,
   // whatever the order they were typed in: the backsights 1.500 and 1.000,
   // the foresights 0.774 and 0.500 from 100.000 (HI(1) = 101.500, Elev(2) =

@@ -471,6 +471,39 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lvl")), QString("old\r\n"));
   }
 
+  // The date question of a file without a running block closed (Cancel,
+  // Esc, the close box): the translation stops quietly, the old field file
+  // stays byte for byte, nothing goes to the bin and no message follows (it
+  // was replaced with blank dates, and ".lvl file created." was said).
+  // Beside it the control: the date answered gives the new file.
+  void aClosedDateQuestionStopsQuietly() {
+    std::vector<std::string> lines = Gsi16Running();
+    lines.erase(lines.begin() + 1);  // no running block: the date is asked
+    pvtest::WriteBytes(job / "LINE1.gsi", JoinLf(lines, lines.size()));
+    const std::string old = "old dated field file\r\n";
+    pvtest::WriteBytes(job / "LINE1.lvl", old);
+    const int trashed = pvtest::TrashedFileCount();
+    s->textAnswers = {(job / "LINE1.gsi").string(), "\x18"};
+    s->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuTransRaw");
+    QCOMPARE(Q(s->asked.back().kind), QString("input"));
+    QCOMPARE(Q(s->asked.back().text), QString("Enter date of running YYMMDD"));
+    QCOMPARE(Messages().size(), std::size_t(1));  // the overwrite question only
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lvl")), Q(old));
+    QVERIFY(!fs::exists(job / "LINE1_raw.err"));
+    QCOMPARE(pvtest::TrashedFileCount(), trashed);
+    QCOMPARE(checks, 0);
+
+    s->asked.clear();
+    s->textAnswers = {(job / "LINE1.gsi").string(), "260612"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    Trigger("mnuTransRaw");
+    QCOMPARE(Q(Messages().back()), QString(".lvl file created.\r\nWould you like to check it now?"));
+    const std::string made = pvtest::ReadBytes(job / "LINE1.lvl");
+    QVERIFY2(made.find(" 260612 ") != std::string::npos, made.c_str());
+    QCOMPARE(pvtest::TrashedFileCount(), trashed + 1);
+  }
+
   // A Leica GSI-16 file with Unix line ends and an empty last line is
   // prepared in the scratch folder and translated: the raw file keeps every
   // byte, and nothing but the .lvl and its listing is written beside it.

@@ -264,8 +264,9 @@ class TypedRecords : public QObject, pvtest::LumbrateMainWindow {
           QTest::qWait(10);
           // Each row as the field book is kept: the foresight and its
           // elevation, the backsight and its height of instrument, the
-          // distances, the remarks.
-          type("j observer\n\n\nf\n" + EntersTo(f->txtTemp, f->txtPlus[0]) + "1.234\n\n25\n\n0.004\n\n\n\n\n" +
+          // distances, the remarks. Enter after Wind goes to the first
+          // backsight, past row 1's elevation given.
+          type("j observer\n\n\nf\n" + EntersTo(f->txtTemp, f->cboWind) + "\n1.234\n\n25\n\n0.004\n\n\n\n\n" +
                "24\n" + EntersTo(f->txtRemarks[1], f->cmdOkay) + "\n");
         },
         [&](frmRstObs* b) {

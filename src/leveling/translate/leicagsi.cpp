@@ -433,7 +433,15 @@ class GsiTranslation {
     lvlBeforeRunning_ = lvl_.size();
     runningOpenedInSetup_ = setupOpen_;
     LevelingDefaults& d = LvlDefaults();
-    if (runDate_.empty()) runDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
+    if (runDate_.empty()) {
+      std::optional<std::string> date = AskAnswer(prompts_, "Enter date of running YYMMDD", kTitle);
+      if (!date) {
+        // A closed question: the translation stops and writes nothing.
+        if (failure_.empty()) failure_ = kTranslationCancelled;
+        return false;
+      }
+      runDate_ = std::move(*date);
+    }
     if (!iWritten_) {
       if (tempScale_.empty()) tempScale_ = d.cboTempScale;
       Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
@@ -737,7 +745,7 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
     failure = translation.ThirdPass(in.raw.bytes);
   }
   if (!failure.empty()) {
-    ErrMsg = failure + "\r\n" + translation.lookupText();
+    ErrMsg = TranslationCancelled(failure) ? failure : failure + "\r\n" + translation.lookupText();
     return;
   }
   leftOut.setupLine = translation.leftOutSetup();

@@ -280,6 +280,13 @@ std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::
   return answer;
 }
 
+std::optional<std::string> AskAnswer(PromptSink& prompts, const std::string& prompt,
+                                     const std::string& title, const std::string& def) {
+  std::string answer;
+  if (!prompts.input(prompt, title, def, answer)) return std::nullopt;
+  return answer;
+}
+
 std::string RawProjectRecord() {
   return "P " + PadField("L" + strDataSetAccession, 8) + " " +
          PadField(strProjTitle, 0).substr(0, 68) + "\r\n";

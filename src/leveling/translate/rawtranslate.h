@@ -174,6 +174,19 @@ std::string ReadObserversAndLines(const std::string& lvlPath, const std::string&
 std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::string& title,
                      const std::string& def = "");
 
+// The answer of a text-input question, or no value when the user closed it
+// (Cancel, Esc or the close box): a question closed is no answer, and a
+// translator that cannot go on without one stops with
+// kTranslationCancelled.
+std::optional<std::string> AskAnswer(PromptSink& prompts, const std::string& prompt,
+                                     const std::string& title, const std::string& def = "");
+
+// The ErrMsg of a translation stopped because the user closed one of its
+// questions: nothing was written, and the command stops without a message
+// (TranslationCancelled).
+inline constexpr const char* kTranslationCancelled = "The translation was cancelled.";
+inline bool TranslationCancelled(const std::string& ErrMsg) { return ErrMsg == kTranslationCancelled; }
+
 // The P record ahead of a translated field file, with its CR LF: "P ", the
 // accession ("L" and the text of the project data form's accession box,
 // strDataSetAccession, as it stands) padded to 8, a blank and the project

@@ -92,7 +92,9 @@ bool IsGsi16File(const std::string& path);
 // the .lvl file and its listing. The values the translator put into the
 // working leveling defaults stay, after a message too (the messages of a
 // translation that wrote a complete file among them). Returns ErrMsg ("" on
-// success), in which a scratch file is named by the chosen file's name.
+// success), in which a scratch file is named by the chosen file's name; a
+// translation stopped at a question the user closed returns
+// kTranslationCancelled (TranslationCancelled), shown by no message.
 // `LeftOutNotice` gets what a file that stops part way left out: the
 // translation stands (the files are written, the defaults kept), and the
 // notice is said beside it.

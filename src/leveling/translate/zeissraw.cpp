@@ -509,7 +509,13 @@ class ZeissTranslation {
     runningOpenedInSetup_ = true;
     runningWithoutEnd_ = true;
     if (date_.empty()) {
-      date_ = previousDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
+      std::optional<std::string> date = AskAnswer(prompts_, "Enter date of running YYMMDD", kTitle);
+      if (!date) {
+        // A closed question: the translation stops and writes nothing.
+        failure_ = kTranslationCancelled;
+        throw Stop{};
+      }
+      date_ = previousDate_ = std::move(*date);
     }
     if (!iWritten_) {
       Write(WriteLvlIRecord(lvl_, height_, ScaleOrDialog()));

@@ -12,6 +12,7 @@
 #include "leveling/translate/fieldutils.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/predicttemps.h"
+#include "leveling/translate/rawtranslate.h"
 #include "leveling/translate/translatemenu.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
@@ -116,6 +117,9 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       BusyPointer busy;
       ErrMsg = RunTranslation(m, chosen, n, Prompts(), LeftOutNotice);
     }
+    // A question the user closed stops the command quietly: nothing was
+    // written, and the defaults are not stored.
+    if (TranslationCancelled(ErrMsg)) return;
     // What the translator put into the defaults stays, after a message too;
     // the Zeiss command stores it then as well.
     if (m.savesAfterFailure) SaveDefaults();

@@ -17,7 +17,9 @@
 #include "platform/settings.h"
 #include "projectforms/projectaccession.h"
 #include "projectforms/projectheader.h"
+#include "leveling/translate/rawtranslate.h"
 #include "rawtranslate_support.h"
+#include "support/trash.h"
 
 namespace gsitest {
 namespace {
@@ -354,6 +356,40 @@ TEST_F(LeicaGsiTest, PromptsForDateAndCollimation) {
   // A folder the field file cannot be made in fails before the date is asked.
   prompts->textAnswers = {"260613", "10"};
   ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
+}
+
+// The date question closed (Cancel, Esc, the close box) used to be taken
+// as an empty date: the field file was replaced, the old one sent to the
+// bin, with blank dates in its B and C records.
+TEST_F(LeicaGsiTest, ClosedDateQuestionStopsAndWritesNothing) {
+  Raw({Meas(12, {W("83...0", 0)}), Sight(12, "331", 25300, 123456, 3, 20),
+       Sight(13, "332", 24800, 56789, 3, 10), Station(13)});
+  pvtest::WriteBytes(lvl, "old dated field file\r\n");
+  const int trashed = pvtest::TrashedFileCount();
+  prompts->textAnswers = {"\x18", "10"};
+  Translate();
+  EXPECT_EQ(ErrMsg, kTranslationCancelled);
+  EXPECT_TRUE(TranslationCancelled(ErrMsg));
+  // Nothing more is asked, nothing written, nothing in the bin.
+  ASSERT_EQ(prompts->asked.size(), 1u);
+  EXPECT_EQ(prompts->asked[0].text, "Enter date of running YYMMDD");
+  EXPECT_EQ(Lvl(), "old dated field file\r\n");
+  EXPECT_FALSE(std::filesystem::exists(err));
+  EXPECT_EQ(pvtest::TrashedFileCount(), trashed);
+
+  // Answered (an empty answer included), the date goes in and the old file
+  // goes to the bin.
+  for (const std::string date : {"260613", ""}) {
+    prompts->asked.clear();
+    prompts->textAnswers = {date, "10"};
+    std::filesystem::remove(err);  // only the field file's old version goes to the bin
+    const int before = pvtest::TrashedFileCount();
+    Translate();
+    ASSERT_EQ(ErrMsg, "");
+    EXPECT_EQ(prompts->asked.size(), 2u);
+    EXPECT_EQ(SplitLines(Lvl())[2].substr(20, 6), (date + "      ").substr(0, 6));
+    EXPECT_EQ(pvtest::TrashedFileCount(), before + 1);
+  }
 }
 
 // A section whose height differences sum to exactly 0 used to get no E

@@ -15,7 +15,9 @@
 #include "platform/settings.h"
 #include "projectforms/projectaccession.h"
 #include "projectforms/projectheader.h"
+#include "leveling/translate/rawtranslate.h"
 #include "rawtranslate_support.h"
+#include "support/trash.h"
 
 namespace {
 
@@ -252,10 +254,38 @@ TEST_F(ZeissRawTest, PromptsForDateAndCollimation) {
   ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
 }
 
+// The date question closed used to be taken as an empty date: the field
+// file was replaced with blank dates, the old one sent to the bin.
+TEST_F(ZeissRawTest, ClosedDateQuestionStopsAndWritesNothing) {
+  Raw({M5Text("Start-Line"), M5("KD1", {{26, "  12"}}), M5Text("08:20"), M5Text("1"),
+       M5Text("21.5"), M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "0.00002"),
+       M5Reading("  20", "08:22:00", "3", "Rf", "0.56789", "24.800", "0.00001"),
+       M5Text("End-Line"), M5Text("09:30:00")});
+  pvtest::WriteBytes(lvl, "old dated field file\r\n");
+  const int trashed = pvtest::TrashedFileCount();
+  prompts->textAnswers = {"\x18", "5"};
+  Translate();
+  EXPECT_EQ(ErrMsg, kTranslationCancelled);
+  ASSERT_EQ(prompts->asked.size(), 1u);
+  EXPECT_EQ(Lvl(), "old dated field file\r\n");
+  EXPECT_FALSE(std::filesystem::exists(err));
+  EXPECT_EQ(pvtest::TrashedFileCount(), trashed);
+
+  // The control: answered, the date is written and the old file is binned.
+  prompts->asked.clear();
+  prompts->textAnswers = {"260613", "5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(prompts->asked.size(), 2u);
+  EXPECT_EQ(SplitLines(Lvl())[1].substr(20, 6), "260613");
+  EXPECT_EQ(pvtest::TrashedFileCount(), trashed + 1);
+}
+
 TEST_F(ZeissRawTest, CollimationLines) {
   std::vector<std::string> lines = {M5("TO", {{22, "Adjustment"}, {50, "c_"}, {59, "   12.3"}})};
   lines.insert(lines.end(), kM5.begin() + 8, kM5.end());
   Raw(lines);
+  prompts->textAnswers = {"260612"};
   Translate();
   ASSERT_EQ(ErrMsg, "");
   EXPECT_TRUE(blnCollApplied);

@@ -246,7 +246,7 @@ bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
   const auto it = rules_.find(box);
   if (it != rules_.end()) {
     if (event->type() == QEvent::KeyPress)
-      return FilterKeyPress(box, event, {}, it->second, [this] { focusNextChild(); });
+      return FilterKeyPress(box, event, {}, it->second, [this, box] { EnterFrom(box); });
     // Every leave to another control runs the box's rule, whether or not its
     // text changed: what a rule derives follows what the window holds now
     // (typed, put in by the program, or the next mark's), and a rule run
@@ -647,6 +647,17 @@ void frmRstObs::BoxLeft(QWidget* box) {
     if (box == txtBSDist[k]) txtBSDist_LostFocus(i);
     if (box == txtFSDist[k]) txtFSDist_LostFocus(i);
   }
+}
+
+void frmRstObs::EnterFrom(QWidget* box) {
+  // Enter after Wind goes where the next reading is typed, the first
+  // backsight: the tab order's next box is row 1's Elev, whose given
+  // elevation a reading typed there would replace.
+  if (box == cboWind) {
+    txtPlus[0]->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  ResetWindowBase::EnterFrom(box);
 }
 
 bool frmRstObs::eventFilter(QObject* watched, QEvent* event) {

@@ -53,6 +53,9 @@ class ResetWindowBase : public QDialog {
   // Called each time a box lost the focus to another control, whether or
   // not its text changed (its rule derives from the window as it stands).
   virtual void BoxLeft(QWidget* /*box*/) {}
+  // Where Enter in a ruled box goes: the next control in the tab order,
+  // unless a window sends it elsewhere.
+  virtual void EnterFrom(QWidget* /*box*/) { focusNextChild(); }
   // While BoxLeft runs: whether the box's text changed since it was
   // entered (true when a rule is run by a call of its own).
   bool leftChanged_ = true;
@@ -128,6 +131,7 @@ class frmRstObs : public ResetWindowBase {
 
  protected:
   void BoxLeft(QWidget* box) override;
+  void EnterFrom(QWidget* box) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
