@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "datasheet/datasheetreader.h"
@@ -13,6 +14,7 @@
 #include "platform/fileops.h"
 #include "platform/writelock.h"
 #include "platform/oldtext.h"
+#include "store/fieldvalue.h"
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/pathhelpers.h"
@@ -532,8 +534,8 @@ bool HeldPidsOfProject(std::map<std::string, int>& held, std::string& error) {
   DescRecord rec;
   return ReadEachMarkRecord(strDesFileName, rec, error, [&](long) {
     const std::string pid = UpperCase1252(TrimBlanks(BlankNuls(rec.PID.view())));
-    const int ssn = CIntRound(Val(BlankNuls(rec.SSN.view())));
-    if (!pid.empty() && SsnInRange(ssn)) held.emplace(pid, ssn);
+    const std::optional<double> ssn = TakenValue(BlankNuls(rec.SSN.view()));
+    if (!pid.empty() && ssn && SsnInRange(CIntRound(*ssn))) held.emplace(pid, CIntRound(*ssn));
   });
 }
 

@@ -132,9 +132,18 @@ std::string PointRecordOfAnotherMark(int ssn, const PartSectionRecords& rebuilt)
   const std::string recDesig = TrimBlanks(MidText(rec, 15, 25)), recPid = TrimBlanks(MidText(rec, 62, 6));
   const auto s = static_cast<std::size_t>(ssn);
   const std::string tableDesig = DesigAsPointRecordHolds(strMarkDesig[s]), tablePid = TrimBlanks(strMarkPid[s]);
+  // Without both PIDs a designation of its own tells only a rename; the
+  // record is another mark's when that designation is one of the table's
+  // other marks.
+  const auto anotherMarksDesignation = [&] {
+    for (std::size_t k = 1; k < static_cast<std::size_t>(kMarkTableSize); ++k)
+      if (k != s && !strMarkDesig[k].empty() && DesigAsPointRecordHolds(strMarkDesig[k]) == recDesig) return true;
+    return false;
+  };
   const bool another = !recPid.empty() && !tablePid.empty()
                            ? recPid != tablePid
-                           : !recDesig.empty() && !tableDesig.empty() && recDesig != tableDesig;
+                           : !recDesig.empty() && !tableDesig.empty() && recDesig != tableDesig &&
+                                 anotherMarksDesignation();
   if (!another) return {};
   const auto named = [](const std::string& desig, const std::string& pid) {
     return "\"" + desig + "\"" + (pid.empty() ? std::string() : " PID " + pid);

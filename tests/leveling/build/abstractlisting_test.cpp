@@ -148,8 +148,9 @@ TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
   EXPECT_EQ(rec.substr(14), std::string(25, 'X') + "KM12.345  MT-5.50000  AB12  3800000770041");
   EXPECT_EQ(PointRecordOfAnotherMark(12, rebuilt), "");
   // A record of another mark than the table's at its SSN (another PID, or
-  // without two PIDs another designation) keeps its own identity: it was
-  // rewritten as the table's mark.
+  // without two PIDs the designation of another mark of the table) keeps
+  // its own identity: it was rewritten as the table's mark.
+  strMarkDesig[14] = "DELTA";
   for (const std::string& other : {std::string("000050*30*0012DELTA                    KM1.000   MT101.23472 ZZ00023800000770000"),
                                    std::string("000050*30*0012DELTA                    KM1.000   MT101.23472       3800000770000")}) {
     const PartSectionRecords another{{12, other}};
@@ -158,6 +159,11 @@ TEST_F(AbstractListingTest, SectionRecordsAndTheVirtualStart) {
     EXPECT_NE(PointRecordOfAnotherMark(12, another).find("Point 0012: its *30* record names \"DELTA\""),
               std::string::npos);
   }
+  // Without two PIDs, a designation no other mark holds is the mark renamed:
+  // the table's.
+  strMarkDesig[14].clear();
+  const PartSectionRecords renamed{{12, "000050*30*0012DELTA                    KM1.000   MT101.23472       3800000770000"}};
+  EXPECT_EQ(PointRecordOfAnotherMark(12, renamed), "");
   // An old record without a PID or position gives none.
   rec = SectionRecordText(seq, 13, 2.0f, 100.6911, {{13, "000070*30*0013CHARLIE"}});
   EXPECT_EQ(rec, "000160*30*0013CHARLIE                  KM2.000   MT100.69110       ");
